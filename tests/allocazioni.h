@@ -1,0 +1,35 @@
+// Heap accounting for the test binaries: allocazioni.cpp replaces the global
+// operator new and operator delete with versions that count every call. A
+// test reads the counters just before and just after a library call, so that
+// only what the library itself allocates or frees is seen.
+#ifndef LISTA_TEST_ALLOCAZIONI_H
+#define LISTA_TEST_ALLOCAZIONI_H
+
+#include <cstddef>
+
+struct Conteggio {
+    std::size_t allocazioni = 0;  // calls of operator new
+    std::size_t liberazioni = 0;  // calls of operator delete on a non-null pointer
+    std::size_t byte = 0;         // bytes asked of operator new
+    const void* ultimoLiberato = nullptr;  // last pointer given to operator delete
+};
+
+// The counters since the program started.
+Conteggio conteggioAttuale();
+
+// What f() allocated and freed; ultimoLiberato is the last block it freed, or
+// null when it freed nothing.
+template <typename F>
+Conteggio contaDurante(F&& f) {
+    const Conteggio prima = conteggioAttuale();
+    f();
+    Conteggio dopo = conteggioAttuale();
+    Conteggio delta;
+    delta.allocazioni = dopo.allocazioni - prima.allocazioni;
+    delta.liberazioni = dopo.liberazioni - prima.liberazioni;
+    delta.byte = dopo.byte - prima.byte;
+    delta.ultimoLiberato = delta.liberazioni > 0 ? dopo.ultimoLiberato : nullptr;
+    return delta;
+}
+
+#endif
