@@ -2,9 +2,7 @@
 
 void InitLista(NodoLista*& lista) { lista = nullptr; }
 
-void InsTesta(NodoLista*& lista, int valore) {
-    lista = new NodoLista{valore, lista};
-}
+void InsTesta(NodoLista*& lista, int valore) { lista = new NodoLista{valore, lista}; }
 
 void InsCoda(NodoLista*& lista, int valore) {
     NodoLista* nuovo = new NodoLista{valore, nullptr};

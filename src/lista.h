@@ -115,4 +115,4 @@ int eliminaElemPostoDispari(NodoLista*& lista);
 // former second node (null for a list of one). O(n). An empty list gives 0.
 int eliminaElemPostoPari(NodoLista*& lista);
 
-#endif // LISTA_H
+#endif  // LISTA_H

@@ -1,5 +1,7 @@
 // Behaviour of the list operations, checked against the reference model, and
 // their heap accounting: which nodes each call allocates and frees.
+#include "lista.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "allocazioni.h"
-#include "lista.h"
 #include "modello.h"
 #include "supporto.h"
 
