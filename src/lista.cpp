@@ -120,7 +120,9 @@ void ribaltaIterativo(NodoLista*& lista) {
     lista = corrente;
 }
 
-NodoLista*& ribaltaRicorsivo(NodoLista*& lista) {
+// Recursive by design: this is the variant that shows the recursion; its
+// depth is the list's length minus one.
+NodoLista*& ribaltaRicorsivo(NodoLista*& lista) {  // NOLINT(misc-no-recursion)
     if (lista == nullptr || lista->succ == nullptr) {
         return lista;
     }
