@@ -8,9 +8,9 @@
 #include <cstddef>
 
 struct Conteggio {
-    std::size_t allocazioni = 0;  // calls of operator new
-    std::size_t liberazioni = 0;  // calls of operator delete on a non-null pointer
-    std::size_t byte = 0;         // bytes asked of operator new
+    std::size_t allocazioni = 0;           // calls of operator new
+    std::size_t liberazioni = 0;           // calls of operator delete on a non-null pointer
+    std::size_t byte = 0;                  // bytes asked of operator new
     const void* ultimoLiberato = nullptr;  // last pointer given to operator delete
 };
 

@@ -1,0 +1,268 @@
+#include "interprete.h"
+
+#include <climits>
+#include <sstream>
+#include <vector>
+
+#include "allocazioni.h"
+#include "lista.h"
+#include "modello.h"
+#include "supporto.h"
+
+namespace {
+
+// Hands out the input's bytes one at a time, then zeros.
+struct Lettore {
+    const std::uint8_t* dati;
+    std::size_t dimensione;
+    std::size_t letti = 0;
+
+    bool finito() const { return letti >= dimensione; }
+    std::uint8_t byte() { return finito() ? 0 : dati[letti++]; }
+};
+
+// Values lean towards the extremes and towards a few small numbers, so that
+// searches find something and equal values sit side by side.
+int leggiValore(Lettore& in) {
+    const std::uint8_t b = in.byte();
+    switch (b % 8) {
+        case 0:
+            return INT_MIN;
+        case 1:
+            return INT_MAX;
+        case 2:
+            return 0;
+        case 3:
+        case 4:
+        case 5:
+            return b / 8 % 8 - 3;
+        default: {
+            std::uint32_t u = 0;
+            for (int i = 0; i < 4; ++i) {
+                u = u << 8 | in.byte();
+            }
+            return static_cast<int>(static_cast<std::int64_t>(u) + INT_MIN);
+        }
+    }
+}
+
+// Positions lean towards the edges of the list of length n and of int.
+int leggiPosizione(Lettore& in, std::size_t n) {
+    const std::uint8_t b = in.byte();
+    const long long lunghezza = static_cast<long long>(n);
+    const long long scelte[] = {
+        INT_MIN, INT_MIN + 1,   INT_MAX,   INT_MAX - 1,   -1 - b / 12 % 3, 0,
+        1,       lunghezza - 1, lunghezza, lunghezza + 1, lunghezza + 2,   b / 12 % (lunghezza + 1),
+    };
+    const long long pos = scelte[b % 12];
+    return static_cast<int>(pos < INT_MIN ? INT_MIN : pos > INT_MAX ? INT_MAX : pos);
+}
+
+enum class Operazione {
+    InsTesta,
+    InsCoda,
+    InsPos,
+    EstrTesta,
+    EstrCoda,
+    EstrPos,
+    DelTesta,
+    DelCoda,
+    DelPos,
+    RibaltaIterativo,
+    RibaltaRicorsivo,
+    Esiste,
+    EliminaDispari,
+    EliminaPari,
+};
+
+const char* nome(Operazione op) {
+    static const char* const nomi[] = {
+        "InsTesta",
+        "InsCoda",
+        "InsPos",
+        "EstrTesta",
+        "EstrCoda",
+        "EstrPos",
+        "DelTesta",
+        "DelCoda",
+        "DelPos",
+        "ribaltaIterativo",
+        "ribaltaRicorsivo",
+        "esiste",
+        "eliminaElemPostoDispari",
+        "eliminaElemPostoPari",
+    };
+    return nomi[static_cast<int>(op)];
+}
+
+// Out of 64 codes: insertions 24, reads 12, removals 12, reversals 8,
+// searches 6, alternate removals 1 each. Insertions outweigh removals so
+// that lists grow long enough for positions inside them to matter, and the
+// halving removals are rare so that they do not keep every list short.
+Operazione leggiOperazione(Lettore& in) {
+    const int codice = in.byte() % 64;
+    if (codice < 8) return Operazione::InsTesta;
+    if (codice < 16) return Operazione::InsCoda;
+    if (codice < 24) return Operazione::InsPos;
+    if (codice < 28) return Operazione::EstrTesta;
+    if (codice < 32) return Operazione::EstrCoda;
+    if (codice < 36) return Operazione::EstrPos;
+    if (codice < 40) return Operazione::DelTesta;
+    if (codice < 44) return Operazione::DelCoda;
+    if (codice < 48) return Operazione::DelPos;
+    if (codice < 52) return Operazione::RibaltaIterativo;
+    if (codice < 56) return Operazione::RibaltaRicorsivo;
+    if (codice < 62) return Operazione::Esiste;
+    if (codice < 63) return Operazione::EliminaDispari;
+    return Operazione::EliminaPari;
+}
+
+struct Banco {
+    NodoLista* lista = nullptr;
+    modello::Lista modello;
+    long long nodiVivi = 0;  // allocations minus frees seen inside library calls
+};
+
+// One step: decodes an operation, applies it to both sides, and describes the
+// first disagreement (empty when there is none).
+std::string passo(Banco& b, Lettore& in) {
+    const Operazione op = leggiOperazione(in);
+    const std::size_t n = b.modello.size();
+    std::ostringstream descrizione;
+    descrizione << nome(op) << " on a list of " << n;
+
+    int valore = 0;
+    int pos = 0;
+    int letto = 0;
+    int lettoAtteso = 0;
+    long long risultato = 0;
+    long long risultatoAtteso = 0;
+    Conteggio c;
+    switch (op) {
+        case Operazione::InsTesta:
+            valore = leggiValore(in);
+            c = contaDurante([&] { InsTesta(b.lista, valore); });
+            modello::insTesta(b.modello, valore);
+            break;
+        case Operazione::InsCoda:
+            valore = leggiValore(in);
+            c = contaDurante([&] { InsCoda(b.lista, valore); });
+            modello::insCoda(b.modello, valore);
+            break;
+        case Operazione::InsPos:
+            valore = leggiValore(in);
+            pos = leggiPosizione(in, n);
+            c = contaDurante([&] { InsPos(b.lista, valore, pos); });
+            modello::insPos(b.modello, valore, pos);
+            break;
+        case Operazione::EstrTesta:
+            letto = lettoAtteso = leggiValore(in);
+            c = contaDurante([&] { EstrTesta(b.lista, letto); });
+            modello::estrTesta(b.modello, lettoAtteso);
+            break;
+        case Operazione::EstrCoda:
+            letto = lettoAtteso = leggiValore(in);
+            c = contaDurante([&] { EstrCoda(b.lista, letto); });
+            modello::estrCoda(b.modello, lettoAtteso);
+            break;
+        case Operazione::EstrPos:
+            letto = lettoAtteso = leggiValore(in);
+            pos = leggiPosizione(in, n);
+            c = contaDurante([&] { EstrPos(b.lista, letto, pos); });
+            modello::estrPos(b.modello, lettoAtteso, pos);
+            break;
+        case Operazione::DelTesta:
+            c = contaDurante([&] { DelTesta(b.lista); });
+            modello::delTesta(b.modello);
+            break;
+        case Operazione::DelCoda:
+            c = contaDurante([&] { DelCoda(b.lista); });
+            modello::delCoda(b.modello);
+            break;
+        case Operazione::DelPos:
+            pos = leggiPosizione(in, n);
+            c = contaDurante([&] { DelPos(b.lista, pos); });
+            modello::delPos(b.modello, pos);
+            break;
+        case Operazione::RibaltaIterativo:
+            c = contaDurante([&] { ribaltaIterativo(b.lista); });
+            modello::ribalta(b.modello);
+            break;
+        case Operazione::RibaltaRicorsivo: {
+            NodoLista** restituito = nullptr;
+            c = contaDurante([&] { restituito = &ribaltaRicorsivo(b.lista); });
+            modello::ribalta(b.modello);
+            if (restituito != &b.lista) {
+                return descrizione.str() + ": did not return the reference it was given";
+            }
+            break;
+        }
+        case Operazione::Esiste: {
+            valore = letto = leggiValore(in);
+            c = contaDurante([&] { risultato = esiste(b.lista, letto); });
+            risultatoAtteso = modello::esiste(b.modello, valore);
+            lettoAtteso = valore;  // esiste must not write its argument
+            break;
+        }
+        case Operazione::EliminaDispari:
+            c = contaDurante([&] { risultato = eliminaElemPostoDispari(b.lista); });
+            risultatoAtteso = modello::eliminaElemPostoDispari(b.modello);
+            break;
+        case Operazione::EliminaPari:
+            c = contaDurante([&] { risultato = eliminaElemPostoPari(b.lista); });
+            risultatoAtteso = modello::eliminaElemPostoPari(b.modello);
+            break;
+    }
+    descrizione << " (value " << valore << ", pos " << pos << ")";
+
+    b.nodiVivi += static_cast<long long>(c.allocazioni) - static_cast<long long>(c.liberazioni);
+    const std::size_t dopo = b.modello.size();
+    const std::size_t allocazioniAttese = dopo > n ? dopo - n : 0;
+    const std::size_t liberazioniAttese = n > dopo ? n - dopo : 0;
+
+    std::ostringstream errore;
+    if (letto != lettoAtteso) {
+        errore << "; read " << letto << ", expected " << lettoAtteso;
+    }
+    if (risultato != risultatoAtteso) {
+        errore << "; returned " << risultato << ", expected " << risultatoAtteso;
+    }
+    if (c.allocazioni != allocazioniAttese || c.liberazioni != liberazioniAttese) {
+        errore << "; allocated " << c.allocazioni << " and freed " << c.liberazioni << ", expected "
+               << allocazioniAttese << " and " << liberazioniAttese;
+    }
+    if (c.byte != c.allocazioni * sizeof(NodoLista)) {
+        errore << "; allocated " << c.byte << " bytes for " << c.allocazioni << " nodes";
+    }
+    if (b.nodiVivi != static_cast<long long>(dopo)) {
+        errore << "; " << b.nodiVivi << " live nodes, expected " << dopo;
+    }
+    if (valoriDi(b.lista) != b.modello) {
+        errore << "; the list differs from the model";
+    }
+    return errore.str().empty() ? std::string() : descrizione.str() + errore.str();
+}
+
+}  // namespace
+
+Esito eseguiProgramma(const std::uint8_t* dati, std::size_t dimensione) {
+    Esito esito;
+    Banco b;
+    Lettore in{dati, dimensione};
+    while (!in.finito() && esito.errore.empty()) {
+        esito.errore = passo(b, in);
+        ++esito.passi;
+        if (b.modello.size() > esito.lunghezzaMassima) {
+            esito.lunghezzaMassima = b.modello.size();
+        }
+    }
+    // A mismatch may have left the list unsound; free it only when it agreed.
+    if (esito.errore.empty()) {
+        const Conteggio c = contaDurante([&] { libera(b.lista); });
+        if (c.liberazioni != b.modello.size() || c.allocazioni != 0) {
+            esito.errore = "freeing the final list of " + std::to_string(b.modello.size()) +
+                           " nodes freed " + std::to_string(c.liberazioni);
+        }
+    }
+    return esito;
+}
