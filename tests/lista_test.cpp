@@ -37,8 +37,15 @@ std::vector<int> posizioniPer(int n) {
     return pos;
 }
 
-std::string traccia(int n, int pos) {
-    return "length " + std::to_string(n) + ", pos " + std::to_string(pos);
+// Runs prova(n, pos) for every length from 0 to 4 and every position worth
+// trying on it, with both in the trace of any failure.
+void perOgniLunghezzaEPosizione(const std::function<void(int, int)>& prova) {
+    for (int n = 0; n <= 4; ++n) {
+        for (int pos : posizioniPer(n)) {
+            SCOPED_TRACE("length " + std::to_string(n) + ", pos " + std::to_string(pos));
+            prova(n, pos);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -95,81 +102,72 @@ TEST(Inserimento, InitListaEmptiesTheHeadAndFreesNothing) {
 // positions.
 
 TEST(Posizionali, InsPosMatchesTheModelAndAllocatesOnlyWhenItInserts) {
-    for (int n = 0; n <= 4; ++n) {
-        for (int pos : posizioniPer(n)) {
-            SCOPED_TRACE(traccia(n, pos));
-            modello::Lista atteso = valoriDaDieci(n);
-            NodoLista* lista = costruisci(atteso);
-            const auto nodiPrima = nodiDi(lista);
-            const long long indice = modello::indiceInsPos(atteso, pos);
-            modello::insPos(atteso, 99, pos);
+    perOgniLunghezzaEPosizione([](int n, int pos) {
+        modello::Lista atteso = valoriDaDieci(n);
+        NodoLista* lista = costruisci(atteso);
+        const auto nodiPrima = nodiDi(lista);
+        const long long indice = modello::indiceInsPos(atteso, pos);
+        modello::insPos(atteso, 99, pos);
 
-            const Conteggio c = contaDurante([&] { InsPos(lista, 99, pos); });
+        const Conteggio c = contaDurante([&] { InsPos(lista, 99, pos); });
 
-            EXPECT_EQ(valoriDi(lista), atteso);
-            EXPECT_EQ(c.allocazioni, indice >= 0 ? 1u : 0u);
-            EXPECT_EQ(c.byte, c.allocazioni * sizeof(NodoLista));
-            EXPECT_EQ(c.liberazioni, 0u);
-            // The old nodes stay, in order, around the new one.
-            auto nodiDopo = nodiDi(lista);
-            if (indice >= 0) {
-                nodiDopo.erase(nodiDopo.begin() + indice);
-            }
-            EXPECT_EQ(nodiDopo, nodiPrima);
-            libera(lista);
+        EXPECT_EQ(valoriDi(lista), atteso);
+        EXPECT_EQ(c.allocazioni, indice >= 0 ? 1u : 0u);
+        EXPECT_EQ(c.byte, c.allocazioni * sizeof(NodoLista));
+        EXPECT_EQ(c.liberazioni, 0u);
+        // The old nodes stay, in order, around the new one.
+        auto nodiDopo = nodiDi(lista);
+        if (indice >= 0) {
+            nodiDopo.erase(nodiDopo.begin() + indice);
         }
-    }
+        EXPECT_EQ(nodiDopo, nodiPrima);
+        libera(lista);
+    });
 }
 
 TEST(Posizionali, EstrPosMatchesTheModelAndChangesNothing) {
-    for (int n = 0; n <= 4; ++n) {
-        for (int pos : posizioniPer(n)) {
-            SCOPED_TRACE(traccia(n, pos));
-            const modello::Lista valori = valoriDaDieci(n);
-            NodoLista* lista = costruisci(valori);
-            NodoLista* const testa = lista;
-            const auto nodiPrima = nodiDi(lista);
-            int atteso = sentinella;
-            modello::estrPos(valori, atteso, pos);
+    perOgniLunghezzaEPosizione([](int n, int pos) {
+        const modello::Lista valori = valoriDaDieci(n);
+        NodoLista* lista = costruisci(valori);
+        NodoLista* const testa = lista;
+        const auto nodiPrima = nodiDi(lista);
+        int atteso = sentinella;
+        modello::estrPos(valori, atteso, pos);
 
-            int letto = sentinella;
-            const Conteggio c = contaDurante([&] { EstrPos(lista, letto, pos); });
+        int letto = sentinella;
+        const Conteggio c = contaDurante([&] { EstrPos(lista, letto, pos); });
 
-            EXPECT_EQ(letto, atteso);
-            EXPECT_EQ(lista, testa);
-            EXPECT_EQ(nodiDi(lista), nodiPrima);
-            EXPECT_EQ(valoriDi(lista), valori);
-            EXPECT_EQ(c.allocazioni + c.liberazioni, 0u);
-            libera(lista);
-        }
-    }
+        EXPECT_EQ(letto, atteso);
+        EXPECT_EQ(lista, testa);
+        EXPECT_EQ(nodiDi(lista), nodiPrima);
+        EXPECT_EQ(valoriDi(lista), valori);
+        EXPECT_EQ(c.allocazioni + c.liberazioni, 0u);
+        libera(lista);
+    });
 }
 
 TEST(Posizionali, DelPosMatchesTheModelAndFreesExactlyTheUnlinkedNode) {
-    for (int n = 0; n <= 4; ++n) {
-        for (int pos : posizioniPer(n)) {
-            SCOPED_TRACE(traccia(n, pos));
-            modello::Lista atteso = valoriDaDieci(n);
-            NodoLista* lista = costruisci(atteso);
-            auto nodi = nodiDi(lista);
-            const long long indice = modello::indicePos(atteso, pos);
-            modello::delPos(atteso, pos);
+    perOgniLunghezzaEPosizione([](int n, int pos) {
+        modello::Lista atteso = valoriDaDieci(n);
+        NodoLista* lista = costruisci(atteso);
+        auto nodi = nodiDi(lista);
+        const long long indice = modello::indicePos(atteso, pos);
+        modello::delPos(atteso, pos);
 
-            const Conteggio c = contaDurante([&] { DelPos(lista, pos); });
+        const Conteggio c = contaDurante([&] { DelPos(lista, pos); });
 
-            EXPECT_EQ(valoriDi(lista), atteso);
-            EXPECT_EQ(c.allocazioni, 0u);
-            if (indice >= 0) {
-                EXPECT_EQ(c.liberazioni, 1u);
-                EXPECT_EQ(c.ultimoLiberato, nodi[static_cast<std::size_t>(indice)]);
-                nodi.erase(nodi.begin() + indice);
-            } else {
-                EXPECT_EQ(c.liberazioni, 0u);
-            }
-            EXPECT_EQ(nodiDi(lista), nodi);
-            libera(lista);
+        EXPECT_EQ(valoriDi(lista), atteso);
+        EXPECT_EQ(c.allocazioni, 0u);
+        if (indice >= 0) {
+            EXPECT_EQ(c.liberazioni, 1u);
+            EXPECT_EQ(c.ultimoLiberato, nodi[static_cast<std::size_t>(indice)]);
+            nodi.erase(nodi.begin() + indice);
+        } else {
+            EXPECT_EQ(c.liberazioni, 0u);
         }
-    }
+        EXPECT_EQ(nodiDi(lista), nodi);
+        libera(lista);
+    });
 }
 
 // ---------------------------------------------------------------------------
