@@ -1,23 +1,142 @@
-// Placeholder until the pictures are drawn: records nothing.
 #include "registra.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "disegna.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string nomeFileSvg(const std::string& cartella, std::size_t passo) {
+    std::string numero = std::to_string(passo);
+    if (numero.size() < 4) {
+        numero.insert(0, 4 - numero.size(), '0');
+    }
+    return (fs::path(cartella) / ("step-" + numero + ".svg")).string();
+}
+
+// Writes testo into the file nome, replacing it. Returns false, with a
+// message in errore, when it cannot.
+bool scriviFile(const std::string& nome, const std::string& testo, std::string& errore) {
+    std::ofstream file(nome, std::ios::binary | std::ios::trunc);
+    if (file) {
+        file << testo;
+        file.close();
+    }
+    if (!file) {
+        errore = "cannot write " + nome + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// Makes sure that the folder exists, or can be made, and takes files.
+bool preparaCartella(const std::string& cartella, std::size_t maxPassi, std::string& errore) {
+    std::error_code codice;
+    if (!fs::exists(cartella, codice)) {
+        if (!fs::create_directory(cartella, codice)) {
+            errore = "--svg " + cartella + ": cannot make the folder: " + codice.message();
+            return false;
+        }
+    } else if (!fs::is_directory(cartella, codice)) {
+        errore = "--svg " + cartella + ": not a folder";
+        return false;
+    }
+    // The first picture's file, written again by the first step.
+    const std::string primo = nomeFileSvg(cartella, 0);
+    std::string motivo;
+    if (!scriviFile(primo, "", motivo)) {
+        errore = "--svg " + cartella + ": " + motivo;
+        return false;
+    }
+    if (maxPassi == 0) {
+        fs::remove(primo, codice);
+    }
+    return true;
+}
+
+}  // namespace
 
 bool registroAttivo(const Registro& registro) {
     return !registro.opzioni.cartellaSvg.empty() || !registro.opzioni.filePagina.empty();
 }
 
-bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::string& /*errore*/) {
+bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::string& errore) {
     registro.opzioni = opzioni;
+    if (!opzioni.cartellaSvg.empty() &&
+        !preparaCartella(opzioni.cartellaSvg, opzioni.maxPassi, errore)) {
+        return false;
+    }
+    if (!opzioni.filePagina.empty()) {
+        registro.filePagina.open(opzioni.filePagina, std::ios::binary | std::ios::trunc);
+        if (!registro.filePagina) {
+            errore =
+                "--html " + opzioni.filePagina + ": cannot write the file: " + std::strerror(errno);
+            return false;
+        }
+        registro.pagina.maxPassi = opzioni.maxPassi;
+    }
     return true;
 }
 
-void registraRiga(Registro& /*registro*/, const std::string& /*testo*/) {}
+void registraRiga(Registro& registro, const std::string& testo) {
+    // Past the last recorded step the page shows no more of the script.
+    if (!registro.opzioni.filePagina.empty() && !registro.fermato) {
+        registro.pagina.righe.push_back(testo);
+    }
+}
 
-void registraPasso(Registro& /*registro*/, const NodoLista* /*testa*/,
-                   const std::vector<NodoLista*>& /*perse*/, std::size_t /*riga*/,
-                   const std::string& /*comando*/, const std::string& /*risultato*/,
-                   const std::string& /*rigaLista*/) {}
+void registraPasso(Registro& registro, const NodoLista* testa, const std::vector<NodoLista*>& perse,
+                   std::size_t riga, const std::string& comando, const std::string& risultato,
+                   const std::string& rigaLista) {
+    if (!registroAttivo(registro) || registro.fermato) {
+        return;
+    }
+    if (registro.passi >= registro.opzioni.maxPassi) {
+        registro.fermato = true;
+        registro.pagina.fermato = true;
+        registro.pagina.rigaFermata = riga;
+        return;
+    }
+    const Fotografia foto = fotografa(registro.memoria, testa, perse);
+    const Didascalia didascalia{registro.passi, riga, comando, risultato};
+    if (!registro.opzioni.cartellaSvg.empty() && registro.erroreScrittura.empty()) {
+        scriviFile(nomeFileSvg(registro.opzioni.cartellaSvg, registro.passi),
+                   disegnaPasso(foto, didascalia, registro.opzioni.maxNodi, true),
+                   registro.erroreScrittura);
+    }
+    if (!registro.opzioni.filePagina.empty()) {
+        registro.pagina.passi.push_back(
+            PassoPagina{riga, comando, risultato, rigaLista,
+                        disegnaPasso(foto, didascalia, registro.opzioni.maxNodi, false)});
+    }
+    ++registro.passi;
+}
 
-void registraErrore(Registro& /*registro*/, std::size_t /*riga*/, std::size_t /*colonna*/,
-                    const std::string& /*messaggio*/) {}
+void registraErrore(Registro& registro, std::size_t riga, std::size_t colonna,
+                    const std::string& messaggio) {
+    registro.pagina.conErrore = true;
+    registro.pagina.rigaErrore = riga;
+    registro.pagina.colonnaErrore = colonna;
+    registro.pagina.messaggioErrore = messaggio;
+}
 
-bool chiudiRegistro(Registro& /*registro*/, std::string& /*errore*/) { return true; }
+bool chiudiRegistro(Registro& registro, std::string& errore) {
+    if (registro.filePagina.is_open()) {
+        registro.filePagina << scriviPagina(registro.pagina);
+        registro.filePagina.close();
+        if (!registro.filePagina && registro.erroreScrittura.empty()) {
+            registro.erroreScrittura =
+                "cannot write " + registro.opzioni.filePagina + ": " + std::strerror(errno);
+        }
+    }
+    if (!registro.erroreScrittura.empty()) {
+        errore = registro.erroreScrittura;
+        return false;
+    }
+    return true;
+}

@@ -6,10 +6,13 @@
 #define LISTA_SHELL_REGISTRA_H
 
 #include <cstddef>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "fotografia.h"
 #include "lista.h"
+#include "pagina.h"
 
 // What the command line asked of the pictures.
 struct OpzioniRegistro {
@@ -19,9 +22,17 @@ struct OpzioniRegistro {
     std::size_t maxPassi = 1000;  // --max-steps: steps recorded at most
 };
 
-// The state of a recording.
+// The state of a recording. With --html it keeps every recorded step's
+// picture until the page is written at the end: at most maxPassi pictures of
+// at most maxNodi nodes (and as many ghosts and lost nodes) each.
 struct Registro {
     OpzioniRegistro opzioni;
+    MemoriaFoto memoria;          // identities and the previous step's snapshot
+    DatiPagina pagina;            // what the page will show; filled with --html only
+    std::ofstream filePagina;     // opened by apriRegistro, written by chiudiRegistro
+    std::size_t passi = 0;        // steps recorded
+    bool fermato = false;         // a step past maxPassi came, and was not recorded
+    std::string erroreScrittura;  // the first write that failed, for chiudiRegistro
 };
 
 // True when a picture or a page was asked for.
@@ -36,11 +47,13 @@ bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::strin
 // comments and blank lines included, so that the page can show the script.
 void registraRiga(Registro& registro, const std::string& testo);
 
-// Records one step: the list reached from testa after the command written on
-// line riga (riga 0 and an empty comando for the start), with its result
+// Records one step, unless maxPassi steps are recorded already: the list reached from testa after
+// the command written on line riga (riga 0 and an empty comando for the start), with its result
 // line and its list line (both without the newline; risultato empty when the
 // command gives none). perse are the heads of the chains that InitLista made
-// unreachable, still allocated.
+// unreachable, still allocated. It walks the list once, and each chain of
+// perse once in the step that brings it; with --svg it writes
+// DIR/step-NNNN.svg (the step's number, 4 digits at least), step 0 the start.
 void registraPasso(Registro& registro, const NodoLista* testa, const std::vector<NodoLista*>& perse,
                    std::size_t riga, const std::string& comando, const std::string& risultato,
                    const std::string& rigaLista);

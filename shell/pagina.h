@@ -1,0 +1,40 @@
+// The page that steps through a run: one self-contained HTML file holding
+// the script, every recorded step with its picture, and how the run ended.
+// Its HTML, CSS and JavaScript are the files of shell/pagina/, built into
+// the program; the data go in as JSON.
+#ifndef LISTA_SHELL_PAGINA_H
+#define LISTA_SHELL_PAGINA_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// One recorded step, as the page shows it.
+struct PassoPagina {
+    std::size_t riga = 0;   // 0 for the start
+    std::string comando;    // any bytes, as read
+    std::string risultato;  // the result line, or empty
+    std::string rigaLista;  // the list line, without its newline
+    std::string svg;        // the picture, as disegnaPasso draws it without style
+};
+
+struct DatiPagina {
+    std::vector<std::string> righe;  // the script's lines, any bytes
+    std::vector<PassoPagina> passi;
+    bool conErrore = false;  // the script stopped at an error
+    std::size_t rigaErrore = 0;
+    std::size_t colonnaErrore = 0;
+    std::string messaggioErrore;
+    bool fermato = false;  // recording stopped at --max-steps
+    std::size_t rigaFermata = 0;
+    std::size_t maxPassi = 0;
+};
+
+// The data as the JSON the page reads. Every string is escaped with perJson,
+// so the text holds no < > or &, and fits in a script element.
+std::string datiJson(const DatiPagina& dati);
+
+// The whole page.
+std::string scriviPagina(const DatiPagina& dati);
+
+#endif

@@ -1,0 +1,13 @@
+// The page's web files (shell/pagina/), built into the program: the build
+// writes them into a generated source as byte arrays.
+#ifndef LISTA_SHELL_RISORSE_H
+#define LISTA_SHELL_RISORSE_H
+
+#include <string>
+
+std::string risorsaPaginaHtml();  // pagina.html
+std::string risorsaPaginaCss();   // pagina.css
+std::string risorsaPaginaJs();    // pagina.js
+std::string risorsaDisegnoCss();  // disegno.css: the colours of the pictures
+
+#endif
