@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const bool interattivo = ingresso == stdin && isatty(STDIN_FILENO) == 1;
+    opzioni.interattivo = ingresso == stdin && isatty(STDIN_FILENO) == 1;
 
     Registro registro;
     std::string errore;
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     }
 
     Lettore lettore;
-    apriLettore(lettore, ingresso, interattivo);
+    apriLettore(lettore, ingresso, opzioni.interattivo);
     Lavoro lavoro{&lettore, &opzioni, &registro, 0};
     int stato = eseguiSuPilaGrande(lavoro);
     chiudiLettore(lettore);

@@ -54,7 +54,7 @@ int segnala(Contesto& c, std::size_t colonna, const char* messaggio) {
     std::fprintf(c.errori, "%s:%zu:%zu: error: %s\n", c.opzioni.nome.c_str(), c.lettore.numeroRiga,
                  colonna, messaggio);
     std::fflush(c.errori);
-    if (c.lettore.interattivo) {
+    if (c.opzioni.interattivo) {
         return 0;
     }
     if (c.registra) {
@@ -154,7 +154,7 @@ int eseguiShell(Lettore& lettore, const OpzioniShell& opzioni, Registro& registr
         } catch (const std::bad_alloc&) {
             stato = segnala(c, 1, "out of memory");
         }
-        if (lettore.interattivo) {
+        if (opzioni.interattivo) {
             std::fflush(uscita);
         }
     }

@@ -10,13 +10,14 @@
 #include "registra.h"
 
 struct OpzioniShell {
-    bool silenzioso = false;  // --quiet: no list lines but StampaLista's
-    std::string nome;         // the input's name in messages: the file, or "<stdin>"
+    bool silenzioso = false;   // --quiet: no list lines but StampaLista's
+    bool interattivo = false;  // a person types: an error does not end the session
+    std::string nome;          // the input's name in messages: the file, or "<stdin>"
 };
 
 // Runs a session on a fresh list until the input ends or exit. Results and
-// list lines go to uscita, notes and errors to errori. In a script (a
-// non-interactive lettore) the first bad line stops the run. Frees every node
+// list lines go to uscita, notes and errors to errori. In a script (not
+// opzioni.interattivo) the first bad line stops the run. Frees every node
 // before it returns. Returns the exit status: 0, or 1 when a script stopped
 // at an error, or 2 when the input could not be read.
 int eseguiShell(Lettore& lettore, const OpzioniShell& opzioni, Registro& registro,
