@@ -1,0 +1,268 @@
+#include "analizza.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <vector>
+
+const VoceComando comandi[] = {
+    {"InitLista", Operazione::InitLista, 0, "",
+     "make the head null (frees nothing: the nodes stay allocated, unreachable)"},
+    {"InsTesta", Operazione::InsTesta, 1, "v", "insert v first"},
+    {"InsCoda", Operazione::InsCoda, 1, "v", "insert v last"},
+    {"InsPos", Operazione::InsPos, 2, "v pos",
+     "insert v at index pos (pos <= 1 means index 1; nothing past the end)"},
+    {"EstrTesta", Operazione::EstrTesta, 0, "", "copy the first value into valore"},
+    {"EstrCoda", Operazione::EstrCoda, 0, "", "copy the last value into valore"},
+    {"EstrPos", Operazione::EstrPos, 1, "pos",
+     "copy the value at index pos into valore (pos <= 0 means the first)"},
+    {"DelTesta", Operazione::DelTesta, 0, "", "remove and free the first node"},
+    {"DelCoda", Operazione::DelCoda, 0, "", "remove and free the last node"},
+    {"DelPos", Operazione::DelPos, 1, "pos",
+     "remove and free the node at index pos (pos <= 0 means the first)"},
+    {"ribaltaIterativo", Operazione::RibaltaIterativo, 0, "", "reverse the list with a loop"},
+    {"ribaltaRicorsivo", Operazione::RibaltaRicorsivo, 0, "",
+     "reverse the list by recursion, one stack frame a node"},
+    {"esiste", Operazione::Esiste, 1, "v", "tell whether some node holds v"},
+    {"eliminaElemPostoDispari", Operazione::EliminaElemPostoDispari, 0, "",
+     "remove the nodes at indices 1, 3, 5, ...; tell how many"},
+    {"eliminaElemPostoPari", Operazione::EliminaElemPostoPari, 0, "",
+     "remove the nodes at indices 0, 2, 4, ...; tell how many"},
+    {"StampaLista", Operazione::StampaLista, 0, "", "print the list line"},
+    {"help", Operazione::Help, 0, "", "list the commands"},
+    {"exit", Operazione::Exit, 0, "", "end the session"},
+};
+const std::size_t numeroComandi = sizeof(comandi) / sizeof(comandi[0]);
+
+namespace {
+
+bool spazio(char c) { return c == ' ' || c == '\t'; }
+
+// A token as it may be quoted in a message: long ones are cut short.
+std::string citato(std::string_view token) {
+    constexpr std::size_t massimo = 40;
+    std::string s = "'";
+    if (token.size() > massimo) {
+        s.append(token.substr(0, massimo)).append("...");
+    } else {
+        s.append(token);
+    }
+    return s + "'";
+}
+
+// The length of the UTF-8 sequence that starts at riga[i], or 0 when the
+// bytes there are not valid UTF-8 (overlong forms and surrogates included).
+std::size_t sequenzaUtf8(std::string_view riga, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(riga[k]); };
+    const unsigned char b = byte(i);
+    std::size_t lunghezza = 0;
+    unsigned char minimo = 0x80;
+    unsigned char massimo = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+        lunghezza = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        lunghezza = 3;
+        minimo = b == 0xE0 ? 0xA0 : 0x80;
+        massimo = b == 0xED ? 0x9F : 0xBF;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        lunghezza = 4;
+        minimo = b == 0xF0 ? 0x90 : 0x80;
+        massimo = b == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (i + lunghezza > riga.size()) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < lunghezza; ++k) {
+        const unsigned char c = byte(i + k);
+        if (c < (k == 1 ? minimo : 0x80) || c > (k == 1 ? massimo : 0xBF)) {
+            return 0;
+        }
+    }
+    return lunghezza;
+}
+
+// Checks that the line is text: UTF-8 without NUL or other control
+// characters, tabs aside.
+bool controllaTesto(std::string_view riga, ErroreRiga& errore) {
+    for (std::size_t i = 0; i < riga.size();) {
+        const auto b = static_cast<unsigned char>(riga[i]);
+        char descrizione[64];
+        if (b == 0) {
+            std::snprintf(descrizione, sizeof descrizione, "NUL byte: a line must be text");
+        } else if ((b < 0x20 && b != '\t') || b == 0x7F) {
+            std::snprintf(descrizione, sizeof descrizione,
+                          "control character 0x%02X: a line must be text", b);
+        } else if (b < 0x80) {
+            ++i;
+            continue;
+        } else if (const std::size_t n = sequenzaUtf8(riga, i)) {
+            i += n;
+            continue;
+        } else {
+            std::snprintf(descrizione, sizeof descrizione, "byte 0x%02X is not UTF-8 text", b);
+        }
+        errore = {i + 1, descrizione};
+        return false;
+    }
+    return true;
+}
+
+// The distance between two names, ignoring case: the fewest insertions,
+// deletions and substitutions that turn one into the other.
+std::size_t distanza(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> riga(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        riga[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonale = riga[0];
+        riga[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const bool uguali = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                                std::tolower(static_cast<unsigned char>(b[j - 1]));
+            const std::size_t prossimo =
+                std::min({riga[j] + 1, riga[j - 1] + 1, diagonale + (uguali ? 0 : 1)});
+            diagonale = riga[j];
+            riga[j] = prossimo;
+        }
+    }
+    return riga[b.size()];
+}
+
+enum class Intero { Valido, NonIntero, FuoriIntervallo };
+
+// Reads a decimal integer with an optional sign, which must fill the token.
+Intero leggiIntero(std::string_view token, int& valore) {
+    std::string_view cifre = token;
+    if (!cifre.empty() && (cifre[0] == '+' || cifre[0] == '-')) {
+        cifre.remove_prefix(1);
+    }
+    if (cifre.empty() ||
+        !std::all_of(cifre.begin(), cifre.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return Intero::NonIntero;
+    }
+    // from_chars takes a leading '-' but not '+'.
+    const char* inizio = token[0] == '+' ? cifre.data() : token.data();
+    const auto [fine, esito] = std::from_chars(inizio, token.data() + token.size(), valore);
+    if (esito == std::errc::result_out_of_range) {
+        return Intero::FuoriIntervallo;
+    }
+    return fine == token.data() + token.size() ? Intero::Valido : Intero::NonIntero;
+}
+
+std::string uso(const VoceComando& voce) {
+    std::string s = voce.nome;
+    if (voce.argomenti > 0) {
+        s.append(" ").append(voce.parametri);
+    }
+    return s;
+}
+
+}  // namespace
+
+const VoceComando* nomePiuVicino(std::string_view parola) {
+    const VoceComando* migliore = nullptr;
+    std::size_t minima = SIZE_MAX;
+    for (std::size_t i = 0; i < numeroComandi; ++i) {
+        const std::size_t d = distanza(parola, comandi[i].nome);
+        if (d < minima) {
+            minima = d;
+            migliore = &comandi[i];
+        }
+    }
+    // Close enough: a slip of a key or two, or of a third of the name.
+    const std::size_t soglia =
+        std::max<std::size_t>(2, std::string_view(migliore->nome).size() / 3);
+    return minima <= soglia ? migliore : nullptr;
+}
+
+Analisi analizzaRiga(std::string_view riga, Comando& comando, ErroreRiga& errore) {
+    if (!controllaTesto(riga, errore)) {
+        return Analisi::Errore;
+    }
+    const std::string_view codice = riga.substr(0, riga.find('#'));
+
+    // The tokens, each with its column.
+    struct Token {
+        std::string_view testo;
+        std::size_t colonna;
+    };
+    Token token[4];
+    std::size_t quanti = 0;
+    std::size_t i = 0;
+    std::size_t fineUltimo = 0;
+    while (true) {
+        while (i < codice.size() && spazio(codice[i])) {
+            ++i;
+        }
+        if (i == codice.size()) {
+            break;
+        }
+        const std::size_t inizio = i;
+        while (i < codice.size() && !spazio(codice[i])) {
+            ++i;
+        }
+        if (quanti < 4) {
+            token[quanti] = {codice.substr(inizio, i - inizio), inizio + 1};
+        }
+        ++quanti;
+        fineUltimo = i;
+    }
+    if (quanti == 0) {
+        return Analisi::Vuota;
+    }
+
+    const std::string_view nome = token[0].testo;
+    const VoceComando* voce = nullptr;
+    for (std::size_t k = 0; k < numeroComandi; ++k) {
+        if (nome == comandi[k].nome) {
+            voce = &comandi[k];
+            break;
+        }
+    }
+    if (voce == nullptr) {
+        std::string messaggio = "unknown command " + citato(nome);
+        if (const VoceComando* vicino = nomePiuVicino(nome)) {
+            messaggio.append(" (did you mean ").append(vicino->nome).append("?)");
+        } else {
+            messaggio.append(" (help lists the commands)");
+        }
+        errore = {token[0].colonna, messaggio};
+        return Analisi::Errore;
+    }
+
+    const auto previsti = static_cast<std::size_t>(voce->argomenti);
+    if (quanti - 1 < previsti) {
+        errore = {fineUltimo + 1, "missing argument (usage: " + uso(*voce) + ")"};
+        return Analisi::Errore;
+    }
+    if (quanti - 1 > previsti) {
+        const Token& primoDiTroppo = token[previsti + 1];
+        errore = {primoDiTroppo.colonna,
+                  "extra argument " + citato(primoDiTroppo.testo) + " (usage: " + uso(*voce) + ")"};
+        return Analisi::Errore;
+    }
+
+    for (std::size_t k = 0; k < previsti; ++k) {
+        const Token& t = token[k + 1];
+        switch (leggiIntero(t.testo, comando.argomenti[k])) {
+            case Intero::Valido:
+                break;
+            case Intero::NonIntero:
+                errore = {t.colonna, citato(t.testo) + " is not an integer"};
+                return Analisi::Errore;
+            case Intero::FuoriIntervallo:
+                errore = {t.colonna, citato(t.testo) + " is outside int (" +
+                                         std::to_string(INT_MIN) + " to " +
+                                         std::to_string(INT_MAX) + ")"};
+                return Analisi::Errore;
+        }
+    }
+    comando.operazione = voce->operazione;
+    comando.testo = codice.substr(token[0].colonna - 1, fineUltimo - (token[0].colonna - 1));
+    return Analisi::Comando;
+}

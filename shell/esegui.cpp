@@ -1,0 +1,168 @@
+#include "esegui.h"
+
+#include <new>
+
+namespace {
+
+// The number of nodes, counting at most limite of them.
+std::size_t contaFinoA(const NodoLista* lista, std::size_t limite) {
+    std::size_t n = 0;
+    for (; lista != nullptr && n < limite; lista = lista->succ) {
+        ++n;
+    }
+    return n;
+}
+
+std::size_t lunghezza(const NodoLista* lista) { return contaFinoA(lista, SIZE_MAX); }
+
+std::string nodi(std::size_t n) { return std::to_string(n) + (n == 1 ? " node" : " nodes"); }
+
+// Why a positional command did nothing: the list is empty, or pos lies past
+// its end.
+std::string perche(std::size_t n, int pos) {
+    if (n == 0) {
+        return "the list is empty";
+    }
+    return "position " + std::to_string(pos) + " is past the end (the list has " + nodi(n) + ")";
+}
+
+// Whether an Estr or Del command at pos finds a node: any pos <= 0 means the
+// first node. Walks at most pos + 1 nodes, as the command itself does.
+bool trovaNodo(const NodoLista* lista, int pos, std::size_t& n) {
+    const std::size_t serve = pos <= 0 ? 1 : static_cast<std::size_t>(pos) + 1;
+    n = contaFinoA(lista, serve);
+    return n == serve;
+}
+
+std::string valoreLetto(int valore) { return "valore " + std::to_string(valore); }
+
+}  // namespace
+
+void avviaSessione(Sessione& sessione) { InitLista(sessione.lista); }
+
+void scriviRigaLista(std::string& uscita, const NodoLista* lista) {
+    for (; lista != nullptr; lista = lista->succ) {
+        uscita.append(std::to_string(lista->valore)).push_back('\t');
+    }
+    uscita.push_back('\n');
+}
+
+Risposta esegui(Sessione& sessione, const Comando& comando) {
+    NodoLista*& lista = sessione.lista;
+    int& valore = sessione.valore;
+    const int a = comando.argomenti[0];
+    const int b = comando.argomenti[1];
+    Risposta r;
+    std::size_t n = 0;
+    try {
+        switch (comando.operazione) {
+            case Operazione::InitLista:
+                if (lista != nullptr) {
+                    const std::size_t persi = lunghezza(lista);
+                    sessione.perse.push_back(lista);
+                    r.nota = nodi(persi) + (persi == 1 ? " is" : " are") +
+                             " no longer reachable (InitLista frees nothing)";
+                }
+                InitLista(lista);
+                break;
+            case Operazione::InsTesta:
+                InsTesta(lista, a);
+                break;
+            case Operazione::InsCoda:
+                InsCoda(lista, a);
+                break;
+            case Operazione::InsPos: {
+                // Any pos <= 1 inserts after the first node; pos > 1 needs
+                // pos nodes.
+                const std::size_t serve = b <= 1 ? 1 : static_cast<std::size_t>(b);
+                n = contaFinoA(lista, serve);
+                if (n < serve) {
+                    r.nota = "InsPos inserted nothing: " + perche(n, b);
+                    if (n == 0) {
+                        r.nota += " (InsTesta inserts first)";
+                    }
+                }
+                InsPos(lista, a, b);
+                break;
+            }
+            case Operazione::EstrTesta:
+            case Operazione::EstrCoda:
+                if (lista == nullptr) {
+                    r.nota = std::string(comando.operazione == Operazione::EstrTesta ? "EstrTesta"
+                                                                                     : "EstrCoda") +
+                             " read nothing: the list is empty";
+                }
+                (comando.operazione == Operazione::EstrTesta ? EstrTesta : EstrCoda)(lista, valore);
+                r.risultato = valoreLetto(valore);
+                break;
+            case Operazione::EstrPos:
+                if (!trovaNodo(lista, a, n)) {
+                    r.nota = "EstrPos read nothing: " + perche(n, a);
+                }
+                EstrPos(lista, valore, a);
+                r.risultato = valoreLetto(valore);
+                break;
+            case Operazione::DelTesta:
+            case Operazione::DelCoda:
+                if (lista == nullptr) {
+                    r.nota = std::string(comando.operazione == Operazione::DelTesta ? "DelTesta"
+                                                                                    : "DelCoda") +
+                             " removed nothing: the list is empty";
+                }
+                (comando.operazione == Operazione::DelTesta ? DelTesta : DelCoda)(lista);
+                break;
+            case Operazione::DelPos:
+                if (!trovaNodo(lista, a, n)) {
+                    r.nota = "DelPos removed nothing: " + perche(n, a);
+                }
+                DelPos(lista, a);
+                break;
+            case Operazione::RibaltaIterativo:
+                ribaltaIterativo(lista);
+                break;
+            case Operazione::RibaltaRicorsivo:
+                n = contaFinoA(lista, limiteRicorsione + 1);
+                if (n > limiteRicorsione) {
+                    r.errore = "ribaltaRicorsivo refused: the list has more than " +
+                               std::to_string(limiteRicorsione) +
+                               " nodes, too deep for this shell's stack (one frame a node); "
+                               "use ribaltaIterativo";
+                    break;
+                }
+                ribaltaRicorsivo(lista);
+                break;
+            case Operazione::Esiste: {
+                int cercato = a;
+                r.risultato = esiste(lista, cercato) ? "true" : "false";
+                break;
+            }
+            case Operazione::EliminaElemPostoDispari:
+                r.risultato = "removed " + std::to_string(eliminaElemPostoDispari(lista));
+                break;
+            case Operazione::EliminaElemPostoPari:
+                r.risultato = "removed " + std::to_string(eliminaElemPostoPari(lista));
+                break;
+            case Operazione::StampaLista:
+            case Operazione::Help:
+            case Operazione::Exit:
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        r = Risposta{};
+        r.errore = "out of memory";
+    }
+    return r;
+}
+
+void chiudiSessione(Sessione& sessione) {
+    const auto libera = [](NodoLista*& testa) {
+        while (testa != nullptr) {
+            DelTesta(testa);
+        }
+    };
+    libera(sessione.lista);
+    for (NodoLista*& testa : sessione.perse) {
+        libera(testa);
+    }
+    sessione.perse.clear();
+}

@@ -1,0 +1,164 @@
+#include "shell.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "analizza.h"
+#include "esegui.h"
+
+namespace {
+
+void scrivi(std::FILE* f, const std::string& testo) {
+    std::fwrite(testo.data(), 1, testo.size(), f);
+}
+
+void scriviHelp(std::FILE* uscita) {
+    std::string testo;
+    for (std::size_t i = 0; i < numeroComandi; ++i) {
+        std::string uso = comandi[i].nome;
+        if (comandi[i].argomenti > 0) {
+            uso.append(" ").append(comandi[i].parametri);
+        }
+        uso.resize(std::max<std::size_t>(uso.size() + 2, 26), ' ');
+        testo.append(uso).append(comandi[i].descrizione).push_back('\n');
+    }
+    scrivi(uscita, testo);
+}
+
+// What a session needs while it runs.
+struct Contesto {
+    Lettore& lettore;
+    const OpzioniShell& opzioni;
+    Registro& registro;
+    std::FILE* uscita;
+    std::FILE* errori;
+    bool registra;
+    Sessione sessione;
+    std::string testo;  // what a command writes to uscita, reused
+};
+
+// Writes a note for the learner after what the commands before it printed.
+void avvisa(Contesto& c, const std::string& nota) {
+    std::fflush(c.uscita);
+    std::fprintf(c.errori, "note: %s\n", nota.c_str());
+    std::fflush(c.errori);
+}
+
+// Reports a rejected line, as FILE:LINE:COLUMN: error: MESSAGE, and returns
+// the status it leaves: a script ends with 1, a person goes on. Allocates
+// nothing but for the page, so that it can report running out of memory.
+int segnala(Contesto& c, std::size_t colonna, const char* messaggio) {
+    std::fflush(c.uscita);
+    std::fprintf(c.errori, "%s:%zu:%zu: error: %s\n", c.opzioni.nome.c_str(), c.lettore.numeroRiga,
+                 colonna, messaggio);
+    std::fflush(c.errori);
+    if (c.opzioni.interattivo) {
+        return 0;
+    }
+    if (c.registra) {
+        try {
+            registraErrore(c.registro, c.lettore.numeroRiga, colonna, messaggio);
+        } catch (const std::bad_alloc&) {
+            // The page then shows the steps without the error.
+        }
+    }
+    return 1;
+}
+
+// Runs one list command and reports it: the note, the result line, the list
+// line, and the step for the pictures. Returns the status it leaves.
+int eseguiComando(Contesto& c, const Comando& comando) {
+    const Risposta risposta = esegui(c.sessione, comando);
+    if (!risposta.errore.empty()) {
+        return segnala(c, 1, risposta.errore.c_str());
+    }
+    if (!risposta.nota.empty()) {
+        avvisa(c, risposta.nota);
+    }
+    std::string& testo = c.testo;
+    testo.clear();
+    if (!risposta.risultato.empty()) {
+        testo.append(risposta.risultato).push_back('\n');
+    }
+    const std::size_t inizioLista = testo.size();
+    const bool stampa = comando.operazione == Operazione::StampaLista || !c.opzioni.silenzioso;
+    if (stampa || c.registra) {
+        scriviRigaLista(testo, c.sessione.lista);
+    }
+    if (c.registra) {
+        registraPasso(c.registro, c.sessione.lista, c.sessione.perse, c.lettore.numeroRiga,
+                      std::string(comando.testo), risposta.risultato,
+                      testo.substr(inizioLista, testo.size() - inizioLista - 1));
+    }
+    if (!stampa) {
+        testo.resize(inizioLista);
+    }
+    scrivi(c.uscita, testo);
+    return 0;
+}
+
+}  // namespace
+
+int eseguiShell(Lettore& lettore, const OpzioniShell& opzioni, Registro& registro,
+                std::FILE* uscita, std::FILE* errori) {
+    Contesto c{lettore, opzioni, registro, uscita, errori, registroAttivo(registro), {}, {}};
+    avviaSessione(c.sessione);
+    if (c.registra) {
+        registraPasso(registro, c.sessione.lista, c.sessione.perse, 0, "", "", "");
+    }
+
+    int stato = 0;
+    std::string riga;
+    while (stato == 0) {
+        const Lettura lettura = leggiRiga(lettore, riga);
+        if (lettura == Lettura::Fine) {
+            break;
+        }
+        if (lettura == Lettura::ErroreLettura) {
+            std::fflush(uscita);
+            std::fprintf(errori, "%s: error: cannot read: %s\n", opzioni.nome.c_str(),
+                         std::strerror(errno));
+            stato = 2;
+            break;
+        }
+        try {
+            if (c.registra) {
+                registraRiga(registro, riga);
+            }
+            if (lettura == Lettura::TroppoLunga) {
+                const std::string messaggio =
+                    "line longer than " + std::to_string(rigaMassima) + " bytes";
+                stato = segnala(c, rigaMassima + 1, messaggio.c_str());
+                continue;
+            }
+            Comando comando;
+            ErroreRiga errore;
+            const Analisi analisi = analizzaRiga(riga, comando, errore);
+            if (analisi == Analisi::Vuota) {
+                continue;
+            }
+            if (analisi == Analisi::Errore) {
+                stato = segnala(c, errore.colonna, errore.messaggio.c_str());
+                continue;
+            }
+            if (comando.operazione == Operazione::Exit) {
+                break;
+            }
+            if (comando.operazione == Operazione::Help) {
+                scriviHelp(uscita);
+            } else {
+                stato = eseguiComando(c, comando);
+            }
+        } catch (const std::bad_alloc&) {
+            stato = segnala(c, 1, "out of memory");
+        }
+        if (opzioni.interattivo) {
+            std::fflush(uscita);
+        }
+    }
+    std::fflush(uscita);
+    chiudiSessione(c.sessione);
+    return stato;
+}

@@ -1,0 +1,337 @@
+// ListaShell's loop, run in-process on scripts held in memory: each command
+// against the reference model, the output format, and every kind of bad
+// input.
+#include "shell.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "allocazioni.h"
+#include "leggi.h"
+#include "modello.h"
+#include "registra.h"
+
+namespace {
+
+struct Esecuzione {
+    std::string uscita;
+    std::string errori;
+    int stato = -1;
+};
+
+std::string leggiFlusso(std::FILE* f, char*& dati, std::size_t& dimensione) {
+    std::fclose(f);
+    std::string s(dati, dimensione);
+    std::free(dati);
+    return s;
+}
+
+// Runs script as the file "prova.lista"; interattivo runs it as a person at
+// the prompt would, going on after an error.
+Esecuzione esegui(const std::string& script, bool silenzioso = false, bool interattivo = false) {
+    std::string copia = script.empty() ? "\n" : script;  // fmemopen wants a non-empty buffer
+    std::FILE* ingresso = fmemopen(copia.data(), copia.size(), "r");
+    char* datiUscita = nullptr;
+    char* datiErrori = nullptr;
+    std::size_t dimUscita = 0;
+    std::size_t dimErrori = 0;
+    std::FILE* uscita = open_memstream(&datiUscita, &dimUscita);
+    std::FILE* errori = open_memstream(&datiErrori, &dimErrori);
+    Lettore lettore;
+    apriLettore(lettore, ingresso, false);
+    OpzioniShell opzioni;
+    opzioni.silenzioso = silenzioso;
+    opzioni.interattivo = interattivo;
+    opzioni.nome = "prova.lista";
+    Registro registro;
+    Esecuzione e;
+    e.stato = eseguiShell(lettore, opzioni, registro, uscita, errori);
+    chiudiLettore(lettore);
+    std::fclose(ingresso);
+    e.uscita = leggiFlusso(uscita, datiUscita, dimUscita);
+    e.errori = leggiFlusso(errori, datiErrori, dimErrori);
+    return e;
+}
+
+std::string rigaLista(const modello::Lista& l) {
+    std::string s;
+    for (int v : l) {
+        s += std::to_string(v) + "\t";
+    }
+    return s + "\n";
+}
+
+// A script that leaves valore at 77 and the list holding l, printing only
+// "valore 77" under --quiet.
+std::string preparazione(const modello::Lista& l) {
+    std::string s = "InsTesta 77\nEstrTesta\nDelTesta\n";
+    for (int v : l) {
+        s += "InsCoda " + std::to_string(v) + "\n";
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// Each command against the model, over lengths 0 to 4 and the positions
+// worth trying on each: the result line, valore, the list after it, and
+// whether a note says that the command did nothing.
+
+struct CasoComando {
+    std::string riga;
+    // Applies the command to the model; returns the result line (empty
+    // when none) and sets nulla when the command has nothing to act on.
+    std::function<std::string(modello::Lista&, int& valore, bool& nulla)> modello;
+};
+
+std::vector<CasoComando> casiPer(const modello::Lista& l) {
+    const auto n = static_cast<int>(l.size());
+    const auto letto = [](int v) { return "valore " + std::to_string(v); };
+    std::vector<CasoComando> casi = {
+        {"InsTesta -5",
+         [](modello::Lista& m, int&, bool&) {
+             modello::insTesta(m, -5);
+             return "";
+         }},
+        {"InsCoda 2147483647",
+         [](modello::Lista& m, int&, bool&) {
+             modello::insCoda(m, INT_MAX);
+             return "";
+         }},
+        {"EstrTesta",
+         [&](modello::Lista& m, int& v, bool& nulla) {
+             nulla = m.empty();
+             modello::estrTesta(m, v);
+             return letto(v);
+         }},
+        {"EstrCoda",
+         [&](modello::Lista& m, int& v, bool& nulla) {
+             nulla = m.empty();
+             modello::estrCoda(m, v);
+             return letto(v);
+         }},
+        {"DelTesta",
+         [](modello::Lista& m, int&, bool& nulla) {
+             nulla = m.empty();
+             modello::delTesta(m);
+             return "";
+         }},
+        {"DelCoda",
+         [](modello::Lista& m, int&, bool& nulla) {
+             nulla = m.empty();
+             modello::delCoda(m);
+             return "";
+         }},
+        {"ribaltaIterativo",
+         [](modello::Lista& m, int&, bool&) {
+             modello::ribalta(m);
+             return "";
+         }},
+        {"ribaltaRicorsivo",
+         [](modello::Lista& m, int&, bool&) {
+             modello::ribalta(m);
+             return "";
+         }},
+        {"esiste 30",
+         [](modello::Lista& m, int&, bool&) { return modello::esiste(m, 30) ? "true" : "false"; }},
+        {"esiste 99",
+         [](modello::Lista& m, int&, bool&) { return modello::esiste(m, 99) ? "true" : "false"; }},
+        {"eliminaElemPostoDispari",
+         [](modello::Lista& m, int&, bool&) {
+             return "removed " + std::to_string(modello::eliminaElemPostoDispari(m));
+         }},
+        {"eliminaElemPostoPari",
+         [](modello::Lista& m, int&, bool&) {
+             return "removed " + std::to_string(modello::eliminaElemPostoPari(m));
+         }},
+        {"StampaLista", [](modello::Lista&, int&, bool&) { return ""; }},
+    };
+    for (int pos : {INT_MIN, -1, 0, 1, 2, n - 1, n, n + 1, INT_MAX}) {
+        const std::string p = std::to_string(pos);
+        casi.push_back({"InsPos 99 " + p, [pos](modello::Lista& m, int&, bool& nulla) {
+                            nulla = modello::indiceInsPos(m, pos) < 0;
+                            modello::insPos(m, 99, pos);
+                            return "";
+                        }});
+        casi.push_back({"EstrPos " + p, [pos, letto](modello::Lista& m, int& v, bool& nulla) {
+                            nulla = modello::indicePos(m, pos) < 0;
+                            modello::estrPos(m, v, pos);
+                            return letto(v);
+                        }});
+        casi.push_back({"DelPos " + p, [pos](modello::Lista& m, int&, bool& nulla) {
+                            nulla = modello::indicePos(m, pos) < 0;
+                            modello::delPos(m, pos);
+                            return "";
+                        }});
+    }
+    return casi;
+}
+
+TEST(Comandi, EachCommandMatchesTheModelAndNotesWhenItDidNothing) {
+    for (int n = 0; n <= 4; ++n) {
+        modello::Lista iniziale;
+        for (int i = 1; i <= n; ++i) {
+            iniziale.push_back(10 * i);
+        }
+        for (const CasoComando& caso : casiPer(iniziale)) {
+            SCOPED_TRACE("length " + std::to_string(n) + ": " + caso.riga);
+            modello::Lista atteso = iniziale;
+            int valore = 77;
+            bool nulla = false;
+            const std::string risultato = caso.modello(atteso, valore, nulla);
+
+            const Esecuzione e =
+                esegui(preparazione(iniziale) + caso.riga + "\nStampaLista\n", true);
+
+            EXPECT_EQ(e.stato, 0);
+            EXPECT_EQ(e.uscita, "valore 77\n" + (risultato.empty() ? "" : risultato + "\n") +
+                                    (caso.riga == "StampaLista" ? rigaLista(atteso) : "") +
+                                    rigaLista(atteso));
+            const std::string nome = caso.riga.substr(0, caso.riga.find(' '));
+            if (nulla) {
+                EXPECT_EQ(e.errori.rfind("note: " + nome + " ", 0), 0u) << e.errori;
+                EXPECT_EQ(e.errori.find('\n'), e.errori.size() - 1) << e.errori;
+            } else {
+                EXPECT_EQ(e.errori, "");
+            }
+        }
+    }
+}
+
+TEST(Comandi, NotesSayWhyNothingHappened) {
+    const struct {
+        const char* script;
+        const char* nota;
+    } casi[] = {
+        {"EstrTesta", "note: EstrTesta read nothing: the list is empty\n"},
+        {"DelCoda", "note: DelCoda removed nothing: the list is empty\n"},
+        {"InsPos 1 0",
+         "note: InsPos inserted nothing: the list is empty (InsTesta inserts first)\n"},
+        {"InsTesta 1\nInsTesta 2\nDelPos 2",
+         "note: DelPos removed nothing: position 2 is past the end (the list has 2 nodes)\n"},
+        {"InsTesta 1\nEstrPos 5",
+         "note: EstrPos read nothing: position 5 is past the end (the list has 1 node)\n"},
+        {"InsTesta 1\nInsTesta 2\nInsTesta 3\nInitLista",
+         "note: 3 nodes are no longer reachable (InitLista frees nothing)\n"},
+        {"InsTesta 1\nInitLista",
+         "note: 1 node is no longer reachable (InitLista frees nothing)\n"},
+        {"InitLista", ""},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.script);
+        EXPECT_EQ(esegui(std::string(caso.script) + "\n").errori, caso.nota);
+    }
+}
+
+TEST(Uscita, EveryCommandIsFollowedByTheListLineUnlessQuiet) {
+    const std::string script =
+        "# a comment, then a blank line\n"
+        "\n"
+        "InsTesta 1\n"
+        "  InsCoda\t-2   # after a command\n"
+        "EstrCoda\n"
+        "esiste 1\n"
+        "eliminaElemPostoPari\n"
+        "StampaLista\n"
+        "InitLista\n"
+        "StampaLista\n";
+    EXPECT_EQ(esegui(script).uscita,
+              "1\t\n1\t-2\t\nvalore -2\n1\t-2\t\ntrue\n1\t-2\t\nremoved 1\n-2\t\n-2\t\n\n\n");
+    EXPECT_EQ(esegui(script, true).uscita, "valore -2\ntrue\nremoved 1\n-2\t\n\n");
+}
+
+TEST(Uscita, HelpListsEveryCommandAndExitEndsTheRun) {
+    const Esecuzione e = esegui("help\nInsTesta 1\nexit\nInsTesta 2\n");
+    EXPECT_EQ(e.stato, 0);
+    for (const char* nome : {"InitLista", "InsPos v pos", "eliminaElemPostoPari", "exit"}) {
+        EXPECT_NE(("\n" + e.uscita).find(std::string("\n") + nome + " "), std::string::npos)
+            << nome;
+    }
+    EXPECT_EQ(e.uscita.substr(e.uscita.size() - 3), "1\t\n");
+    EXPECT_EQ(e.errori, "");
+}
+
+// Lines that are accepted although they look unusual.
+TEST(Uscita, SignsTabsCommentsAndCrlfAreAccepted) {
+    const Esecuzione e = esegui(
+        "InsTesta +5\r\n"
+        "InsTesta -0#no space before the comment\n"
+        "\tInsTesta\t-2147483648\t\n"
+        "# è un commento in UTF-8 ✓\n"
+        "StampaLista\n",
+        true);
+    EXPECT_EQ(e.stato, 0);
+    EXPECT_EQ(e.uscita, "-2147483648\t0\t5\t\n");
+    EXPECT_EQ(e.errori, "");
+}
+
+// ---------------------------------------------------------------------------
+// Bad input: the message says what and where; a script stops there with
+// status 1, a person goes on, and the list is as it was.
+
+TEST(Errori, BadLinesAreReportedWhereTheyAreAndLeaveTheListAlone) {
+    const struct {
+        std::string riga;
+        std::size_t colonna;
+        std::string messaggio;
+    } casi[] = {
+        {"instesta 3", 1, "unknown command 'instesta' (did you mean InsTesta?)"},
+        {"  DelPoz 1", 3, "unknown command 'DelPoz' (did you mean DelPos?)"},
+        {"ribaltaRicorsiva", 1,
+         "unknown command 'ribaltaRicorsiva' (did you mean ribaltaRicorsivo?)"},
+        {"frobnicate", 1, "unknown command 'frobnicate' (help lists the commands)"},
+        {"InsPos 5", 9, "missing argument (usage: InsPos v pos)"},
+        {"InsTesta   # value forgotten", 9, "missing argument (usage: InsTesta v)"},
+        {"DelTesta 1", 10, "extra argument '1' (usage: DelTesta)"},
+        {"InsPos 1 2 3", 12, "extra argument '3' (usage: InsPos v pos)"},
+        {"InsTesta x1", 10, "'x1' is not an integer"},
+        {"InsTesta 1.5", 10, "'1.5' is not an integer"},
+        {"InsTesta --1", 10, "'--1' is not an integer"},
+        {"InsTesta +", 10, "'+' is not an integer"},
+        {"InsTesta 0x10", 10, "'0x10' is not an integer"},
+        {"InsPos 1 99999999999", 10, "'99999999999' is outside int (-2147483648 to 2147483647)"},
+        {"InsTesta 2147483648", 10, "'2147483648' is outside int (-2147483648 to 2147483647)"},
+        {"InsTesta -2147483649", 10, "'-2147483649' is outside int (-2147483648 to 2147483647)"},
+        {std::string("InsTesta \0 1", 12), 10, "NUL byte: a line must be text"},
+        {"\x1b[AInsTesta 1", 1, "control character 0x1B: a line must be text"},
+        {"InsTesta 1 # caf\xe9", 17, "byte 0xE9 is not UTF-8 text"},
+        {"InsTesta 1 # \xc0\xaf", 14, "byte 0xC0 is not UTF-8 text"},
+        {"#" + std::string(5000, 'x'), 4097, "line longer than 4096 bytes"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.messaggio);
+        const std::string script = "InsTesta 1\nInsTesta 2\n" + caso.riga + "\nInsTesta 3\n";
+        const std::string errore =
+            "prova.lista:3:" + std::to_string(caso.colonna) + ": error: " + caso.messaggio + "\n";
+
+        const Esecuzione copione = esegui(script);
+        EXPECT_EQ(copione.stato, 1);
+        EXPECT_EQ(copione.uscita, "1\t\n2\t1\t\n");
+        EXPECT_EQ(copione.errori, errore);
+
+        const Esecuzione persona = esegui(script, false, true);
+        EXPECT_EQ(persona.stato, 0);
+        EXPECT_EQ(persona.uscita, "1\t\n2\t1\t\n3\t2\t1\t\n");
+        EXPECT_EQ(persona.errori, errore);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// What the shell allocates it frees, the nodes that InitLista made
+// unreachable included.
+
+TEST(Memoria, EveryNodeIsFreedAtTheEnd) {
+    const std::string script =
+        "InsTesta 1\nInsTesta 2\nInsTesta 3\nInitLista\nInsCoda 4\nInsPos 5 1\n"
+        "InitLista\nInsTesta 6\nDelTesta\nInsTesta 7\n";
+    const Conteggio c = contaDurante([&] { esegui(script); });
+    EXPECT_GE(c.allocazioni, 7u);
+    EXPECT_EQ(c.allocazioni, c.liberazioni);
+}
+
+}  // namespace
