@@ -24,7 +24,7 @@ constexpr std::size_t inizioY = 36;                                 // below the
 constexpr std::size_t altezzaRiga = 84;
 constexpr std::size_t sopraNodo = 22;  // room for the identity label above a box
 constexpr std::size_t larghezza = inizioX + perRiga * passoX - spazio + margine;
-constexpr std::size_t cifreSenzaStringere = 6;  // longer values are squeezed into their cell
+constexpr std::size_t larghezzaCifra = 9;  // of a 14px monospace character, or a little more
 
 std::string n(std::size_t numero) { return std::to_string(numero); }
 
@@ -59,7 +59,7 @@ void valoreInCella(std::string& svg, std::size_t x, std::size_t y, std::size_t c
                    const std::string& valore) {
     svg += "<text class=\"valore\" x=\"" + n(x + cella / 2) + "\" y=\"" + n(y + 23) +
            "\" text-anchor=\"middle\"";
-    if (valore.size() > cifreSenzaStringere) {
+    if (valore.size() * larghezzaCifra > cella - 6) {
         svg += " textLength=\"" + n(cella - 6) + "\" lengthAdjust=\"spacingAndGlyphs\"";
     }
     svg += ">" + perXml(valore) + "</text>\n";
@@ -81,18 +81,21 @@ void linea(std::string& svg, std::string_view classe, std::size_t x1, std::size_
            "\"/>\n";
 }
 
-// The two cells of a node with its identity label above; the succ cell holds
-// the null mark when ultimo, else the dot an arrow leaves from.
-void celle(std::string& svg, Punto p, const NodoFoto& nodo, const std::string& etichetta,
-           bool ultimo, bool nulloCambiato) {
+// What a succ cell shows: the dot an arrow leaves from, the null mark, or
+// nothing (a freed node's succ means nothing any more).
+enum class Succ { freccia, nullo, vuoto };
+
+// The two cells of a node with its identity label above.
+void celle(std::string& svg, Punto p, const NodoFoto& nodo, const std::string& etichetta, Succ succ,
+           bool nulloCambiato) {
     testo(svg, "etichetta", p.x, p.y - 6, etichetta);
     rettangolo(svg, "valore", p.x, p.y, cellaValore, altezzaNodo);
     rettangolo(svg, "succ", p.x + cellaValore, p.y, cellaSucc, altezzaNodo);
     valoreInCella(svg, p.x, p.y, cellaValore, std::to_string(nodo.valore));
-    if (ultimo) {
+    if (succ == Succ::nullo) {
         linea(svg, nulloCambiato ? "nullo cambiato" : "nullo", p.x + cellaValore, p.y + altezzaNodo,
               p.x + larghezzaNodo, p.y);
-    } else {
+    } else if (succ == Succ::freccia) {
         svg += "<circle class=\"punto\" cx=\"" + n(p.x + cellaValore + cellaSucc / 2) + "\" cy=\"" +
                n(p.y + altezzaNodo / 2) + "\" r=\"3\"/>\n";
     }
@@ -202,8 +205,8 @@ std::size_t disegnaLista(std::string& svg, const Fotografia& foto, std::size_t m
         const bool ultimo = posti[s].indice + 1 == nodi.size();
         svg += std::string("<g class=\"nodo") + (nodo.nuovo ? " nuovo" : "") + "\"" +
                attributiNodo(nodo) + ">\n";
-        celle(svg, p, nodo, "#" + n(nodo.id) + (nodo.nuovo ? " new" : ""), ultimo,
-              nodo.ricollegato);
+        celle(svg, p, nodo, "#" + n(nodo.id) + (nodo.nuovo ? " new" : ""),
+              ultimo ? Succ::nullo : Succ::freccia, nodo.ricollegato);
         svg += "</g>\n";
         if (ultimo) {
             continue;
@@ -248,7 +251,8 @@ std::size_t disegnaFuori(std::string& svg, std::string_view classe, const std::s
             svg += "<g class=\"";
             svg += classe;
             svg += "\"" + attributiNodo(catena[i]) + ">\n";
-            celle(svg, p, catena[i], "#" + n(catena[i].id), ultimo, false);
+            const Succ succ = !collegate ? Succ::vuoto : ultimo ? Succ::nullo : Succ::freccia;
+            celle(svg, p, catena[i], "#" + n(catena[i].id), succ, false);
             if (!collegate) {
                 linea(svg, "croce", p.x, p.y, p.x + larghezzaNodo, p.y + altezzaNodo);
                 linea(svg, "croce", p.x, p.y + altezzaNodo, p.x + larghezzaNodo, p.y);
@@ -298,7 +302,9 @@ std::string disegnaPasso(const Fotografia& foto, const Didascalia& didascalia, s
     std::size_t righe = disegnaLista(corpo, foto, maxNodi);
     righe += disegnaFuori(corpo, "liberato", "freed", {foto.liberati}, false, righe, maxNodi);
     righe += disegnaFuori(corpo, "perso", "unreachable", foto.persi, true, righe, maxNodi);
-    const std::size_t altezza = inizioY + righe * altezzaRiga + margine;
+    // The last row needs no room below its boxes for a wrapping arrow.
+    const std::size_t altezza =
+        inizioY + (righe - 1) * altezzaRiga + sopraNodo + altezzaNodo + margine;
 
     const std::string didascaliaTesto = testoDidascalia(didascalia, foto.ciclo);
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"lista-passo\" width=\"" +

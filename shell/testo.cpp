@@ -46,7 +46,7 @@ std::size_t sequenzaValida(std::string_view byte, char32_t& punto) {
 
 bool ammesso(char32_t punto) {
     if (punto < 0x20) {
-        return punto == '\t';
+        return punto == '\t' || punto == '\n';
     }
     return punto != 0x7F && punto != 0xFFFE && punto != 0xFFFF;
 }
@@ -114,6 +114,9 @@ std::string perJson(std::string_view byte) {
                 break;
             case '\t':
                 uscita += "\\t";
+                break;
+            case '\n':
+                uscita += "\\n";
                 break;
             case '<':
                 uscita += "\\u003c";

@@ -11,7 +11,7 @@
 // Valid UTF-8 text: each byte that does not begin a well-formed UTF-8
 // sequence (overlong forms, surrogates and code points past U+10FFFF
 // included) becomes U+FFFD, and so does each character XML may not hold or
-// that would not show: the controls U+0000 to U+001F but the tab, U+007F,
+// that would not show: the controls U+0000 to U+001F but tab and line feed, U+007F,
 // U+FFFE and U+FFFF.
 std::string testoValido(std::string_view byte);
 

@@ -314,7 +314,7 @@ TEST(Disegno, NodesWrapOntoRowsOfFixedSize) {
         const std::size_t altezza = std::stoul(visto.tutti[0].attributi.at("height"));
         EXPECT_EQ(larghezza, 872u);
         const std::size_t righe = n == 0 ? 1 : (static_cast<std::size_t>(n) + 5) / 6;
-        EXPECT_EQ(altezza, 36 + 84 * righe + 16);
+        EXPECT_EQ(altezza, 36 + 84 * (righe - 1) + 22 + 36 + 16);
         EXPECT_GE(altezza, altezzaPrecedente);
         altezzaPrecedente = altezza;
         for (const Elemento& e : visto.tutti) {

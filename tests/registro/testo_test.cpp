@@ -15,7 +15,7 @@ TEST(Testo, InvalidUtf8AndForbiddenCharactersBecomeTheReplacementCharacter) {
         std::string dentro;
         std::string fuori;
     } casi[] = {
-        {"InsTesta 1\t# ok", "InsTesta 1\t# ok"},
+        {"InsTesta 1\t# ok\n", "InsTesta 1\t# ok\n"},
         {"caff\xC3\xA8 \xE2\x82\xAC \xF0\x9F\x98\x80",
          "caff\xC3\xA8 \xE2\x82\xAC \xF0\x9F\x98\x80"},
         {"a\xFF"
@@ -40,9 +40,9 @@ TEST(Testo, XmlEscapesMarkupCharacters) {
 }
 
 TEST(Testo, JsonCannotEndAScriptElement) {
-    EXPECT_EQ(perJson("# </script><script>alert(1)</script> & \"\\\t\xE2\x80\xA8\xFF"),
+    EXPECT_EQ(perJson("# </script><script>alert(1)</script> & \"\\\t\n\xE2\x80\xA8\xFF"),
               "\"# \\u003c/script\\u003e\\u003cscript\\u003ealert(1)\\u003c/script\\u003e "
-              "\\u0026 \\\"\\\\\\t\\u2028" +
+              "\\u0026 \\\"\\\\\\t\\n\\u2028" +
                   fffd + "\"");
 }
 
