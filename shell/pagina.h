@@ -6,6 +6,7 @@
 #define LISTA_SHELL_PAGINA_H
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,12 @@ struct DatiPagina {
     std::size_t maxPassi = 0;
 };
 
-// The data as the JSON the page reads. Every string is escaped with perJson,
-// so the text holds no < > or &, and fits in a script element.
-std::string datiJson(const DatiPagina& dati);
+// Writes the data as the JSON the page reads. Every string is escaped with
+// perJson, so the text holds no < > or &, and fits in a script element.
+void scriviDatiJson(std::ostream& uscita, const DatiPagina& dati);
 
-// The whole page.
-std::string scriviPagina(const DatiPagina& dati);
+// Writes the whole page, a piece at a time: the pictures are not copied
+// into one more string.
+void scriviPagina(std::ostream& uscita, const DatiPagina& dati);
 
 #endif

@@ -65,6 +65,10 @@ bool registroAttivo(const Registro& registro) {
     return !registro.opzioni.cartellaSvg.empty() || !registro.opzioni.filePagina.empty();
 }
 
+bool registraAncora(const Registro& registro) {
+    return registroAttivo(registro) && !registro.fermato;
+}
+
 bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::string& errore) {
     registro.opzioni = opzioni;
     if (!opzioni.cartellaSvg.empty() &&
@@ -93,7 +97,7 @@ void registraRiga(Registro& registro, const std::string& testo) {
 void registraPasso(Registro& registro, const NodoLista* testa, const std::vector<NodoLista*>& perse,
                    std::size_t riga, const std::string& comando, const std::string& risultato,
                    const std::string& rigaLista) {
-    if (!registroAttivo(registro) || registro.fermato) {
+    if (!registraAncora(registro)) {
         return;
     }
     if (registro.passi >= registro.opzioni.maxPassi) {
@@ -127,7 +131,7 @@ void registraErrore(Registro& registro, std::size_t riga, std::size_t colonna,
 
 bool chiudiRegistro(Registro& registro, std::string& errore) {
     if (registro.filePagina.is_open()) {
-        registro.filePagina << scriviPagina(registro.pagina);
+        scriviPagina(registro.filePagina, registro.pagina);
         registro.filePagina.close();
         if (!registro.filePagina && registro.erroreScrittura.empty()) {
             registro.erroreScrittura =

@@ -38,6 +38,11 @@ struct Registro {
 // True when a picture or a page was asked for.
 bool registroAttivo(const Registro& registro);
 
+// True while steps are still being recorded: a picture or a page was asked
+// for and --max-steps is not reached. Past that, registraPasso does nothing
+// and needs no list line.
+bool registraAncora(const Registro& registro);
+
 // Prepares the outputs before any command runs. Returns false, with a
 // message for the user in errore, when the folder or the file cannot be
 // written.

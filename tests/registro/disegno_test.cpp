@@ -346,6 +346,7 @@ TEST(Disegno, TheSameStepsGiveTheSameBytes) {
         return tutto;
     };
     std::vector<NodoLista*> spostamento;  // moves the heap along between the two runs
+    spostamento.reserve(5);
     const std::string prima = disegnaCorsa();
     for (int i = 0; i < 5; ++i) {
         spostamento.push_back(new NodoLista{i, nullptr});

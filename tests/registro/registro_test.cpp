@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder for one test, under the build tree.
 fs::path cartellaDiProva(const std::string& nome) {
-    const fs::path cartella = fs::current_path() / "registro_prova" / nome;
+    fs::path cartella = fs::current_path() / "registro_prova" / nome;
     fs::remove_all(cartella);
     fs::create_directories(cartella);
     return cartella;
@@ -136,7 +137,9 @@ TEST(Registro, ThePageCarriesItsOwnFilesInline) {
     EXPECT_EQ(risorsaPaginaJs().find("</script"), std::string::npos);
     EXPECT_EQ(risorsaPaginaCss().find("</style"), std::string::npos);
     EXPECT_EQ(risorsaDisegnoCss().find_first_of("<&"), std::string::npos);
-    const std::string pagina = scriviPagina(DatiPagina{});
+    std::ostringstream scritta;
+    scriviPagina(scritta, DatiPagina{});
+    const std::string pagina = scritta.str();
     for (const char* collegamento : {"href=", "src=", "http:", "https:", "@import", "url("}) {
         EXPECT_EQ(pagina.find(collegamento), std::string::npos) << collegamento;
     }

@@ -2,8 +2,8 @@
 //   verifica_svg FILE...
 // Exits 1 at the first file that is not well-formed XML or breaks the
 // contract of classes and data- attributes, 0 when every file keeps it.
-#include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <set>
 #include <string>
@@ -82,10 +82,10 @@ int main(int argc, char** argv) {
                               std::istreambuf_iterator<char>());
         const std::string errore = ingresso ? verifica(svg) : "cannot read it";
         if (!errore.empty()) {
-            std::fprintf(stderr, "%s: %s\n", nome.c_str(), errore.c_str());
+            std::cerr << nome << ": " << errore << '\n';
             return 1;
         }
     }
-    std::printf("%zu pictures keep the contract\n", file.size());
+    std::cout << file.size() << " pictures keep the contract\n";
     return 0;
 }

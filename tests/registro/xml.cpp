@@ -12,7 +12,8 @@ std::string testoDi(const xmlChar* testo) {
     return testo == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(testo));
 }
 
-void raccogli(xmlNode* nodo, std::vector<Elemento>& elementi) {
+// Recursive over the children: as deep as the document, a few levels.
+void raccogli(xmlNode* nodo, std::vector<Elemento>& elementi) {  // NOLINT(misc-no-recursion)
     for (; nodo != nullptr; nodo = nodo->next) {
         if (nodo->type != XML_ELEMENT_NODE) {
             continue;

@@ -1,0 +1,24 @@
+// Takes a screenshot of a page that ListaShell --html wrote, at one step, as
+// the README's picture is made:
+//   node schermata.mjs PAGE.html PICTURE.png STEP
+// Chromium is LISTA_CHROMIUM, else /usr/bin/chromium.
+import { pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const [pagina, immagine, passo] = process.argv.slice(2);
+if (!pagina || !immagine || passo === undefined) {
+  console.error('usage: node schermata.mjs PAGE.html PICTURE.png STEP');
+  process.exit(2);
+}
+const browser = await chromium.launch({
+  executablePath: process.env.LISTA_CHROMIUM || '/usr/bin/chromium',
+});
+try {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
+  await page.goto(pathToFileURL(pagina).href);
+  await page.locator('#cursore').fill(passo);
+  await page.locator('#cursore').blur();
+  await page.screenshot({ path: immagine });
+} finally {
+  await browser.close();
+}
