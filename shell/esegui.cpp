@@ -1,5 +1,6 @@
 #include "esegui.h"
 
+#include <charconv>
 #include <new>
 
 namespace {
@@ -34,7 +35,11 @@ bool trovaNodo(const NodoLista* lista, int pos, std::size_t& n) {
     return n == serve;
 }
 
-std::string valoreLetto(int valore) { return "valore " + std::to_string(valore); }
+std::string valoreLetto(int valore) {
+    char testo[24] = "valore ";
+    const auto fatto = std::to_chars(testo + 7, testo + sizeof testo, valore);
+    return std::string(testo, fatto.ptr);
+}
 
 }  // namespace
 
