@@ -10,6 +10,7 @@ target_compile_definitions(lista_shell_velocita PRIVATE
   LISTA_SHELL_PATH="$<TARGET_FILE:ListaShell>"
   LISTA_SHELL_BASE_PATH="$<TARGET_FILE:lista_shell_base>")
 add_dependencies(lista_shell_velocita ListaShell lista_shell_base)
+target_compile_features(lista_shell_velocita PRIVATE cxx_std_17)
 lista_common_options(lista_shell_velocita)
 
 if(LISTA_BUILD_TESTS)

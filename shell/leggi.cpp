@@ -206,7 +206,9 @@ void apriLettore(Lettore& lettore, std::FILE* file, bool interattivo) {
     el_set(editor, EL_EDITOR, "emacs");
     el_set(editor, EL_PROMPT, dammiPrompt);
     el_set(editor, EL_HIST, history, storia);
-    el_set(editor, EL_ADDFN, "lista-completa", "Complete a command name", completa);
+    // The wide form keeps these literals as they are; the narrow one copies
+    // them and never frees the copies.
+    el_wset(editor, EL_ADDFN, L"lista-completa", L"Complete a command name", completa);
     el_set(editor, EL_BIND, "^I", "lista-completa", nullptr);
     el_source(editor, nullptr);  // the user's ~/.editrc, if any
     lettore.editor = editor;
@@ -241,7 +243,11 @@ Lettura leggiRiga(Lettore& lettore, std::string_view& riga) {
     }
     std::fputs(prompt, stdout);
     std::fflush(stdout);
-    return leggiRigaSemplice(lettore, riga);
+    const Lettura lettura = leggiRigaSemplice(lettore, riga);
+    if (lettura == Lettura::Fine) {
+        std::fputc('\n', stdout);  // Ctrl-D leaves the cursor after the prompt
+    }
+    return lettura;
 }
 
 void chiudiLettore(Lettore& lettore) {
