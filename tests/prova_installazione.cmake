@@ -26,7 +26,7 @@ esegui(${CMAKE_COMMAND} --install ${BUILD} --config ${CONFIG} --prefix ${prefiss
 
 foreach(file include/lista/lista.h ${LIBDIR}/liblista.a bin/ListaMain
     ${LIBDIR}/cmake/lista/lista-config.cmake ${LIBDIR}/cmake/lista/lista-config-version.cmake
-    ${LIBDIR}/pkgconfig/lista.pc)
+    ${LIBDIR}/pkgconfig/lista.pc share/lista/gdb/lista_gdb.py)
   if(NOT EXISTS ${prefisso}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
