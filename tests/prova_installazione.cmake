@@ -24,13 +24,16 @@ set(prefisso ${LAVORO}/prefix)
 file(REMOVE_RECURSE ${LAVORO})
 esegui(${CMAKE_COMMAND} --install ${BUILD} --config ${CONFIG} --prefix ${prefisso})
 
-foreach(file include/lista.h ${LIBDIR}/liblista.a bin/ListaMain
+foreach(file include/lista/lista.h ${LIBDIR}/liblista.a bin/ListaMain
     ${LIBDIR}/cmake/lista/lista-config.cmake ${LIBDIR}/cmake/lista/lista-config-version.cmake
-    ${LIBDIR}/pkgconfig/lista.pc)
+    ${LIBDIR}/pkgconfig/lista.pc share/lista/gdb/lista_gdb.py)
   if(NOT EXISTS ${prefisso}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+if(EXISTS ${prefisso}/include/lista.h)
+  message(FATAL_ERROR "lista.h is installed at the top of include/")
+endif()
 
 # find_package(lista CONFIG REQUIRED) and lista::lista.
 esegui(${CMAKE_COMMAND} -S ${CONSUMATORE} -B ${LAVORO}/cmake
