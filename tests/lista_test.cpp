@@ -180,32 +180,33 @@ TEST(Posizionali, LiteralCasesOnTenTwentyThirty) {
         const char* operazione;
         void (*applica)(NodoLista*& lista, int& letto, int pos);
         int pos;
-        std::vector<int> dopo;
         int letto;  // what EstrPos reads; sentinella when nothing is read
+        std::vector<int> dopo;
     };
     const auto insPos = [](NodoLista*& lista, int&, int pos) { InsPos(lista, 99, pos); };
     const auto estrPos = [](NodoLista*& lista, int& letto, int pos) { EstrPos(lista, letto, pos); };
     const auto delPos = [](NodoLista*& lista, int&, int pos) { DelPos(lista, pos); };
     const Caso casi[] = {
-        {"InsPos", insPos, INT_MIN, {10, 99, 20, 30}, sentinella},
-        {"InsPos", insPos, -1, {10, 99, 20, 30}, sentinella},
-        {"InsPos", insPos, 0, {10, 99, 20, 30}, sentinella},
-        {"InsPos", insPos, 1, {10, 99, 20, 30}, sentinella},
-        {"InsPos", insPos, 3, {10, 20, 30, 99}, sentinella},
-        {"InsPos", insPos, 4, {10, 20, 30}, sentinella},
-        {"InsPos", insPos, INT_MAX, {10, 20, 30}, sentinella},
-        {"EstrPos", estrPos, INT_MIN, {10, 20, 30}, 10},
-        {"EstrPos", estrPos, -1, {10, 20, 30}, 10},
-        {"EstrPos", estrPos, 0, {10, 20, 30}, 10},
-        {"EstrPos", estrPos, 2, {10, 20, 30}, 30},
-        {"EstrPos", estrPos, 3, {10, 20, 30}, sentinella},
-        {"EstrPos", estrPos, INT_MAX, {10, 20, 30}, sentinella},
-        {"DelPos", delPos, INT_MIN, {20, 30}, sentinella},
-        {"DelPos", delPos, -1, {20, 30}, sentinella},
-        {"DelPos", delPos, 0, {20, 30}, sentinella},
-        {"DelPos", delPos, 2, {10, 20}, sentinella},
-        {"DelPos", delPos, 3, {10, 20, 30}, sentinella},
-        {"DelPos", delPos, INT_MAX, {10, 20, 30}, sentinella},
+        {"InsPos", insPos, INT_MIN, sentinella, {10, 99, 20, 30}},
+        {"InsPos", insPos, -1, sentinella, {10, 99, 20, 30}},
+        {"InsPos", insPos, 0, sentinella, {10, 99, 20, 30}},
+        {"InsPos", insPos, 1, sentinella, {10, 99, 20, 30}},
+        {"InsPos", insPos, 2, sentinella, {10, 20, 99, 30}},
+        {"InsPos", insPos, 3, sentinella, {10, 20, 30, 99}},
+        {"InsPos", insPos, 4, sentinella, {10, 20, 30}},
+        {"InsPos", insPos, INT_MAX, sentinella, {10, 20, 30}},
+        {"EstrPos", estrPos, INT_MIN, 10, {10, 20, 30}},
+        {"EstrPos", estrPos, -1, 10, {10, 20, 30}},
+        {"EstrPos", estrPos, 0, 10, {10, 20, 30}},
+        {"EstrPos", estrPos, 2, 30, {10, 20, 30}},
+        {"EstrPos", estrPos, 3, sentinella, {10, 20, 30}},
+        {"EstrPos", estrPos, INT_MAX, sentinella, {10, 20, 30}},
+        {"DelPos", delPos, INT_MIN, sentinella, {20, 30}},
+        {"DelPos", delPos, -1, sentinella, {20, 30}},
+        {"DelPos", delPos, 0, sentinella, {20, 30}},
+        {"DelPos", delPos, 2, sentinella, {10, 20}},
+        {"DelPos", delPos, 3, sentinella, {10, 20, 30}},
+        {"DelPos", delPos, INT_MAX, sentinella, {10, 20, 30}},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(std::string(caso.operazione) + " at " + std::to_string(caso.pos));

@@ -27,7 +27,8 @@ inline NodoLista* costruisci(const std::vector<int>& valori) {
 constexpr std::size_t limiteNodi = 1u << 20;
 
 [[noreturn]] inline void fermaSuCiclo(const char* chi) {
-    std::fprintf(stderr, "%s: more than %zu nodes, so the list has a cycle\n", chi, limiteNodi);
+    static_cast<void>(std::fprintf(stderr, "%s: more than %zu nodes, so the list has a cycle\n",
+                                   chi, limiteNodi));
     std::abort();
 }
 
@@ -74,7 +75,8 @@ inline void libera(NodoLista*& lista) {
         DelTesta(lista);
     }
     if (lista != nullptr) {
-        std::fprintf(stderr, "libera: %zu DelTesta calls left the list non-empty\n", n);
+        static_cast<void>(
+            std::fprintf(stderr, "libera: %zu DelTesta calls left the list non-empty\n", n));
         std::abort();
     }
 }
