@@ -61,8 +61,11 @@ inline std::vector<const NodoLista*> nodiDi(const NodoLista* lista) {
 // The values from head to tail.
 inline std::vector<int> valoriDi(const NodoLista* lista) {
     std::vector<int> valori;
-    for (const NodoLista* nodo : nodiDi(lista)) {
-        valori.push_back(nodo->valore);
+    for (; lista != nullptr; lista = lista->succ) {
+        if (valori.size() == limiteNodi) {
+            fermaSuCiclo("valoriDi");
+        }
+        valori.push_back(lista->valore);
     }
     return valori;
 }
