@@ -1,7 +1,11 @@
 // Each family of list operations, timed for this library and, beside it, for
-// std::forward_list<int> doing the same work with the same algorithm. Since
-// this list keeps no tail pointer, the forward_list side of every tail
-// operation walks to the end as this list must.
+// std::forward_list<int> doing the same work. Every family but the reversals
+// runs the same algorithm on both sides; since this list keeps no tail
+// pointer, the forward_list side of every tail operation walks to the end as
+// this list must. The reversals are set beside forward_list::reverse as it
+// is: a different algorithm, which moves each node to the front in turn and
+// writes three links per node where ribaltaIterativo writes one, and which
+// ribaltaRicorsivo's recursion sets against a loop.
 //
 // Items per second: for the operations at one place (insertion, reading) an
 // item is one call, so the rate stays flat for O(1) operations and falls
@@ -9,9 +13,6 @@
 // reversal, alternate removal) an item is one element, so their rate stays
 // flat as the length grows.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -341,33 +342,6 @@ void eliminaAlterni_forward_list(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lotto.size()) * n);
 }
 
-// --- A whole demonstration run ---------------------------------------------------
-// ListaMain, as a process, against lista_solo_stampa, which writes the same
-// bytes with the same flushes and no list. Standard output goes to /dev/null.
-
-void eseguiProcesso(benchmark::State& state, const char* programma) {
-    posix_spawn_file_actions_t azioni;
-    posix_spawn_file_actions_init(&azioni);
-    posix_spawn_file_actions_addopen(&azioni, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&azioni, 1, "/dev/null", O_WRONLY, 0);
-    char* const argomenti[] = {const_cast<char*>(programma), nullptr};
-    char* const ambiente[] = {nullptr};
-    for (auto _ : state) {
-        pid_t figlio = 0;
-        int stato = 0;
-        if (posix_spawn(&figlio, programma, &azioni, nullptr, argomenti, ambiente) != 0 ||
-            waitpid(figlio, &stato, 0) != figlio || !WIFEXITED(stato) || WEXITSTATUS(stato) != 0) {
-            state.SkipWithError("the program did not run to a clean exit");
-            break;
-        }
-    }
-    posix_spawn_file_actions_destroy(&azioni);
-    state.SetItemsProcessed(state.iterations());
-}
-
-void Demo_ListaMain(benchmark::State& state) { eseguiProcesso(state, LISTA_MAIN_PATH); }
-void Demo_solo_stampa(benchmark::State& state) { eseguiProcesso(state, LISTA_SOLO_STAMPA_PATH); }
-
 BENCHMARK(TestaInsDel_lista)->Apply(lunghezze);
 BENCHMARK(TestaInsDel_forward_list)->Apply(lunghezze);
 BENCHMARK(InsCoda_lista)->Apply(lunghezzeCoda);
@@ -391,9 +365,6 @@ BENCHMARK(eliminaAlterni_lista<eliminaElemPostoPari>)->Name("eliminaPari_lista")
 BENCHMARK(eliminaAlterni_forward_list<eliminaPari>)
     ->Name("eliminaPari_forward_list")
     ->Apply(lunghezze);
-
-BENCHMARK(Demo_ListaMain)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Demo_solo_stampa)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """Measures each operation of the library against its std::forward_list
 counterpart and prints the time ratios (this library / forward_list) as a
-Markdown table, one column per list length.
+Markdown table, one column per list length, each ratio with its spread.
 
     python3 bench/rapporti.py build/release/bench/lista_bench [lengths...]
 
 Each pair runs in a process of its own, both sides in that process, with
 repetitions, and the medians are compared: in one long run the heap's state
 after the earlier benchmarks changes how fast the later ones allocate and
-walk, which moves the ratios more than the code does. Every pair is measured
-in three such processes and the middle ratio is kept, so that one disturbed
-process does not decide a cell.
+walk, which moves the ratios more than the code does. Even fresh processes
+disagree, so every pair is measured in several of them. A cell shows the
+median ratio of those processes and, in brackets, the lowest and the highest.
+When that spread reaches across 1.0, more processes are run; if it still
+does, the cell says "no difference": neither side was measurably faster.
 """
 import json
 import subprocess
@@ -29,15 +31,12 @@ COPPIE = [
     ("eliminaElemPostoDispari", "eliminaDispari_lista", "eliminaDispari_forward_list"),
     ("eliminaElemPostoPari", "eliminaPari_lista", "eliminaPari_forward_list"),
 ]
-# The whole demonstration run, as a process, against a program that only
-# writes the same lines.
-DEMO = ("ListaMain, whole run", "Demo_ListaMain", "Demo_solo_stampa")
 LUNGHEZZE = [8, 4096, 32768]
 LUNGHEZZA_MASSIMA_CODA = 4096  # InsCoda is quadratic; the benchmark stops here
 
 
-def mediane(programma, nomi, n=None):
-    filtro = "^(" + "|".join(nomi) + ")" + ("" if n is None else f"/{n}") + "$"
+def mediane(programma, nomi, n):
+    filtro = "^(" + "|".join(nomi) + f")/{n}$"
     with tempfile.NamedTemporaryFile(suffix=".json") as uscita:
         subprocess.run(
             [programma, f"--benchmark_filter={filtro}", "--benchmark_repetitions=5",
@@ -50,14 +49,27 @@ def mediane(programma, nomi, n=None):
             for b in dati["benchmarks"] if b.get("aggregate_name") == "median"}
 
 
-def rapporto(programma, nostro, loro, n=None):
-    """The middle of three ratios, each from a fresh process, and the times
-    of the run that gave it."""
+PROCESSI = 5           # processes per cell
+PROCESSI_MASSIMI = 11  # when the spread of the first ones reaches across 1.0
+
+
+def rapporti(programma, nostro, loro, n):
+    """The ratios of several fresh processes, sorted: five, or up to eleven
+    when the first ones disagree on which side is faster."""
     prove = []
-    for _ in range(3):
+    while len(prove) < PROCESSI or (
+            len(prove) < PROCESSI_MASSIMI and min(prove) < 1.0 < max(prove)):
         t = mediane(programma, [nostro, loro], n)
-        prove.append((t[nostro] / t[loro], t[nostro], t[loro]))
-    return sorted(prove)[1]
+        prove.append(t[nostro] / t[loro])
+    return sorted(prove)
+
+
+def cella(prove):
+    mediana = prove[len(prove) // 2]
+    spread = f"({prove[0]:.2f}–{prove[-1]:.2f})"
+    if prove[0] < 1.0 < prove[-1]:
+        return f"no difference {spread}"
+    return f"{mediana:.2f} {spread}"
 
 
 def main():
@@ -73,12 +85,8 @@ def main():
             if nostro.startswith("InsCoda") and n > LUNGHEZZA_MASSIMA_CODA:
                 celle.append("")
                 continue
-            celle.append(f"{rapporto(programma, nostro, loro, n)[0]:.2f}")
+            celle.append(cella(rapporti(programma, nostro, loro, n)))
         print(f"| {etichetta} | " + " | ".join(celle) + " |", flush=True)
-    etichetta, nostro, loro = DEMO
-    r, t_nostro, t_loro = rapporto(programma, nostro, loro)
-    print(f"\n{etichetta}: {r:.2f} ({t_nostro:.0f} us against {t_loro:.0f} us "
-          f"for the same lines alone)")
 
 
 if __name__ == "__main__":

@@ -182,5 +182,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ListaShell: %s\n", errore.c_str());
         stato = 2;
     }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fputs("ListaShell: cannot write the output\n", stderr);
+        stato = 2;
+    }
     return stato;
 }

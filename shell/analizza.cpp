@@ -88,6 +88,11 @@ std::size_t sequenzaUtf8(std::string_view riga, std::size_t i) {
 // Checks that the line is text: UTF-8 without NUL or other control
 // characters, tabs aside.
 bool controllaTesto(std::string_view riga, ErroreRiga& errore) {
+    // Most lines are printable ASCII and tabs alone.
+    if (std::all_of(riga.begin(), riga.end(),
+                    [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\t'; })) {
+        return true;
+    }
     for (std::size_t i = 0; i < riga.size();) {
         const auto b = static_cast<unsigned char>(riga[i]);
         char descrizione[64];
@@ -155,7 +160,7 @@ Intero leggiIntero(std::string_view token, int& valore) {
 }
 
 std::string uso(const VoceComando& voce) {
-    std::string s = voce.nome;
+    std::string s(voce.nome);
     if (voce.argomenti > 0) {
         s.append(" ").append(voce.parametri);
     }
@@ -175,8 +180,7 @@ const VoceComando* nomePiuVicino(std::string_view parola) {
         }
     }
     // Close enough: a slip of a key or two, or of a third of the name.
-    const std::size_t soglia =
-        std::max<std::size_t>(2, std::string_view(migliore->nome).size() / 3);
+    const std::size_t soglia = std::max<std::size_t>(2, migliore->nome.size() / 3);
     return minima <= soglia ? migliore : nullptr;
 }
 
@@ -184,33 +188,35 @@ Analisi analizzaRiga(std::string_view riga, Comando& comando, ErroreRiga& errore
     if (!controllaTesto(riga, errore)) {
         return Analisi::Errore;
     }
-    const std::string_view codice = riga.substr(0, riga.find('#'));
-
-    // The tokens, each with its column.
+    // The tokens up to the comment, each with its column; past the fourth
+    // only the count matters.
     struct Token {
         std::string_view testo;
         std::size_t colonna;
     };
     Token token[4];
     std::size_t quanti = 0;
-    std::size_t i = 0;
-    std::size_t fineUltimo = 0;
+    const char* const inizioRiga = riga.data();
+    const char* p = inizioRiga;
+    const char* const fine = inizioRiga + riga.size();
+    const char* fineUltimo = p;
     while (true) {
-        while (i < codice.size() && spazio(codice[i])) {
-            ++i;
+        while (p != fine && spazio(*p)) {
+            ++p;
         }
-        if (i == codice.size()) {
+        if (p == fine || *p == '#') {
             break;
         }
-        const std::size_t inizio = i;
-        while (i < codice.size() && !spazio(codice[i])) {
-            ++i;
+        const char* const inizio = p;
+        while (p != fine && !spazio(*p) && *p != '#') {
+            ++p;
         }
         if (quanti < 4) {
-            token[quanti] = {codice.substr(inizio, i - inizio), inizio + 1};
+            token[quanti] = {std::string_view(inizio, static_cast<std::size_t>(p - inizio)),
+                             static_cast<std::size_t>(inizio - inizioRiga) + 1};
         }
         ++quanti;
-        fineUltimo = i;
+        fineUltimo = p;
     }
     if (quanti == 0) {
         return Analisi::Vuota;
@@ -237,7 +243,8 @@ Analisi analizzaRiga(std::string_view riga, Comando& comando, ErroreRiga& errore
 
     const auto previsti = static_cast<std::size_t>(voce->argomenti);
     if (quanti - 1 < previsti) {
-        errore = {fineUltimo + 1, "missing argument (usage: " + uso(*voce) + ")"};
+        errore = {static_cast<std::size_t>(fineUltimo - inizioRiga) + 1,
+                  "missing argument (usage: " + uso(*voce) + ")"};
         return Analisi::Errore;
     }
     if (quanti - 1 > previsti) {
@@ -263,6 +270,7 @@ Analisi analizzaRiga(std::string_view riga, Comando& comando, ErroreRiga& errore
         }
     }
     comando.operazione = voce->operazione;
-    comando.testo = codice.substr(token[0].colonna - 1, fineUltimo - (token[0].colonna - 1));
+    comando.testo = std::string_view(token[0].testo.data(),
+                                     static_cast<std::size_t>(fineUltimo - token[0].testo.data()));
     return Analisi::Comando;
 }

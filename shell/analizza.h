@@ -34,7 +34,7 @@ enum class Operazione {
 // One entry of the command table: the name a line uses, how many integer
 // arguments follow it and what they are called, and what it does.
 struct VoceComando {
-    const char* nome;
+    std::string_view nome;
     Operazione operazione;
     int argomenti;
     const char* parametri;

@@ -1,5 +1,6 @@
 #include "esegui.h"
 
+#include <charconv>
 #include <new>
 
 namespace {
@@ -17,24 +18,35 @@ std::size_t lunghezza(const NodoLista* lista) { return contaFinoA(lista, SIZE_MA
 
 std::string nodi(std::size_t n) { return std::to_string(n) + (n == 1 ? " node" : " nodes"); }
 
-// Why a positional command did nothing: the list is empty, or pos lies past
-// its end.
-std::string perche(std::size_t n, int pos) {
+// Why a command that needs serve nodes does nothing: the list is empty, or
+// pos lies past its end. Empty when the list has them. Walks at most serve
+// nodes, as the command itself does.
+std::string mancano(const NodoLista* lista, std::size_t serve, int pos) {
+    const std::size_t n = contaFinoA(lista, serve);
+    if (n == serve) {
+        return {};
+    }
     if (n == 0) {
         return "the list is empty";
     }
     return "position " + std::to_string(pos) + " is past the end (the list has " + nodi(n) + ")";
 }
 
-// Whether an Estr or Del command at pos finds a node: any pos <= 0 means the
-// first node. Walks at most pos + 1 nodes, as the command itself does.
-bool trovaNodo(const NodoLista* lista, int pos, std::size_t& n) {
-    const std::size_t serve = pos <= 0 ? 1 : static_cast<std::size_t>(pos) + 1;
-    n = contaFinoA(lista, serve);
-    return n == serve;
+// The nodes an Estr or Del command at pos needs: any pos <= 0 means the first.
+std::size_t finoA(int pos) { return pos <= 0 ? 1 : static_cast<std::size_t>(pos) + 1; }
+
+// Notes that a command did nothing, and why; no note when perche is empty.
+void nota(Risposta& r, const char* comando, const std::string& perche) {
+    if (!perche.empty()) {
+        r.nota = std::string(comando) + ": " + perche;
+    }
 }
 
-std::string valoreLetto(int valore) { return "valore " + std::to_string(valore); }
+std::string valoreLetto(int valore) {
+    char testo[24] = "valore ";
+    const auto fatto = std::to_chars(testo + 7, testo + sizeof testo, valore);
+    return std::string(testo, fatto.ptr);
+}
 
 }  // namespace
 
@@ -53,7 +65,6 @@ Risposta esegui(Sessione& sessione, const Comando& comando) {
     const int a = comando.argomenti[0];
     const int b = comando.argomenti[1];
     Risposta r;
-    std::size_t n = 0;
     try {
         switch (comando.operazione) {
             case Operazione::InitLista:
@@ -71,58 +82,48 @@ Risposta esegui(Sessione& sessione, const Comando& comando) {
             case Operazione::InsCoda:
                 InsCoda(lista, a);
                 break;
-            case Operazione::InsPos: {
-                // Any pos <= 1 inserts after the first node; pos > 1 needs
-                // pos nodes.
-                const std::size_t serve = b <= 1 ? 1 : static_cast<std::size_t>(b);
-                n = contaFinoA(lista, serve);
-                if (n < serve) {
-                    r.nota = "InsPos inserted nothing: " + perche(n, b);
-                    if (n == 0) {
-                        r.nota += " (InsTesta inserts first)";
-                    }
+            case Operazione::InsPos:
+                // pos > 1 inserts after the node at pos - 1; any pos <= 1 after
+                // the first.
+                nota(r, "InsPos inserted nothing",
+                     mancano(lista, b <= 1 ? 1 : static_cast<std::size_t>(b), b));
+                if (lista == nullptr) {
+                    r.nota += " (InsTesta inserts first)";
                 }
                 InsPos(lista, a, b);
                 break;
-            }
             case Operazione::EstrTesta:
+                nota(r, "EstrTesta read nothing", mancano(lista, 1, 0));
+                EstrTesta(lista, valore);
+                r.risultato = valoreLetto(valore);
+                break;
             case Operazione::EstrCoda:
-                if (lista == nullptr) {
-                    r.nota = std::string(comando.operazione == Operazione::EstrTesta ? "EstrTesta"
-                                                                                     : "EstrCoda") +
-                             " read nothing: the list is empty";
-                }
-                (comando.operazione == Operazione::EstrTesta ? EstrTesta : EstrCoda)(lista, valore);
+                nota(r, "EstrCoda read nothing", mancano(lista, 1, 0));
+                EstrCoda(lista, valore);
                 r.risultato = valoreLetto(valore);
                 break;
             case Operazione::EstrPos:
-                if (!trovaNodo(lista, a, n)) {
-                    r.nota = "EstrPos read nothing: " + perche(n, a);
-                }
+                nota(r, "EstrPos read nothing", mancano(lista, finoA(a), a));
                 EstrPos(lista, valore, a);
                 r.risultato = valoreLetto(valore);
                 break;
             case Operazione::DelTesta:
+                nota(r, "DelTesta removed nothing", mancano(lista, 1, 0));
+                DelTesta(lista);
+                break;
             case Operazione::DelCoda:
-                if (lista == nullptr) {
-                    r.nota = std::string(comando.operazione == Operazione::DelTesta ? "DelTesta"
-                                                                                    : "DelCoda") +
-                             " removed nothing: the list is empty";
-                }
-                (comando.operazione == Operazione::DelTesta ? DelTesta : DelCoda)(lista);
+                nota(r, "DelCoda removed nothing", mancano(lista, 1, 0));
+                DelCoda(lista);
                 break;
             case Operazione::DelPos:
-                if (!trovaNodo(lista, a, n)) {
-                    r.nota = "DelPos removed nothing: " + perche(n, a);
-                }
+                nota(r, "DelPos removed nothing", mancano(lista, finoA(a), a));
                 DelPos(lista, a);
                 break;
             case Operazione::RibaltaIterativo:
                 ribaltaIterativo(lista);
                 break;
             case Operazione::RibaltaRicorsivo:
-                n = contaFinoA(lista, limiteRicorsione + 1);
-                if (n > limiteRicorsione) {
+                if (contaFinoA(lista, limiteRicorsione + 1) > limiteRicorsione) {
                     r.errore = "ribaltaRicorsivo refused: the list has more than " +
                                std::to_string(limiteRicorsione) +
                                " nodes, too deep for this shell's stack (one frame a node); "

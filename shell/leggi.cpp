@@ -1,5 +1,6 @@
 #include "leggi.h"
 
+#include <algorithm>
 #include <cstring>
 
 #ifdef LISTA_SHELL_LIBEDIT
@@ -12,24 +13,93 @@ namespace {
 
 const char* const prompt = "lista> ";
 
-// Drops the newline that ends a line, and the "\r" before it in CRLF text.
-void togliFineRiga(std::string& riga) {
-    if (!riga.empty() && riga.back() == '\n') {
-        riga.pop_back();
+// Ends a line read into lettore.copia: drops a final "\r" and cuts it at the
+// limit.
+Lettura chiudiRiga(Lettore& lettore, bool troppoLunga, std::string_view& riga) {
+    std::string& copia = lettore.copia;
+    ++lettore.numeroRiga;
+    if (!copia.empty() && copia.back() == '\r') {
+        copia.pop_back();
     }
-    if (!riga.empty() && riga.back() == '\r') {
-        riga.pop_back();
+    const bool lunga = troppoLunga || copia.size() > rigaMassima;
+    if (lunga) {
+        copia.resize(std::min(copia.size(), rigaMassima));
     }
+    riga = copia;
+    return lunga ? Lettura::TroppoLunga : Lettura::Riga;
 }
 
-Lettura leggiRigaSemplice(Lettore& lettore, std::string& riga) {
+// A script: whole blocks at a time, and each line found in them with memchr.
+// A line that lies whole in the block is shown where it is, without a copy.
+Lettura leggiRigaScript(Lettore& lettore, std::string_view& riga) {
+    if (lettore.inizio != lettore.fine) {
+        const char* dati = lettore.blocco.data() + lettore.inizio;
+        const auto* aCapo =
+            static_cast<const char*>(std::memchr(dati, '\n', lettore.fine - lettore.inizio));
+        if (aCapo != nullptr && static_cast<std::size_t>(aCapo - dati) <= rigaMassima) {
+            riga = std::string_view(dati, static_cast<std::size_t>(aCapo - dati));
+            lettore.inizio += riga.size() + 1;
+            ++lettore.numeroRiga;
+            if (!riga.empty() && riga.back() == '\r') {
+                riga.remove_suffix(1);
+            }
+            return Lettura::Riga;
+        }
+    }
+    std::string& copia = lettore.copia;
+    copia.clear();
+    bool troppoLunga = false;
+    bool iniziata = false;
+    while (true) {
+        if (lettore.inizio == lettore.fine) {
+            if (lettore.finito) {
+                break;
+            }
+            lettore.blocco.resize(std::size_t{1} << 16);
+            lettore.inizio = 0;
+            lettore.fine =
+                std::fread(lettore.blocco.data(), 1, lettore.blocco.size(), lettore.file);
+            if (lettore.fine < lettore.blocco.size()) {
+                if (std::ferror(lettore.file)) {
+                    return Lettura::ErroreLettura;
+                }
+                lettore.finito = true;
+            }
+            continue;
+        }
+        iniziata = true;
+        const char* dati = lettore.blocco.data() + lettore.inizio;
+        const std::size_t disponibili = lettore.fine - lettore.inizio;
+        const auto* aCapo = static_cast<const char*>(std::memchr(dati, '\n', disponibili));
+        const std::size_t quanti =
+            aCapo != nullptr ? static_cast<std::size_t>(aCapo - dati) : disponibili;
+        // One byte past the limit is kept, for a "\r" that may end the line.
+        const std::size_t posto = rigaMassima + 1 - copia.size();
+        copia.append(dati, std::min(quanti, posto));
+        troppoLunga = troppoLunga || quanti > posto;
+        lettore.inizio += quanti;
+        if (aCapo != nullptr) {
+            ++lettore.inizio;
+            break;
+        }
+    }
+    if (!iniziata) {
+        return Lettura::Fine;
+    }
+    return chiudiRiga(lettore, troppoLunga, riga);
+}
+
+// A person at a terminal without libedit: a character at a time, so that
+// nothing waits for more than the line typed.
+Lettura leggiRigaSemplice(Lettore& lettore, std::string_view& riga) {
     std::FILE* f = lettore.file;
-    riga.clear();
+    std::string& copia = lettore.copia;
+    copia.clear();
     bool troppoLunga = false;
     int c = 0;
     while ((c = getc_unlocked(f)) != EOF && c != '\n') {
-        if (riga.size() <= rigaMassima) {
-            riga.push_back(static_cast<char>(c));
+        if (copia.size() <= rigaMassima) {
+            copia.push_back(static_cast<char>(c));
         } else {
             troppoLunga = true;
         }
@@ -38,19 +108,11 @@ Lettura leggiRigaSemplice(Lettore& lettore, std::string& riga) {
         if (std::ferror(f)) {
             return Lettura::ErroreLettura;
         }
-        if (riga.empty()) {
+        if (copia.empty()) {
             return Lettura::Fine;
         }
     }
-    ++lettore.numeroRiga;
-    if (!riga.empty() && riga.back() == '\r') {
-        riga.pop_back();
-    }
-    if (troppoLunga || riga.size() > rigaMassima) {
-        riga.resize(rigaMassima);
-        return Lettura::TroppoLunga;
-    }
-    return Lettura::Riga;
+    return chiudiRiga(lettore, troppoLunga, riga);
 }
 
 #ifdef LISTA_SHELL_LIBEDIT
@@ -71,7 +133,7 @@ unsigned char completa(EditLine* editor, int /*tasto*/) {
     std::string comune;
     std::size_t trovati = 0;
     for (std::size_t i = 0; i < numeroComandi; ++i) {
-        const std::string nome = comandi[i].nome;
+        const std::string nome(comandi[i].nome);
         if (nome.compare(0, parola.size(), parola) != 0) {
             continue;
         }
@@ -98,8 +160,9 @@ unsigned char completa(EditLine* editor, int /*tasto*/) {
     }
     std::fputc('\n', stdout);
     for (std::size_t i = 0; i < numeroComandi; ++i) {
-        if (std::string(comandi[i].nome).compare(0, parola.size(), parola) == 0) {
-            std::fprintf(stdout, "%s  ", comandi[i].nome);
+        const std::string_view nome = comandi[i].nome;
+        if (nome.substr(0, parola.size()) == parola) {
+            std::fprintf(stdout, "%.*s  ", static_cast<int>(nome.size()), nome.data());
         }
     }
     std::fputc('\n', stdout);
@@ -143,7 +206,9 @@ void apriLettore(Lettore& lettore, std::FILE* file, bool interattivo) {
     el_set(editor, EL_EDITOR, "emacs");
     el_set(editor, EL_PROMPT, dammiPrompt);
     el_set(editor, EL_HIST, history, storia);
-    el_set(editor, EL_ADDFN, "lista-completa", "Complete a command name", completa);
+    // The wide form keeps these literals as they are; the narrow one copies
+    // them and never frees the copies.
+    el_wset(editor, EL_ADDFN, L"lista-completa", L"Complete a command name", completa);
     el_set(editor, EL_BIND, "^I", "lista-completa", nullptr);
     el_source(editor, nullptr);  // the user's ~/.editrc, if any
     lettore.editor = editor;
@@ -151,7 +216,7 @@ void apriLettore(Lettore& lettore, std::FILE* file, bool interattivo) {
 #endif
 }
 
-Lettura leggiRiga(Lettore& lettore, std::string& riga) {
+Lettura leggiRiga(Lettore& lettore, std::string_view& riga) {
 #ifdef LISTA_SHELL_LIBEDIT
     if (lettore.editor != nullptr) {
         auto* editor = static_cast<EditLine*>(lettore.editor);
@@ -161,25 +226,28 @@ Lettura leggiRiga(Lettore& lettore, std::string& riga) {
             std::fputc('\n', stdout);  // Ctrl-D leaves the cursor after the prompt
             return Lettura::Fine;
         }
-        riga.assign(letta, static_cast<std::size_t>(lunghezza));
-        togliFineRiga(riga);
-        ++lettore.numeroRiga;
-        if (riga.find_first_not_of(" \t") != std::string::npos) {
+        std::string& copia = lettore.copia;
+        copia.assign(letta, static_cast<std::size_t>(lunghezza));
+        if (!copia.empty() && copia.back() == '\n') {
+            copia.pop_back();
+        }
+        if (copia.find_first_not_of(" \t") != std::string::npos) {
             HistEvent evento;
-            history(static_cast<History*>(lettore.storia), &evento, H_ENTER, riga.c_str());
+            history(static_cast<History*>(lettore.storia), &evento, H_ENTER, copia.c_str());
         }
-        if (riga.size() > rigaMassima) {
-            riga.resize(rigaMassima);
-            return Lettura::TroppoLunga;
-        }
-        return Lettura::Riga;
+        return chiudiRiga(lettore, false, riga);
     }
 #endif
-    if (lettore.interattivo) {
-        std::fputs(prompt, stdout);
-        std::fflush(stdout);
+    if (!lettore.interattivo) {
+        return leggiRigaScript(lettore, riga);
     }
-    return leggiRigaSemplice(lettore, riga);
+    std::fputs(prompt, stdout);
+    std::fflush(stdout);
+    const Lettura lettura = leggiRigaSemplice(lettore, riga);
+    if (lettura == Lettura::Fine) {
+        std::fputc('\n', stdout);  // Ctrl-D leaves the cursor after the prompt
+    }
+    return lettura;
 }
 
 void chiudiLettore(Lettore& lettore) {

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The longest line accepted, in bytes, without its newline.
 constexpr std::size_t rigaMassima = 4096;
@@ -18,6 +20,12 @@ struct Lettore {
     void* editor = nullptr;    // libedit's EditLine, when in use
     void* storia = nullptr;    // libedit's History, when in use
     std::size_t numeroRiga = 0;
+    // A script is read a block at a time: blocco[inizio, fine) is not yet read.
+    std::vector<char> blocco;
+    std::size_t inizio = 0;
+    std::size_t fine = 0;
+    bool finito = false;
+    std::string copia;  // a line that is not whole in blocco, or was typed
 };
 
 enum class Lettura { Riga, TroppoLunga, Fine, ErroreLettura };
@@ -29,11 +37,12 @@ bool conLibedit();
 // libedit, edits the line on the terminal.
 void apriLettore(Lettore& lettore, std::FILE* file, bool interattivo);
 
-// Reads the next line into riga, without its newline (a final "\r" of a CRLF
-// line is dropped too) and counts it. TroppoLunga when it is longer than
-// rigaMassima: riga holds its first rigaMassima bytes and the rest is skipped.
-// Fine at the end of input, ErroreLettura when reading failed.
-Lettura leggiRiga(Lettore& lettore, std::string& riga);
+// Reads the next line, without its newline (a final "\r" of a CRLF line is
+// dropped too), and counts it; riga shows it until the next call. TroppoLunga
+// when it is longer than rigaMassima: riga holds its first rigaMassima bytes
+// and the rest is skipped. Fine at the end of input, ErroreLettura when
+// reading failed.
+Lettura leggiRiga(Lettore& lettore, std::string_view& riga);
 
 void chiudiLettore(Lettore& lettore);
 

@@ -10,21 +10,15 @@
 
 namespace {
 
-void scrivi(std::FILE* f, const std::string& testo) {
-    std::fwrite(testo.data(), 1, testo.size(), f);
-}
-
-void scriviHelp(std::FILE* uscita) {
-    std::string testo;
+void scriviHelp(std::string& testo) {
     for (std::size_t i = 0; i < numeroComandi; ++i) {
-        std::string uso = comandi[i].nome;
+        std::string uso(comandi[i].nome);
         if (comandi[i].argomenti > 0) {
             uso.append(" ").append(comandi[i].parametri);
         }
         uso.resize(std::max<std::size_t>(uso.size() + 2, 26), ' ');
         testo.append(uso).append(comandi[i].descrizione).push_back('\n');
     }
-    scrivi(uscita, testo);
 }
 
 // What a session needs while it runs.
@@ -36,12 +30,26 @@ struct Contesto {
     std::FILE* errori;
     bool registra;
     Sessione sessione;
-    std::string testo;  // what a command writes to uscita, reused
+    std::string inAttesa;  // written, not yet handed to uscita
 };
+
+// Hands what the commands wrote to uscita, and flushes it.
+void svuota(Contesto& c) {
+    std::fwrite(c.inAttesa.data(), 1, c.inAttesa.size(), c.uscita);
+    c.inAttesa.clear();
+    std::fflush(c.uscita);
+}
+
+// A script's output is handed over in blocks; a person sees each line at once.
+void forseSvuota(Contesto& c) {
+    if (c.opzioni.interattivo || c.inAttesa.size() >= (std::size_t{1} << 15)) {
+        svuota(c);
+    }
+}
 
 // Writes a note for the learner after what the commands before it printed.
 void avvisa(Contesto& c, const std::string& nota) {
-    std::fflush(c.uscita);
+    svuota(c);
     std::fprintf(c.errori, "note: %s\n", nota.c_str());
     std::fflush(c.errori);
 }
@@ -50,7 +58,7 @@ void avvisa(Contesto& c, const std::string& nota) {
 // the status it leaves: a script ends with 1, a person goes on. Allocates
 // nothing but for the page, so that it can report running out of memory.
 int segnala(Contesto& c, std::size_t colonna, const char* messaggio) {
-    std::fflush(c.uscita);
+    svuota(c);
     std::fprintf(c.errori, "%s:%zu:%zu: error: %s\n", c.opzioni.nome.c_str(), c.lettore.numeroRiga,
                  colonna, messaggio);
     std::fflush(c.errori);
@@ -77,8 +85,7 @@ int eseguiComando(Contesto& c, const Comando& comando) {
     if (!risposta.nota.empty()) {
         avvisa(c, risposta.nota);
     }
-    std::string& testo = c.testo;
-    testo.clear();
+    std::string& testo = c.inAttesa;
     if (!risposta.risultato.empty()) {
         testo.append(risposta.risultato).push_back('\n');
     }
@@ -92,10 +99,10 @@ int eseguiComando(Contesto& c, const Comando& comando) {
                       std::string(comando.testo), risposta.risultato,
                       testo.substr(inizioLista, testo.size() - inizioLista - 1));
     }
-    if (!stampa) {
+    if (!stampa && testo.size() != inizioLista) {
         testo.resize(inizioLista);
     }
-    scrivi(c.uscita, testo);
+    forseSvuota(c);
     return 0;
 }
 
@@ -104,20 +111,21 @@ int eseguiComando(Contesto& c, const Comando& comando) {
 int eseguiShell(Lettore& lettore, const OpzioniShell& opzioni, Registro& registro,
                 std::FILE* uscita, std::FILE* errori) {
     Contesto c{lettore, opzioni, registro, uscita, errori, registroAttivo(registro), {}, {}};
+    c.inAttesa.reserve(std::size_t{1} << 16);
     avviaSessione(c.sessione);
     if (c.registra) {
         registraPasso(registro, c.sessione.lista, c.sessione.perse, 0, "", "", "");
     }
 
     int stato = 0;
-    std::string riga;
+    std::string_view riga;
     while (stato == 0) {
         const Lettura lettura = leggiRiga(lettore, riga);
         if (lettura == Lettura::Fine) {
             break;
         }
         if (lettura == Lettura::ErroreLettura) {
-            std::fflush(uscita);
+            svuota(c);
             std::fprintf(errori, "%s: error: cannot read: %s\n", opzioni.nome.c_str(),
                          std::strerror(errno));
             stato = 2;
@@ -125,7 +133,7 @@ int eseguiShell(Lettore& lettore, const OpzioniShell& opzioni, Registro& registr
         }
         try {
             if (c.registra) {
-                registraRiga(registro, riga);
+                registraRiga(registro, std::string(riga));
             }
             if (lettura == Lettura::TroppoLunga) {
                 const std::string messaggio =
@@ -147,18 +155,16 @@ int eseguiShell(Lettore& lettore, const OpzioniShell& opzioni, Registro& registr
                 break;
             }
             if (comando.operazione == Operazione::Help) {
-                scriviHelp(uscita);
+                scriviHelp(c.inAttesa);
+                forseSvuota(c);
             } else {
                 stato = eseguiComando(c, comando);
             }
         } catch (const std::bad_alloc&) {
             stato = segnala(c, 1, "out of memory");
         }
-        if (opzioni.interattivo) {
-            std::fflush(uscita);
-        }
     }
-    std::fflush(uscita);
+    svuota(c);
     chiudiSessione(c.sessione);
     return stato;
 }

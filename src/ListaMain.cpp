@@ -40,6 +40,7 @@ int main() {
     StampaLista(lista);
     std::cout << "InsPos 6 in [3]" << std::endl;
     InsPos(lista, 6, 3);
+    // Under this one label the demo also appends a 4: the list grows by two.
     InsCoda(lista, 4);
     StampaLista(lista);
     std::cout << "InsCoda 4" << std::endl;

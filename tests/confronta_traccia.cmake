@@ -1,8 +1,11 @@
 # Runs the demonstration program with arguments it must ignore and no standard
 # input, then compares its standard output byte for byte with the expected
-# trace and checks that it exits with status 0.
-#   cmake -DPROGRAMMA=<ListaMain> -DATTESO=<file> -DUSCITA=<file> -P confronta_traccia.cmake
-foreach(var PROGRAMMA ATTESO USCITA)
+# trace and checks that it exits with status 0. The output passes through
+# head, which keeps its first mebibyte only, and the run is stopped after 30
+# seconds: a demo that loops on a broken list ends with a small file.
+#   cmake -DPROGRAMMA=<ListaMain> -DATTESO=<file> -DUSCITA=<file> -DHEAD=<head>
+#         -P confronta_traccia.cmake
+foreach(var PROGRAMMA ATTESO USCITA HEAD)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
@@ -10,18 +13,20 @@ endforeach()
 
 execute_process(
   COMMAND "${PROGRAMMA}" --help extra arguments
+  COMMAND "${HEAD}" -c 1048576
   INPUT_FILE /dev/null
   OUTPUT_FILE "${USCITA}"
-  RESULT_VARIABLE stato)
-if(NOT stato STREQUAL "0")
-  message(FATAL_ERROR "ListaMain exited with '${stato}', expected 0")
+  RESULTS_VARIABLE stati
+  TIMEOUT 30)
+if(NOT stati STREQUAL "0;0")
+  message(FATAL_ERROR "ListaMain and head exited with '${stati}', expected 0 and 0")
 endif()
 
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E compare_files "${USCITA}" "${ATTESO}"
   RESULT_VARIABLE diverso)
 if(diverso)
-  file(READ "${USCITA}" avuto)
+  file(READ "${USCITA}" avuto LIMIT 4096)
   file(READ "${ATTESO}" voluto)
-  message(FATAL_ERROR "The trace differs from ${ATTESO}.\n--- got:\n${avuto}\n--- expected:\n${voluto}")
+  message(FATAL_ERROR "The trace differs from ${ATTESO}.\n--- got (at most 4 KiB):\n${avuto}\n--- expected:\n${voluto}")
 endif()

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstddef>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -65,26 +66,26 @@ TEST(Inserimento, InsTestaPutsEachValueFirstWithOneNodeAllocation) {
     libera(lista);
 }
 
-TEST(Inserimento, InsCodaAppendsAndKeepsTheExistingNodes) {
-    NodoLista* lista = nullptr;
-    const Conteggio primo = contaDurante([&] { InsCoda(lista, 7); });
-    ASSERT_NE(lista, nullptr);
-    EXPECT_EQ(lista->valore, 7);
-    EXPECT_EQ(lista->succ, nullptr);
-    EXPECT_EQ(primo.allocazioni, 1u);
+TEST(Inserimento, InsCodaAppendsOneNodeAndKeepsTheExistingOnes) {
+    for (int n = 0; n <= 4; ++n) {
+        SCOPED_TRACE("length " + std::to_string(n));
+        modello::Lista atteso = valoriDaDieci(n);
+        NodoLista* lista = costruisci(atteso);
+        const auto nodiPrima = nodiDi(lista);
+        modello::insCoda(atteso, 99);
 
-    libera(lista);
-    lista = costruisci({3, 2, 1});
-    const auto nodiPrima = nodiDi(lista);
-    const Conteggio c = contaDurante([&] { InsCoda(lista, 4); });
-    EXPECT_EQ(c.allocazioni, 1u);
-    EXPECT_EQ(c.byte, sizeof(NodoLista));
-    EXPECT_EQ(c.liberazioni, 0u);
-    EXPECT_EQ(valoriDi(lista), (std::vector<int>{3, 2, 1, 4}));
-    auto nodiDopo = nodiDi(lista);
-    nodiDopo.pop_back();
-    EXPECT_EQ(nodiDopo, nodiPrima);
-    libera(lista);
+        const Conteggio c = contaDurante([&] { InsCoda(lista, 99); });
+
+        EXPECT_EQ(valoriDi(lista), atteso);
+        EXPECT_EQ(c.allocazioni, 1u);
+        EXPECT_EQ(c.byte, sizeof(NodoLista));
+        EXPECT_EQ(c.liberazioni, 0u);
+        auto nodiDopo = nodiDi(lista);
+        ASSERT_EQ(nodiDopo.size(), nodiPrima.size() + 1);
+        nodiDopo.pop_back();
+        EXPECT_EQ(nodiDopo, nodiPrima);
+        libera(lista);
+    }
 }
 
 TEST(Inserimento, InitListaEmptiesTheHeadAndFreesNothing) {
@@ -117,6 +118,7 @@ TEST(Posizionali, InsPosMatchesTheModelAndAllocatesOnlyWhenItInserts) {
         EXPECT_EQ(c.liberazioni, 0u);
         // The old nodes stay, in order, around the new one.
         auto nodiDopo = nodiDi(lista);
+        ASSERT_EQ(nodiDopo.size(), nodiPrima.size() + (indice >= 0 ? 1u : 0u));
         if (indice >= 0) {
             nodiDopo.erase(nodiDopo.begin() + indice);
         }
@@ -168,6 +170,105 @@ TEST(Posizionali, DelPosMatchesTheModelAndFreesExactlyTheUnlinkedNode) {
         EXPECT_EQ(nodiDi(lista), nodi);
         libera(lista);
     });
+}
+
+// Literal expectations beside the model, at the positions where a fault that
+// the model shared with the library would hide: INT_MIN, negatives, 0, 1 and
+// past the end.
+TEST(Posizionali, LiteralCasesOnTenTwentyThirty) {
+    struct Caso {
+        const char* operazione;
+        void (*applica)(NodoLista*& lista, int& letto, int pos);
+        int pos;
+        int letto;  // what EstrPos reads; sentinella when nothing is read
+        std::vector<int> dopo;
+    };
+    const auto insPos = [](NodoLista*& lista, int&, int pos) { InsPos(lista, 99, pos); };
+    const auto estrPos = [](NodoLista*& lista, int& letto, int pos) { EstrPos(lista, letto, pos); };
+    const auto delPos = [](NodoLista*& lista, int&, int pos) { DelPos(lista, pos); };
+    const Caso casi[] = {
+        {"InsPos", insPos, INT_MIN, sentinella, {10, 99, 20, 30}},
+        {"InsPos", insPos, -1, sentinella, {10, 99, 20, 30}},
+        {"InsPos", insPos, 0, sentinella, {10, 99, 20, 30}},
+        {"InsPos", insPos, 1, sentinella, {10, 99, 20, 30}},
+        {"InsPos", insPos, 2, sentinella, {10, 20, 99, 30}},
+        {"InsPos", insPos, 3, sentinella, {10, 20, 30, 99}},
+        {"InsPos", insPos, 4, sentinella, {10, 20, 30}},
+        {"InsPos", insPos, INT_MAX, sentinella, {10, 20, 30}},
+        {"EstrPos", estrPos, INT_MIN, 10, {10, 20, 30}},
+        {"EstrPos", estrPos, -1, 10, {10, 20, 30}},
+        {"EstrPos", estrPos, 0, 10, {10, 20, 30}},
+        {"EstrPos", estrPos, 2, 30, {10, 20, 30}},
+        {"EstrPos", estrPos, 3, sentinella, {10, 20, 30}},
+        {"EstrPos", estrPos, INT_MAX, sentinella, {10, 20, 30}},
+        {"DelPos", delPos, INT_MIN, sentinella, {20, 30}},
+        {"DelPos", delPos, -1, sentinella, {20, 30}},
+        {"DelPos", delPos, 0, sentinella, {20, 30}},
+        {"DelPos", delPos, 2, sentinella, {10, 20}},
+        {"DelPos", delPos, 3, sentinella, {10, 20, 30}},
+        {"DelPos", delPos, INT_MAX, sentinella, {10, 20, 30}},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(std::string(caso.operazione) + " at " + std::to_string(caso.pos));
+        NodoLista* lista = costruisci({10, 20, 30});
+        int letto = sentinella;
+        caso.applica(lista, letto, caso.pos);
+        EXPECT_EQ(valoriDi(lista), caso.dopo);
+        EXPECT_EQ(letto, caso.letto);
+        libera(lista);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A failed allocation: every insertion allocates before it changes a link,
+// so std::bad_alloc leaves the list, its head and its nodes as they were.
+
+TEST(AllocazioneFallita, AnInsertionThatCannotAllocateLeavesTheListAsItWas) {
+    struct Inserzione {
+        const char* nome;
+        void (*inserisci)(NodoLista*& lista, int pos);
+        bool posizionale;
+    };
+    const Inserzione inserzioni[] = {
+        {"InsTesta", [](NodoLista*& lista, int) { InsTesta(lista, 99); }, false},
+        {"InsCoda", [](NodoLista*& lista, int) { InsCoda(lista, 99); }, false},
+        {"InsPos", [](NodoLista*& lista, int pos) { InsPos(lista, 99, pos); }, true},
+    };
+    for (const Inserzione& inserzione : inserzioni) {
+        for (int n = 0; n <= 4; ++n) {
+            for (int pos : inserzione.posizionale ? posizioniPer(n) : std::vector<int>{0}) {
+                SCOPED_TRACE(std::string(inserzione.nome) + ", length " + std::to_string(n) +
+                             ", pos " + std::to_string(pos));
+                const modello::Lista valori = valoriDaDieci(n);
+                NodoLista* lista = costruisci(valori);
+                NodoLista* const testa = lista;
+                const auto nodi = nodiDi(lista);
+                const bool alloca =
+                    !inserzione.posizionale || modello::indiceInsPos(valori, pos) >= 0;
+
+                bool lanciata = false;
+                bool ancoraArmato = false;
+                const Conteggio c = contaDurante([&] {
+                    fallisciProssimaAllocazione();
+                    try {
+                        inserzione.inserisci(lista, pos);
+                    } catch (const std::bad_alloc&) {
+                        lanciata = true;
+                    }
+                    ancoraArmato = disarmaFallimento();
+                });
+
+                EXPECT_EQ(lanciata, alloca);
+                EXPECT_EQ(ancoraArmato, !alloca) << "the call must allocate only when it inserts";
+                EXPECT_EQ(lista, testa);
+                EXPECT_EQ(nodiDi(lista), nodi);
+                EXPECT_EQ(valoriDi(lista), valori);
+                EXPECT_EQ(c.allocazioni, 0u);
+                EXPECT_EQ(c.liberazioni, 0u);
+                libera(lista);
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -265,8 +366,9 @@ TEST(Ribaltamento, BothVariantsRelinkTheSameNodesInReverse) {
             const Conteggio c = contaDurante([&] { variante.ribalta(lista); });
 
             EXPECT_EQ(valoriDi(lista), atteso);
+            // Reversing a wrongly linked list again could loop for ever.
             std::vector<const NodoLista*> nodiAlRovescio(nodi.rbegin(), nodi.rend());
-            EXPECT_EQ(nodiDi(lista), nodiAlRovescio);
+            ASSERT_EQ(nodiDi(lista), nodiAlRovescio);
             EXPECT_EQ(c.allocazioni + c.liberazioni, 0u);
             if (n > 0) {
                 EXPECT_EQ(testaPrima->succ, nullptr) << "the former first node must end the list";

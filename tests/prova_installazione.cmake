@@ -1,18 +1,25 @@
 # Installs the build tree into a fresh prefix, then builds and runs the
 # consumer project against it, once through find_package and once through
 # pkg-config (when pkg-config is installed), and runs the installed demo.
+# Builds get two minutes and programs ten seconds, so that a consumer caught
+# in a broken list fails the test instead of hanging it.
 #   cmake -DBUILD=<build dir> -DCONFIG=<config> -DLAVORO=<scratch dir>
 #         -DCONSUMATORE=<consumer source> -DCXX=<compiler> -DLIBDIR=<lib dir>
-#         -DATTESO=<expected trace> -P prova_installazione.cmake
-foreach(var BUILD CONFIG LAVORO CONSUMATORE CXX LIBDIR ATTESO)
+#         -DATTESO=<expected trace> -DLIBRERIA=<library file name>
+#         -DLINKER=<file name the linker reads> [-DSONAME=<soname file name>]
+#         -DPROGRAMMA=<demo file name> -DLTO=<ON when the library has LTO>
+#         -DHEAD=<head> -P prova_installazione.cmake
+foreach(var BUILD CONFIG LAVORO CONSUMATORE CXX LIBDIR ATTESO LIBRERIA LINKER PROGRAMMA LTO HEAD)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
 endforeach()
 
-function(esegui)
+# esegui(<seconds> <command>...): runs the command, fails on a non-zero exit
+# or when it runs out of time, and leaves what it wrote in uscita.
+function(esegui secondi)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE stato OUTPUT_VARIABLE uscita
-    ERROR_VARIABLE uscita)
+    ERROR_VARIABLE uscita TIMEOUT ${secondi})
   if(NOT stato STREQUAL "0")
     string(REPLACE ";" " " comando "${ARGN}")
     message(FATAL_ERROR "failed (${stato}): ${comando}\n${uscita}")
@@ -22,21 +29,30 @@ endfunction()
 
 set(prefisso ${LAVORO}/prefix)
 file(REMOVE_RECURSE ${LAVORO})
-esegui(${CMAKE_COMMAND} --install ${BUILD} --config ${CONFIG} --prefix ${prefisso})
+esegui(120 ${CMAKE_COMMAND} --install ${BUILD} --config ${CONFIG} --prefix ${prefisso})
 
-foreach(file include/lista.h ${LIBDIR}/liblista.a bin/ListaMain
-    ${LIBDIR}/cmake/lista/lista-config.cmake ${LIBDIR}/cmake/lista/lista-config-version.cmake
-    ${LIBDIR}/pkgconfig/lista.pc)
+# A shared build installs liblista.so.1.0.0, its soname liblista.so.1 and the
+# link liblista.so; a static one, liblista.a.
+set(installati include/lista/lista.h ${LIBDIR}/${LIBRERIA} ${LIBDIR}/${LINKER} bin/${PROGRAMMA}
+  ${LIBDIR}/cmake/lista/lista-config.cmake ${LIBDIR}/cmake/lista/lista-config-version.cmake
+  ${LIBDIR}/pkgconfig/lista.pc share/lista/gdb/lista_gdb.py)
+if(SONAME)
+  list(APPEND installati ${LIBDIR}/${SONAME})
+endif()
+foreach(file ${installati})
   if(NOT EXISTS ${prefisso}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+if(EXISTS ${prefisso}/include/lista.h)
+  message(FATAL_ERROR "lista.h is installed at the top of include/")
+endif()
 
 # find_package(lista CONFIG REQUIRED) and lista::lista.
-esegui(${CMAKE_COMMAND} -S ${CONSUMATORE} -B ${LAVORO}/cmake
+esegui(120 ${CMAKE_COMMAND} -S ${CONSUMATORE} -B ${LAVORO}/cmake
   -DCMAKE_PREFIX_PATH=${prefisso} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${CONFIG})
-esegui(${CMAKE_COMMAND} --build ${LAVORO}/cmake --config ${CONFIG})
-esegui(${LAVORO}/cmake/consumatore)
+esegui(120 ${CMAKE_COMMAND} --build ${LAVORO}/cmake --config ${CONFIG})
+esegui(10 ${LAVORO}/cmake/consumatore)
 if(NOT uscita STREQUAL "1 2 3\n")
   message(FATAL_ERROR "the consumer printed '${uscita}'")
 endif()
@@ -45,23 +61,42 @@ endif()
 find_program(PKG_CONFIG pkg-config)
 if(PKG_CONFIG)
   set(ENV{PKG_CONFIG_PATH} ${prefisso}/${LIBDIR}/pkgconfig)
-  esegui(${PKG_CONFIG} --cflags --libs lista)
+  esegui(10 ${PKG_CONFIG} --cflags --libs lista)
   string(STRIP "${uscita}" opzioni)
   separate_arguments(opzioni UNIX_COMMAND "${opzioni}")
-  esegui(${CXX} -std=c++17 ${CONSUMATORE}/consumatore.cpp ${opzioni} -o ${LAVORO}/consumatore-pc)
-  esegui(${LAVORO}/consumatore-pc)
-  if(NOT uscita STREQUAL "1 2 3\n")
-    message(FATAL_ERROR "the pkg-config consumer printed '${uscita}'")
+  if(SONAME)
+    # pkg-config gives no run path; the consumer carries one to the prefix.
+    list(APPEND opzioni -Wl,-rpath,${prefisso}/${LIBDIR})
   endif()
+  set(varianti pc)
+  if(LTO)
+    # The archive holds fat LTO objects: the consumer above linked their
+    # machine code; this one, built with -flto by the same compiler, links
+    # their LTO bytecode.
+    list(APPEND varianti lto)
+  endif()
+  foreach(variante ${varianti})
+    set(extra "")
+    if(variante STREQUAL "lto")
+      set(extra -O2 -flto)
+    endif()
+    esegui(120 ${CXX} -std=c++17 ${extra} ${CONSUMATORE}/consumatore.cpp ${opzioni}
+      -o ${LAVORO}/consumatore-${variante})
+    esegui(10 ${LAVORO}/consumatore-${variante})
+    if(NOT uscita STREQUAL "1 2 3\n")
+      message(FATAL_ERROR "the ${variante} consumer printed '${uscita}'")
+    endif()
+  endforeach()
 else()
   message(STATUS "pkg-config not found: the lista.pc check is skipped")
 endif()
 
-# The installed demonstration program.
-execute_process(COMMAND ${prefisso}/bin/ListaMain OUTPUT_FILE ${LAVORO}/ListaMain.out
-  RESULT_VARIABLE stato)
+# The installed demonstration program, which must find a shared library
+# through its own run path. Its output is capped as in the trace test.
+execute_process(COMMAND ${prefisso}/bin/${PROGRAMMA} COMMAND ${HEAD} -c 1048576
+  OUTPUT_FILE ${LAVORO}/ListaMain.out RESULTS_VARIABLE stato TIMEOUT 10)
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${LAVORO}/ListaMain.out ${ATTESO}
   RESULT_VARIABLE diverso)
-if(NOT stato STREQUAL "0" OR diverso)
+if(NOT stato STREQUAL "0;0" OR diverso)
   message(FATAL_ERROR "the installed ListaMain did not print the expected trace")
 endif()

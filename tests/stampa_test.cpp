@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstddef>
 #include <iostream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
-#include "allocazioni.h"
 #include "lista.h"
 #include "supporto.h"
 

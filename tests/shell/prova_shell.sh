@@ -58,6 +58,10 @@ Try 'ListaShell --help' for more information."
     esegui <"$lavoro/errore.lista"
     atteso 1 "1	
 1	2	" "<stdin>:4:7: error: missing argument (usage: DelPos pos)"
+    # Output that cannot be written is a failure, not a success.
+    "$shell" "$lavoro/a.lista" >/dev/full 2>"$lavoro/err" </dev/null
+    stato=$?
+    [ "$stato" = 2 ] && grep -q 'cannot write the output' "$lavoro/err" || fallisci "status $stato writing to /dev/full"
     # A script that runs to its end, or to exit, ends with 0.
     esegui -q < <(printf 'InsTesta 1\nexit\nfrobnicate\n')
     atteso 0 "" ""

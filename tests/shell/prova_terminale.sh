@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # ListaShell at a terminal, driven through tmux: the prompt, a command and
-# its list line, history recall, Tab completion of a name, an error that
-# does not end the session, and Ctrl-D ending it with status 0.
-#   prova_terminale.sh SHELL
+# its list line, history recall and Tab completion of a name (with libedit),
+# an error that does not end the session, and Ctrl-D ending it with status 0.
+#   prova_terminale.sh SHELL libedit|plain
 # Exit status 77 (skipped) where tmux is missing.
 set -u
 shell=$1
+editor=$2
 command -v tmux >/dev/null || { echo "tmux not found: the terminal test is skipped"; exit 77; }
 
 lavoro=$(mktemp -d)
@@ -37,14 +38,21 @@ aspetta '^lista> ?$'
 
 t send-keys -t "$sessione" 'InsTesta 5' Enter
 aspetta '^5 *$'
-# Up recalls the previous line.
-t send-keys -t "$sessione" Up Enter
-aspetta '^5 +5 *$'
-# Tab completes a unique prefix of a command name.
-t send-keys -t "$sessione" 'InsC' Tab '7' Enter
-aspetta '^lista> InsCoda 7$'
-aspetta '^5 +5 +7 *$'
-t send-keys -t "$sessione" 'ribaltaI' Tab Enter
+if [ "$editor" = libedit ]; then
+    # Up recalls the previous line.
+    t send-keys -t "$sessione" Up Enter
+    aspetta '^5 +5 *$'
+    # Tab completes a unique prefix of a command name.
+    t send-keys -t "$sessione" 'InsC' Tab '7' Enter
+    aspetta '^lista> InsCoda 7$'
+    aspetta '^5 +5 +7 *$'
+    t send-keys -t "$sessione" 'ribaltaI' Tab Enter
+else
+    # Plain lines: the same commands typed out.
+    for riga in 'InsTesta 5' 'InsCoda 7' 'ribaltaIterativo'; do
+        t send-keys -t "$sessione" "$riga" Enter
+    done
+fi
 aspetta '^7 +5 +5 *$'
 # An error is reported and the session goes on.
 t send-keys -t "$sessione" 'insTesta 9' Enter

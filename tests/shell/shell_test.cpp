@@ -172,7 +172,7 @@ std::vector<CasoComando> casiPer(const modello::Lista& l) {
     return casi;
 }
 
-TEST(Comandi, EachCommandMatchesTheModelAndNotesWhenItDidNothing) {
+TEST(ShellComandi, EachCommandMatchesTheModelAndNotesWhenItDidNothing) {
     for (int n = 0; n <= 4; ++n) {
         modello::Lista iniziale;
         for (int i = 1; i <= n; ++i) {
@@ -203,7 +203,7 @@ TEST(Comandi, EachCommandMatchesTheModelAndNotesWhenItDidNothing) {
     }
 }
 
-TEST(Comandi, NotesSayWhyNothingHappened) {
+TEST(ShellComandi, NotesSayWhyNothingHappened) {
     const struct {
         const char* script;
         const char* nota;
@@ -228,7 +228,7 @@ TEST(Comandi, NotesSayWhyNothingHappened) {
     }
 }
 
-TEST(Uscita, EveryCommandIsFollowedByTheListLineUnlessQuiet) {
+TEST(ShellUscita, EveryCommandIsFollowedByTheListLineUnlessQuiet) {
     const std::string script =
         "# a comment, then a blank line\n"
         "\n"
@@ -245,7 +245,7 @@ TEST(Uscita, EveryCommandIsFollowedByTheListLineUnlessQuiet) {
     EXPECT_EQ(esegui(script, true).uscita, "valore -2\ntrue\nremoved 1\n-2\t\n\n");
 }
 
-TEST(Uscita, HelpListsEveryCommandAndExitEndsTheRun) {
+TEST(ShellUscita, HelpListsEveryCommandAndExitEndsTheRun) {
     const Esecuzione e = esegui("help\nInsTesta 1\nexit\nInsTesta 2\n");
     EXPECT_EQ(e.stato, 0);
     for (const char* nome : {"InitLista", "InsPos v pos", "eliminaElemPostoPari", "exit"}) {
@@ -257,7 +257,7 @@ TEST(Uscita, HelpListsEveryCommandAndExitEndsTheRun) {
 }
 
 // Lines that are accepted although they look unusual.
-TEST(Uscita, SignsTabsCommentsAndCrlfAreAccepted) {
+TEST(ShellUscita, SignsTabsCommentsAndCrlfAreAccepted) {
     const Esecuzione e = esegui(
         "InsTesta +5\r\n"
         "InsTesta -0#no space before the comment\n"
@@ -274,7 +274,7 @@ TEST(Uscita, SignsTabsCommentsAndCrlfAreAccepted) {
 // Bad input: the message says what and where; a script stops there with
 // status 1, a person goes on, and the list is as it was.
 
-TEST(Errori, BadLinesAreReportedWhereTheyAreAndLeaveTheListAlone) {
+TEST(ShellErrori, BadLinesAreReportedWhereTheyAreAndLeaveTheListAlone) {
     const struct {
         std::string riga;
         std::size_t colonna;
@@ -325,7 +325,7 @@ TEST(Errori, BadLinesAreReportedWhereTheyAreAndLeaveTheListAlone) {
 // What the shell allocates it frees, the nodes that InitLista made
 // unreachable included.
 
-TEST(Memoria, EveryNodeIsFreedAtTheEnd) {
+TEST(ShellMemoria, EveryNodeIsFreedAtTheEnd) {
     const std::string script =
         "InsTesta 1\nInsTesta 2\nInsTesta 3\nInitLista\nInsCoda 4\nInsPos 5 1\n"
         "InitLista\nInsTesta 6\nDelTesta\nInsTesta 7\n";

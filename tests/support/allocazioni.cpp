@@ -9,6 +9,7 @@ std::atomic<std::size_t> allocazioni{0};
 std::atomic<std::size_t> liberazioni{0};
 std::atomic<std::size_t> byteAllocati{0};
 std::atomic<const void*> ultimoLiberato{nullptr};
+std::atomic<bool> fallimentoArmato{false};
 }  // namespace
 
 Conteggio conteggioAttuale() {
@@ -20,9 +21,16 @@ Conteggio conteggioAttuale() {
     return c;
 }
 
+void fallisciProssimaAllocazione() { fallimentoArmato.store(true); }
+
+bool disarmaFallimento() { return fallimentoArmato.exchange(false); }
+
 // The array, nothrow and sized forms of the standard library call these two,
 // so replacing them counts every allocation made through new and delete.
 void* operator new(std::size_t n) {
+    if (fallimentoArmato.exchange(false)) {
+        throw std::bad_alloc();
+    }
     allocazioni.fetch_add(1, std::memory_order_relaxed);
     byteAllocati.fetch_add(n, std::memory_order_relaxed);
     if (void* p = std::malloc(n == 0 ? 1 : n)) {

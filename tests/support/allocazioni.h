@@ -1,7 +1,8 @@
 // Heap accounting for the test binaries: allocazioni.cpp replaces the global
 // operator new and operator delete with versions that count every call. A
 // test reads the counters just before and just after a library call, so that
-// only what the library itself allocates or frees is seen.
+// only what the library itself allocates or frees is seen. A test can also
+// make one allocation fail, to see what a call does on std::bad_alloc.
 #ifndef LISTA_TEST_ALLOCAZIONI_H
 #define LISTA_TEST_ALLOCAZIONI_H
 
@@ -16,6 +17,17 @@ struct Conteggio {
 
 // The counters since the program started.
 Conteggio conteggioAttuale();
+
+// Makes the next call of operator new throw std::bad_alloc without
+// allocating (and without counting it); the calls after it allocate again.
+// Arm it right before the call under test, since anything that allocates in
+// between takes the failure. The switch stays armed until an allocation
+// takes it or disarmaFallimento() is called.
+void fallisciProssimaAllocazione();
+
+// Disarms the switch and says whether it was still armed, that is, whether
+// no allocation was attempted since fallisciProssimaAllocazione().
+bool disarmaFallimento();
 
 // What f() allocated and freed; ultimoLiberato is the last block it freed, or
 // null when it freed nothing.

@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <sstream>
-#include <vector>
 
 #include "allocazioni.h"
 #include "lista.h"
@@ -46,13 +45,19 @@ int leggiValore(Lettore& in) {
     }
 }
 
-// Positions lean towards the edges of the list of length n and of int.
+// Positions lean towards the edges of the list of length n and of int; one
+// code in twelve picks any index up to n, the middle of a long list included.
 int leggiPosizione(Lettore& in, std::size_t n) {
     const std::uint8_t b = in.byte();
     const long long lunghezza = static_cast<long long>(n);
+    if (b % 12 == 11) {
+        const unsigned alto = in.byte();
+        const unsigned basso = in.byte();
+        return static_cast<int>((alto << 8 | basso) % (lunghezza + 1));
+    }
     const long long scelte[] = {
         INT_MIN, INT_MIN + 1,   INT_MAX,   INT_MAX - 1,   -1 - b / 12 % 3, 0,
-        1,       lunghezza - 1, lunghezza, lunghezza + 1, lunghezza + 2,   b / 12 % (lunghezza + 1),
+        1,       lunghezza - 1, lunghezza, lunghezza + 1, lunghezza + 2,
     };
     const long long pos = scelte[b % 12];
     return static_cast<int>(pos < INT_MIN ? INT_MIN : pos > INT_MAX ? INT_MAX : pos);

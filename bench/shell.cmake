@@ -1,0 +1,20 @@
+# ListaShell's speed on a long script, against a baseline that does only the
+# work itself. Needs no benchmark library.
+add_executable(lista_shell_base shell_base.cpp)
+target_link_libraries(lista_shell_base PRIVATE lista::lista)
+lista_common_options(lista_shell_base)
+lista_optimise(lista_shell_base)
+
+add_executable(lista_shell_velocita shell_velocita.cpp)
+target_compile_definitions(lista_shell_velocita PRIVATE
+  LISTA_SHELL_PATH="$<TARGET_FILE:ListaShell>"
+  LISTA_SHELL_BASE_PATH="$<TARGET_FILE:lista_shell_base>")
+add_dependencies(lista_shell_velocita ListaShell lista_shell_base)
+target_compile_features(lista_shell_velocita PRIVATE cxx_std_17)
+lista_common_options(lista_shell_velocita)
+
+if(LISTA_BUILD_TESTS)
+  # The comparison is fair only if both write the same bytes.
+  add_test(NAME lista_shell_velocita.stessiByte COMMAND lista_shell_velocita --check)
+  set_tests_properties(lista_shell_velocita.stessiByte PROPERTIES TIMEOUT 60)
+endif()

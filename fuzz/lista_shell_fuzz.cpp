@@ -1,0 +1,37 @@
+// libFuzzer entry point for ListaShell: the fuzzer's bytes are a script, run
+// by the shell's own loop on a real list, as `ListaShell -q` would run a file.
+// Any crash, sanitizer report or leak is a finding; so is a status other
+// than 0 (ran to the end) or 1 (stopped at a bad line).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "leggi.h"
+#include "registra.h"
+#include "shell.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t dimensione) {
+    if (dimensione == 0) {
+        return 0;  // fmemopen wants a non-empty buffer
+    }
+    std::string copia(reinterpret_cast<const char*>(dati), dimensione);
+    std::FILE* ingresso = fmemopen(copia.data(), copia.size(), "r");
+    static std::FILE* const scarico = std::fopen("/dev/null", "w");
+    if (ingresso == nullptr || scarico == nullptr) {
+        std::abort();
+    }
+    Lettore lettore;
+    apriLettore(lettore, ingresso, false);
+    OpzioniShell opzioni;
+    opzioni.silenzioso = dimensione % 2 == 0;
+    opzioni.nome = "fuzz";
+    Registro registro;
+    const int stato = eseguiShell(lettore, opzioni, registro, scarico, scarico);
+    chiudiLettore(lettore);
+    std::fclose(ingresso);
+    if (stato != 0 && stato != 1) {
+        std::fprintf(stderr, "ListaShell's loop returned %d\n", stato);
+        std::abort();
+    }
+    return 0;
+}

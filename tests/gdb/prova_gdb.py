@@ -1,0 +1,84 @@
+# The pretty-printer's test, run inside gdb on the driver guida.cpp, after
+# the printer has been sourced:
+#   gdb -nx -batch -ex 'source lista_gdb.py' -x prova_gdb.py lista_guida_gdb
+# Each case runs one gdb command and compares what it printed, with every
+# address written as 0x?, to the expected text. Prints "lista.gdb: passed"
+# when every case agrees, and quits with status 1 otherwise.
+import re
+
+import gdb
+
+# Links from the head of dieci to its last node's succ, and from lista to its.
+CODA_DIECI = "dieci" + "->succ" * 10
+CODA_LISTA = "lista" + "->succ" * 3
+
+# (gdb command, expected output); None runs a command without checking it.
+CASI = [
+    ("break fermati", None),
+    ("run", None),
+    # In fermati, lista is a NodoLista*&.
+    ("print lista", "NodoLista* 0x? → [3, 2, 1] (3 nodes)"),
+    ("up", None),
+    ("print lista", "NodoLista* 0x? → [3, 2, 1] (3 nodes)"),
+    ("print *lista", "{valore = 3, succ = NodoLista* 0x? → [2, 1] (2 nodes)}"),
+    ("print vuota", "NodoLista* 0x? → [] (empty)"),
+    ("print uno", "NodoLista* 0x? → [7] (1 node)"),
+    ("print dieci", "NodoLista* 0x? → [1, 2, 3, 4, 5, 6, 7, 8, 9, 10] (10 nodes)"),
+    ("set print elements 4", None),
+    ("print dieci", "NodoLista* 0x? → [1, 2, 3, 4...] (10 nodes)"),
+    ("set print elements 10", None),
+    ("print dieci", "NodoLista* 0x? → [1, 2, 3, 4, 5, 6, 7, 8, 9, 10] (10 nodes)"),
+    ("set print elements 0", None),
+    ("print dieci", "NodoLista* 0x? → [1, 2, 3, 4, 5, 6, 7, 8, 9, 10] (10 nodes)"),
+    ("set print elements 4", None),
+    # Cycles: the last node linked back to the second, and to the first.
+    ("set var %s = lista->succ" % CODA_LISTA, None),
+    ("print lista", "NodoLista* 0x? → [3, 2, 1] (cycle: node 2 links back to node 1)"),
+    ("set var %s = dieci" % CODA_DIECI, None),
+    ("print dieci", "NodoLista* 0x? → [1, 2, 3, 4...] (cycle: node 9 links back to node 0)"),
+    ("set var %s = 0" % CODA_LISTA, None),
+    ("set var %s = 0" % CODA_DIECI, None),
+    ("set print elements 200", None),
+    # Pointers that designate no node.
+    ("print (NodoLista *) 16", "NodoLista* 0x? → [] (cannot read node 0 at 0x?)"),
+    ("print (NodoLista *) ((char *) dieci + 1)", "NodoLista* 0x? → [] (node 0 at 0x? is misaligned)"),
+    # A freed node holds the allocator's bookkeeping: any values, then the
+    # end, a cycle, or a node that cannot be read.
+    ("print (NodoLista *) liberata", re.compile(r"NodoLista\* 0x\? → \[[-0-9, .]*\] \(.+\)")),
+    ("print/r vuota", "(NodoLista *) 0x?"),
+    # The links are restored, so the driver empties its lists and exits.
+    ("continue", None),
+]
+
+
+def normalizza(testo):
+    testo = re.sub(r"^\$[0-9]+ = ", "", testo.strip())
+    return re.sub(r"0x[0-9a-f]+", "0x?", testo)
+
+
+def esegui_casi():
+    falliti = 0
+    for comando, atteso in CASI:
+        uscita = gdb.execute(comando, to_string=True)
+        if atteso is None:
+            continue
+        ottenuto = normalizza(uscita)
+        if isinstance(atteso, str):
+            giusto = ottenuto == atteso
+        else:
+            giusto = atteso.fullmatch(ottenuto) is not None
+        if not giusto:
+            falliti += 1
+            print("FAILED: %s\n  expected: %s\n  printed:  %s" % (comando, atteso, ottenuto))
+    return falliti
+
+
+try:
+    falliti = esegui_casi()
+except gdb.error as errore:
+    print("FAILED: gdb error: %s" % errore)
+    falliti = 1
+if falliti == 0:
+    print("lista.gdb: passed")
+else:
+    gdb.execute("quit 1")
