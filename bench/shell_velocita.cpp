@@ -21,8 +21,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 // Blocks of four lines: two insertions, a read and a removal, so that the
@@ -49,6 +47,7 @@ void scriviScript(const std::string& percorso, long righe) {
 // it took, or a negative number when it failed.
 double esegui(std::vector<std::string> argomenti, const std::string& uscita) {
     std::vector<char*> argv;
+    argv.reserve(argomenti.size() + 1);
     for (std::string& a : argomenti) {
         argv.push_back(a.data());
     }
@@ -111,13 +110,18 @@ int main(int argc, char** argv) {
         return uguali ? 0 : 1;
     }
 
-    const long righe = argc > 1 ? std::atol(argv[1]) : 1000000;
-    const int giri = argc > 2 ? std::atoi(argv[2]) : 7;
+    const long righe = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000000;
+    const long giri = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 7;
+    if (righe < 1 || giri < 1) {
+        std::fputs("usage: lista_shell_velocita [LINES [ROUNDS]] | --check\n", stderr);
+        pulisci();
+        return 2;
+    }
     scriviScript(script, righe);
     std::vector<double> tempiShell;
     std::vector<double> tempiBase;
     std::vector<double> rapporti;
-    for (int g = 0; g < giri; ++g) {
+    for (long g = 0; g < giri; ++g) {
         const double s = esegui({shell, "-q", script}, uscitaShell);
         const double b = esegui({base, script}, uscitaBase);
         if (s < 0 || b < 0) {
@@ -130,7 +134,7 @@ int main(int argc, char** argv) {
         rapporti.push_back(s / b);
     }
     const auto [minimo, massimo] = std::minmax_element(rapporti.begin(), rapporti.end());
-    std::printf("%ld lines, %d rounds (median)\n", righe, giri);
+    std::printf("%ld lines, %ld rounds (median)\n", righe, giri);
     std::printf("ListaShell -q    %6.2f M lines/s  (%.1f ms)\n",
                 static_cast<double>(righe) / mediana(tempiShell) / 1e6, mediana(tempiShell) * 1e3);
     std::printf("baseline         %6.2f M lines/s  (%.1f ms)\n",

@@ -1,14 +1,15 @@
 # Installs the build tree into a fresh prefix, then builds and runs the
 # consumer project against it, once through find_package and once through
-# pkg-config (when pkg-config is installed), and runs the installed demo.
+# pkg-config (when pkg-config is installed), and runs the installed demo and
+# shell.
 # Builds get two minutes and programs ten seconds, so that a consumer caught
 # in a broken list fails the test instead of hanging it.
 #   cmake -DBUILD=<build dir> -DCONFIG=<config> -DLAVORO=<scratch dir>
 #         -DCONSUMATORE=<consumer source> -DCXX=<compiler> -DLIBDIR=<lib dir>
 #         -DATTESO=<expected trace> -DLIBRERIA=<library file name>
 #         -DLINKER=<file name the linker reads> [-DSONAME=<soname file name>]
-#         -DPROGRAMMA=<demo file name> -DLTO=<ON when the library has LTO>
-#         -DHEAD=<head> -P prova_installazione.cmake
+#         -DPROGRAMMA=<demo file name> [-DSHELL_PROGRAMMA=<shell file name>]
+#         -DLTO=<ON when the library has LTO> -DHEAD=<head> -P prova_installazione.cmake
 foreach(var BUILD CONFIG LAVORO CONSUMATORE CXX LIBDIR ATTESO LIBRERIA LINKER PROGRAMMA LTO HEAD)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
@@ -99,4 +100,12 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${LAVORO}/ListaMain.ou
   RESULT_VARIABLE diverso)
 if(NOT stato STREQUAL "0;0" OR diverso)
   message(FATAL_ERROR "the installed ListaMain did not print the expected trace")
+endif()
+
+# The installed shell, which finds a shared library the same way.
+if(DEFINED SHELL_PROGRAMMA)
+  esegui(10 ${prefisso}/bin/${SHELL_PROGRAMMA} --version)
+  if(NOT uscita MATCHES "^ListaShell ")
+    message(FATAL_ERROR "the installed ListaShell printed '${uscita}'")
+  endif()
 endif()
