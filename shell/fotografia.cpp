@@ -32,7 +32,6 @@ void aggiungiPersi(MemoriaFoto& memoria, const std::vector<NodoLista*>& perse) {
             if (!incontrati.insert(id).second) {
                 break;
             }
-            memoria.nodi[id].visto = 0;
             catena.push_back(NodoFoto{id, nodo->valore, false, false});
         }
         memoria.persi.push_back(std::move(catena));

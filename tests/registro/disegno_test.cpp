@@ -256,18 +256,24 @@ TEST(Disegno, InitListaLeavesItsNodesUnreachableAndStillShownInLaterSteps) {
 }
 
 TEST(Disegno, AFreedNodesIdentityIsNeverGivenAgain) {
-    Corsa corsa;
-    InsTesta(corsa.lista, 1);
-    passo(corsa);
-    // The allocator is likely to hand the freed address out again at once.
-    DelTesta(corsa.lista);
-    EXPECT_EQ(passo(corsa).liberati, (Ids{"1:1"}));
-    InsTesta(corsa.lista, 2);
-    const Visto visto = passo(corsa);
+    // One node record stands for an address that the allocator hands out
+    // again after a free: the recording must see a new node there.
+    NodoLista posto{1, nullptr};
+    NodoLista* lista = &posto;
+    MemoriaFoto memoria;
+    const std::vector<NodoLista*> perse;
+    const auto disegno = [&] {
+        return leggi(disegnaPasso(fotografa(memoria, lista, perse), Didascalia{}, 24, true));
+    };
+    EXPECT_EQ(disegno().id, (Ids{"1"}));
+    lista = nullptr;  // DelTesta
+    EXPECT_EQ(disegno().liberati, (Ids{"1:1"}));
+    posto = NodoLista{2, nullptr};  // InsTesta, at the same address
+    lista = &posto;
+    const Visto visto = disegno();
     EXPECT_EQ(visto.id, (Ids{"2"}));
     EXPECT_EQ(visto.nuovi, (Ids{"2"}));
     EXPECT_TRUE(visto.liberati.empty());
-    liberaCorsa(corsa);
 }
 
 TEST(Disegno, ALongListIsElidedBetweenItsFirstAndLastNodes) {
