@@ -4,6 +4,8 @@
 #   picture PASSO of the first, there are PASSI pictures, all keep the contract.
 # MODO=errore: the script stops at an error (status 1); the files hold the
 #   PASSI steps before it, and the page the error.
+# MODO=fermato: with --max-steps PASSI the files hold PASSI steps, and the
+#   page says on which line (RIGA) recording stopped.
 # MODO=rifiuto: an --svg folder that cannot be made: status 2, before any
 #   command runs.
 
@@ -62,6 +64,19 @@ elseif(MODO STREQUAL "errore")
   file(READ ${LAVORO}/pagina.html pagina)
   if(NOT pagina MATCHES "\"errore\":{\"riga\":[1-9]")
     message(FATAL_ERROR "the page does not hold the error")
+  endif()
+elseif(MODO STREQUAL "fermato")
+  file(MAKE_DIRECTORY ${LAVORO})
+  execute_process(COMMAND ${SHELL} --max-steps ${PASSI} --svg ${LAVORO}/svg
+      --html ${LAVORO}/pagina.html ${SCRIPT}
+    RESULT_VARIABLE esito OUTPUT_VARIABLE uscita ERROR_VARIABLE errori)
+  if(NOT esito EQUAL 1)
+    message(FATAL_ERROR "status ${esito}, expected 1 (the script's error):\n${errori}")
+  endif()
+  verifica_cartella(${LAVORO})
+  file(READ ${LAVORO}/pagina.html pagina)
+  if(NOT pagina MATCHES "\"fermato\":{\"riga\":${RIGA},\"maxPassi\":${PASSI}}")
+    message(FATAL_ERROR "the page does not say that recording stopped at line ${RIGA}")
   endif()
 elseif(MODO STREQUAL "rifiuto")
   file(WRITE ${LAVORO}/un-file "")
