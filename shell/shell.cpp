@@ -91,10 +91,12 @@ int eseguiComando(Contesto& c, const Comando& comando) {
     }
     const std::size_t inizioLista = testo.size();
     const bool stampa = comando.operazione == Operazione::StampaLista || !c.opzioni.silenzioso;
-    if (stampa || c.registra) {
+    // Past --max-steps the steps are no longer recorded, and cost nothing.
+    const bool registra = c.registra && registraAncora(c.registro);
+    if (stampa || registra) {
         scriviRigaLista(testo, c.sessione.lista);
     }
-    if (c.registra) {
+    if (registra) {
         registraPasso(c.registro, c.sessione.lista, c.sessione.perse, c.lettore.numeroRiga,
                       std::string(comando.testo), risposta.risultato,
                       testo.substr(inizioLista, testo.size() - inizioLista - 1));
