@@ -24,7 +24,8 @@ endif()
 
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E compare_files "${USCITA}" "${ATTESO}"
-  RESULT_VARIABLE diverso)
+  RESULT_VARIABLE diverso
+  TIMEOUT 30)
 if(diverso)
   file(READ "${USCITA}" avuto LIMIT 4096)
   file(READ "${ATTESO}" voluto)

@@ -97,7 +97,7 @@ endif()
 execute_process(COMMAND ${prefisso}/bin/${PROGRAMMA} COMMAND ${HEAD} -c 1048576
   OUTPUT_FILE ${LAVORO}/ListaMain.out RESULTS_VARIABLE stato TIMEOUT 10)
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${LAVORO}/ListaMain.out ${ATTESO}
-  RESULT_VARIABLE diverso)
+  RESULT_VARIABLE diverso TIMEOUT 30)
 if(NOT stato STREQUAL "0;0" OR diverso)
   message(FATAL_ERROR "the installed ListaMain did not print the expected trace")
 endif()
