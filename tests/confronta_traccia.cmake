@@ -5,11 +5,8 @@
 # seconds: a demo that loops on a broken list ends with a small file.
 #   cmake -DPROGRAMMA=<ListaMain> -DATTESO=<file> -DUSCITA=<file> -DHEAD=<head>
 #         -P confronta_traccia.cmake
-foreach(var PROGRAMMA ATTESO USCITA HEAD)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "${var} is not set")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/comune.cmake)
+richiedi(PROGRAMMA ATTESO USCITA HEAD)
 
 execute_process(
   COMMAND "${PROGRAMMA}" --help extra arguments

@@ -10,23 +10,8 @@
 #         -DLINKER=<file name the linker reads> [-DSONAME=<soname file name>]
 #         -DPROGRAMMA=<demo file name> [-DSHELL_PROGRAMMA=<shell file name>]
 #         -DLTO=<ON when the library has LTO> -DHEAD=<head> -P prova_installazione.cmake
-foreach(var BUILD CONFIG LAVORO CONSUMATORE CXX LIBDIR ATTESO LIBRERIA LINKER PROGRAMMA LTO HEAD)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "${var} is not set")
-  endif()
-endforeach()
-
-# esegui(<seconds> <command>...): runs the command, fails on a non-zero exit
-# or when it runs out of time, and leaves what it wrote in uscita.
-function(esegui secondi)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE stato OUTPUT_VARIABLE uscita
-    ERROR_VARIABLE uscita TIMEOUT ${secondi})
-  if(NOT stato STREQUAL "0")
-    string(REPLACE ";" " " comando "${ARGN}")
-    message(FATAL_ERROR "failed (${stato}): ${comando}\n${uscita}")
-  endif()
-  set(uscita "${uscita}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/comune.cmake)
+richiedi(BUILD CONFIG LAVORO CONSUMATORE CXX LIBDIR ATTESO LIBRERIA LINKER PROGRAMMA LTO HEAD)
 
 set(prefisso ${LAVORO}/prefix)
 file(REMOVE_RECURSE ${LAVORO})

@@ -3,23 +3,8 @@
 # with the flags that the installed lista.pc gives.
 #   cmake -DSORGENTE=<source tree> -DLAVORO=<scratch dir> -DCONSUMATORE=<consumer source>
 #         -DCXX=<compiler> -DPKG_CONFIG=<pkg-config> -P prova_pc_assoluta.cmake
-foreach(var SORGENTE LAVORO CONSUMATORE CXX PKG_CONFIG)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "${var} is not set")
-  endif()
-endforeach()
-
-# esegui(<seconds> <command>...): runs the command, fails on a non-zero exit
-# or when it runs out of time, and leaves what it wrote in uscita.
-function(esegui secondi)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE stato OUTPUT_VARIABLE uscita
-    ERROR_VARIABLE uscita TIMEOUT ${secondi})
-  if(NOT stato STREQUAL "0")
-    string(REPLACE ";" " " comando "${ARGN}")
-    message(FATAL_ERROR "failed (${stato}): ${comando}\n${uscita}")
-  endif()
-  set(uscita "${uscita}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/comune.cmake)
+richiedi(SORGENTE LAVORO CONSUMATORE CXX PKG_CONFIG)
 
 set(prefisso ${LAVORO}/prefix)
 set(libdir ${LAVORO}/altrove/lib)
