@@ -42,10 +42,11 @@ void nota(Risposta& r, const char* comando, const std::string& perche) {
     }
 }
 
-std::string valoreLetto(int valore) {
-    char testo[24] = "valore ";
-    const auto fatto = std::to_chars(testo + 7, testo + sizeof testo, valore);
-    return std::string(testo, fatto.ptr);
+// Writes "PREFISSO N" into risultato, whose room was reserved beforehand.
+void scriviRisultato(std::string& risultato, const char* prefisso, int n) {
+    char numero[16];
+    const auto fatto = std::to_chars(numero, numero + sizeof numero, n);
+    risultato.assign(prefisso).append(numero, fatto.ptr);
 }
 
 }  // namespace
@@ -54,7 +55,9 @@ void avviaSessione(Sessione& sessione) { InitLista(sessione.lista); }
 
 void scriviRigaLista(std::string& uscita, const NodoLista* lista) {
     for (; lista != nullptr; lista = lista->succ) {
-        uscita.append(std::to_string(lista->valore)).push_back('\t');
+        char numero[16];
+        const auto fatto = std::to_chars(numero, numero + sizeof numero, lista->valore);
+        uscita.append(numero, fatto.ptr).push_back('\t');
     }
     uscita.push_back('\n');
 }
@@ -65,14 +68,18 @@ Risposta esegui(Sessione& sessione, const Comando& comando) {
     const int a = comando.argomenti[0];
     const int b = comando.argomenti[1];
     Risposta r;
+    // Whatever a command allocates for its report is allocated before the
+    // library is called, so that running out of memory leaves the list as it
+    // was: the result line's room, the note, the unreachable chain's place.
     try {
+        r.risultato.reserve(32);
         switch (comando.operazione) {
             case Operazione::InitLista:
                 if (lista != nullptr) {
                     const std::size_t persi = lunghezza(lista);
-                    sessione.perse.push_back(lista);
                     r.nota = nodi(persi) + (persi == 1 ? " is" : " are") +
                              " no longer reachable (InitLista frees nothing)";
+                    sessione.perse.push_back(lista);
                 }
                 InitLista(lista);
                 break;
@@ -95,17 +102,17 @@ Risposta esegui(Sessione& sessione, const Comando& comando) {
             case Operazione::EstrTesta:
                 nota(r, "EstrTesta read nothing", mancano(lista, 1, 0));
                 EstrTesta(lista, valore);
-                r.risultato = valoreLetto(valore);
+                scriviRisultato(r.risultato, "valore ", valore);
                 break;
             case Operazione::EstrCoda:
                 nota(r, "EstrCoda read nothing", mancano(lista, 1, 0));
                 EstrCoda(lista, valore);
-                r.risultato = valoreLetto(valore);
+                scriviRisultato(r.risultato, "valore ", valore);
                 break;
             case Operazione::EstrPos:
                 nota(r, "EstrPos read nothing", mancano(lista, finoA(a), a));
                 EstrPos(lista, valore, a);
-                r.risultato = valoreLetto(valore);
+                scriviRisultato(r.risultato, "valore ", valore);
                 break;
             case Operazione::DelTesta:
                 nota(r, "DelTesta removed nothing", mancano(lista, 1, 0));
@@ -134,14 +141,14 @@ Risposta esegui(Sessione& sessione, const Comando& comando) {
                 break;
             case Operazione::Esiste: {
                 int cercato = a;
-                r.risultato = esiste(lista, cercato) ? "true" : "false";
+                r.risultato.assign(esiste(lista, cercato) ? "true" : "false");
                 break;
             }
             case Operazione::EliminaElemPostoDispari:
-                r.risultato = "removed " + std::to_string(eliminaElemPostoDispari(lista));
+                scriviRisultato(r.risultato, "removed ", eliminaElemPostoDispari(lista));
                 break;
             case Operazione::EliminaElemPostoPari:
-                r.risultato = "removed " + std::to_string(eliminaElemPostoPari(lista));
+                scriviRisultato(r.risultato, "removed ", eliminaElemPostoPari(lista));
                 break;
             case Operazione::StampaLista:
             case Operazione::Help:

@@ -39,8 +39,9 @@ struct Risposta {
 void avviaSessione(Sessione& sessione);
 
 // Runs one list command (not help or exit). A failed allocation is caught
-// and reported as an error; the library allocates before it links, so the
-// list is as it was.
+// and reported as the error "out of memory", and the list is as it was: the
+// library allocates a node before it links it, and the report's own strings
+// are allocated before the library is called.
 Risposta esegui(Sessione& sessione, const Comando& comando);
 
 // Frees every node still allocated: the list's and the unreachable chains'.

@@ -75,16 +75,9 @@ int segnala(Contesto& c, std::size_t colonna, const char* messaggio) {
     return 1;
 }
 
-// Runs one list command and reports it: the note, the result line, the list
-// line, and the step for the pictures. Returns the status it leaves.
-int eseguiComando(Contesto& c, const Comando& comando) {
-    const Risposta risposta = esegui(c.sessione, comando);
-    if (!risposta.errore.empty()) {
-        return segnala(c, 1, risposta.errore.c_str());
-    }
-    if (!risposta.nota.empty()) {
-        avvisa(c, risposta.nota);
-    }
+// Reports a command that ran: its result line, its list line, and the step
+// for the pictures.
+void riferisci(Contesto& c, const Comando& comando, const Risposta& risposta) {
     std::string& testo = c.inAttesa;
     if (!risposta.risultato.empty()) {
         testo.append(risposta.risultato).push_back('\n');
@@ -105,6 +98,30 @@ int eseguiComando(Contesto& c, const Comando& comando) {
         testo.resize(inizioLista);
     }
     forseSvuota(c);
+}
+
+// Runs one list command and reports it. Returns the status it leaves.
+int eseguiComando(Contesto& c, const Comando& comando) {
+    const Risposta risposta = esegui(c.sessione, comando);
+    if (!risposta.errore.empty()) {
+        return segnala(c, 1, risposta.errore.c_str());
+    }
+    if (!risposta.nota.empty()) {
+        avvisa(c, risposta.nota);
+    }
+    const std::size_t scritto = c.inAttesa.size();
+    try {
+        riferisci(c, comando, risposta);
+    } catch (const std::bad_alloc&) {
+        // The command ran, but its lines could not be written: drop what
+        // was written of them, say so, and record no more steps, since the
+        // pictures would miss this one.
+        c.inAttesa.resize(scritto);
+        const int stato =
+            segnala(c, 1, "out of memory after the command ran: its output is missing");
+        c.registra = false;
+        return stato;
+    }
     return 0;
 }
 

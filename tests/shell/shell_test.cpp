@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "allocazioni.h"
+#include "analizza.h"
+#include "esegui.h"
 #include "leggi.h"
 #include "modello.h"
 #include "registra.h"
+#include "supporto.h"
 
 namespace {
 
@@ -335,3 +338,59 @@ TEST(ShellMemoria, EveryNodeIsFreedAtTheEnd) {
 }
 
 }  // namespace
+
+// A command whose allocation fails, at any of its allocations in turn, is
+// reported as out of memory and leaves the list, its nodes, valore and the
+// unreachable chains as they were; and nothing leaks or is freed twice.
+TEST(ShellMemoria, AFailedAllocationAnywhereInACommandChangesNothing) {
+    const char* const righe[] = {
+        "InitLista",
+        "InsTesta 5",
+        "InsCoda 5",
+        "InsPos 5 1",
+        "EstrTesta",
+        "EstrCoda",
+        "EstrPos 2",
+        "DelTesta",
+        "DelCoda",
+        "DelPos 1",
+        "ribaltaRicorsivo",
+        "esiste 20",
+        "EstrPos 9",
+        "DelPos 9",
+        "InsPos 5 9",
+        "eliminaElemPostoDispari",
+        "eliminaElemPostoPari",
+    };
+    for (const char* riga : righe) {
+        Comando comando;
+        ErroreRiga errore;
+        ASSERT_EQ(analizzaRiga(riga, comando, errore), Analisi::Comando) << riga;
+        bool fallita = true;
+        for (std::size_t riuscite = 0; fallita; ++riuscite) {
+            SCOPED_TRACE(std::string(riga) + ", failing allocation " +
+                         std::to_string(riuscite + 1));
+            const Conteggio c = contaDurante([&] {
+                Sessione sessione;
+                sessione.lista = costruisci({10, 20, 30});
+                sessione.valore = 77;
+                const auto nodi = nodiDi(sessione.lista);
+                fallisciDopo(riuscite);
+                const Risposta risposta = esegui(sessione, comando);
+                fallita = !disarmaFallimento();
+                if (fallita) {
+                    EXPECT_EQ(risposta.errore, "out of memory");
+                    EXPECT_EQ(nodiDi(sessione.lista), nodi);
+                    EXPECT_EQ(valoriDi(sessione.lista), (std::vector<int>{10, 20, 30}));
+                    EXPECT_EQ(sessione.valore, 77);
+                    EXPECT_TRUE(sessione.perse.empty());
+                } else {
+                    EXPECT_EQ(risposta.errore, "");
+                }
+                chiudiSessione(sessione);
+            });
+            EXPECT_EQ(c.allocazioni, c.liberazioni);
+            ASSERT_LT(riuscite, 20u) << "the command keeps allocating";
+        }
+    }
+}

@@ -25,8 +25,13 @@ Conteggio conteggioAttuale();
 // takes it or disarmaFallimento() is called.
 void fallisciProssimaAllocazione();
 
+// The same, after letting riuscite allocations through: it makes the
+// (riuscite + 1)-th call of operator new from now throw. A test that tries
+// every count in turn makes each allocation of the code under test fail once.
+void fallisciDopo(std::size_t riuscite);
+
 // Disarms the switch and says whether it was still armed, that is, whether
-// no allocation was attempted since fallisciProssimaAllocazione().
+// the allocation meant to fail was never attempted.
 bool disarmaFallimento();
 
 // What f() allocated and freed; ultimoLiberato is the last block it freed, or
