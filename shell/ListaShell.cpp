@@ -51,6 +51,12 @@ int usoErrato(const std::string& messaggio) {
     return 2;
 }
 
+// A long option as written, without the "=value" given with it.
+std::string opzioneLunga(const char* scritta) {
+    const std::string s = scritta;
+    return s.substr(0, s.find('='));
+}
+
 bool leggiNumero(const char* testo, std::size_t& numero) {
     const char* fine = testo + std::strlen(testo);
     const auto [dove, esito] = std::from_chars(testo, fine, numero);
@@ -137,11 +143,22 @@ int main(int argc, char** argv) {
                         " takes a positive whole number, not '" + optarg + "'");
                 }
                 break;
-            case ':':
-                return usoErrato(std::string("option '") + argv[optind - 1] +
+            case ':':  // only long options take arguments
+                return usoErrato("option '" + opzioneLunga(argv[optind - 1]) +
                                  "' needs an argument");
             default:
-                return usoErrato(std::string("unknown option '") + argv[optind - 1] + "'");
+                // optopt is 0 for an unknown long option, the option's value
+                // for a long one given an argument it does not take, and the
+                // letter of an unknown short one (-q and -h cannot fail).
+                if (optopt == 0) {
+                    return usoErrato("unknown option '" + opzioneLunga(argv[optind - 1]) + "'");
+                }
+                if (optopt >= opzioneSvg || optopt == 'q' || optopt == 'h') {
+                    return usoErrato("option '" + opzioneLunga(argv[optind - 1]) +
+                                     "' takes no argument");
+                }
+                return usoErrato(std::string("unknown option '-") + static_cast<char>(optopt) +
+                                 "'");
         }
     }
     if (argc - optind > 1) {
@@ -162,6 +179,16 @@ int main(int argc, char** argv) {
         }
     }
     opzioni.interattivo = ingresso == stdin && isatty(STDIN_FILENO) == 1;
+    // Opening the page truncates its file, which must not be the script.
+    struct stat script {};
+    struct stat pagina {};
+    if (!disegno.filePagina.empty() && fstat(fileno(ingresso), &script) == 0 &&
+        stat(disegno.filePagina.c_str(), &pagina) == 0 && script.st_dev == pagina.st_dev &&
+        script.st_ino == pagina.st_ino) {
+        std::fprintf(stderr, "ListaShell: --html %s is the script itself\n",
+                     disegno.filePagina.c_str());
+        return 2;
+    }
 
     Registro registro;
     std::string errore;

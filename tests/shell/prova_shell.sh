@@ -41,6 +41,15 @@ Try 'ListaShell --help' for more information."
     esegui -x </dev/null
     atteso 2 "" "ListaShell: unknown option '-x'
 Try 'ListaShell --help' for more information."
+    esegui -zq </dev/null
+    atteso 2 "" "ListaShell: unknown option '-z'
+Try 'ListaShell --help' for more information."
+    esegui --quiet=3 </dev/null
+    atteso 2 "" "ListaShell: option '--quiet' takes no argument
+Try 'ListaShell --help' for more information."
+    esegui --html </dev/null
+    atteso 2 "" "ListaShell: option '--html' needs an argument
+Try 'ListaShell --help' for more information."
     esegui "$lavoro/assente.lista" </dev/null
     atteso 2 "" "ListaShell: cannot read '$lavoro/assente.lista': No such file or directory"
     esegui "$lavoro" </dev/null
@@ -50,6 +59,12 @@ Try 'ListaShell --help' for more information."
     [ "$stato" = 2 ] || fallisci "two scripts accepted"
     esegui --max-nodes 0 "$lavoro/a.lista" </dev/null
     [ "$stato" = 2 ] || fallisci "--max-nodes 0 accepted"
+    # The page must not overwrite the script it is made from.
+    esegui --html "$lavoro/a.lista" "$lavoro/a.lista" </dev/null
+    atteso 2 "" "ListaShell: --html $lavoro/a.lista is the script itself"
+    esegui --html "$lavoro/a.lista" <"$lavoro/a.lista"
+    atteso 2 "" "ListaShell: --html $lavoro/a.lista is the script itself"
+    [ "$(cat "$lavoro/a.lista")" = "InsTesta 1" ] || fallisci "the script was overwritten"
 
     # A script file: errors name it; the lines before the error ran.
     printf 'InsTesta 1\nInsCoda 2 # two\n\nDelPos\nInsTesta 3\n' >"$lavoro/errore.lista"
