@@ -144,9 +144,10 @@ int eseguiShell(Lettore& lettore, const OpzioniShell& opzioni, Registro& registr
             break;
         }
         if (lettura == Lettura::ErroreLettura) {
+            const int causa = errno;  // before svuota's writes can change it
             svuota(c);
             std::fprintf(errori, "%s: error: cannot read: %s\n", opzioni.nome.c_str(),
-                         std::strerror(errno));
+                         std::strerror(causa));
             stato = 2;
             break;
         }

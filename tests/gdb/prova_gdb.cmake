@@ -11,7 +11,7 @@ set(gdb ${GDB} -nx -batch -iex "set debuginfod enabled off" -ex "source ${STAMPA
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
     ${gdb} -x ${PROVA} ${PROGRAMMA}
-  RESULT_VARIABLE stato OUTPUT_VARIABLE uscita ERROR_VARIABLE uscita)
+  TIMEOUT 60 RESULT_VARIABLE stato OUTPUT_VARIABLE uscita ERROR_VARIABLE uscita)
 if(uscita MATCHES "Python scripting is not supported")
   message("lista.gdb skipped: this gdb has no Python support")
   return()
@@ -23,7 +23,7 @@ endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C
     ${gdb} -ex "break fermati" -ex run -ex "print lista" ${PROGRAMMA}
-  RESULT_VARIABLE stato OUTPUT_VARIABLE uscita ERROR_VARIABLE uscita)
+  TIMEOUT 60 RESULT_VARIABLE stato OUTPUT_VARIABLE uscita ERROR_VARIABLE uscita)
 if(NOT uscita MATCHES "= NodoLista\\* 0x[0-9a-f]+ -> \\[3, 2, 1\\] \\(3 nodes\\)")
   message(FATAL_ERROR "in the C locale gdb printed:\n${uscita}")
 endif()
