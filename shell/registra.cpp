@@ -1,5 +1,6 @@
 #include "registra.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -34,17 +35,35 @@ bool scriviFile(const std::string& nome, const std::string& testo, std::string& 
     return true;
 }
 
-// Makes sure that the folder exists, or can be made, and takes files.
-bool preparaCartella(const std::string& cartella, std::size_t maxPassi, std::string& errore) {
+// Whether a file name is one of the pictures: step-NNNN.svg, four digits at
+// least.
+bool eImmagine(const std::string& nome) {
+    const std::size_t cifre = nome.size() - std::min(nome.size(), std::size_t{9});
+    return nome.size() >= 13 && nome.compare(0, 5, "step-") == 0 &&
+           nome.compare(nome.size() - 4, 4, ".svg") == 0 &&
+           std::all_of(nome.begin() + 5, nome.begin() + 5 + static_cast<std::ptrdiff_t>(cifre),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Makes sure that the folder exists, or can be made, and takes files. The
+// pictures of an earlier run are removed, so that the folder holds this
+// run's steps only; nothing else in it is touched.
+bool preparaCartella(const std::string& cartella, std::string& errore) {
     std::error_code codice;
     if (!fs::exists(cartella, codice)) {
-        if (!fs::create_directory(cartella, codice)) {
+        if (!fs::create_directories(cartella, codice)) {
             errore = "--svg " + cartella + ": cannot make the folder: " + codice.message();
             return false;
         }
     } else if (!fs::is_directory(cartella, codice)) {
         errore = "--svg " + cartella + ": not a folder";
         return false;
+    } else {
+        for (const fs::directory_entry& voce : fs::directory_iterator(cartella, codice)) {
+            if (eImmagine(voce.path().filename().string())) {
+                fs::remove(voce.path(), codice);
+            }
+        }
     }
     // The first picture's file, written again by the first step.
     const std::string primo = nomeFileSvg(cartella, 0);
@@ -52,9 +71,6 @@ bool preparaCartella(const std::string& cartella, std::size_t maxPassi, std::str
     if (!scriviFile(primo, "", motivo)) {
         errore = "--svg " + cartella + ": " + motivo;
         return false;
-    }
-    if (maxPassi == 0) {
-        fs::remove(primo, codice);
     }
     return true;
 }
@@ -71,8 +87,7 @@ bool registraAncora(const Registro& registro) {
 
 bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::string& errore) {
     registro.opzioni = opzioni;
-    if (!opzioni.cartellaSvg.empty() &&
-        !preparaCartella(opzioni.cartellaSvg, opzioni.maxPassi, errore)) {
+    if (!opzioni.cartellaSvg.empty() && !preparaCartella(opzioni.cartellaSvg, errore)) {
         return false;
     }
     if (!opzioni.filePagina.empty()) {
