@@ -1,7 +1,8 @@
 # Runs ListaShell with --svg and --html and checks what it writes.
 #   cmake -DMODO=... -DSHELL=... -DVERIFICA=... -DLAVORO=... -DSCRIPT=... -P prova_registro.cmake
 # MODO=dimostrazione: two runs give the same bytes, ATTESO matches the step
-#   picture PASSO of the first, there are PASSI pictures, all keep the contract.
+#   picture PASSO of the first, there are PASSI pictures, all keep the contract;
+#   the second run removes a picture an earlier run left in its folder.
 # MODO=errore: the script stops at an error (status 1); the files hold the
 #   PASSI steps before it, and the page the error.
 # MODO=fermato: with --max-steps PASSI the files hold PASSI steps, and the
@@ -35,8 +36,11 @@ file(MAKE_DIRECTORY ${LAVORO})
 
 if(MODO STREQUAL "dimostrazione")
   esegui(${LAVORO}/prima 0)
+  # The second run finds a picture of a longer, earlier run, and removes it.
+  file(WRITE ${LAVORO}/seconda/svg/step-9999.svg "an earlier run's picture")
   esegui(${LAVORO}/seconda 0)
   verifica_cartella(${LAVORO}/prima)
+  verifica_cartella(${LAVORO}/seconda)
   file(GLOB nomi RELATIVE ${LAVORO}/prima ${LAVORO}/prima/svg/*.svg)
   foreach(nome IN LISTS nomi ITEMS pagina.html)
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
