@@ -57,10 +57,10 @@ std::string opzioneLunga(const char* scritta) {
     return s.substr(0, s.find('='));
 }
 
-bool leggiNumero(const char* testo, std::size_t& numero) {
+bool leggiNumero(const char* testo, std::size_t minimo, std::size_t& numero) {
     const char* fine = testo + std::strlen(testo);
     const auto [dove, esito] = std::from_chars(testo, fine, numero);
-    return esito == std::errc() && dove == fine && numero > 0;
+    return esito == std::errc() && dove == fine && numero >= minimo;
 }
 
 // What the command thread needs, and the status it leaves.
@@ -136,11 +136,14 @@ int main(int argc, char** argv) {
                 break;
             case opzioneMaxNodi:
             case opzioneMaxPassi:
-                if (!leggiNumero(optarg,
-                                 scelta == opzioneMaxNodi ? disegno.maxNodi : disegno.maxPassi)) {
-                    return usoErrato(
-                        std::string(scelta == opzioneMaxNodi ? "--max-nodes" : "--max-steps") +
-                        " takes a positive whole number, not '" + optarg + "'");
+                // An elided list shows its first and its last node at least.
+                if (scelta == opzioneMaxNodi && !leggiNumero(optarg, 2, disegno.maxNodi)) {
+                    return usoErrato(std::string("--max-nodes takes a whole number from 2, not '") +
+                                     optarg + "'");
+                }
+                if (scelta == opzioneMaxPassi && !leggiNumero(optarg, 1, disegno.maxPassi)) {
+                    return usoErrato(std::string("--max-steps takes a whole number from 1, not '") +
+                                     optarg + "'");
                 }
                 break;
             case ':':  // only long options take arguments

@@ -28,9 +28,10 @@ struct Didascalia {
     std::string risultato;  // the result line, or empty
 };
 
-// The picture of foto. A list longer than maxNodi (at least 2 count) is drawn
-// as its first and last nodes around one elision mark; at most maxNodi
-// ghosts and unreachable nodes are drawn, and one mark counts the rest. With
+// The picture of foto. A list longer than maxNodi (2 at least; less counts as
+// 2) is drawn as its first and last nodes around one elision mark. Ghosts and
+// unreachable nodes are drawn up to maxNodi each; past that, maxNodi - 1 of
+// them and one mark that counts the rest. With
 // conStile the picture carries its colours in a style element, so that it
 // stands alone; the page gives them once for every picture instead.
 std::string disegnaPasso(const Fotografia& foto, const Didascalia& didascalia, std::size_t maxNodi,

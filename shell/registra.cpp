@@ -51,7 +51,7 @@ bool eImmagine(const std::string& nome) {
 bool preparaCartella(const std::string& cartella, std::string& errore) {
     std::error_code codice;
     if (!fs::exists(cartella, codice)) {
-        if (!fs::create_directories(cartella, codice)) {
+        if (!fs::create_directory(cartella, codice)) {
             errore = "--svg " + cartella + ": cannot make the folder: " + codice.message();
             return false;
         }
