@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "testo.h"
+
 const VoceComando comandi[] = {
     {"InitLista", Operazione::InitLista, 0, "",
      "make the head null (frees nothing: the nodes stay allocated, unreachable)"},
@@ -52,39 +54,6 @@ std::string citato(std::string_view token) {
     return s + "'";
 }
 
-// The length of the UTF-8 sequence that starts at riga[i], or 0 when the
-// bytes there are not valid UTF-8 (overlong forms and surrogates included).
-std::size_t sequenzaUtf8(std::string_view riga, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(riga[k]); };
-    const unsigned char b = byte(i);
-    std::size_t lunghezza = 0;
-    unsigned char minimo = 0x80;
-    unsigned char massimo = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        lunghezza = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        lunghezza = 3;
-        minimo = b == 0xE0 ? 0xA0 : 0x80;
-        massimo = b == 0xED ? 0x9F : 0xBF;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        lunghezza = 4;
-        minimo = b == 0xF0 ? 0x90 : 0x80;
-        massimo = b == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (i + lunghezza > riga.size()) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < lunghezza; ++k) {
-        const unsigned char c = byte(i + k);
-        if (c < (k == 1 ? minimo : 0x80) || c > (k == 1 ? massimo : 0xBF)) {
-            return 0;
-        }
-    }
-    return lunghezza;
-}
-
 // Checks that the line is text: UTF-8 without NUL or other control
 // characters, tabs aside.
 bool controllaTesto(std::string_view riga, ErroreRiga& errore) {
@@ -95,20 +64,21 @@ bool controllaTesto(std::string_view riga, ErroreRiga& errore) {
     }
     for (std::size_t i = 0; i < riga.size();) {
         const auto b = static_cast<unsigned char>(riga[i]);
+        char32_t punto = 0;
+        const std::size_t lunghezza = sequenzaValida(riga.substr(i), punto);
+        const bool controllo = (punto < 0x20 && punto != '\t') || punto == 0x7F;
+        if (lunghezza > 0 && !controllo) {
+            i += lunghezza;
+            continue;
+        }
         char descrizione[64];
-        if (b == 0) {
+        if (lunghezza == 0) {
+            std::snprintf(descrizione, sizeof descrizione, "byte 0x%02X is not UTF-8 text", b);
+        } else if (b == 0) {
             std::snprintf(descrizione, sizeof descrizione, "NUL byte: a line must be text");
-        } else if ((b < 0x20 && b != '\t') || b == 0x7F) {
+        } else {
             std::snprintf(descrizione, sizeof descrizione,
                           "control character 0x%02X: a line must be text", b);
-        } else if (b < 0x80) {
-            ++i;
-            continue;
-        } else if (const std::size_t n = sequenzaUtf8(riga, i)) {
-            i += n;
-            continue;
-        } else {
-            std::snprintf(descrizione, sizeof descrizione, "byte 0x%02X is not UTF-8 text", b);
         }
         errore = {i + 1, descrizione};
         return false;
@@ -159,16 +129,8 @@ Intero leggiIntero(std::string_view token, int& valore) {
     return fine == token.data() + token.size() ? Intero::Valido : Intero::NonIntero;
 }
 
-std::string uso(const VoceComando& voce) {
-    std::string s(voce.nome);
-    if (voce.argomenti > 0) {
-        s.append(" ").append(voce.parametri);
-    }
-    return s;
-}
-
-}  // namespace
-
+// The command name closest to parola, or null when none is close enough to
+// suggest.
 const VoceComando* nomePiuVicino(std::string_view parola) {
     const VoceComando* migliore = nullptr;
     std::size_t minima = SIZE_MAX;
@@ -182,6 +144,16 @@ const VoceComando* nomePiuVicino(std::string_view parola) {
     // Close enough: a slip of a key or two, or of a third of the name.
     const std::size_t soglia = std::max<std::size_t>(2, migliore->nome.size() / 3);
     return minima <= soglia ? migliore : nullptr;
+}
+
+}  // namespace
+
+std::string usoDi(const VoceComando& voce) {
+    std::string s(voce.nome);
+    if (voce.argomenti > 0) {
+        s.append(" ").append(voce.parametri);
+    }
+    return s;
 }
 
 Analisi analizzaRiga(std::string_view riga, Comando& comando, ErroreRiga& errore) {
@@ -244,13 +216,13 @@ Analisi analizzaRiga(std::string_view riga, Comando& comando, ErroreRiga& errore
     const auto previsti = static_cast<std::size_t>(voce->argomenti);
     if (quanti - 1 < previsti) {
         errore = {static_cast<std::size_t>(fineUltimo - inizioRiga) + 1,
-                  "missing argument (usage: " + uso(*voce) + ")"};
+                  "missing argument (usage: " + usoDi(*voce) + ")"};
         return Analisi::Errore;
     }
     if (quanti - 1 > previsti) {
         const Token& primoDiTroppo = token[previsti + 1];
-        errore = {primoDiTroppo.colonna,
-                  "extra argument " + citato(primoDiTroppo.testo) + " (usage: " + uso(*voce) + ")"};
+        errore = {primoDiTroppo.colonna, "extra argument " + citato(primoDiTroppo.testo) +
+                                             " (usage: " + usoDi(*voce) + ")"};
         return Analisi::Errore;
     }
 

@@ -68,8 +68,7 @@ enum class Analisi { Vuota, Comando, Errore };
 // not an integer, or an integer outside int. comando.testo points into riga.
 Analisi analizzaRiga(std::string_view riga, Comando& comando, ErroreRiga& errore);
 
-// The command name closest to parola, or null when none is close enough to
-// suggest.
-const VoceComando* nomePiuVicino(std::string_view parola);
+// How a command is written: its name and its parameters, as "InsPos v pos".
+std::string usoDi(const VoceComando& voce);
 
 #endif

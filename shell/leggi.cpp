@@ -173,14 +173,6 @@ unsigned char completa(EditLine* editor, int /*tasto*/) {
 
 }  // namespace
 
-bool conLibedit() {
-#ifdef LISTA_SHELL_LIBEDIT
-    return true;
-#else
-    return false;
-#endif
-}
-
 void apriLettore(Lettore& lettore, std::FILE* file, bool interattivo) {
     lettore = Lettore{};
     lettore.file = file;

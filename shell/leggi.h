@@ -30,9 +30,6 @@ struct Lettore {
 
 enum class Lettura { Riga, TroppoLunga, Fine, ErroreLettura };
 
-// Whether this build edits lines with libedit.
-bool conLibedit();
-
 // Prepares to read from file; interattivo shows the prompt "lista> " and, with
 // libedit, edits the line on the terminal.
 void apriLettore(Lettore& lettore, std::FILE* file, bool interattivo);

@@ -13,8 +13,8 @@ void sostituisci(std::string& pagina, const std::string& segnaposto, const std::
     }
 }
 
-}  // namespace
-
+// Writes the data as the JSON the page reads. Every string is escaped with
+// perJson, so the text holds no < > or &, and fits in a script element.
 void scriviDatiJson(std::ostream& uscita, const DatiPagina& dati) {
     uscita << "{\"righe\":[";
     for (std::size_t i = 0; i < dati.righe.size(); ++i) {
@@ -44,6 +44,8 @@ void scriviDatiJson(std::ostream& uscita, const DatiPagina& dati) {
     }
     uscita << "}\n";
 }
+
+}  // namespace
 
 void scriviPagina(std::ostream& uscita, const DatiPagina& dati) {
     // The page's own files are linked from pagina.html, so that it opens as

@@ -31,10 +31,6 @@ struct DatiPagina {
     std::size_t maxPassi = 0;
 };
 
-// Writes the data as the JSON the page reads. Every string is escaped with
-// perJson, so the text holds no < > or &, and fits in a script element.
-void scriviDatiJson(std::ostream& uscita, const DatiPagina& dati);
-
 // Writes the whole page, a piece at a time: the pictures are not copied
 // into one more string.
 void scriviPagina(std::ostream& uscita, const DatiPagina& dati);

@@ -45,8 +45,8 @@ bool registraAncora(const Registro& registro);
 
 // Prepares the outputs before any command runs: makes the --svg folder (not
 // its parent, so that a mistyped path is refused) or removes the
-// step-NNNN.svg pictures an earlier run left in it, and opens the --html file. Returns false, with a message for the user
-// in errore, when the folder or the file cannot be written.
+// step-NNNN.svg pictures an earlier run left in it, and opens the --html file. Returns false, with
+// a message for the user in errore, when the folder or the file cannot be written.
 bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::string& errore);
 
 // Every line the shell reads, without its newline, in order (line 1 first),

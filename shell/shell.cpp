@@ -12,10 +12,7 @@ namespace {
 
 void scriviHelp(std::string& testo) {
     for (std::size_t i = 0; i < numeroComandi; ++i) {
-        std::string uso(comandi[i].nome);
-        if (comandi[i].argomenti > 0) {
-            uso.append(" ").append(comandi[i].parametri);
-        }
+        std::string uso = usoDi(comandi[i]);
         uso.resize(std::max<std::size_t>(uso.size() + 2, 26), ' ');
         testo.append(uso).append(comandi[i].descrizione).push_back('\n');
     }

@@ -4,7 +4,8 @@ namespace {
 
 const char* const sostituto = "\xEF\xBF\xBD";  // U+FFFD
 
-// Length of the well-formed UTF-8 sequence at the start of byte, or 0.
+}  // namespace
+
 std::size_t sequenzaValida(std::string_view byte, char32_t& punto) {
     const auto b0 = static_cast<unsigned char>(byte[0]);
     std::size_t lunghezza = 0;
@@ -43,6 +44,8 @@ std::size_t sequenzaValida(std::string_view byte, char32_t& punto) {
     }
     return lunghezza;
 }
+
+namespace {
 
 bool ammesso(char32_t punto) {
     if (punto < 0x20) {

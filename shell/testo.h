@@ -8,6 +8,11 @@
 #include <string>
 #include <string_view>
 
+// The length of the well-formed UTF-8 sequence at the start of byte (not
+// empty), with its code point in punto; 0 when the bytes there are not one
+// (overlong forms, surrogates and code points past U+10FFFF included).
+std::size_t sequenzaValida(std::string_view byte, char32_t& punto);
+
 // Valid UTF-8 text: each byte that does not begin a well-formed UTF-8
 // sequence (overlong forms, surrogates and code points past U+10FFFF
 // included) becomes U+FFFD, and so does each character XML may not hold or
