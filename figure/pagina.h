@@ -1,9 +1,9 @@
 // The page that steps through a run: one self-contained HTML file holding
 // the script, every recorded step with its picture, and how the run ended.
-// Its HTML, CSS and JavaScript are the files of shell/pagina/, built into
+// Its HTML, CSS and JavaScript are the files of figure/pagina/, built into
 // the program; the data go in as JSON.
-#ifndef LISTA_SHELL_PAGINA_H
-#define LISTA_SHELL_PAGINA_H
+#ifndef LISTA_FIGURE_PAGINA_H
+#define LISTA_FIGURE_PAGINA_H
 
 #include <cstddef>
 #include <ostream>

@@ -1,7 +1,7 @@
-// The page's web files (shell/pagina/), built into the program: the build
+// The page's web files (figure/pagina/), built into the program: the build
 // writes them into a generated source as byte arrays.
-#ifndef LISTA_SHELL_RISORSE_H
-#define LISTA_SHELL_RISORSE_H
+#ifndef LISTA_FIGURE_RISORSE_H
+#define LISTA_FIGURE_RISORSE_H
 
 #include <string>
 

@@ -2,7 +2,7 @@
 # ListaShell carries them: cmake -DUSCITA=risorse.cpp -DHTML=... -DCSS=...
 # -DJS=... -DDISEGNO=... -P incorpora.cmake. Run at build time whenever one
 # of the files changes.
-set(testo "// Made by incorpora.cmake from shell/pagina/ at build time; edit those files.\n")
+set(testo "// Made by incorpora.cmake from figure/pagina/ at build time; edit those files.\n")
 string(APPEND testo "#include \"risorse.h\"\n\n#include <cstdint>\n#include <iterator>\n\n")
 string(APPEND testo "namespace {\n")
 foreach(nome IN ITEMS HTML CSS JS DISEGNO)

@@ -1,8 +1,8 @@
 // Text from the script made safe for the pictures and the page. A script may
 // hold any bytes: every piece of it passes through these functions before it
 // is written into an SVG or into the page.
-#ifndef LISTA_SHELL_TESTO_H
-#define LISTA_SHELL_TESTO_H
+#ifndef LISTA_FIGURE_TESTO_H
+#define LISTA_FIGURE_TESTO_H
 
 #include <cstddef>
 #include <string>

@@ -8,8 +8,8 @@
 // to identities; a freed node leaves the map in the step that finds it gone,
 // before the shell can run another command, so that a new node at the same
 // address gets a new number. No command both frees and allocates.
-#ifndef LISTA_SHELL_FOTOGRAFIA_H
-#define LISTA_SHELL_FOTOGRAFIA_H
+#ifndef LISTA_FIGURE_FOTOGRAFIA_H
+#define LISTA_FIGURE_FOTOGRAFIA_H
 
 #include <cstddef>
 #include <unordered_map>

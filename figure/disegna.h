@@ -12,8 +12,8 @@
 // data-valore and neither with nodo; the elision mark is a g of class elisi
 // with data-quanti. Other marks the step changed (the head's arrow, a null
 // succ, the arrows to and from the elision mark) carry the class cambiato.
-#ifndef LISTA_SHELL_DISEGNA_H
-#define LISTA_SHELL_DISEGNA_H
+#ifndef LISTA_FIGURE_DISEGNA_H
+#define LISTA_FIGURE_DISEGNA_H
 
 #include <cstddef>
 #include <string>
