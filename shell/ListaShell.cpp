@@ -57,6 +57,24 @@ std::string opzioneLunga(const char* scritta) {
     return s.substr(0, s.find('='));
 }
 
+// The long options that begin with what was written (as --name), when
+// more than one does: " '--max-nodes' '--max-steps'". Empty otherwise.
+std::string opzioniPossibili(const option* lunghe, const std::string& scritta) {
+    if (scritta.compare(0, 2, "--") != 0) {
+        return {};
+    }
+    const std::string inizio = scritta.substr(2);
+    std::string elenco;
+    int quante = 0;
+    for (const option* o = lunghe; o->name != nullptr; ++o) {
+        if (std::string(o->name).compare(0, inizio.size(), inizio) == 0) {
+            elenco.append(" '--").append(o->name).append("'");
+            ++quante;
+        }
+    }
+    return quante > 1 ? elenco : std::string();
+}
+
 bool leggiNumero(const char* testo, std::size_t minimo, std::size_t& numero) {
     const char* fine = testo + std::strlen(testo);
     const auto [dove, esito] = std::from_chars(testo, fine, numero);
@@ -129,10 +147,12 @@ int main(int argc, char** argv) {
                 std::printf("ListaShell %s\n", LISTA_VERSIONE);
                 return 0;
             case opzioneSvg:
-                disegno.cartellaSvg = optarg;
-                break;
             case opzioneHtml:
-                disegno.filePagina = optarg;
+                if (*optarg == '\0') {
+                    return usoErrato(std::string(scelta == opzioneSvg ? "--svg" : "--html") +
+                                     " needs a name, not an empty one");
+                }
+                (scelta == opzioneSvg ? disegno.cartellaSvg : disegno.filePagina) = optarg;
                 break;
             case opzioneMaxNodi:
             case opzioneMaxPassi:
@@ -154,7 +174,13 @@ int main(int argc, char** argv) {
                 // for a long one given an argument it does not take, and the
                 // letter of an unknown short one (-q and -h cannot fail).
                 if (optopt == 0) {
-                    return usoErrato("unknown option '" + opzioneLunga(argv[optind - 1]) + "'");
+                    const std::string scritta = opzioneLunga(argv[optind - 1]);
+                    const std::string possibili = opzioniPossibili(lunghe, scritta);
+                    if (!possibili.empty()) {
+                        return usoErrato("option '" + scritta +
+                                         "' is ambiguous; possibilities:" + possibili);
+                    }
+                    return usoErrato("unknown option '" + scritta + "'");
                 }
                 if (optopt >= opzioneSvg || optopt == 'q' || optopt == 'h') {
                     return usoErrato("option '" + opzioneLunga(argv[optind - 1]) +
@@ -209,7 +235,9 @@ int main(int argc, char** argv) {
         std::fclose(ingresso);
     }
     if (!chiudiRegistro(registro, errore)) {
-        std::fprintf(stderr, "ListaShell: %s\n", errore.c_str());
+        if (!registro.erroreDetto) {
+            std::fprintf(stderr, "ListaShell: %s\n", errore.c_str());
+        }
         stato = 2;
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {

@@ -51,6 +51,17 @@ void avvisa(Contesto& c, const std::string& nota) {
     std::fflush(c.errori);
 }
 
+// Reports at once a picture that could not be written; the run goes on, and
+// ends with status 2 (chiudiRegistro fails).
+void riferisciScrittura(Contesto& c) {
+    if (!c.registro.erroreScrittura.empty() && !c.registro.erroreDetto) {
+        svuota(c);
+        std::fprintf(c.errori, "ListaShell: %s\n", c.registro.erroreScrittura.c_str());
+        std::fflush(c.errori);
+        c.registro.erroreDetto = true;
+    }
+}
+
 // Reports a rejected line, as FILE:LINE:COLUMN: error: MESSAGE, and returns
 // the status it leaves: a script ends with 1, a person goes on. Allocates
 // nothing but for the page, so that it can report running out of memory.
@@ -94,6 +105,9 @@ void riferisci(Contesto& c, const Comando& comando, const Risposta& risposta) {
     if (!stampa && testo.size() != inizioLista) {
         testo.resize(inizioLista);
     }
+    if (registra) {
+        riferisciScrittura(c);
+    }
     forseSvuota(c);
 }
 
@@ -131,6 +145,7 @@ int eseguiShell(Lettore& lettore, const OpzioniShell& opzioni, Registro& registr
     avviaSessione(c.sessione);
     if (c.registra) {
         registraPasso(registro, c.sessione.lista, c.sessione.perse, 0, "", "", "");
+        riferisciScrittura(c);
     }
 
     int stato = 0;
