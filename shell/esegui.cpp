@@ -1,5 +1,8 @@
 #include "esegui.h"
 
+#include <pthread.h>
+#include <sys/resource.h>
+
 #include <charconv>
 #include <new>
 
@@ -51,7 +54,30 @@ void scriviRisultato(std::string& risultato, const char* prefisso, int n) {
 
 }  // namespace
 
-void avviaSessione(Sessione& sessione) { InitLista(sessione.lista); }
+std::size_t pilaDelFilo() {
+    std::size_t pila = 0;
+#ifdef __GLIBC__
+    pthread_attr_t attributi;
+    if (pthread_getattr_np(pthread_self(), &attributi) == 0) {
+        if (pthread_attr_getstacksize(&attributi, &pila) != 0) {
+            pila = 0;
+        }
+        pthread_attr_destroy(&attributi);
+    }
+#endif
+    if (pila == 0) {
+        rlimit limite{};
+        pila = getrlimit(RLIMIT_STACK, &limite) == 0 && limite.rlim_cur != RLIM_INFINITY
+                   ? static_cast<std::size_t>(limite.rlim_cur)
+                   : std::size_t{8} << 20;
+    }
+    return pila;
+}
+
+void avviaSessione(Sessione& sessione) {
+    InitLista(sessione.lista);
+    sessione.limite = limitePerPila(pilaDelFilo());
+}
 
 void scriviRigaLista(std::string& uscita, const NodoLista* lista) {
     for (; lista != nullptr; lista = lista->succ) {
@@ -96,6 +122,10 @@ Risposta esegui(Sessione& sessione, const Comando& comando) {
                      mancano(lista, b <= 1 ? 1 : static_cast<std::size_t>(b), b));
                 if (lista == nullptr) {
                     r.nota += " (InsTesta inserts first)";
+                } else if (b < 1) {
+                    r.nota = "InsPos " + std::to_string(a) + " " + std::to_string(b) +
+                             ": a position below 1 inserts at index 1, after the first node "
+                             "(InsTesta inserts at index 0)";
                 }
                 InsPos(lista, a, b);
                 break;
@@ -130,9 +160,9 @@ Risposta esegui(Sessione& sessione, const Comando& comando) {
                 ribaltaIterativo(lista);
                 break;
             case Operazione::RibaltaRicorsivo:
-                if (contaFinoA(lista, limiteRicorsione + 1) > limiteRicorsione) {
+                if (contaFinoA(lista, sessione.limite + 1) > sessione.limite) {
                     r.errore = "ribaltaRicorsivo refused: the list has more than " +
-                               std::to_string(limiteRicorsione) +
+                               std::to_string(sessione.limite) +
                                " nodes, too deep for this shell's stack (one frame a node); "
                                "use ribaltaIterativo";
                     break;
