@@ -124,8 +124,8 @@ Risposta esegui(Sessione& sessione, const Comando& comando) {
                     r.nota += " (InsTesta inserts first)";
                 } else if (b < 1) {
                     r.nota = "InsPos " + std::to_string(a) + " " + std::to_string(b) +
-                             ": a position below 1 inserts at index 1, after the first node "
-                             "(InsTesta inserts at index 0)";
+                             ": position " + std::to_string(b) +
+                             " means index 1 (InsTesta inserts at index 0)";
                 }
                 InsPos(lista, a, b);
                 break;

@@ -9,6 +9,7 @@
 
 #ifdef LISTA_SHELL_LIBEDIT
 #include <histedit.h>
+#include <sys/ioctl.h>
 
 #include "analizza.h"
 #endif
@@ -230,6 +231,15 @@ Lettura leggiRigaDaBlocco(Lettore& lettore, std::string_view& riga) {
 
 const char* dammiPrompt(EditLine* /*editor*/) { return prompt; }
 
+// The terminal's width in columns, 80 when it cannot be told.
+std::size_t larghezzaTerminale() {
+    winsize dimensioni{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &dimensioni) == 0 && dimensioni.ws_col > 0) {
+        return dimensioni.ws_col;
+    }
+    return 80;
+}
+
 // Tab: completes the command name under the cursor. A single match is
 // completed with a space after it; several are completed as far as they
 // agree, and listed when that adds nothing.
@@ -269,20 +279,43 @@ unsigned char completa(EditLine* editor, int /*tasto*/) {
         el_insertstr(editor, aggiunta.c_str());
         return CC_REFRESH;
     }
-    std::fputc('\n', stdout);
+    std::vector<std::string_view> candidati;
     for (std::size_t i = 0; i < numeroComandi; ++i) {
         const std::string_view nome = comandi[i].nome;
         if (nome.substr(0, parola.size()) == parola) {
-            std::fprintf(stdout, "%.*s  ", static_cast<int>(nome.size()), nome.data());
+            candidati.push_back(nome);
         }
     }
     std::fputc('\n', stdout);
+    std::fputs(inColonne(candidati, larghezzaTerminale()).c_str(), stdout);
     return CC_REDISPLAY;
 }
 
 #endif
 
 }  // namespace
+
+std::string inColonne(const std::vector<std::string_view>& nomi, std::size_t larghezza) {
+    std::size_t piuLungo = 0;
+    for (const std::string_view nome : nomi) {
+        piuLungo = std::max(piuLungo, nome.size());
+    }
+    const std::size_t colonna = piuLungo + 2;
+    const std::size_t colonne = std::max<std::size_t>(1, (larghezza + 2) / colonna);
+    const std::size_t righe = (nomi.size() + colonne - 1) / colonne;
+    std::string testo;
+    for (std::size_t r = 0; r < righe; ++r) {
+        std::string riga;
+        for (std::size_t k = r; k < nomi.size(); k += righe) {
+            riga.append(nomi[k]);
+            if (k + righe < nomi.size()) {
+                riga.resize(riga.size() + colonna - nomi[k].size(), ' ');
+            }
+        }
+        testo.append(riga).push_back('\n');
+    }
+    return testo;
+}
 
 void apriLettoreTesto(Lettore& lettore, std::string_view testo) {
     lettore = Lettore{};

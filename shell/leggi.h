@@ -64,4 +64,10 @@ Lettura leggiRiga(Lettore& lettore, std::string_view& riga);
 
 void chiudiLettore(Lettore& lettore);
 
+// The names laid out in columns, down then across, as ls does, each column
+// as wide as the longest name and two spaces, in lines of at most larghezza
+// columns (one name a line when even two do not fit). Tab completion lists
+// its candidates so.
+std::string inColonne(const std::vector<std::string_view>& nomi, std::size_t larghezza);
+
 #endif

@@ -221,11 +221,9 @@ TEST(ShellComandi, NotesSayWhyNothingHappened) {
         {"InsPos 1 0",
          "note: InsPos inserted nothing: the list is empty (InsTesta inserts first)\n"},
         {"InsTesta 1\nInsPos 5 0",
-         "note: InsPos 5 0: a position below 1 inserts at index 1, after the first node "
-         "(InsTesta inserts at index 0)\n"},
+         "note: InsPos 5 0: position 0 means index 1 (InsTesta inserts at index 0)\n"},
         {"InsTesta 1\nInsPos 5 -7",
-         "note: InsPos 5 -7: a position below 1 inserts at index 1, after the first node "
-         "(InsTesta inserts at index 0)\n"},
+         "note: InsPos 5 -7: position -7 means index 1 (InsTesta inserts at index 0)\n"},
         {"InsTesta 1\nInsPos 5 1", ""},
         {"InsTesta 1\nInsTesta 2\nDelPos 2",
          "note: DelPos removed nothing: position 2 is past the end (the list has 2 nodes)\n"},
