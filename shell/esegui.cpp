@@ -52,6 +52,21 @@ void scriviRisultato(std::string& risultato, const char* prefisso, int n) {
     risultato.assign(prefisso).append(numero, fatto.ptr);
 }
 
+// Whether the command writes a result line; the others need no room for one.
+bool haRisultato(Operazione operazione) {
+    switch (operazione) {
+        case Operazione::EstrTesta:
+        case Operazione::EstrCoda:
+        case Operazione::EstrPos:
+        case Operazione::Esiste:
+        case Operazione::EliminaElemPostoDispari:
+        case Operazione::EliminaElemPostoPari:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 std::size_t pilaDelFilo() {
@@ -98,7 +113,9 @@ Risposta esegui(Sessione& sessione, const Comando& comando) {
     // library is called, so that running out of memory leaves the list as it
     // was: the result line's room, the note, the unreachable chain's place.
     try {
-        r.risultato.reserve(32);
+        if (haRisultato(comando.operazione)) {
+            r.risultato.reserve(32);  // longer than a short string holds in place
+        }
         switch (comando.operazione) {
             case Operazione::InitLista:
                 if (lista != nullptr) {
