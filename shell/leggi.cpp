@@ -125,7 +125,7 @@ Lettura saltaMarca(Lettore& lettore) {
     const char marca[] = "\xEF\xBB\xBF";
     while (true) {
         const std::size_t n = std::min<std::size_t>(lettore.fine - lettore.inizio, 3);
-        if (std::memcmp(lettore.dati + lettore.inizio, marca, n) != 0) {
+        if (n > 0 && std::memcmp(lettore.dati + lettore.inizio, marca, n) != 0) {
             break;  // not a mark
         }
         if (n == 3) {
