@@ -163,7 +163,11 @@ bool preparaCartella(Registro& registro, bool daFare, const std::vector<std::str
     }
     for (const std::string& nome : vecchie) {
         if (unlinkat(registro.cartella.fd, nome.c_str(), 0) != 0 && errno != ENOENT) {
-            errore = "--svg " + percorso + ": cannot remove " + nome + ": " + std::strerror(errno);
+            errore = "--svg " + percorso;
+            errore.append(": cannot remove ")
+                .append(nome)
+                .append(": ")
+                .append(std::strerror(errno));
             return false;
         }
     }

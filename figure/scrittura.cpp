@@ -159,53 +159,53 @@ bool apriFileNuovo(FileNuovo& file, const Cartella& cartella, const std::string&
 
 bool apriFileNuovo(FileNuovo& file, const std::string& percorso, std::string& errore) {
     abbandonaFileNuovo(file);
-    std::string nomeCartella;
-    std::string nome;
-    dividi(percorso, nomeCartella, nome);
-    Cartella cartella;
-    if (nome.empty() || nome == "." || nome == "..") {
-        errore = perche(EISDIR);
-        return false;
-    }
-    if (!apriCartella(cartella, nomeCartella, false, errore)) {
-        errore = perche(errno);
-        return false;
-    }
-    struct stat info {};
-    const bool esiste = fstatat(cartella.fd, nome.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
-    if (esiste && S_ISLNK(info.st_mode) && soloDelProprietario(cartella.fd)) {
-        // The user's own link: what it leads to is the destination.
-        struct stat meta {};
-        if (fstatat(cartella.fd, nome.c_str(), &meta, 0) == 0 && !S_ISREG(meta.st_mode) &&
-            !S_ISDIR(meta.st_mode)) {
-            info = meta;  // a device or a FIFO: written as it is, below
-        } else {
-            char* reale = realpath(percorso.c_str(), nullptr);
-            if (reale != nullptr && percorso != reale) {
-                const std::string destinazione = reale;
-                std::free(reale);
-                const bool aperto = apriFileNuovo(file, destinazione, errore);
-                chiudiCartella(cartella);
-                return aperto;
-            }
-            std::free(reale);
+    std::string destinazione = percorso;
+    // Twice at most: the user's own link is followed once, to a path with
+    // no link left in it.
+    for (bool seguito = false;; seguito = true) {
+        std::string nomeCartella;
+        std::string nome;
+        dividi(destinazione, nomeCartella, nome);
+        if (nome.empty() || nome == "." || nome == "..") {
+            errore = perche(EISDIR);
+            return false;
         }
-    }
-    if (esiste && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode) && !S_ISLNK(info.st_mode)) {
-        // Nothing to replace: a device or a FIFO takes the bytes itself.
-        file.nome = nome;
-        file.diretto = true;
-        file.fd = apri(cartella.fd, nome.c_str(), O_WRONLY | O_NOCTTY);
-        chiudiCartella(cartella);
-        if (file.fd < 0) {
+        Cartella cartella;
+        if (!apriCartella(cartella, nomeCartella, false, errore)) {
             errore = perche(errno);
             return false;
         }
-        return true;
+        struct stat info {};
+        const bool esiste = fstatat(cartella.fd, nome.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!seguito && esiste && S_ISLNK(info.st_mode) && soloDelProprietario(cartella.fd)) {
+            // The user's own link: what it leads to is the destination.
+            struct stat meta {};
+            if (fstatat(cartella.fd, nome.c_str(), &meta, 0) == 0 && !S_ISREG(meta.st_mode) &&
+                !S_ISDIR(meta.st_mode)) {
+                info = meta;  // a device or a FIFO: written as it is, below
+            } else if (char* reale = realpath(destinazione.c_str(), nullptr)) {
+                destinazione = reale;
+                std::free(reale);
+                chiudiCartella(cartella);
+                continue;
+            }
+        }
+        if (esiste && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode) && !S_ISLNK(info.st_mode)) {
+            // Nothing to replace: a device or a FIFO takes the bytes itself.
+            file.nome = nome;
+            file.diretto = true;
+            file.fd = apri(cartella.fd, nome.c_str(), O_WRONLY | O_NOCTTY);
+            chiudiCartella(cartella);
+            if (file.fd < 0) {
+                errore = perche(errno);
+                return false;
+            }
+            return true;
+        }
+        const bool aperto = apriFileNuovo(file, cartella, nome, errore);
+        chiudiCartella(cartella);
+        return aperto;
     }
-    const bool aperto = apriFileNuovo(file, cartella, nome, errore);
-    chiudiCartella(cartella);
-    return aperto;
 }
 
 bool scriviFileNuovo(FileNuovo& file, std::string_view dati, std::string& errore) {

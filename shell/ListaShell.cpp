@@ -264,8 +264,9 @@ int main(int argc, char** argv) {
                     const std::string scritta = opzioneLunga(argv[optind - 1]);
                     const std::string possibili = opzioniPossibili(lunghe, scritta);
                     if (!possibili.empty()) {
-                        return usoErrato("option '" + scritta +
-                                         "' is ambiguous; possibilities:" + possibili);
+                        std::string messaggio = "option '" + scritta;
+                        messaggio.append("' is ambiguous; possibilities:").append(possibili);
+                        return usoErrato(messaggio);
                     }
                     return usoErrato("unknown option '" + scritta + "'");
                 }
