@@ -51,6 +51,12 @@ Try 'ListaShell --help' for more information."
     esegui --html </dev/null
     atteso 2 "" "ListaShell: option '--html' needs an argument
 Try 'ListaShell --help' for more information."
+    # A prefix of two long options is ambiguous, not unknown.
+    esegui --max 3 </dev/null
+    atteso 2 "" "ListaShell: option '--max' is ambiguous; possibilities: '--max-nodes' '--max-steps'
+Try 'ListaShell --help' for more information."
+    esegui --max-s 3 --help </dev/null
+    [ "$stato" = 0 ] || fallisci "an unambiguous prefix was refused"
     esegui "$lavoro/assente.lista" </dev/null
     atteso 2 "" "ListaShell: cannot read '$lavoro/assente.lista': No such file or directory"
     esegui "$lavoro" </dev/null
