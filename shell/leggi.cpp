@@ -1,5 +1,7 @@
 #include "leggi.h"
 
+#include <pthread.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +37,33 @@ Lettura chiudiRiga(Lettore& lettore, bool troppoLunga, std::string_view& riga) {
     return lunga ? Lettura::TroppoLunga : Lettura::Riga;
 }
 
+// Waits until the descriptor has input, unless a signal that stops the
+// session has come: with lettore.segnali blocked, the flag is looked at, and
+// pselect unblocks them only while it waits, so that a signal that comes
+// after the look still ends the wait. False when a signal came.
+bool attendi(Lettore& lettore) {
+    if (lettore.segnali == nullptr || lettore.segnale == nullptr || lettore.fd >= FD_SETSIZE) {
+        return true;
+    }
+    sigset_t prima;
+    pthread_sigmask(SIG_BLOCK, lettore.segnali, &prima);
+    bool pronto = *lettore.segnale == 0;
+    while (pronto) {
+        fd_set attesa;
+        FD_ZERO(&attesa);
+        FD_SET(lettore.fd, &attesa);
+        if (pselect(lettore.fd + 1, &attesa, nullptr, nullptr, nullptr, &prima) >= 0) {
+            break;
+        }
+        pronto = errno != EINTR || *lettore.segnale == 0;
+        if (errno != EINTR) {
+            break;  // the read says why
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &prima, nullptr);
+    return pronto;
+}
+
 // Reads what has arrived, up to a block, after the bytes not yet taken.
 // Returns Riga when it read something or reached the end.
 Lettura riempi(Lettore& lettore) {
@@ -56,6 +85,10 @@ Lettura riempi(Lettore& lettore) {
     lettore.dati = blocco.data();
     lettore.inizio = 0;
     lettore.fine = resto;
+    if (!attendi(lettore)) {
+        lettore.errore = EINTR;
+        return Lettura::Interrotta;
+    }
     const ssize_t letti = read(lettore.fd, blocco.data() + resto, blocco.size() - resto);
     if (letti < 0) {
         lettore.errore = errno;

@@ -5,6 +5,9 @@
 #ifndef LISTA_SHELL_LEGGI_H
 #define LISTA_SHELL_LEGGI_H
 
+#include <signal.h>
+
+#include <csignal>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -34,6 +37,10 @@ struct Lettore {
     // answers to the lines so far are out before it blocks.
     void (*primaDiAttendere)(void*) = nullptr;
     void* contestoAttesa = nullptr;
+    // When set, a wait for input ends as soon as *segnale is not 0; the
+    // signals in segnali, which set it, are blocked around the look at it.
+    const volatile std::sig_atomic_t* segnale = nullptr;
+    const sigset_t* segnali = nullptr;
 };
 
 // Riga: a line. TroppoLunga: a line past rigaMassima bytes. Fine: the end of

@@ -230,6 +230,13 @@ int eseguiShell(Lettore& lettore, const OpzioniShell& opzioni, Registro& registr
     c.inAttesa.reserve(std::size_t{1} << 16);
     lettore.primaDiAttendere = primaDiAttendere;
     lettore.contestoAttesa = &c;
+    sigset_t segnali;
+    sigemptyset(&segnali);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        sigaddset(&segnali, s);
+    }
+    lettore.segnale = &segnaleArrivato;
+    lettore.segnali = &segnali;
     avviaSessione(c.sessione);
     if (c.registra) {
         registraPasso(registro, c.sessione.lista, c.sessione.perse, 0, "", "", "");
@@ -302,6 +309,8 @@ int eseguiShell(Lettore& lettore, const OpzioniShell& opzioni, Registro& registr
     }
     svuota(c);
     lettore.primaDiAttendere = nullptr;
+    lettore.segnale = nullptr;
+    lettore.segnali = nullptr;
     chiudiSessione(c.sessione);
     return stato;
 }
