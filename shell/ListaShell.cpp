@@ -91,6 +91,7 @@ struct Lavoro {
     const OpzioniShell* opzioni;
     Registro* registro;
     int stato;
+    bool partito;  // the thread ran the session
 };
 
 // The signals that stop a run, keeping what it did; SIGINT at the prompt
@@ -107,6 +108,7 @@ void* lavora(void* dati) {
     }
     pthread_sigmask(SIG_UNBLOCK, &segnali, nullptr);
     auto* lavoro = static_cast<Lavoro*>(dati);
+    lavoro->partito = true;
     lavoro->stato =
         eseguiShell(*lavoro->lettore, *lavoro->opzioni, *lavoro->registro, stdout, stderr);
     return nullptr;
@@ -307,6 +309,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // From here on a signal waits for the command thread, which stops at
+    // once and still writes the page.
+    preparaSegnali();
     Registro registro;
     std::string errore;
     if (!apriRegistro(registro, disegno, errore)) {
@@ -316,12 +321,17 @@ int main(int argc, char** argv) {
 
     Lettore lettore;
     apriLettore(lettore, fileno(ingresso), opzioni.interattivo);
-    Lavoro lavoro{&lettore, &opzioni, &registro, 0};
-    preparaSegnali();
+    Lavoro lavoro{&lettore, &opzioni, &registro, 0, false};
     int stato = eseguiSuPilaGrande(lavoro);
     chiudiLettore(lettore);
     if (ingresso != stdin) {
         std::fclose(ingresso);
+    }
+    if (!lavoro.partito) {
+        // No command ran: an earlier page stays as it was.
+        abbandonaFileNuovo(registro.filePagina);
+        chiudiCartella(registro.cartella);
+        return stato;
     }
     if (!chiudiRegistro(registro, errore)) {
         if (!registro.erroreDetto) {
