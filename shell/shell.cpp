@@ -204,6 +204,9 @@ bool fermatoDaSegnale(Contesto& c, int& stato) {
         segnaleArrivato = 0;
         return false;
     }
+    if (c.opzioni.interattivo) {
+        c.inAttesa.push_back('\n');  // off the prompt's line
+    }
     svuota(c);
     const std::size_t riga = c.lettore.numeroRiga;
     const std::string perche = std::string(nomeSegnale(segnale)) + " (signal " +
