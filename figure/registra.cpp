@@ -113,9 +113,10 @@ bool controllaCartella(Registro& registro, bool& daFare, std::vector<std::string
         dividi(percorso, genitore, nome);
         Cartella sopra;
         if (!apriCartella(sopra, genitore, false, motivo)) {
-            errore = "--svg " + percorso + ": cannot make the folder: " + std::strerror(ENOENT);
+            errore = "--svg " + percorso + ": cannot make the folder: " + std::strerror(errno);
             return false;
         }
+        chiudiCartella(sopra);
         daFare = true;
         return true;
     }
@@ -151,7 +152,9 @@ bool preparaCartella(Registro& registro, bool daFare, const std::vector<std::str
     const std::string& percorso = registro.opzioni.cartellaSvg;
     std::string motivo;
     if (daFare) {
-        if (mkdir(percorso.c_str(), 0777) != 0) {
+        // Writable by the user alone, whatever the umask, so that the next
+        // run accepts it (see cartellaProtetta).
+        if (mkdir(percorso.c_str(), 0755) != 0) {
             errore = "--svg " + percorso + ": cannot make the folder: " + std::strerror(errno);
             return false;
         }
