@@ -209,13 +209,20 @@ bool fermatoDaSegnale(Contesto& c, int& stato) {
     }
     svuota(c);
     const std::size_t riga = c.lettore.numeroRiga;
-    const std::string perche = std::string(nomeSegnale(segnale)) + " (signal " +
-                               std::to_string(segnale) + ") stopped the shell after line " +
-                               std::to_string(riga) + "; the steps before it are kept";
-    std::fprintf(c.errori, "ListaShell: %s\n", perche.c_str());
+    std::fprintf(c.errori,
+                 "ListaShell: %s (signal %d) stopped the shell after line %zu; the steps before "
+                 "it are kept\n",
+                 nomeSegnale(segnale), segnale, riga);
     std::fflush(c.errori);
     if (c.registra) {
-        registraErrore(c.registro, riga + 1, 1, perche);
+        try {
+            registraErrore(c.registro, riga + 1, 1,
+                           std::string(nomeSegnale(segnale)) + " (signal " +
+                               std::to_string(segnale) + ") stopped the shell after line " +
+                               std::to_string(riga) + "; the steps before it are kept");
+        } catch (const std::bad_alloc&) {
+            // The page then shows the steps without the reason.
+        }
     }
     stato = 128 + segnale;
     return true;
