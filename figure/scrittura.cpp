@@ -90,14 +90,19 @@ bool apriCartella(Cartella& cartella, const std::string& percorso, bool senzaLin
                   std::string& errore) {
     chiudiCartella(cartella);
     cartella.percorso = percorso;
+    // A trailing slash would have the last component's link followed.
+    std::string nome = percorso;
+    while (senzaLink && nome.size() > 1 && nome.back() == '/') {
+        nome.pop_back();
+    }
     const int fd =
-        apri(AT_FDCWD, percorso.c_str(), O_RDONLY | O_DIRECTORY | (senzaLink ? O_NOFOLLOW : 0));
+        apri(AT_FDCWD, nome.c_str(), O_RDONLY | O_DIRECTORY | (senzaLink ? O_NOFOLLOW : 0));
     if (fd < 0) {
         const int causa = errno;
         struct stat info {};
         // O_NOFOLLOW|O_DIRECTORY meets a link with ELOOP or with ENOTDIR.
-        if (senzaLink && (causa == ELOOP || causa == ENOTDIR) &&
-            lstat(percorso.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (senzaLink && (causa == ELOOP || causa == ENOTDIR) && lstat(nome.c_str(), &info) == 0 &&
+            S_ISLNK(info.st_mode)) {
             errore = "is a symbolic link; give the folder itself";
         } else if (causa == ENOTDIR) {
             errore = "not a folder";

@@ -63,6 +63,7 @@ page onto a folder|-q --svg passi --html passi|--html passi: cannot write the fi
 page on a picture's name|-q --svg passi --html passi/step-0002.svg|--html passi/step-0002.svg: a picture's name in the --svg folder passi
 page on a picture's name, another spelling|-q --svg passi --html ./passi/step-0099.svg|a picture's name in the --svg folder
 svg is a link|-q --svg collegamento --html pagina.html|--svg collegamento: is a symbolic link
+svg is a link, with a slash|-q --svg collegamento/ --html pagina.html|--svg collegamento/: is a symbolic link
 empty folder under a picture's name|-q --svg vuota --html pagina.html|--svg vuota: step-0003.svg is not a picture file \(a folder\); nothing was removed
 full folder under a picture's name|-q --svg piena --html pagina.html|--svg piena: step-0003.svg is not a picture file \(a folder\)
 FIFO under a picture's name|-q --svg fifo|--svg fifo: step-0001.svg is not a picture file \(not a regular file\)

@@ -167,8 +167,11 @@ TEST(Scrittura, AFolderReachedThroughALinkIsRefusedWhenAskedTo) {
     fs::create_directory_symlink(c / "vera", c / "finta");
     Cartella cartella;
     std::string errore;
-    EXPECT_FALSE(apriCartella(cartella, (c / "finta").string(), true, errore));
-    EXPECT_EQ(errore, "is a symbolic link; give the folder itself");
+    for (const std::string& finta : {(c / "finta").string(), (c / "finta").string() + "//"}) {
+        SCOPED_TRACE(finta);
+        EXPECT_FALSE(apriCartella(cartella, finta, true, errore));
+        EXPECT_EQ(errore, "is a symbolic link; give the folder itself");
+    }
     EXPECT_TRUE(apriCartella(cartella, (c / "finta").string(), false, errore)) << errore;
     chiudiCartella(cartella);
     scrivi(c / "file", "");
