@@ -104,6 +104,8 @@ cartelle)
             { echo "skipped: running as root without setpriv to become an unprivileged user"; exit 77; }
         come=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
         chown nobody "$lavoro" "$lavoro/d" && chmod 755 "$lavoro" "$lavoro/d"
+        "${come[@]}" test -x "$shell" -a -w "$lavoro/d" ||
+            { echo "skipped: the user nobody cannot reach the build tree (a folder above it is closed to others)"; exit 77; }
         altro=root
     else
         echo "skipped: the folders of another user need root to set up"
