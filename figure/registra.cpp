@@ -195,15 +195,25 @@ bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::strin
         chiudiCartella(registro.cartella);
         return false;
     }
+    // A page inside the --svg folder that is still to be made is opened once
+    // the folder is there; if it cannot be, the new folder goes again.
+    std::string cartellaPagina;
+    std::string nomePagina;
+    dividi(opzioni.filePagina, cartellaPagina, nomePagina);
+    std::string cartellaSvg = opzioni.cartellaSvg;
+    while (cartellaSvg.size() > 1 && cartellaSvg.back() == '/') {
+        cartellaSvg.pop_back();
+    }
+    const bool paginaDopo = daFare && !opzioni.filePagina.empty() && cartellaPagina == cartellaSvg;
     if (!opzioni.filePagina.empty()) {
         std::string motivo;
-        if (paginaTraLeImmagini(registro)) {
+        if (paginaTraLeImmagini(registro) || (paginaDopo && eImmagine(nomePagina))) {
             errore = "--html " + opzioni.filePagina + ": a picture's name in the --svg folder " +
                      opzioni.cartellaSvg + ", where the page would replace a picture";
             chiudiCartella(registro.cartella);
             return false;
         }
-        if (!apriFileNuovo(registro.filePagina, opzioni.filePagina, motivo)) {
+        if (!paginaDopo && !apriFileNuovo(registro.filePagina, opzioni.filePagina, motivo)) {
             errore = "--html " + opzioni.filePagina + ": cannot write the file: " + motivo;
             chiudiCartella(registro.cartella);
             return false;
@@ -215,6 +225,15 @@ bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::strin
         abbandonaFileNuovo(registro.filePagina);
         chiudiCartella(registro.cartella);
         return false;
+    }
+    if (paginaDopo) {
+        std::string motivo;
+        if (!apriFileNuovo(registro.filePagina, opzioni.filePagina, motivo)) {
+            errore = "--html " + opzioni.filePagina + ": cannot write the file: " + motivo;
+            chiudiCartella(registro.cartella);
+            rmdir(opzioni.cartellaSvg.c_str());
+            return false;
+        }
     }
     return true;
 }

@@ -62,6 +62,7 @@ page under a missing folder|-q --svg passi --html /nonexistent/p.html|--html /no
 page onto a folder|-q --svg passi --html passi|--html passi: cannot write the file: Is a directory
 page on a picture's name|-q --svg passi --html passi/step-0002.svg|--html passi/step-0002.svg: a picture's name in the --svg folder passi
 page on a picture's name, another spelling|-q --svg passi --html ./passi/step-0099.svg|a picture's name in the --svg folder
+page on a picture's name in a folder to be made|-q --svg nuova/ --html nuova/step-0001.svg|--html nuova/step-0001.svg: a picture's name in the --svg folder nuova/
 svg is a link|-q --svg collegamento --html pagina.html|--svg collegamento: is a symbolic link
 svg is a link, with a slash|-q --svg collegamento/ --html pagina.html|--svg collegamento/: is a symbolic link
 empty folder under a picture's name|-q --svg vuota --html pagina.html|--svg vuota: step-0003.svg is not a picture file \(a folder\); nothing was removed
@@ -86,6 +87,11 @@ link)
     esegui -q --svg passi --html comune/p.html prova.lista
     stato_atteso 0 "the run"
     [ "$(cat vittima)" = "not yours" ] || fallisci "the link's target was written"
+    # The page may lie in the --svg folder, even one that the run makes.
+    esegui -q --svg nuova --html nuova/indice.html prova.lista
+    stato_atteso 0 "the page in a new --svg folder"
+    [ "$(ls nuova | wc -l)" = 8 ] && grep -q '</html>' nuova/indice.html ||
+        fallisci "the new folder holds: $(ls nuova)"
     for f in passi/step-0001.svg comune/p.html; do
         [ -f "$f" ] && [ ! -L "$f" ] || fallisci "$f is not a new regular file"
     done
