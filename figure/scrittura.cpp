@@ -195,6 +195,11 @@ bool apriFileNuovo(FileNuovo& file, const std::string& percorso, std::string& er
                 continue;
             }
         }
+        if (esiste && S_ISBLK(info.st_mode)) {
+            errore = "a block device, not a file";
+            chiudiCartella(cartella);
+            return false;
+        }
         if (esiste && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode) && !S_ISLNK(info.st_mode)) {
             // Nothing to replace: a device or a FIFO takes the bytes itself.
             file.nome = nome;

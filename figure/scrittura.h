@@ -63,8 +63,8 @@ bool apriFileNuovo(FileNuovo& file, const Cartella& cartella, const std::string&
 // - a link in a folder that only its owner (this user or root) can write,
 //   hence not planted by anyone else: the link is followed, and what it leads
 //   to is treated as the path itself;
-// - an existing device or FIFO (such as /dev/null): written as it is, since
-//   there is no file to replace.
+// - an existing character device or FIFO (such as /dev/null): written as it
+//   is, since there is no file to replace; a block device is refused.
 bool apriFileNuovo(FileNuovo& file, const std::string& percorso, std::string& errore);
 
 // Writes all of dati.
