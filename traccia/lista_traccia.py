@@ -107,7 +107,7 @@ class Cornice:
     """A frame of a traced function, as the trace knows it."""
 
     __slots__ = ("funzione", "fp", "pc", "riga", "eseguite", "ultima_riga", "ultimo_pc",
-                 "riferimenti", "righe_tracciate", "nascosta")
+                 "riferimenti", "righe_tracciate", "nascosta", "cache")
 
     def __init__(self, funzione, fp, righe_tracciate):
         self.funzione = funzione
@@ -120,6 +120,7 @@ class Cornice:
         self.riferimenti = {}  # variable key -> address it refers to
         self.righe_tracciate = righe_tracciate
         self.nascosta = False  # inside a call that is not recorded at all
+        self.cache = None  # (what its variables depend on, their objects, nodes they reach)
 
 
 class FineLimite(Exception):
@@ -134,6 +135,8 @@ class PuntoRiga(gdb.Breakpoint):
         self.indirizzo = pc
 
     def stop(self):
+        if self.tracciatore.pavimento:
+            return False
         return self.tracciatore.protetto(self.tracciatore.a_riga, self.indirizzo)
 
 
@@ -161,6 +164,8 @@ class PuntoNew(gdb.Breakpoint):
         self.tracciatore = tracciatore
 
     def stop(self):
+        if self.tracciatore.pavimento:
+            return False
         return self.tracciatore.protetto(self.tracciatore.a_new)
 
 
@@ -184,6 +189,8 @@ class PuntoDelete(gdb.Breakpoint):
         self.tracciatore = tracciatore
 
     def stop(self):
+        if self.tracciatore.pavimento:
+            return False
         return self.tracciatore.protetto(self.tracciatore.a_delete)
 
 
@@ -191,6 +198,8 @@ class Tracciatore:
     def __init__(self, config):
         self.config = config
         self.max_passi = int(config["max_passi"])
+        # The floor of the speed benchmark: the same breakpoints, recording nothing.
+        self.pavimento = bool(config.get("pavimento"))
         self.solo_libreria = bool(config.get("solo_libreria"))
         self.script = config.get("script")
         self.passi = 0
@@ -207,7 +216,7 @@ class Tracciatore:
         self.nodi = []  # [id, address, value, succ address, state, frozen succ]
         self.vivi = {}  # address -> node, while allocated
         self.liberati = {}  # address -> freed node last at that address
-        self.new_in_attesa = []
+        self.versione_nodi = 0  # grows whenever a node is allocated or freed
         self.ultimo_liberato = None
         self.uscita = ""
         self.decodificatore = codecs.getincrementaldecoder("utf-8")(errors="replace")
@@ -490,10 +499,11 @@ class Tracciatore:
             self.impara_scostamenti(cornice, frame)
         return cornice
 
-    def allinea(self, funzione, pc):
+    def allinea(self, funzione, pc, frame=None, fp=None):
         """Makes the innermost known frame the one running at pc."""
-        frame = gdb.newest_frame()
-        fp = int(frame.read_register("fp"))
+        if frame is None:
+            frame = gdb.newest_frame()
+            fp = int(frame.read_register("fp"))
         while self.pila:
             cima = self.pila[-1]
             if cima.fp == fp and cima.funzione is funzione:
@@ -512,19 +522,22 @@ class Tracciatore:
 
     def a_riga(self, pc):
         self.svuota_differita()
-        fp = int(gdb.newest_frame().read_register("fp"))
-        if self.ritorno_atteso(pc, fp):
+        frame = gdb.newest_frame()
+        fp = int(frame.read_register("fp"))
+        if self.ritorni and self.ritorno_atteso(pc, fp):
             # A return lands here too: its step comes first (see a_ritorno).
             self.differita = pc
             return
-        self.riga_qui(pc)
+        self.riga_qui(pc, frame, fp)
 
-    def riga_qui(self, pc):
+    def riga_qui(self, pc, frame=None, fp=None):
         funzione, riga = self.pc_righe[pc]
         entrata = self.entrate.get(pc)
         if entrata is not None:
             self.a_chiamata(entrata, pc)
-        cornice, _ = self.allinea(funzione, pc)
+        if entrata is not None:
+            frame = None  # the call step read the frame; read it again
+        cornice, _ = self.allinea(funzione, pc, frame, fp)
         if not cornice.righe_tracciate or cornice.nascosta:
             return
         if cornice.ultima_riga == riga and cornice.ultimo_pc is not None and pc > cornice.ultimo_pc:
@@ -636,6 +649,7 @@ class Tracciatore:
         nodo = [len(self.nodi) + 1, indirizzo, None, None, "raggiungibile", None]
         self.nodi.append(nodo)
         self.vivi[indirizzo] = nodo
+        self.versione_nodi += 1
 
     def a_delete(self):
         indirizzo = int(gdb.newest_frame().read_register(self.reg_arg))
@@ -644,20 +658,40 @@ class Tracciatore:
             return  # not a node, or the second stop of a sized delete
         self.leggi_nodi([nodo])
         nodo[4] = "liberato"
+        self.versione_nodi += 1
         nodo[5] = self.id_di(nodo[3], vivi_soltanto=False)
         self.liberati[indirizzo] = nodo
 
     # --- reading the state ----------------------------------------------
 
     def leggi_nodi(self, nodi):
+        """Reads the value and succ of every node given, a few reads in all:
+        nodes close together in the heap are read as one block."""
         mem = self.inferiore.read_memory
-        for nodo in nodi:
+        dim = self.dim_nodo
+        ordinati = sorted(nodi, key=lambda n: n[1])
+        i = 0
+        while i < len(ordinati):
+            j = i + 1
+            while j < len(ordinati) and ordinati[j][1] - ordinati[j - 1][1] <= 4096:
+                j += 1
+            inizio = ordinati[i][1]
             try:
-                dati = bytes(mem(nodo[1], self.dim_nodo))
+                dati = bytes(mem(inizio, ordinati[j - 1][1] + dim - inizio))
             except gdb.MemoryError:
-                continue
-            nodo[2] = struct.unpack_from(self.fmt_int, dati, self.off_valore)[0]
-            nodo[3] = struct.unpack_from(self.fmt_ptr, dati, self.off_succ)[0]
+                dati = None
+            for nodo in ordinati[i:j]:
+                if dati is None:
+                    try:
+                        pezzo, base = bytes(mem(nodo[1], dim)), nodo[1]
+                    except gdb.MemoryError:
+                        continue
+                else:
+                    pezzo, base = dati, inizio
+                o = nodo[1] - base
+                nodo[2] = struct.unpack_from(self.fmt_int, pezzo, o + self.off_valore)[0]
+                nodo[3] = struct.unpack_from(self.fmt_ptr, pezzo, o + self.off_succ)[0]
+            i = j
 
     def id_di(self, indirizzo, vivi_soltanto=True):
         if indirizzo is None:
@@ -697,7 +731,51 @@ class Tracciatore:
             return None, None
 
     def variabili(self, cornice, indirizzi_var, radici):
-        """The frame's variables, as JSON objects."""
+        """The frame's variables, as JSON objects. A frame whose memory, and
+        whose references' targets, read the same as at the step before, and
+        with the same nodes allocated, gives the same objects again."""
+        f = cornice.funzione
+        chiave = self.chiave_cornice(cornice)
+        if chiave is not None and cornice.cache is not None and cornice.cache[0] == chiave:
+            radici.extend(cornice.cache[2])
+            return cornice.cache[1]
+        mie = []
+        risultato = self.leggi_variabili(cornice, indirizzi_var, mie)
+        radici.extend(mie)
+        cornice.cache = None if chiave is None else (chiave, risultato, mie)
+        return risultato
+
+    def chiave_cornice(self, cornice):
+        """What an outer frame's variables depend on, or None to read them."""
+        if cornice is self.pila[-1]:
+            return None
+        f = cornice.funzione
+        scost = f.scostamenti or {}
+        vars_ = self.visibili(f, cornice.pc)
+        mem = self.inferiore.read_memory
+        parti = [self.versione_nodi, cornice.pc, frozenset(cornice.eseguite)]
+        offs = [scost.get(v.chiave) for v in vars_ if v.genere != "rif"]
+        dims = [v.dimensione for v in vars_ if v.genere != "rif"]
+        valide = [(o, d) for o, d in zip(offs, dims) if o is not None]
+        if valide:
+            base = min(o for o, _ in valide)
+            fine = max(o + d for o, d in valide)
+            try:
+                parti.append(bytes(mem(cornice.fp + base, fine - base)))
+            except gdb.MemoryError:
+                return None
+        for v in vars_:
+            if v.genere == "rif":
+                rif = cornice.riferimenti.get(v.chiave)
+                if rif is None:
+                    return None
+                try:
+                    parti.append(bytes(mem(rif, v.bersaglio[1])))
+                except gdb.MemoryError:
+                    return None
+        return tuple(parti)
+
+    def leggi_variabili(self, cornice, indirizzi_var, radici):
         f = cornice.funzione
         pc = cornice.pc
         vars_ = self.visibili(f, pc)
@@ -1071,7 +1149,11 @@ def scrivi_json(percorso, oggetto):
 
 
 try:
-    esegui()
+    if os.environ.get("LISTA_TRACCIA_PROFILO"):
+        import cProfile
+        cProfile.run("esegui()", os.environ["LISTA_TRACCIA_PROFILO"])
+    else:
+        esegui()
 except Exception:  # noqa: BLE001 - report any fault, then let gdb end
     sys.stderr.write("ListaTraccia: internal error in the gdb side:\n" + traceback.format_exc())
     try:
