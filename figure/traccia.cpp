@@ -796,7 +796,9 @@ std::string nomeFile(const std::string& file) {
     return barra == std::string::npos ? file : file.substr(barra + 1);
 }
 
-std::string didascaliaDi(const PassoTraccia& passo) {
+}  // namespace
+
+std::string didascaliaPassoTraccia(const PassoTraccia& passo) {
     std::string testoDid = "step " + std::to_string(passo.passo) + ": ";
     const std::string funzione = accorcia(testoValido(passo.funzione), 32);
     if (passo.evento == EventoTraccia::chiamata) {
@@ -813,6 +815,8 @@ std::string didascaliaDi(const PassoTraccia& passo) {
     }
     return testoDid;
 }
+
+namespace {
 
 std::string contestoDi(const Traccia& traccia, const PassoTraccia& passo) {
     if (!passo.conContesto) {
@@ -832,7 +836,7 @@ std::string contestoDi(const Traccia& traccia, const PassoTraccia& passo) {
 // changed.
 std::string descrizione(const Disegno& d) {
     const PassoTraccia& passo = *d.passo;
-    std::string testoDesc = didascaliaDi(passo) + ". ";
+    std::string testoDesc = didascaliaPassoTraccia(passo) + ". ";
     testoDesc += passo.pila.size() == 1 ? std::string("1 frame")
                                         : std::to_string(passo.pila.size()) + " frames";
     testoDesc += ", innermost first:";
@@ -916,7 +920,7 @@ std::string disegnaUno(const Traccia& traccia, std::size_t s, const Misure& m,
     const long fondoNodi = inizioY + sopraNodo + (righe - 1) * altezzaRiga + altezzaNodo + 64;
     const long altezza = std::max(fondoPila, fondoNodi) + margine;
 
-    const std::string didascalia = didascaliaDi(*d.passo);
+    const std::string didascalia = didascaliaPassoTraccia(*d.passo);
     std::string seconda = contestoDi(traccia, *d.passo);
     std::string svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"lista-passo traccia-passo\" width=\"" +
