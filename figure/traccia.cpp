@@ -646,7 +646,9 @@ void disegnaNodi(Disegno& d) {
             classe = "nodo";
         }
         if (nuovo) {
-            classe += " nuovo";
+            if (classe == "nodo") {
+                classe += " nuovo";
+            }
             etichetta += " new";
         }
         std::string attributi = attributiNodo(nodo);
@@ -669,7 +671,7 @@ void disegnaNodi(Disegno& d) {
         const NodoTraccia& succ = *d.nodi.at(nodo.succId);
         std::string classeLegame =
             nodo.stato == StatoNodoTraccia::perso ? "collegamento-perso" : "collegamento";
-        if (ricollegato) {
+        if (ricollegato && nodo.stato != StatoNodoTraccia::perso) {
             classeLegame += " ricollegato";
         }
         if (liberato(succ)) {

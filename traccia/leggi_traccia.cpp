@@ -286,7 +286,7 @@ void leggiFine(const Json& record, Traccia& traccia) {
     const Json& file = campo(record, "", "file");
     const Json& riga = campo(record, "", "riga");
     if (file.is_null() != riga.is_null()) {
-        rifiuta(file.is_null() ? "/riga" : "/file",
+        rifiuta(file.is_null() ? "/file" : "/riga",
                 "\"file\" and \"riga\" are both null or neither");
     }
     fine.conPosizione = !file.is_null();
