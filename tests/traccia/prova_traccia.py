@@ -480,6 +480,58 @@ def caso_solo_libreria(t):
                           "DelTesta", "DelTesta", "DelTesta"], "calls: %s" % chiamate)
 
 
+def caso_uscite(t):
+    """With no output option the page NAME.html, said on stderr; --svg
+    writes one picture a step, from step-0000.svg."""
+    stato, _, errori, _, _ = t("inscoda.cpp", INSCODA, opzioni=("--svg", "passi"))
+    verifica(stato == 0, "status %d" % stato)
+    cartella = t.cartella
+    with open(os.path.join(cartella, "traccia.jsonl"), encoding="utf-8") as f:
+        n = sum(1 for r in f if r.startswith('{"passo"'))
+    figure = sorted(os.listdir(os.path.join(cartella, "passi")))
+    verifica(figure == ["step-%04d.svg" % i for i in range(n)], "one picture a step: %d for %d"
+             % (len(figure), n))
+    esito = subprocess.run([t.programma, "inscoda.cpp"], cwd=cartella, capture_output=True,
+                           text=True, timeout=120)
+    verifica(esito.returncode == 0, "status %d: %s" % (esito.returncode, esito.stderr))
+    verifica("inscoda.html" in esito.stderr, "says where the page is: %r" % esito.stderr)
+    with open(os.path.join(cartella, "inscoda.html"), encoding="utf-8") as f:
+        verifica(f.read().startswith("<!DOCTYPE html>"), "a page")
+
+
+# Usage errors: (arguments, what the message says). Each ends with status 2
+# before anything is compiled or run.
+USI = [
+    (["--max-steps", "0", "a.cpp"], "--max-steps takes a whole number from 1"),
+    (["--timeout", "-1", "a.cpp"], "--timeout takes a number of seconds above 0"),
+    (["--max-nodes", "1", "a.cpp"], "--max-nodes takes a whole number from 2"),
+    (["--bogus", "a.cpp"], "unknown option '--bogus'"),
+    (["--json"], "option '--json' needs an argument"),
+    (["--library-only=1", "a.cpp"], "option '--library-only' takes no argument"),
+    ([], "no source file, script or program to trace"),
+    (["a.txt"], "'a.txt' is not a C++ source file"),
+    (["s.lista", "a.cpp"], "a script takes no other files or arguments"),
+    (["manca.cpp"], "cannot read 'manca.cpp'"),
+    (["--html", "a.cpp", "a.cpp"], "is the traced file itself"),
+    (["--svg", "no/such/dir", "a.cpp"], "--svg no/such/dir: cannot make the folder"),
+    (["--", "no-such-program-anywhere"], "cannot run 'no-such-program-anywhere'"),
+]
+
+
+def caso_uso(t):
+    cartella = t.cartella
+    os.makedirs(cartella, exist_ok=True)
+    for nome in ("a.cpp", "a.txt", "s.lista"):
+        with open(os.path.join(cartella, nome), "w", encoding="utf-8") as f:
+            f.write("int main() { return 0; }\n")
+    for argomenti, atteso in USI:
+        esito = subprocess.run([t.programma, *argomenti], cwd=cartella, capture_output=True,
+                               text=True, timeout=60)
+        verifica(esito.returncode == 2, "%s: status %d" % (argomenti, esito.returncode))
+        verifica(atteso in esito.stderr, "%s: %r" % (argomenti, esito.stderr))
+    verifica(not os.path.exists(os.path.join(cartella, "a.html")), "nothing written")
+
+
 CASI = {
     "inscoda": caso_inscoda,
     "ribalta": caso_ribalta,
@@ -492,6 +544,8 @@ CASI = {
     "errato": caso_errato,
     "script": caso_script,
     "solo_libreria": caso_solo_libreria,
+    "uscite": caso_uscite,
+    "uso": caso_uso,
 }
 
 
@@ -509,13 +563,16 @@ def main():
     programma, lavoro, nome = sys.argv[1], sys.argv[2], sys.argv[3]
     cartella = os.path.join(lavoro, nome)
     shutil.rmtree(cartella, ignore_errors=True)
-    motivo = puo_tracciare(programma, cartella)
+    motivo = None if nome == "uso" else puo_tracciare(programma, cartella)
     if motivo is not None:
         print("ListaTraccia.%s skipped: %s" % (nome, motivo))
         return 77
 
     def t(file, testo, opzioni=(), ingresso=None, dopo=()):
         return traccia(programma, cartella, file, testo, opzioni, ingresso, dopo)
+
+    t.programma = programma
+    t.cartella = cartella
 
     try:
         CASI[nome](t)
