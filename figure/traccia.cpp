@@ -126,9 +126,13 @@ std::string testoVariabile(const VariabileTraccia& v) {
     return v.inizializzata ? accorcia(testoValido(v.valore), massimoValore) : "?";
 }
 
-bool puntatore(const VariabileTraccia& v) {
-    return v.punta != Bersaglio::nessuno || v.rif != Riferimento::nessuno;
+// A reference that names its cell is drawn as an arrow to that cell; any
+// other as what it refers to, a pointer or a value.
+bool riferita(const VariabileTraccia& v) {
+    return v.rif == Riferimento::variabile || v.rif == Riferimento::succ;
 }
+
+bool puntatore(const VariabileTraccia& v) { return v.punta != Bersaglio::nessuno || riferita(v); }
 
 // A group of steps whose nodes keep their places.
 struct Impianto {
@@ -547,7 +551,7 @@ long disegnaPila(Disegno& d, const Pila& pila, Celle& celle) {
             rettangolo(d.svg, "campo-variabile", cella.x, cella.y, cella.w, cellaVariabile);
             if (!v.inizializzata) {
                 testo(d.svg, "indefinito", cella.x + cella.w / 2, cella.y + 16, "?", true);
-            } else if (v.rif != Riferimento::nessuno) {
+            } else if (riferita(v)) {
                 punto(d.svg, "punto-rif", cella.x + cella.w / 2, cella.y + cellaVariabile / 2);
             } else if (v.punta == Bersaglio::ignoto) {
                 testo(d.svg, "ignoto", cella.x + cella.w / 2, cella.y + 16, "?", true);

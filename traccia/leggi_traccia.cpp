@@ -153,6 +153,10 @@ VariabileTraccia leggiVariabile(const Json& record, const std::string& dove) {
     }
     if (const auto rif = record.find("rif"); rif != record.end()) {
         const std::string doveRif = dove + "/rif";
+        if (rif->is_null()) {
+            variabile.rif = Riferimento::ignoto;
+            return variabile;
+        }
         oggetto(*rif, doveRif);
         if (const auto succ = rif->find("succ"); succ != rif->end()) {
             variabile.rif = Riferimento::succ;

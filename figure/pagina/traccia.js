@@ -21,8 +21,8 @@
     return barra < 0 ? file : file.slice(barra + 1);
   }
 
-  el('titolo').textContent = dati.programma + ', line by line';
-  document.title = 'ListaTraccia: ' + dati.programma;
+  el('titolo').textContent = nomeDi(dati.programma) + ', line by line';
+  document.title = 'ListaTraccia: ' + nomeDi(dati.programma);
 
   function mostraFile(indice) {
     if (indice === mostrato || !elenchi[indice]) {
@@ -135,7 +135,13 @@
       if (documento.getElementsByTagName('parsererror').length > 0) {
         disegno.textContent = 'This picture could not be read.';
       } else {
-        disegno.replaceChildren(document.importNode(documento.documentElement, true));
+        var figura = document.importNode(documento.documentElement, true);
+        // Its own size at most; on a narrower screen, three quarters of it
+        // at least, and the picture scrolls sideways.
+        var naturale = Number(figura.getAttribute('width'));
+        figura.style.maxWidth = naturale + 'px';
+        figura.style.minWidth = Math.round(naturale * 0.75) + 'px';
+        disegno.replaceChildren(figura);
       }
       var uscita = el('uscita');
       uscita.textContent = uscitaFino(k);

@@ -302,8 +302,8 @@ TEST(DisegnoTraccia, EachFrameIsABoxWithItsVariablesAndTheInnermostIsCurrent) {
         std::set<std::string> attesi;
         for (std::size_t i = 0; i < passo.pila.size(); ++i) {
             for (const VariabileTraccia& v : passo.pila[i].variabili) {
-                if (v.inizializzata && v.rif == Riferimento::nessuno &&
-                    v.punta != Bersaglio::nessuno) {
+                if (v.inizializzata && v.rif != Riferimento::variabile &&
+                    v.rif != Riferimento::succ && v.punta != Bersaglio::nessuno) {
                     attesi.insert(
                         std::to_string(i) + ":" + v.nome + ">" +
                         (v.punta == Bersaglio::nullo ? "nullo" : std::to_string(v.puntaId)));
