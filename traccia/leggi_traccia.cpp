@@ -336,8 +336,9 @@ bool leggiTraccia(std::istream& ingresso, Traccia& traccia, std::string& errore,
                 if (dopo != std::string::npos) {
                     const std::string colonna =
                         testo.substr(dove + segno.size(), dopo - dove - segno.size());
-                    errore = nome + ":" + std::to_string(numero) + ":" + colonna +
-                             ": error: not JSON: " + testo.substr(dopo + 2);
+                    errore = nome + ":" + std::to_string(numero) + ":";
+                    errore += colonna;
+                    errore += ": error: not JSON: " + testo.substr(dopo + 2);
                     return false;
                 }
             }

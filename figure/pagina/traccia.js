@@ -148,7 +148,7 @@
       uscita.scrollTop = uscita.scrollHeight;
 
       segnate.forEach(function (voce) {
-        voce.classList.remove('corrente', 'eseguita');
+        voce.classList.remove('corrente', 'eseguita', 'contesto');
         voce.removeAttribute('aria-current');
       });
       segnate = [];
@@ -157,8 +157,9 @@
       }
       var voce = riga(passo.f, passo.r);
       segna(voce, 'corrente');
+      // In a script's trace, the script's line that called the library.
       if (passo.c) {
-        segna(riga(passo.c[0], passo.c[1]), 'corrente');
+        segna(riga(passo.c[0], passo.c[1]), 'contesto');
       }
       mostraFile(passo.f);
       inVista(voce);

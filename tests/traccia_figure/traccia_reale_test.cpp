@@ -112,6 +112,7 @@ TEST(TracciaReale, NodesStayPutWhileTheLinksTurnAndAreLaidOutAgainInMain) {
         }
     }
     std::vector<std::string> visti;
+    visti.reserve(ordine.size());
     for (const auto& [x, nome] : ordine) {
         visti.push_back(nome);
     }
@@ -157,7 +158,7 @@ int main(int argc, char** argv) {
     const std::string comando = "cd '" + lavoro.string() + "' && '" + argv[1] +
                                 "' --json reale.jsonl --html reale.html '" + argv[2] +
                                 "' >reale.out 2>reale.err";
-    const int stato = std::system(comando.c_str());
+    const int stato = std::system(comando.c_str());  // NOLINT(cert-env33-c): a test's own command
     std::ifstream erroriFile(errori);
     const std::string messaggi((std::istreambuf_iterator<char>(erroriFile)),
                                std::istreambuf_iterator<char>());
