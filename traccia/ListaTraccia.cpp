@@ -579,6 +579,8 @@ int main(int argc, char** argv) {
     const std::string stdbuf = cercaNelPath("stdbuf");
     config["stdbuf"] = stdbuf.empty() ? nlohmann::json(nullptr) : nlohmann::json(stdbuf);
     config["ambiente"] = nlohmann::json::object();
+    // The speed benchmark's floor (bench/traccia_velocita.py).
+    config["pavimento"] = std::getenv("LISTA_TRACCIA_PAVIMENTO") != nullptr;
     if (modo == Modo::script && LISTA_SANITIZZATA) {
         // The shell of a sanitized build: no leak check under the debugger.
         config["ambiente"]["ASAN_OPTIONS"] = "detect_leaks=0";

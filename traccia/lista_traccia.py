@@ -36,10 +36,15 @@ import gdb
 
 # Registers of the first argument and of the return value, by architecture,
 # for operator new and operator delete (which have no debug information).
+# The frame pointer too: the traced code is built at -O0, where the frame
+# pointer is kept, and where it points the caller's is saved, followed by the
+# return address. Registers are read as $NAME, which needs no frame object:
+# making gdb.newest_frame() after each stop costs ten times as much.
 REGISTRI = {
-    "i386:x86-64": ("rdi", "rax"),
-    "aarch64": ("x0", "x0"),
+    "i386:x86-64": ("rdi", "rax", "rbp"),
+    "aarch64": ("x0", "x0", "x29"),
 }
+MASCHERA = 0xFFFFFFFFFFFFFFFF
 
 ESTENSIONI_SORGENTI = (".c", ".cc", ".cpp", ".cxx", ".c++", ".C")
 
@@ -107,7 +112,7 @@ class Cornice:
     """A frame of a traced function, as the trace knows it."""
 
     __slots__ = ("funzione", "fp", "pc", "riga", "eseguite", "ultima_riga", "ultimo_pc",
-                 "riferimenti", "righe_tracciate", "nascosta")
+                 "riferimenti", "righe_tracciate", "nascosta", "cache", "ritorno")
 
     def __init__(self, funzione, fp, righe_tracciate):
         self.funzione = funzione
@@ -120,6 +125,8 @@ class Cornice:
         self.riferimenti = {}  # variable key -> address it refers to
         self.righe_tracciate = righe_tracciate
         self.nascosta = False  # inside a call that is not recorded at all
+        self.cache = None  # (what its variables depend on, their objects, nodes they reach)
+        self.ritorno = None  # (return address, caller's frame pointer) at a known call site
 
 
 class FineLimite(Exception):
@@ -134,6 +141,8 @@ class PuntoRiga(gdb.Breakpoint):
         self.indirizzo = pc
 
     def stop(self):
+        if self.tracciatore.pavimento:
+            return False
         return self.tracciatore.protetto(self.tracciatore.a_riga, self.indirizzo)
 
 
@@ -161,20 +170,9 @@ class PuntoNew(gdb.Breakpoint):
         self.tracciatore = tracciatore
 
     def stop(self):
+        if self.tracciatore.pavimento:
+            return False
         return self.tracciatore.protetto(self.tracciatore.a_new)
-
-
-class FineNew(gdb.FinishBreakpoint):
-    def __init__(self, tracciatore, cornice_gdb):
-        super().__init__(cornice_gdb, internal=True)
-        self.silent = True
-        self.tracciatore = tracciatore
-
-    def stop(self):
-        return self.tracciatore.protetto(self.tracciatore.dopo_new)
-
-    def out_of_scope(self):
-        pass
 
 
 class PuntoDelete(gdb.Breakpoint):
@@ -184,6 +182,8 @@ class PuntoDelete(gdb.Breakpoint):
         self.tracciatore = tracciatore
 
     def stop(self):
+        if self.tracciatore.pavimento:
+            return False
         return self.tracciatore.protetto(self.tracciatore.a_delete)
 
 
@@ -191,6 +191,8 @@ class Tracciatore:
     def __init__(self, config):
         self.config = config
         self.max_passi = int(config["max_passi"])
+        # The floor of the speed benchmark: the same breakpoints, recording nothing.
+        self.pavimento = bool(config.get("pavimento"))
         self.solo_libreria = bool(config.get("solo_libreria"))
         self.script = config.get("script")
         self.passi = 0
@@ -207,7 +209,10 @@ class Tracciatore:
         self.nodi = []  # [id, address, value, succ address, state, frozen succ]
         self.vivi = {}  # address -> node, while allocated
         self.liberati = {}  # address -> freed node last at that address
-        self.new_in_attesa = []
+        self.versione_nodi = 0  # grows whenever a node is allocated or freed
+        self.dimensione_new = None  # what the operator new running was asked for
+        self.siti_ritorno = {}
+        self.siti_new = set()
         self.ultimo_liberato = None
         self.uscita = ""
         self.decodificatore = codecs.getincrementaldecoder("utf-8")(errors="replace")
@@ -357,7 +362,7 @@ class Tracciatore:
         arch = gdb.newest_frame().architecture().name()
         if arch not in REGISTRI:
             raise gdb.GdbError("ListaTraccia does not know the registers of %s" % arch)
-        self.reg_arg, self.reg_ret = REGISTRI[arch]
+        self.reg_arg, self.reg_ret, self.reg_fp = ("$" + r for r in REGISTRI[arch])
         self.tipo_nodo = gdb.lookup_type("NodoLista")
         campi = {c.name: c for c in self.tipo_nodo.fields()}
         self.dim_nodo = self.tipo_nodo.sizeof
@@ -388,9 +393,12 @@ class Tracciatore:
         self.aggiungi_file(libreria, self.nome_libreria, self.config.get("libreria_testo"),
                            True)
 
+        self.trova_chiamate(gdb.newest_frame().architecture())
+        punti = set(self.siti_ritorno) | self.siti_new
         for pc, (f, _) in self.pc_righe.items():
-            if self.solo_libreria and not f.libreria and pc not in self.entrate:
-                continue
+            if not self.solo_libreria or f.libreria or pc in self.entrate:
+                punti.add(pc)
+        for pc in sorted(punti):
             PuntoRiga(self, pc)
         PuntoNew(self)
         for specifica in ("operator delete(void*)", "operator delete(void*, unsigned long)"):
@@ -400,6 +408,61 @@ class Tracciatore:
                 pass
         if self.script:
             self.prepara_sessione()
+
+    def trova_chiamate(self, architettura):
+        """The addresses right after each call in the traced code: of a
+        traced function (where its return is seen, with the value in the
+        return register), and of operator new (where a node's address is)."""
+        self.siti_ritorno = {}
+        self.siti_new = set()
+        for f in self.funzioni:
+            try:
+                istruzioni = architettura.disassemble(f.inizio, f.fine - 1)
+            except gdb.error:
+                continue
+            for ins in istruzioni:
+                parti = ins["asm"].split()
+                if not parti or parti[0] not in ("call", "callq", "bl"):
+                    continue
+                dopo = ins["addr"] + ins["length"]
+                if "<_Znwm" in ins["asm"]:
+                    self.siti_new.add(dopo)
+                    continue
+                try:
+                    bersaglio = int(parti[1], 16)
+                except (IndexError, ValueError):
+                    continue
+                g = self.funzione_di(bersaglio)
+                if g is not None and g.inizio == bersaglio and self.ritorno_semplice(g):
+                    self.siti_ritorno[dopo] = g
+
+    def ritorno_semplice(self, funzione):
+        """Whether the return register holds the whole value returned."""
+        try:
+            tipo = funzione.simbolo.type.target().strip_typedefs()
+        except (gdb.error, RuntimeError):
+            return False
+        return tipo.code in (gdb.TYPE_CODE_VOID, gdb.TYPE_CODE_INT, gdb.TYPE_CODE_BOOL,
+                             gdb.TYPE_CODE_CHAR, gdb.TYPE_CODE_ENUM, gdb.TYPE_CODE_PTR,
+                             gdb.TYPE_CODE_REF, gdb.TYPE_CODE_RVALUE_REF) and tipo.sizeof <= 8
+
+    def valore_ritornato(self, funzione):
+        """The value a function of ritorno_semplice returned, as text."""
+        tipo = funzione.simbolo.type.target()
+        t = tipo.strip_typedefs()
+        if t.code == gdb.TYPE_CODE_VOID:
+            return None
+        registro = self.registro(self.reg_ret)
+        if t.code in (gdb.TYPE_CODE_REF, gdb.TYPE_CODE_RVALUE_REF):
+            bersaglio = t.target()
+            genere, dim, formato = self.genere_di(bersaglio)
+            try:
+                dati = bytes(self.inferiore.read_memory(registro, dim))
+            except gdb.MemoryError:
+                return None
+            return self.formatta(genere, formato, bersaglio, dati)[0]
+        genere, dim, formato = self.genere_di(tipo)
+        return self.formatta(genere, formato, tipo, registro.to_bytes(8, "little")[:dim])[0]
 
     def scopri_sorgenti(self, libreria):
         """The program's own source files, for a program built elsewhere."""
@@ -482,49 +545,68 @@ class Tracciatore:
                 except (gdb.error, ValueError, RuntimeError):
                     f.scostamenti[var.chiave] = None
 
-    def nuova_cornice(self, funzione, frame):
-        fp = int(frame.read_register("fp"))
+    def registro(self, nome):
+        return int(gdb.parse_and_eval(nome)) & MASCHERA
+
+    def nuova_cornice(self, funzione, fp):
         righe = not self.solo_libreria or funzione.libreria
         cornice = Cornice(funzione, fp, righe)
         if funzione.scostamenti is None:
-            self.impara_scostamenti(cornice, frame)
+            self.impara_scostamenti(cornice, gdb.newest_frame())
         return cornice
 
-    def allinea(self, funzione, pc):
+    def allinea(self, funzione, pc, fp=None):
         """Makes the innermost known frame the one running at pc."""
-        frame = gdb.newest_frame()
-        fp = int(frame.read_register("fp"))
+        if fp is None:
+            fp = self.registro(self.reg_fp)
         while self.pila:
             cima = self.pila[-1]
             if cima.fp == fp and cima.funzione is funzione:
                 cima.pc = pc
-                return cima, frame
+                return cima
             if cima.fp is not None and cima.fp <= fp:
                 self.pila.pop()  # left without a return we saw
                 continue
             break
-        cornice = self.nuova_cornice(funzione, frame)
+        cornice = self.nuova_cornice(funzione, fp)
         cornice.pc = pc
         self.pila.append(cornice)
-        return cornice, frame
+        return cornice
 
     # --- callbacks ------------------------------------------------------
 
     def a_riga(self, pc):
         self.svuota_differita()
-        fp = int(gdb.newest_frame().read_register("fp"))
-        if self.ritorno_atteso(pc, fp):
+        fp = self.registro(self.reg_fp)
+        if pc in self.siti_new:
+            self.dopo_new()
+        if pc in self.siti_ritorno:
+            self.ritorno_qui(pc, fp)
+        elif self.ritorni and self.ritorno_atteso(pc, fp):
             # A return lands here too: its step comes first (see a_ritorno).
             self.differita = pc
             return
-        self.riga_qui(pc)
+        if pc in self.pc_righe:
+            self.riga_qui(pc, fp)
 
-    def riga_qui(self, pc):
+    def ritorno_qui(self, pc, fp):
+        """A return to a known call site: the innermost call made from this
+        frame at this site has returned."""
+        for i in range(len(self.pila) - 1, -1, -1):
+            if self.pila[i].ritorno == (pc, fp):
+                break
+        else:
+            return
+        cornice = self.pila[i]
+        del self.pila[i:]
+        self.registra_ritorno(cornice, self.valore_ritornato(cornice.funzione), pc)
+
+    def riga_qui(self, pc, fp=None):
         funzione, riga = self.pc_righe[pc]
         entrata = self.entrate.get(pc)
         if entrata is not None:
             self.a_chiamata(entrata, pc)
-        cornice, _ = self.allinea(funzione, pc)
+        cornice = self.allinea(funzione, pc, fp)
         if not cornice.righe_tracciate or cornice.nascosta:
             return
         if cornice.ultima_riga == riga and cornice.ultimo_pc is not None and pc > cornice.ultimo_pc:
@@ -549,29 +631,34 @@ class Tracciatore:
                    for r in self.ritorni)
 
     def a_chiamata(self, funzione, pc):
-        frame = gdb.newest_frame()
-        fp = int(frame.read_register("fp"))
+        fp = self.registro(self.reg_fp)
         while self.pila and self.pila[-1].fp is not None and self.pila[-1].fp <= fp:
             self.pila.pop()
-        chiamante = frame.older()
-        pc_ritorno = int(chiamante.pc()) if chiamante is not None else None
-        fp_chiamante = int(chiamante.read_register("fp")) if chiamante is not None else None
+        # Where the frame pointer points: the caller's, then the return address.
+        fp_chiamante, pc_ritorno = struct.unpack(
+            "<" + self.fmt_ptr[1] * 2, bytes(self.inferiore.read_memory(fp, 2 * self.dim_ptr)))
         if self.pila and pc_ritorno is not None:
             cima = self.pila[-1]
             if cima.funzione.inizio <= pc_ritorno - 1 < cima.funzione.fine:
                 cima.pc = pc_ritorno - 1
                 cima.riga = self.riga_di(cima.funzione, pc_ritorno - 1)
         esterna = not any(c.funzione.libreria for c in self.pila)
-        cornice = self.nuova_cornice(funzione, frame)
+        cornice = self.nuova_cornice(funzione, fp)
         cornice.pc = pc
         if self.pila and self.pila[-1].nascosta:
             cornice.nascosta = True
-        elif self.script and esterna and not self.contesto_script(chiamante):
+        elif (self.script and esterna and
+              not self.contesto_script(gdb.newest_frame().older())):
             cornice.nascosta = True  # the shell's own setting up or clearing
         self.pila.append(cornice)
-        if chiamante is not None:
-            r = PuntoRitorno(self, frame, cornice, pc_ritorno, fp_chiamante)
-            self.ritorni.append(r)
+        if pc_ritorno in self.siti_ritorno:
+            cornice.ritorno = (pc_ritorno, fp_chiamante)
+        else:
+            # A call from code that is not traced (the shell, the C library).
+            frame = gdb.newest_frame()
+            if frame.older() is not None:
+                r = PuntoRitorno(self, frame, cornice, pc_ritorno, fp_chiamante)
+                self.ritorni.append(r)
         if (not self.solo_libreria or funzione.libreria) and not cornice.nascosta:
             self.passo("chiamata", funzione.file, funzione.riga, funzione.nome, None, cornice)
 
@@ -595,7 +682,11 @@ class Tracciatore:
                 valore = self.formatta_valore(rv)
         except (gdb.error, RuntimeError):
             valore = None
-        pc = punto.pc_ritorno
+        self.registra_ritorno(cornice, valore, punto.pc_ritorno)
+        self.svuota_differita()
+
+    def registra_ritorno(self, cornice, valore, pc):
+        """The step of a return to pc, in the caller, once cornice is off the stack."""
         funzione = cornice.funzione
         registra = (not self.solo_libreria or funzione.libreria) and not cornice.nascosta
         if self.pila and self.pila[-1].funzione.inizio <= pc - 1 < self.pila[-1].funzione.fine:
@@ -612,52 +703,70 @@ class Tracciatore:
             if registra and self.contesto is not None:
                 self.passo("ritorno", self.script["file"], self.contesto, "ListaShell", valore,
                            None, ritorno=True)
-        self.svuota_differita()
 
     def fuori_portata(self, punto):
         if punto in self.ritorni:
             self.ritorni.remove(punto)
 
     def a_new(self):
-        frame = gdb.newest_frame()
-        dimensione = int(frame.read_register(self.reg_arg))
-        if dimensione != self.dim_nodo:
-            return
-        chiamante = frame.older()
-        if chiamante is None or self.funzione_di(int(chiamante.pc())) is None:
-            return  # only what the traced code allocates
-        FineNew(self, frame)
+        self.dimensione_new = self.registro(self.reg_arg)
 
     def dopo_new(self):
-        indirizzo = int(gdb.newest_frame().read_register(self.reg_ret))
+        """Back from operator new in the traced code: a node, when it was
+        asked for sizeof(NodoLista) bytes."""
+        dimensione, self.dimensione_new = self.dimensione_new, None
+        if dimensione != self.dim_nodo:
+            return
+        indirizzo = self.registro(self.reg_ret)
         if indirizzo == 0:
             return
         self.liberati.pop(indirizzo, None)
         nodo = [len(self.nodi) + 1, indirizzo, None, None, "raggiungibile", None]
         self.nodi.append(nodo)
         self.vivi[indirizzo] = nodo
+        self.versione_nodi += 1
 
     def a_delete(self):
-        indirizzo = int(gdb.newest_frame().read_register(self.reg_arg))
+        indirizzo = self.registro(self.reg_arg)
         nodo = self.vivi.pop(indirizzo, None)
         if nodo is None:
             return  # not a node, or the second stop of a sized delete
         self.leggi_nodi([nodo])
         nodo[4] = "liberato"
+        self.versione_nodi += 1
         nodo[5] = self.id_di(nodo[3], vivi_soltanto=False)
         self.liberati[indirizzo] = nodo
 
     # --- reading the state ----------------------------------------------
 
     def leggi_nodi(self, nodi):
+        """Reads the value and succ of every node given, a few reads in all:
+        nodes close together in the heap are read as one block."""
         mem = self.inferiore.read_memory
-        for nodo in nodi:
+        dim = self.dim_nodo
+        ordinati = sorted(nodi, key=lambda n: n[1])
+        i = 0
+        while i < len(ordinati):
+            j = i + 1
+            while j < len(ordinati) and ordinati[j][1] - ordinati[j - 1][1] <= 4096:
+                j += 1
+            inizio = ordinati[i][1]
             try:
-                dati = bytes(mem(nodo[1], self.dim_nodo))
+                dati = bytes(mem(inizio, ordinati[j - 1][1] + dim - inizio))
             except gdb.MemoryError:
-                continue
-            nodo[2] = struct.unpack_from(self.fmt_int, dati, self.off_valore)[0]
-            nodo[3] = struct.unpack_from(self.fmt_ptr, dati, self.off_succ)[0]
+                dati = None
+            for nodo in ordinati[i:j]:
+                if dati is None:
+                    try:
+                        pezzo, base = bytes(mem(nodo[1], dim)), nodo[1]
+                    except gdb.MemoryError:
+                        continue
+                else:
+                    pezzo, base = dati, inizio
+                o = nodo[1] - base
+                nodo[2] = struct.unpack_from(self.fmt_int, pezzo, o + self.off_valore)[0]
+                nodo[3] = struct.unpack_from(self.fmt_ptr, pezzo, o + self.off_succ)[0]
+            i = j
 
     def id_di(self, indirizzo, vivi_soltanto=True):
         if indirizzo is None:
@@ -697,7 +806,51 @@ class Tracciatore:
             return None, None
 
     def variabili(self, cornice, indirizzi_var, radici):
-        """The frame's variables, as JSON objects."""
+        """The frame's variables, as JSON objects. A frame whose memory, and
+        whose references' targets, read the same as at the step before, and
+        with the same nodes allocated, gives the same objects again."""
+        f = cornice.funzione
+        chiave = self.chiave_cornice(cornice)
+        if chiave is not None and cornice.cache is not None and cornice.cache[0] == chiave:
+            radici.extend(cornice.cache[2])
+            return cornice.cache[1]
+        mie = []
+        risultato = self.leggi_variabili(cornice, indirizzi_var, mie)
+        radici.extend(mie)
+        cornice.cache = None if chiave is None else (chiave, risultato, mie)
+        return risultato
+
+    def chiave_cornice(self, cornice):
+        """What an outer frame's variables depend on, or None to read them."""
+        if cornice is self.pila[-1]:
+            return None
+        f = cornice.funzione
+        scost = f.scostamenti or {}
+        vars_ = self.visibili(f, cornice.pc)
+        mem = self.inferiore.read_memory
+        parti = [self.versione_nodi, cornice.pc, frozenset(cornice.eseguite)]
+        offs = [scost.get(v.chiave) for v in vars_ if v.genere != "rif"]
+        dims = [v.dimensione for v in vars_ if v.genere != "rif"]
+        valide = [(o, d) for o, d in zip(offs, dims) if o is not None]
+        if valide:
+            base = min(o for o, _ in valide)
+            fine = max(o + d for o, d in valide)
+            try:
+                parti.append(bytes(mem(cornice.fp + base, fine - base)))
+            except gdb.MemoryError:
+                return None
+        for v in vars_:
+            if v.genere == "rif":
+                rif = cornice.riferimenti.get(v.chiave)
+                if rif is None:
+                    return None
+                try:
+                    parti.append(bytes(mem(rif, v.bersaglio[1])))
+                except gdb.MemoryError:
+                    return None
+        return tuple(parti)
+
+    def leggi_variabili(self, cornice, indirizzi_var, radici):
         f = cornice.funzione
         pc = cornice.pc
         vars_ = self.visibili(f, pc)
@@ -905,6 +1058,10 @@ def esegui():
             gdb.execute(comando, to_string=True)
         except gdb.error:
             pass
+    # The system libraries' separate debug information is not needed, and
+    # reading it would slow gdb's start.
+    gdb.execute("set debug-file-directory %s" % os.path.join(os.path.dirname(config["esito"]),
+                                                             "nessuna"), to_string=True)
     for nome, valore in config.get("ambiente", {}).items():
         gdb.execute("set environment %s %s" % (nome, valore), to_string=True)
     gdb.execute("unset environment LINES", to_string=True)
@@ -1071,7 +1228,11 @@ def scrivi_json(percorso, oggetto):
 
 
 try:
-    esegui()
+    if os.environ.get("LISTA_TRACCIA_PROFILO"):
+        import cProfile
+        cProfile.run("esegui()", os.environ["LISTA_TRACCIA_PROFILO"])
+    else:
+        esegui()
 except Exception:  # noqa: BLE001 - report any fault, then let gdb end
     sys.stderr.write("ListaTraccia: internal error in the gdb side:\n" + traceback.format_exc())
     try:
