@@ -306,3 +306,97 @@ TEST(DisegnoTraccia, AFreedNodeNothingReachesIsDrawnOnlyInTheStepThatFreedIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A step of a program that has made a list of lunghezza nodes, 10, 20, ...,
+// held by main's lista, with profondita frames of f above main.
+Traccia costruita(std::size_t lunghezza, std::size_t profondita) {
+    Traccia t;
+    t.programma = "costruita";
+    t.sorgenti.push_back(SorgenteTraccia{"c.cpp", {"int main() {", "}"}});
+    PassoTraccia passo;
+    passo.file = "c.cpp";
+    passo.riga = 1;
+    passo.funzione = "f";
+    for (std::size_t id = 1; id <= lunghezza; ++id) {
+        NodoTraccia nodo;
+        nodo.id = id;
+        nodo.valore = static_cast<int>(id * 10);
+        nodo.succ = id < lunghezza ? Bersaglio::nodo : Bersaglio::nullo;
+        nodo.succId = id < lunghezza ? id + 1 : 0;
+        passo.nodi.push_back(nodo);
+    }
+    for (std::size_t i = 0; i < profondita; ++i) {
+        VariabileTraccia n;
+        n.nome = "n";
+        n.tipo = "int";
+        n.valore = std::to_string(i);
+        VariabileTraccia ultimo;
+        ultimo.nome = "ultimo";
+        ultimo.tipo = "NodoLista *";
+        ultimo.valore = "0x1";
+        ultimo.punta = Bersaglio::nodo;
+        ultimo.puntaId = lunghezza;
+        passo.pila.push_back(CorniceTraccia{"f", "c.cpp", 1, {n, ultimo}});
+    }
+    VariabileTraccia lista;
+    lista.nome = "lista";
+    lista.tipo = "NodoLista *";
+    lista.valore = "0x1";
+    lista.punta = lunghezza == 0 ? Bersaglio::nullo : Bersaglio::nodo;
+    lista.puntaId = 1;
+    passo.pila.push_back(CorniceTraccia{"main", "c.cpp", 1, {lista}});
+    t.passi.push_back(passo);
+    return t;
+}
+
+TEST(DisegnoTraccia, ADeepStackShowsItsOutermostAndInnermostFramesAroundAMark) {
+    const Visto visto = leggi(disegnaPassoTraccia(costruita(3, 20), 0, 24, true));
+    std::vector<std::string> livelli;
+    for (const auto& cornice : visto.cornici) {
+        livelli.push_back(cornice.second);
+    }
+    EXPECT_EQ(livelli, (std::vector<std::string>{"20", "19", "5", "4", "3", "2", "1", "0"}));
+    const std::vector<Elemento> mark = conClasse(visto.tutti, "cornici-nascoste");
+    ASSERT_EQ(mark.size(), 1u);
+    EXPECT_EQ(mark[0].attributi.at("data-quanti"), "13");
+    EXPECT_EQ(visto.correnti, std::vector<std::string>{"0"});
+    // A shallow one shows every frame and no mark.
+    const Visto basso = leggi(disegnaPassoTraccia(costruita(3, 7), 0, 24, true));
+    EXPECT_EQ(basso.cornici.size(), 8u);
+    EXPECT_TRUE(conClasse(basso.tutti, "cornici-nascoste").empty());
+}
+
+TEST(DisegnoTraccia, NodesPastMaxNodesAreCountedByAMarkThatTheirPointersReach) {
+    const Visto visto = leggi(disegnaPassoTraccia(costruita(30, 1), 0, 24, true));
+    EXPECT_EQ(visto.nodi.size(), 24u);
+    const std::vector<Elemento> altri = conClasse(visto.tutti, "altri");
+    ASSERT_EQ(altri.size(), 1u);
+    EXPECT_EQ(altri[0].attributi.at("data-quanti"), "6");
+    // ultimo designates node 30, behind the mark: its arrow is still drawn.
+    EXPECT_EQ(visto.puntatori, (std::set<std::string>{"0:ultimo>30", "1:lista>1"}));
+    EXPECT_EQ(visto.nodi.count("25"), 0u);
+}
+
+TEST(DisegnoTraccia, AnyTextOfTheProgramIsEscaped) {
+    Traccia t = costruita(1, 1);
+    PassoTraccia& passo = t.passi[0];
+    passo.pila[0].funzione = "f<int>";
+    passo.pila[0].variabili[0].nome = "a&b";
+    passo.pila[0].variabili[0].valore = "\"</svg>\xFF\x01";
+    passo.ritorna = "<script>";
+    passo.conRitorna = true;
+    passo.evento = EventoTraccia::ritorno;
+    const std::string svg = disegnaPassoTraccia(t, 0, 24, true);
+    const Visto visto = leggi(svg);
+    EXPECT_EQ(visto.cornici.front().first, "main");
+    EXPECT_EQ(visto.cornici.back().first, "f<int>");
+    EXPECT_EQ(visto.variabili.at("0").front(), "a&b");
+    EXPECT_EQ(svg.find("<script"), std::string::npos);
+    std::ostringstream pagina;
+    scriviPaginaTraccia(pagina, t, 24);
+    EXPECT_EQ(pagina.str().find("</svg>\xFF"), std::string::npos);
+}
+
+}  // namespace
