@@ -126,9 +126,13 @@ std::string testoVariabile(const VariabileTraccia& v) {
     return v.inizializzata ? accorcia(testoValido(v.valore), massimoValore) : "?";
 }
 
-bool puntatore(const VariabileTraccia& v) {
-    return v.punta != Bersaglio::nessuno || v.rif != Riferimento::nessuno;
+// A reference that names its cell is drawn as an arrow to that cell; any
+// other as what it refers to, a pointer or a value.
+bool riferita(const VariabileTraccia& v) {
+    return v.rif == Riferimento::variabile || v.rif == Riferimento::succ;
 }
+
+bool puntatore(const VariabileTraccia& v) { return v.punta != Bersaglio::nessuno || riferita(v); }
 
 // A group of steps whose nodes keep their places.
 struct Impianto {
@@ -218,22 +222,17 @@ Impianto impiantoDi(const PassoTraccia& passo) {
     return impianto;
 }
 
-// Whether step s begins a group of its own. In a program's trace, whose
-// outermost frame is main, each step in main begins one, but the return
-// into it, which ends the call; elsewhere (a script's, or the library's
-// alone), each call into the outermost frame does.
+// Whether step s begins a group of its own: a step in the outermost frame
+// (main, or the shell running a script), but the return into it, which ends
+// a call; and each call from the outermost frame.
 bool iniziaGruppo(const Traccia& traccia, std::size_t s) {
     if (s == 0) {
         return true;
     }
     const PassoTraccia& passo = traccia.passi[s];
-    if (passo.pila.size() > 1) {
-        return false;
-    }
-    if (!passo.pila.empty() && passo.pila.back().funzione == "main") {
-        return passo.evento != EventoTraccia::ritorno;
-    }
-    return passo.evento == EventoTraccia::chiamata;
+    const std::size_t profondita = passo.pila.size();
+    return (profondita <= 1 && passo.evento != EventoTraccia::ritorno) ||
+           (profondita == 2 && passo.evento == EventoTraccia::chiamata);
 }
 
 // The group's layout, carried from its first step to step s.
@@ -547,7 +546,7 @@ long disegnaPila(Disegno& d, const Pila& pila, Celle& celle) {
             rettangolo(d.svg, "campo-variabile", cella.x, cella.y, cella.w, cellaVariabile);
             if (!v.inizializzata) {
                 testo(d.svg, "indefinito", cella.x + cella.w / 2, cella.y + 16, "?", true);
-            } else if (v.rif != Riferimento::nessuno) {
+            } else if (riferita(v)) {
                 punto(d.svg, "punto-rif", cella.x + cella.w / 2, cella.y + cellaVariabile / 2);
             } else if (v.punta == Bersaglio::ignoto) {
                 testo(d.svg, "ignoto", cella.x + cella.w / 2, cella.y + 16, "?", true);
@@ -621,7 +620,7 @@ void disegnaNodi(Disegno& d) {
         }
         d.svg += "<g class=\"sostituito\" data-da=\"" + std::to_string(nodo.id) + "\" data-a=\"" +
                  std::to_string(vecchio->succId) + "\">\n";
-        percorsoLegame(d.svg, m, a, b, d.impianto->posto.at(nodo.id) % 2);
+        percorsoLegame(d.svg, m, a, b, a.y == b.y ? 0 : 1);
         d.svg += "</g>\n";
     }
     for (const NodoTraccia& nodo : d.passo->nodi) {
@@ -658,7 +657,11 @@ void disegnaNodi(Disegno& d) {
             attributi += " data-indice=\"" + std::to_string(i->second) + "\"";
             indice = "[" + std::to_string(i->second) + "]";
         }
-        d.svg += "<g class=\"" + classe + "\"" + attributi + ">\n";
+        d.svg += "<g class=\"";
+        d.svg += classe;
+        d.svg += "\"";
+        d.svg += attributi;
+        d.svg += ">\n";
         celleNodo(d.svg, m, p, nodo, etichetta, indice, liberato(nodo), ricollegato);
         d.svg += "</g>\n";
         if (liberato(nodo) || nodo.succ != Bersaglio::nodo) {
@@ -679,7 +682,7 @@ void disegnaNodi(Disegno& d) {
         }
         d.svg += "<g class=\"" + classeLegame + "\" data-da=\"" + std::to_string(nodo.id) +
                  "\" data-a=\"" + std::to_string(nodo.succId) + "\">\n";
-        percorsoLegame(d.svg, m, p, b, d.impianto->posto.at(nodo.id) % 2);
+        percorsoLegame(d.svg, m, p, b, p.y == b.y ? 0 : 1);
         d.svg += "</g>\n";
     }
     if (d.nascosti > 0) {
@@ -743,8 +746,9 @@ void disegnaFrecce(Disegno& d, const Celle& celle) {
                 }
                 const long tx = p.x + m.cellaValore + cellaSucc / 2;
                 const long ty = p.y + altezzaNodo;
-                d.svg += "<g class=\"riferimento" + classi + attributi + "succ-" +
-                         std::to_string(v.rifSucc) + "\">\n";
+                d.svg += "<g class=\"riferimento";
+                d.svg += classi + attributi;
+                d.svg += "succ-" + std::to_string(v.rifSucc) + "\">\n";
                 d.svg += "<path d=\"M" + n(sx) + "," + n(sy) + " H" + n(uscita) + " C" +
                          n(uscita + 48) + "," + n(sy) + " " + n(tx) + "," + n(ty + 48) + " " +
                          n(tx) + "," + n(ty + 8) + "\"/>\n";
@@ -762,8 +766,10 @@ void disegnaFrecce(Disegno& d, const Celle& celle) {
                 const long gx = margine + m.larghezzaCornice + 12 + 8 * (riferimenti++ % 4);
                 const long ty = bersaglio.y + cellaVariabile - 5;
                 const long tx = bersaglio.x + bersaglio.w;
-                d.svg += "<g class=\"riferimento" + classi + attributi + perXml(v.rifFunzione) +
-                         "." + perXml(v.rifNome) + "\">\n";
+                d.svg += "<g class=\"riferimento";
+                d.svg += classi + attributi;
+                d.svg += perXml(v.rifFunzione);
+                d.svg += "." + perXml(v.rifNome) + "\">\n";
                 d.svg += "<path d=\"M" + n(sx) + "," + n(sy) + " H" + n(gx) + " V" + n(ty) + " H" +
                          n(tx + 8) + "\"/>\n";
                 testaFreccia(d.svg, tx + 1, ty, Verso::sinistra);
@@ -771,7 +777,9 @@ void disegnaFrecce(Disegno& d, const Celle& celle) {
                 continue;
             }
             if (v.punta == Bersaglio::nullo) {
-                d.svg += "<g class=\"puntatore" + classi + attributi + "nullo\">\n";
+                d.svg += "<g class=\"puntatore";
+                d.svg += classi + attributi;
+                d.svg += "nullo\">\n";
                 linea(d.svg, "nullo", cella.x, cella.y + cellaVariabile, cella.x + cella.w,
                       cella.y);
                 d.svg += "</g>\n";
@@ -784,8 +792,9 @@ void disegnaFrecce(Disegno& d, const Celle& celle) {
             if (d.raggiunti.count(v.puntaId) != 0) {
                 classi += " pendente";
             }
-            d.svg +=
-                "<g class=\"puntatore" + classi + attributi + std::to_string(v.puntaId) + "\">\n";
+            d.svg += "<g class=\"puntatore";
+            d.svg += classi + attributi;
+            d.svg += std::to_string(v.puntaId) + "\">\n";
             punto(d.svg, "punto", sx, sy);
             percorsoPuntatore(d.svg, sx, sy, uscita, p, p.x == m.inizioXNodi);
             d.svg += "</g>\n";

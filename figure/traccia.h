@@ -43,6 +43,7 @@ enum class Riferimento {
     nessuno,    // not a reference
     variabile,  // a variable of some frame: rifFunzione, rifNome
     succ,       // the succ cell of node rifSucc
+    ignoto,     // a reference to something that is neither ("rif": null)
 };
 
 struct VariabileTraccia {

@@ -153,6 +153,10 @@ VariabileTraccia leggiVariabile(const Json& record, const std::string& dove) {
     }
     if (const auto rif = record.find("rif"); rif != record.end()) {
         const std::string doveRif = dove + "/rif";
+        if (rif->is_null()) {
+            variabile.rif = Riferimento::ignoto;
+            return variabile;
+        }
         oggetto(*rif, doveRif);
         if (const auto succ = rif->find("succ"); succ != rif->end()) {
             variabile.rif = Riferimento::succ;
@@ -332,8 +336,9 @@ bool leggiTraccia(std::istream& ingresso, Traccia& traccia, std::string& errore,
                 if (dopo != std::string::npos) {
                     const std::string colonna =
                         testo.substr(dove + segno.size(), dopo - dove - segno.size());
-                    errore = nome + ":" + std::to_string(numero) + ":" + colonna +
-                             ": error: not JSON: " + testo.substr(dopo + 2);
+                    errore = nome + ":" + std::to_string(numero) + ":";
+                    errore += colonna;
+                    errore += ": error: not JSON: " + testo.substr(dopo + 2);
                     return false;
                 }
             }

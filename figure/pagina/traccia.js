@@ -21,8 +21,8 @@
     return barra < 0 ? file : file.slice(barra + 1);
   }
 
-  el('titolo').textContent = dati.programma + ', line by line';
-  document.title = 'ListaTraccia: ' + dati.programma;
+  el('titolo').textContent = nomeDi(dati.programma) + ', line by line';
+  document.title = 'ListaTraccia: ' + nomeDi(dati.programma);
 
   function mostraFile(indice) {
     if (indice === mostrato || !elenchi[indice]) {
@@ -135,14 +135,20 @@
       if (documento.getElementsByTagName('parsererror').length > 0) {
         disegno.textContent = 'This picture could not be read.';
       } else {
-        disegno.replaceChildren(document.importNode(documento.documentElement, true));
+        var figura = document.importNode(documento.documentElement, true);
+        // Its own size at most; on a narrower screen, three quarters of it
+        // at least, and the picture scrolls sideways.
+        var naturale = Number(figura.getAttribute('width'));
+        figura.style.maxWidth = naturale + 'px';
+        figura.style.minWidth = Math.round(naturale * 0.75) + 'px';
+        disegno.replaceChildren(figura);
       }
       var uscita = el('uscita');
       uscita.textContent = uscitaFino(k);
       uscita.scrollTop = uscita.scrollHeight;
 
       segnate.forEach(function (voce) {
-        voce.classList.remove('corrente', 'eseguita');
+        voce.classList.remove('corrente', 'eseguita', 'contesto');
         voce.removeAttribute('aria-current');
       });
       segnate = [];
@@ -151,8 +157,9 @@
       }
       var voce = riga(passo.f, passo.r);
       segna(voce, 'corrente');
+      // In a script's trace, the script's line that called the library.
       if (passo.c) {
-        segna(riga(passo.c[0], passo.c[1]), 'corrente');
+        segna(riga(passo.c[0], passo.c[1]), 'contesto');
       }
       mostraFile(passo.f);
       inVista(voce);

@@ -1,9 +1,10 @@
 // Draws a trace for the tests: reads TRACE.jsonl and writes DIR/step-NNNN.svg
-// for every step and DIR/pagina.html, as ListaTraccia would.
+// for every step and DIR/pagina.html, as ListaTraccia would, making DIR.
 //   scrivi_traccia TRACE.jsonl DIR [MAX_NODES]
 // Exits 1, with leggiTraccia's message, on a malformed trace.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string cartella = argv[2];
+    std::filesystem::create_directories(cartella);
     const std::vector<std::string> disegni = disegnaTraccia(traccia, maxNodi, true);
     for (std::size_t i = 0; i < disegni.size(); ++i) {
         char nome[32];

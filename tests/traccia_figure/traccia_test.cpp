@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "leggi_traccia.h"
-#include "xml.h"
+#include "visto.h"
 
 namespace {
 
@@ -43,87 +43,6 @@ std::size_t passoA(const Traccia& traccia, const std::string& funzione, std::siz
     }
     ADD_FAILURE() << "no step of " << funzione << " at line " << riga;
     return 0;
-}
-
-// What a picture shows, read back from its XML.
-struct Visto {
-    std::vector<Elemento> tutti;
-    std::vector<std::pair<std::string, std::string>> cornici;   // data-funzione, data-livello
-    std::vector<std::string> correnti;                          // data-livello of cornice corrente
-    std::map<std::string, std::vector<std::string>> variabili;  // by data-livello, data-nome
-    std::set<std::string> puntatori;                            // "livello:da>a"
-    std::set<std::string> riferimenti;                          // "livello:da>a"
-    std::set<std::string> pendenti;                        // "livello:da>a" of the dangling ones
-    std::set<std::string> nodi;                            // data-id of nodo
-    std::set<std::string> liberati;                        // data-id of liberato
-    std::set<std::string> persi;                           // data-id of perso
-    std::set<std::pair<std::string, std::string>> legami;  // collegamento data-da, data-a
-    std::set<std::pair<std::string, std::string>> sostituiti;
-    std::map<std::string, std::pair<long, long>> posti;  // node id -> its box's x, y
-};
-
-Visto leggi(const std::string& svg) {
-    Visto visto;
-    std::string errore;
-    EXPECT_TRUE(leggiXml(svg, visto.tutti, errore)) << errore << "\n" << svg;
-    EXPECT_EQ(svg.find("textLength"), std::string::npos);
-    const Elemento& radice = visto.tutti.at(0);
-    const long larghezza = std::stol(radice.attributi.at("width"));
-    const long altezza = std::stol(radice.attributi.at("height"));
-    std::string livello;  // of the frame being read
-    for (std::size_t i = 0; i < visto.tutti.size(); ++i) {
-        const Elemento& e = visto.tutti[i];
-        const auto a = [&](const char* nome) { return e.attributi.at(nome); };
-        if (e.nome == "rect" && !haClasse(e, "sfondo")) {
-            // Every box inside the picture.
-            const long x = std::stol(a("x"));
-            const long y = std::stol(a("y"));
-            EXPECT_GE(x, 0);
-            EXPECT_GE(y, 0);
-            EXPECT_LE(x + std::stol(a("width")), larghezza);
-            EXPECT_LE(y + std::stol(a("height")), altezza);
-        }
-        if (haClasse(e, "cornice")) {
-            livello = a("data-livello");
-            visto.cornici.emplace_back(a("data-funzione"), livello);
-            if (haClasse(e, "corrente")) {
-                visto.correnti.push_back(livello);
-            }
-        }
-        if (haClasse(e, "variabile")) {
-            visto.variabili[livello].push_back(a("data-nome"));
-        }
-        const auto freccia = [&] {
-            return a("data-livello") + ":" + a("data-da") + ">" + a("data-a");
-        };
-        if (haClasse(e, "puntatore")) {
-            visto.puntatori.insert(freccia());
-            if (haClasse(e, "pendente")) {
-                visto.pendenti.insert(freccia());
-            }
-        }
-        if (haClasse(e, "riferimento")) {
-            visto.riferimenti.insert(freccia());
-        }
-        const bool nodo = haClasse(e, "nodo");
-        if (nodo || haClasse(e, "liberato") || haClasse(e, "perso")) {
-            EXPECT_EQ(e.nome, "g");
-            (nodo                      ? visto.nodi
-             : haClasse(e, "liberato") ? visto.liberati
-                                       : visto.persi)
-                .insert(a("data-id"));
-            EXPECT_EQ(visto.tutti.at(i + 2).nome, "rect");
-            visto.posti[a("data-id")] = {std::stol(visto.tutti[i + 2].attributi.at("x")),
-                                         std::stol(visto.tutti[i + 2].attributi.at("y"))};
-        }
-        if (haClasse(e, "collegamento")) {
-            visto.legami.emplace(a("data-da"), a("data-a"));
-        }
-        if (haClasse(e, "sostituito")) {
-            visto.sostituiti.emplace(a("data-da"), a("data-a"));
-        }
-    }
-    return visto;
 }
 
 TEST(LeggiTraccia, ReadsEveryRecordOfAHandMadeTrace) {
@@ -302,8 +221,8 @@ TEST(DisegnoTraccia, EachFrameIsABoxWithItsVariablesAndTheInnermostIsCurrent) {
         std::set<std::string> attesi;
         for (std::size_t i = 0; i < passo.pila.size(); ++i) {
             for (const VariabileTraccia& v : passo.pila[i].variabili) {
-                if (v.inizializzata && v.rif == Riferimento::nessuno &&
-                    v.punta != Bersaglio::nessuno) {
+                if (v.inizializzata && v.rif != Riferimento::variabile &&
+                    v.rif != Riferimento::succ && v.punta != Bersaglio::nessuno) {
                     attesi.insert(
                         std::to_string(i) + ":" + v.nome + ">" +
                         (v.punta == Bersaglio::nullo ? "nullo" : std::to_string(v.puntaId)));
@@ -384,6 +303,100 @@ TEST(DisegnoTraccia, AFreedNodeNothingReachesIsDrawnOnlyInTheStepThatFreedIt) {
     t.passi.push_back(t.passi[1]);
     t.passi[2].passo = 2;
     EXPECT_TRUE(leggi(disegnaPassoTraccia(t, 2, 24, false)).liberati.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A step of a program that has made a list of lunghezza nodes, 10, 20, ...,
+// held by main's lista, with profondita frames of f above main.
+Traccia costruita(std::size_t lunghezza, std::size_t profondita) {
+    Traccia t;
+    t.programma = "costruita";
+    t.sorgenti.push_back(SorgenteTraccia{"c.cpp", {"int main() {", "}"}});
+    PassoTraccia passo;
+    passo.file = "c.cpp";
+    passo.riga = 1;
+    passo.funzione = "f";
+    for (std::size_t id = 1; id <= lunghezza; ++id) {
+        NodoTraccia nodo;
+        nodo.id = id;
+        nodo.valore = static_cast<int>(id * 10);
+        nodo.succ = id < lunghezza ? Bersaglio::nodo : Bersaglio::nullo;
+        nodo.succId = id < lunghezza ? id + 1 : 0;
+        passo.nodi.push_back(nodo);
+    }
+    for (std::size_t i = 0; i < profondita; ++i) {
+        VariabileTraccia n;
+        n.nome = "n";
+        n.tipo = "int";
+        n.valore = std::to_string(i);
+        VariabileTraccia ultimo;
+        ultimo.nome = "ultimo";
+        ultimo.tipo = "NodoLista *";
+        ultimo.valore = "0x1";
+        ultimo.punta = Bersaglio::nodo;
+        ultimo.puntaId = lunghezza;
+        passo.pila.push_back(CorniceTraccia{"f", "c.cpp", 1, {n, ultimo}});
+    }
+    VariabileTraccia lista;
+    lista.nome = "lista";
+    lista.tipo = "NodoLista *";
+    lista.valore = "0x1";
+    lista.punta = lunghezza == 0 ? Bersaglio::nullo : Bersaglio::nodo;
+    lista.puntaId = 1;
+    passo.pila.push_back(CorniceTraccia{"main", "c.cpp", 1, {lista}});
+    t.passi.push_back(passo);
+    return t;
+}
+
+TEST(DisegnoTraccia, ADeepStackShowsItsOutermostAndInnermostFramesAroundAMark) {
+    const Visto visto = leggi(disegnaPassoTraccia(costruita(3, 20), 0, 24, true));
+    std::vector<std::string> livelli;
+    for (const auto& cornice : visto.cornici) {
+        livelli.push_back(cornice.second);
+    }
+    EXPECT_EQ(livelli, (std::vector<std::string>{"20", "19", "5", "4", "3", "2", "1", "0"}));
+    const std::vector<Elemento> mark = conClasse(visto.tutti, "cornici-nascoste");
+    ASSERT_EQ(mark.size(), 1u);
+    EXPECT_EQ(mark[0].attributi.at("data-quanti"), "13");
+    EXPECT_EQ(visto.correnti, std::vector<std::string>{"0"});
+    // A shallow one shows every frame and no mark.
+    const Visto basso = leggi(disegnaPassoTraccia(costruita(3, 7), 0, 24, true));
+    EXPECT_EQ(basso.cornici.size(), 8u);
+    EXPECT_TRUE(conClasse(basso.tutti, "cornici-nascoste").empty());
+}
+
+TEST(DisegnoTraccia, NodesPastMaxNodesAreCountedByAMarkThatTheirPointersReach) {
+    const Visto visto = leggi(disegnaPassoTraccia(costruita(30, 1), 0, 24, true));
+    EXPECT_EQ(visto.nodi.size(), 24u);
+    const std::vector<Elemento> altri = conClasse(visto.tutti, "altri");
+    ASSERT_EQ(altri.size(), 1u);
+    EXPECT_EQ(altri[0].attributi.at("data-quanti"), "6");
+    // ultimo designates node 30, behind the mark: its arrow is still drawn.
+    EXPECT_EQ(visto.puntatori, (std::set<std::string>{"0:ultimo>30", "1:lista>1"}));
+    EXPECT_EQ(visto.nodi.count("25"), 0u);
+}
+
+TEST(DisegnoTraccia, AnyTextOfTheProgramIsEscaped) {
+    Traccia t = costruita(1, 1);
+    PassoTraccia& passo = t.passi[0];
+    passo.pila[0].funzione = "f<int>";
+    passo.pila[0].variabili[0].nome = "a&b";
+    passo.pila[0].variabili[0].valore = "\"</svg>\xFF\x01";
+    passo.ritorna = "<script>";
+    passo.conRitorna = true;
+    passo.evento = EventoTraccia::ritorno;
+    const std::string svg = disegnaPassoTraccia(t, 0, 24, true);
+    const Visto visto = leggi(svg);
+    EXPECT_EQ(visto.cornici.front().first, "main");
+    EXPECT_EQ(visto.cornici.back().first, "f<int>");
+    EXPECT_EQ(visto.variabili.at("0").front(), "a&b");
+    EXPECT_EQ(svg.find("<script"), std::string::npos);
+    std::ostringstream pagina;
+    scriviPaginaTraccia(pagina, t, 24);
+    EXPECT_EQ(pagina.str().find("</svg>\xFF"), std::string::npos);
 }
 
 }  // namespace
