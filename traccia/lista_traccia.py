@@ -396,6 +396,8 @@ class Tracciatore:
         self.trova_chiamate(gdb.newest_frame().architecture())
         punti = set(self.siti_ritorno) | self.siti_new
         for pc, (f, _) in self.pc_righe.items():
+            if pc in self.salti:
+                continue
             if not self.solo_libreria or f.libreria or pc in self.entrate:
                 punti.add(pc)
         for pc in sorted(punti):
@@ -415,6 +417,7 @@ class Tracciatore:
         return register), and of operator new (where a node's address is)."""
         self.siti_ritorno = {}
         self.siti_new = set()
+        self.salti = set()
         for f in self.funzioni:
             try:
                 istruzioni = architettura.disassemble(f.inizio, f.fine - 1)
@@ -422,6 +425,8 @@ class Tracciatore:
                 continue
             for ins in istruzioni:
                 parti = ins["asm"].split()
+                if parti and parti[0] in ("jmp", "jmpq", "b") and ins["addr"] in self.pc_righe:
+                    self.salto(ins["addr"], parti)
                 if not parti or parti[0] not in ("call", "callq", "bl"):
                     continue
                 dopo = ins["addr"] + ins["length"]
@@ -435,6 +440,20 @@ class Tracciatore:
                 g = self.funzione_di(bersaglio)
                 if g is not None and g.inizio == bersaglio and self.ritorno_semplice(g):
                     self.siti_ritorno[dopo] = g
+
+    def salto(self, pc, parti):
+        """A line-table address whose first instruction jumps to another
+        address of the same line (clang puts a loop's jump back there) is no
+        step of its own: the step is where it lands."""
+        try:
+            bersaglio = int(parti[1], 16)
+        except (IndexError, ValueError):
+            return
+        qui = self.pc_righe.get(pc)
+        la = self.pc_righe.get(bersaglio)
+        if (qui is not None and la is not None and qui[0] is la[0] and qui[1] == la[1]
+                and pc not in self.entrate):
+            self.salti.add(pc)
 
     def ritorno_semplice(self, funzione):
         """Whether the return register holds the whole value returned."""
@@ -586,7 +605,7 @@ class Tracciatore:
             # A return lands here too: its step comes first (see a_ritorno).
             self.differita = pc
             return
-        if pc in self.pc_righe:
+        if pc in self.pc_righe and pc not in self.salti:
             self.riga_qui(pc, fp)
 
     def ritorno_qui(self, pc, fp):
