@@ -6,7 +6,7 @@
 #
 # ListaTraccia runs it as
 #   gdb -nx -batch -q -ex "python LISTA_TRACCIA_CONFIG = 'config.json'" -x lista_traccia.py
-# where config.json says what to run and trace (see leggi_configurazione).
+# where config.json, which the launcher writes, says what to run and trace.
 #
 # How it goes fast: every line-table address of a traced function, after its
 # prologue, holds an internal breakpoint whose stop() records the step and
@@ -14,10 +14,11 @@
 # one block of memory a frame, at offsets from the frame pointer learnt at the
 # first call of each function (the traced code is built at -O0). A call is
 # seen at the function's first address after the prologue, where parameters
-# are bound; its return through a FinishBreakpoint, which also gives the
-# value. Nodes are what operator new returned for sizeof(NodoLista) bytes,
-# until operator delete frees them; memory that is no node is never read as
-# one.
+# are bound; its return at the address after the call instruction (found by
+# disassembly), with the value in the return register, or through a
+# FinishBreakpoint for a call from code that is not traced. Nodes are what
+# operator new returned for sizeof(NodoLista) bytes to the traced code, until
+# operator delete frees them; memory that is no node is never read as one.
 #
 # Every callback is guarded: an exception inside Breakpoint.stop() would stop
 # the program, so it is kept and reported at the end instead.
@@ -209,6 +210,7 @@ class Tracciatore:
         self.nodi = []  # [id, address, value, succ address, state, frozen succ]
         self.vivi = {}  # address -> node, while allocated
         self.liberati = {}  # address -> freed node last at that address
+        self.ritorni = []  # FinishBreakpoints of calls from code not traced
         self.versione_nodi = 0  # grows whenever a node is allocated or freed
         self.dimensione_new = None  # what the operator new running was asked for
         self.siti_ritorno = {}
@@ -408,8 +410,6 @@ class Tracciatore:
                 PuntoDelete(self, specifica)
             except gdb.error:
                 pass
-        if self.script:
-            self.prepara_sessione()
 
     def trova_chiamate(self, architettura):
         """The addresses right after each call in the traced code: of a
@@ -500,10 +500,6 @@ class Tracciatore:
             trovati.append((st, st.filename, percorso))
         return trovati
 
-    def prepara_sessione(self):
-        """In a script run the list is the shell session's: find its head."""
-        self.radice_sessione = None
-
     # --- the program's output --------------------------------------------
 
     def leggi_uscita(self):
@@ -540,7 +536,6 @@ class Tracciatore:
                 break
             blocco = blocco.superblock
         argomenti = [s for s in simboli if s.is_argument]
-        argomenti.sort(key=lambda s: 0)  # a function's block keeps their order
         locali = sorted((s for s in simboli if not s.is_argument), key=lambda s: s.line)
         v = [Variabile(self, s) for s in argomenti + locali]
         funzione.visibili[pc] = v
@@ -717,11 +712,11 @@ class Tracciatore:
             chiamante.riga = riga
             if registra:
                 self.passo("ritorno", chiamante.funzione.file, riga, chiamante.funzione.nome,
-                           valore, chiamante, ritorno=True)
+                           valore, chiamante)
         elif self.script and not self.pila:
             if registra and self.contesto is not None:
                 self.passo("ritorno", self.script["file"], self.contesto, "ListaShell", valore,
-                           None, ritorno=True)
+                           None)
 
     def fuori_portata(self, punto):
         if punto in self.ritorni:
@@ -970,7 +965,7 @@ class Tracciatore:
             mappa[self.radice_sessione] = ("ListaShell", "lista")
         return mappa
 
-    def passo(self, evento, file, riga, funzione, ritorna, cornice, ritorno=False):
+    def passo(self, evento, file, riga, funzione, ritorna, cornice):
         if self.passi >= self.max_passi:
             self.fine = "passi"
             self.dove = (file, riga)
@@ -1089,7 +1084,6 @@ def esegui():
         gdb.execute("set exec-wrapper %s -o0" % shlex_quote(config["stdbuf"]), to_string=True)
 
     t = Tracciatore(config)
-    t.ritorni = []
     scrivi_esito = lambda: scrivi_json(config["esito"], esito)
     try:
         gdb.execute("file %s" % shlex_quote(config["programma"]), to_string=True)
