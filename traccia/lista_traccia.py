@@ -27,6 +27,7 @@ import bisect
 import codecs
 import json
 import os
+import re
 import signal
 import struct
 import subprocess
@@ -46,6 +47,7 @@ REGISTRI = {
     "aarch64": ("x0", "x0", "x29"),
 }
 MASCHERA = 0xFFFFFFFFFFFFFFFF
+RE_INDIRIZZO = re.compile(r"\b0x[0-9a-f]+\b")
 
 ESTENSIONI_SORGENTI = (".c", ".cc", ".cpp", ".cxx", ".c++", ".C")
 
@@ -427,6 +429,9 @@ class Tracciatore:
                 parti = ins["asm"].split()
                 if parti and parti[0] in ("jmp", "jmpq", "b") and ins["addr"] in self.pc_righe:
                     self.salto(ins["addr"], parti)
+                if parti and (parti[0].startswith("j") or parti[0].startswith("b.") or
+                              parti[0] in ("b", "cbz", "cbnz", "tbz", "tbnz")):
+                    self.indietro(f, ins["addr"], ins["asm"])
                 if not parti or parti[0] not in ("call", "callq", "bl"):
                     continue
                 dopo = ins["addr"] + ins["length"]
@@ -454,6 +459,19 @@ class Tracciatore:
         if (qui is not None and la is not None and qui[0] is la[0] and qui[1] == la[1]
                 and pc not in self.entrate):
             self.salti.add(pc)
+
+    def indietro(self, f, pc, testo):
+        """The target of a jump back, when gdb's line table has no address
+        there: a loop that comes back to the start of a part of its line
+        (gdb drops the line-table rows that only a discriminator tells
+        apart), so that each turn is a step."""
+        trovato = RE_INDIRIZZO.search(testo)
+        if trovato is None:
+            return
+        bersaglio = int(trovato.group(0), 16)
+        if (bersaglio < pc and f.dopo_prologo <= bersaglio < f.fine
+                and bersaglio not in self.pc_righe):
+            self.pc_righe[bersaglio] = (f, self.riga_di(f, bersaglio))
 
     def ritorno_semplice(self, funzione):
         """Whether the return register holds the whole value returned."""

@@ -161,6 +161,19 @@ int main() {
 }
 """
 
+RITORNI = r"""#include "lista.h"
+int main() {
+    NodoLista* lista;
+    InitLista(lista);
+    for (int v = 1; v <= 3; ++v) InsTesta(lista, v);
+    int cercato = 2;
+    const bool c = esiste(lista, cercato);
+    const int tolti = eliminaElemPostoDispari(lista);
+    while (lista != nullptr) DelTesta(lista);
+    return c && tolti == 1 ? 0 : 1;
+}
+"""
+
 SCRIPT = """InsTesta 3
 InsCoda 4   # a comment
 ribaltaIterativo
@@ -499,6 +512,24 @@ def caso_uscite(t):
         verifica(f.read().startswith("<!DOCTYPE html>"), "a page")
 
 
+def caso_ritorni(t):
+    """One-line loops make a step a turn; returns carry their values."""
+    stato, _, _, record, _ = t("ritorni.cpp", RITORNI)
+    verifica(stato == 0, "status %d" % stato)
+    contratto(record, "ritorni.cpp")
+    ps = passi(record)
+    mie = [p for p in ps if p["file"] == "ritorni.cpp"]
+    # A step each time control comes back to the line: once a turn, and once
+    # more where the compiler checks the condition at the top (clang).
+    for riga, giri in ((5, 3), (9, 2)):
+        n = sum(1 for p in mie if p["riga"] == riga and p["evento"] == "riga")
+        verifica(n in (giri, giri + 1), "line %d: %d steps for %d turns" % (riga, n, giri))
+    ritorni = [(p["riga"], p.get("ritorna")) for p in mie if p["evento"] == "ritorno"]
+    verifica(ritorni == [(4, None), (5, None), (5, None), (5, None), (7, "true"), (8, "1"),
+                         (9, None), (9, None)], "returns, with the values of esiste and "
+             "eliminaElemPostoDispari and none for the void ones: %s" % ritorni)
+
+
 # Usage errors: (arguments, what the message says). Each ends with status 2
 # before anything is compiled or run.
 USI = [
@@ -544,6 +575,7 @@ CASI = {
     "errato": caso_errato,
     "script": caso_script,
     "solo_libreria": caso_solo_libreria,
+    "ritorni": caso_ritorni,
     "uscite": caso_uscite,
     "uso": caso_uso,
 }
