@@ -259,20 +259,29 @@ std::string nomeFileSvg(const std::string& cartella, std::size_t passo) {
     return (fs::path(cartella) / ("step-" + numero + ".svg")).string();
 }
 
-// Checks before anything runs that a file can be written (it is made, or
-// left as it is when it exists).
+// Checks before anything runs that a file can be written, without making
+// or changing it, so that a run that fails early leaves nothing behind.
 bool scrivibile(const std::string& opzione, const std::string& nome, std::string& messaggio) {
     std::error_code codice;
     if (fs::is_directory(nome, codice)) {
         messaggio = opzione + " " + nome + ": is a folder";
         return false;
     }
-    const int fd = open(nome.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    if (fs::exists(nome, codice)) {
+        const int fd = open(nome.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) {
+            messaggio = opzione + " " + nome + ": " + std::strerror(errno);
+            return false;
+        }
+        close(fd);
+        return true;
+    }
+    const fs::path cartella = fs::path(nome).parent_path();
+    const std::string dove = cartella.empty() ? "." : cartella.string();
+    if (access(dove.c_str(), W_OK | X_OK) != 0) {
         messaggio = opzione + " " + nome + ": " + std::strerror(errno);
         return false;
     }
-    close(fd);
     return true;
 }
 

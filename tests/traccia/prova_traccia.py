@@ -457,6 +457,11 @@ def caso_errato(t):
     verifica(stato == 2, "status %d" % stato)
     verifica("errato.cpp:4:" in errori and "error" in errori, "the compiler's message: %s" % errori)
     verifica(not record, "no trace")
+    verifica(not os.path.exists(os.path.join(t.cartella, "traccia.jsonl")), "no --json file")
+    esito = subprocess.run([t.programma, "errato.cpp"], cwd=t.cartella, capture_output=True,
+                           text=True, timeout=120)
+    verifica(esito.returncode == 2 and not os.path.exists(os.path.join(t.cartella, "errato.html")),
+             "no page left behind")
 
 
 def caso_script(t):
