@@ -484,20 +484,24 @@ int traccia(int argc, char** argv) {
         opzioni.filePagina = nome + ".html";
         predefinito = true;
     }
+    // An output must not be one of the traced files, which it would replace.
+    for (const auto& [opzione, file] :
+         {std::pair<std::string, std::string>{"--json", opzioni.fileJson},
+          {"--html", opzioni.filePagina}}) {
+        for (const std::string& s : file.empty() ? std::vector<std::string>{} : prima) {
+            std::error_code codice;
+            if (fs::equivalent(s, file, codice)) {
+                return errore(std::string(opzione).append(" ").append(file).append(
+                    " is the traced file itself"));
+            }
+        }
+    }
     std::string messaggio;
     if (!opzioni.fileJson.empty() && !scrivibile("--json", opzioni.fileJson, messaggio)) {
         return errore(messaggio);
     }
-    if (!opzioni.filePagina.empty()) {
-        for (const std::string& s : prima) {
-            std::error_code codice;
-            if (fs::equivalent(s, opzioni.filePagina, codice)) {
-                return errore("--html " + opzioni.filePagina + " is the traced file itself");
-            }
-        }
-        if (!scrivibile("--html", opzioni.filePagina, messaggio)) {
-            return errore(messaggio);
-        }
+    if (!opzioni.filePagina.empty() && !scrivibile("--html", opzioni.filePagina, messaggio)) {
+        return errore(messaggio);
     }
     if (!opzioni.cartellaSvg.empty() && !preparaCartella(opzioni.cartellaSvg, messaggio)) {
         return errore(messaggio);

@@ -549,6 +549,7 @@ USI = [
     (["s.lista", "a.cpp"], "a script takes no other files or arguments"),
     (["manca.cpp"], "cannot read 'manca.cpp'"),
     (["--html", "a.cpp", "a.cpp"], "is the traced file itself"),
+    (["--json", "s.lista", "s.lista"], "--json s.lista is the traced file itself"),
     (["--svg", "no/such/dir", "a.cpp"], "--svg no/such/dir: cannot make the folder"),
     (["--", "no-such-program-anywhere"], "cannot run 'no-such-program-anywhere'"),
 ]
