@@ -501,14 +501,26 @@ def caso_solo_libreria(t):
 def caso_uscite(t):
     """With no output option the page NAME.html, said on stderr; --svg
     writes one picture a step, from step-0000.svg."""
+    cartella = t.cartella
+    os.makedirs(os.path.join(cartella, "passi"))
+    for vecchio in ("step-9999.svg", "nota.txt"):
+        with open(os.path.join(cartella, "passi", vecchio), "w", encoding="utf-8") as f:
+            f.write("an earlier run's\n")
     stato, _, errori, _, _ = t("inscoda.cpp", INSCODA, opzioni=("--svg", "passi"))
     verifica(stato == 0, "status %d" % stato)
-    cartella = t.cartella
     with open(os.path.join(cartella, "traccia.jsonl"), encoding="utf-8") as f:
         n = sum(1 for r in f if r.startswith('{"passo"'))
     figure = sorted(os.listdir(os.path.join(cartella, "passi")))
-    verifica(figure == ["step-%04d.svg" % i for i in range(n)], "one picture a step: %d for %d"
-             % (len(figure), n))
+    verifica(figure == ["nota.txt"] + ["step-%04d.svg" % i for i in range(n)],
+             "one picture a step, the earlier run's gone, nothing else touched: %s" % figure[:3])
+    # A folder that others can change is refused before anything runs.
+    aperta = os.path.join(cartella, "aperta")
+    os.makedirs(aperta)
+    os.chmod(aperta, 0o777)
+    esito = subprocess.run([t.programma, "--svg", "aperta", "inscoda.cpp"], cwd=cartella,
+                           capture_output=True, text=True, timeout=120)
+    verifica(esito.returncode == 2 and "--svg aperta" in esito.stderr and not os.listdir(aperta),
+             "a folder others can write: %d %r" % (esito.returncode, esito.stderr))
     esito = subprocess.run([t.programma, "inscoda.cpp"], cwd=cartella, capture_output=True,
                            text=True, timeout=120)
     verifica(esito.returncode == 0, "status %d: %s" % (esito.returncode, esito.stderr))
