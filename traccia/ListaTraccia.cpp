@@ -700,6 +700,7 @@ int traccia(int argc, char** argv) {
     if (esito.contains("errore")) {
         const std::string testo = esito["errore"].get<std::string>();
         if (testo.find("ptrace") != std::string::npos ||
+            testo.find("Operation not permitted") != std::string::npos ||
             diarioGdb.find("ptrace: Operation not permitted") != std::string::npos) {
             return errore("gdb may not trace programs here (ptrace: " + testo +
                           "); in a container, run it with --cap-add=SYS_PTRACE, or set "

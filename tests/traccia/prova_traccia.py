@@ -579,6 +579,12 @@ def caso_uso(t):
         verifica(esito.returncode == 2, "%s: status %d" % (argomenti, esito.returncode))
         verifica(atteso in esito.stderr, "%s: %r" % (argomenti, esito.stderr))
     verifica(not os.path.exists(os.path.join(cartella, "a.html")), "nothing written")
+    # Without gdb: status 2, naming the package.
+    esito = subprocess.run([t.programma, "a.cpp"], cwd=cartella, capture_output=True, text=True,
+                           timeout=60, env=dict(os.environ, LISTA_GDB="no-such-gdb"))
+    verifica(esito.returncode == 2 and "Debian: apt-get install gdb" in esito.stderr,
+             "without gdb: %d %r" % (esito.returncode, esito.stderr))
+    verifica(not os.path.exists(os.path.join(cartella, "a.html")), "no page without gdb")
 
 
 CASI = {
