@@ -174,6 +174,18 @@ int main() {
 }
 """
 
+GLOBALE = r"""#include "lista.h"
+NodoLista* testa = nullptr;
+int main() {
+    InsTesta(testa, 1);
+    InsTesta(testa, 2);
+    int fatto = 1;
+    DelTesta(testa);
+    DelTesta(testa);
+    return fatto - 1;
+}
+"""
+
 SCRIPT = """InsTesta 3
 InsCoda 4   # a comment
 ribaltaIterativo
@@ -547,6 +559,16 @@ def caso_ritorni(t):
              "eliminaElemPostoDispari and none for the void ones: %s" % ritorni)
 
 
+def caso_globale(t):
+    """A head at file scope keeps its nodes reachable."""
+    stato, _, _, record, _ = t("globale.cpp", GLOBALE)
+    verifica(stato == 0, "status %d" % stato)
+    contratto(record, "globale.cpp")
+    passo = next(p for p in passi(record) if p["file"] == "globale.cpp" and p["riga"] == 7)
+    verifica([n["stato"] for n in passo["nodi"]] == ["raggiungibile", "raggiungibile"],
+             "reachable from the global head: %s" % passo["nodi"])
+
+
 # Usage errors: (arguments, what the message says). Each ends with status 2
 # before anything is compiled or run.
 USI = [
@@ -600,6 +622,7 @@ CASI = {
     "script": caso_script,
     "solo_libreria": caso_solo_libreria,
     "ritorni": caso_ritorni,
+    "globale": caso_globale,
     "uscite": caso_uscite,
     "uso": caso_uso,
 }
