@@ -208,7 +208,7 @@ class Tracciatore:
         self.entrate = {}  # pc after the prologue -> Funzione
         self.sorgenti = {}  # file -> lines, in the header's order
         self.pila = []  # Cornice, outermost first
-        self.differita = None  # (pc, line) of a line step that waits for a return
+        self.differita = None  # pc of a line step that waits for a return's step
         self.nodi = []  # [id, address, value, succ address, state, frozen succ]
         self.vivi = {}  # address -> node, while allocated
         self.liberati = {}  # address -> freed node last at that address
@@ -216,9 +216,9 @@ class Tracciatore:
         self.globali = []  # addresses of the learner's node pointers at file scope
         self.versione_nodi = 0  # grows whenever a node is allocated or freed
         self.dimensione_new = None  # what the operator new running was asked for
-        self.siti_ritorno = {}
-        self.siti_new = set()
-        self.ultimo_liberato = None
+        self.siti_ritorno = {}  # pc after a call of a traced function -> that function
+        self.siti_new = set()  # pcs after a call of operator new in the traced code
+        self.salti = set()  # line-table pcs that only jump along their own line
         self.uscita = ""
         self.decodificatore = codecs.getincrementaldecoder("utf-8")(errors="replace")
         self.fd_programma = None
