@@ -11,6 +11,8 @@
 #                               the block's other lines
 #   <!-- ci: file PATH -->      the block is written to PATH, under the top of
 #                               the tree
+#   <!-- ci: trace -->          as run, for ListaTraccia: where gdb may not
+#                               trace here (ptrace), it says so and goes on
 #   <!-- ci: session -->        a session at a terminal: "$ COMMAND" starts it
 #                               in tmux, each "lista> LINE" is typed at its
 #                               prompt (^D is Ctrl-D), and the screen must
@@ -126,6 +128,18 @@ for tipo_file in "$lavoro"/blocchi/*.tipo; do
         if ! diff -u "$blocco.atteso" "$blocco.uscita"; then
             fallisci "the output of block $n differs from the README (- README, + now)"
         fi
+        ;;
+    trace)
+        while IFS= read -r riga; do
+            [ -n "$riga" ] || continue
+            echo "== README: $riga"
+            if ! HOME=$casa bash -euo pipefail -c "$riga" 2>"$blocco.errori"; then
+                cat "$blocco.errori" >&2
+                grep -q "may not trace programs here" "$blocco.errori" ||
+                    fallisci "'$riga' failed"
+                echo "== README: skipped, gdb may not trace here: $riga"
+            fi
+        done <"$testo"
         ;;
     session)
         sessione "$blocco" || fallisci "the session of block $n differs from the README"
