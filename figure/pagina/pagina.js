@@ -92,9 +92,16 @@
     el('conta').textContent = 'no steps recorded';
     return;
   }
-  passoPasso.leggi('passi').then(function (passi) {
-    passoPasso.avvia(passi.length, function (k) { return mostraPasso(passi[k]); });
-  }, function (motivo) {
+  var righePassi = [];
+  var controlli = passoPasso.avvia(dati.passi, function (k) {
+    return k < righePassi.length ? mostraPasso(JSON.parse(righePassi[k])) : null;
+  });
+  passoPasso.leggi('passi', function (riga, k) {
+    righePassi.push(riga);
+    if (controlli.corrente() === k) {
+      controlli.vai(k);
+    }
+  }).catch(function (motivo) {
     el('conta').textContent = 'The steps cannot be shown: ' + motivo.message;
   });
 }());

@@ -9,10 +9,13 @@ var passoPasso = (function () {
 
   function el(id) { return document.getElementById(id); }
 
-  // The steps held in the element id, inflated with the browser's own
-  // DecompressionStream and parsed as JSON. A promise.
-  function leggi(id) {
-    if (typeof DecompressionStream === 'undefined') {
+  // Reads the steps held in the element id, a JSON array written one step a
+  // line, as the browser's own DecompressionStream inflates them, and hands
+  // each step's line to ogni(riga, k) as soon as it is there, unparsed:
+  // JSON.parse(riga) gives the step. So the first step shows at once, and
+  // a step costs its parsing only when it is shown. A promise of the count.
+  function leggi(id, ogni) {
+    if (typeof DecompressionStream === 'undefined' || typeof TextDecoderStream === 'undefined') {
       return Promise.reject(new Error('this browser cannot inflate the steps ' +
         '(it has no DecompressionStream)'));
     }
@@ -21,12 +24,38 @@ var passoPasso = (function () {
     for (var i = 0; i < binario.length; ++i) {
       byte[i] = binario.charCodeAt(i);
     }
-    var flusso = new Blob([byte]).stream().pipeThrough(new DecompressionStream('deflate'));
-    return new Response(flusso).text().then(JSON.parse);
+    var lettore = new Blob([byte]).stream()
+      .pipeThrough(new DecompressionStream('deflate'))
+      .pipeThrough(new TextDecoderStream()).getReader();
+    var resto = '';
+    var k = 0;
+    function riga(testo) {
+      // "[" and "]" open and close the array; a step ends with a comma but
+      // the last.
+      if (testo === '[' || testo === ']' || testo === '[]' || testo === '') {
+        return;
+      }
+      ogni(testo.charAt(testo.length - 1) === ',' ? testo.slice(0, -1) : testo, k++);
+    }
+    function leggiAncora() {
+      return lettore.read().then(function (pezzo) {
+        if (pezzo.done) {
+          riga(resto);
+          return k;
+        }
+        var righe = (resto + pezzo.value).split('\n');
+        resto = righe.pop();
+        righe.forEach(riga);
+        return leggiAncora();
+      });
+    }
+    return leggiAncora();
   }
 
   // Starts the controls on quanti steps (quanti > 0). mostra(k) shows step k
-  // and returns the words that the live region says after "step K of M".
+  // and returns the words that the live region says after "step K of M", or
+  // null when step k is not read yet: the page then calls vai(k) again when
+  // it is.
   function avvia(quanti, mostra) {
     var ultimo = quanti - 1;
     var corrente = 0;
@@ -41,8 +70,8 @@ var passoPasso = (function () {
       corrente = Math.max(0, Math.min(ultimo, k));
       var parole = mostra(corrente);
       var conta = 'step ' + corrente + ' of ' + ultimo;
-      el('conta').textContent = conta;
-      el('annuncio').textContent = conta + '. ' + parole;
+      el('conta').textContent = parole === null ? conta + ': reading the steps' : conta;
+      el('annuncio').textContent = parole === null ? '' : conta + '. ' + parole;
       cursore.value = String(corrente);
       pulsanti.primo.disabled = pulsanti.indietro.disabled = corrente === 0;
       pulsanti.ultimo.disabled = pulsanti.avanti.disabled = corrente === ultimo;
@@ -80,7 +109,7 @@ var passoPasso = (function () {
       vai(mete[nome](), document.activeElement === pulsanti[nome] ? nome : undefined);
     });
     vai(0);
-    return { vai: vai };
+    return { vai: vai, corrente: function () { return corrente; } };
   }
 
   return { leggi: leggi, avvia: avvia };

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -48,6 +49,12 @@ struct Visto {
     std::vector<std::string> liberati;  // data-id:data-valore of the ghosts
     std::vector<std::string> persi;     // data-id:data-valore of the lost nodes
     bool testaCambiata = false;
+    std::vector<std::string> indici;          // data-indice of the nodo elements, in order
+    std::map<std::string, double> xDi;        // where each index is drawn, by data-indice
+    std::set<Legame> sostituiti;              // every sostituito
+    std::vector<std::string> letti;           // data-id of the nodes with letto
+    std::map<std::string, double> xLiberati;  // where each ghost is, by its former index
+    bool invariato = false;
 };
 
 Visto leggi(const std::string& svg) {
@@ -59,6 +66,11 @@ Visto leggi(const std::string& svg) {
         if (haClasse(e, "nodo")) {
             EXPECT_EQ(e.nome, "g");
             EXPECT_FALSE(haClasse(e, "liberato") || haClasse(e, "perso"));
+            visto.indici.push_back(e.attributi.at("data-indice"));
+            visto.xDi[e.attributi.at("data-indice")] = e.dx;
+            if (haClasse(e, "letto")) {
+                visto.letti.push_back(e.attributi.at("data-id"));
+            }
             visto.id.push_back(e.attributi.at("data-id"));
             visto.valori.push_back(e.attributi.at("data-valore"));
             if (haClasse(e, "nuovo")) {
@@ -72,7 +84,11 @@ Visto leggi(const std::string& svg) {
                 visto.ricollegati.insert(legame);
             }
         }
+        if (haClasse(e, "sostituito")) {
+            visto.sostituiti.insert({e.attributi.at("data-da"), e.attributi.at("data-a")});
+        }
         if (haClasse(e, "liberato")) {
+            visto.xLiberati[e.attributi.at("data-indice")] = e.dx;
             visto.liberati.push_back(e.attributi.at("data-id") + ":" +
                                      e.attributi.at("data-valore"));
         }
@@ -84,6 +100,7 @@ Visto leggi(const std::string& svg) {
         }
     }
     EXPECT_EQ(conClasse(visto.tutti, "testa").size(), 1u);
+    visto.invariato = haClasse(visto.tutti[0], "invariato");
     // Every drawn node but the last links to the next one drawn.
     if (!visto.id.empty() && conClasse(visto.tutti, "elisi").empty()) {
         EXPECT_EQ(visto.legami.size(), visto.id.size() - 1);
@@ -200,6 +217,163 @@ TEST(Disegno, EachRemovalShowsTheGhostsWithTheirFormerValues) {
     for (const Caso& caso : casi) {
         provaCaso(caso);
     }
+}
+
+// What each kind of step marks on the list 10 20 30 40 (identities 1 to 4):
+// the index of each node, the links it replaced, the node it read, whether
+// it changed nothing, and each ghost under the place it had.
+TEST(Disegno, EachStepMarksItsIndicesReplacedLinksReadNodeAndGhostPlaces) {
+    const struct {
+        const char* nome;
+        std::function<const NodoLista*(NodoLista*&)> operazione;  // returns the node read
+        Ids indici;
+        std::set<Legame> sostituiti;
+        Ids letti;
+        bool invariato;
+    } casi[] = {
+        {"InsTesta",
+         [](NodoLista*& l) {
+             InsTesta(l, 5);
+             return nullptr;
+         },
+         {"0", "1", "2", "3", "4"},
+         {{"lista", "1"}},
+         {},
+         false},
+        {"InsPos 2",
+         [](NodoLista*& l) {
+             InsPos(l, 5, 2);
+             return nullptr;
+         },
+         {"0", "1", "2", "3", "4"},
+         {{"2", "3"}},
+         {},
+         false},
+        {"InsCoda",
+         [](NodoLista*& l) {
+             InsCoda(l, 5);
+             return nullptr;
+         },
+         {"0", "1", "2", "3", "4"},
+         {},
+         {},
+         false},
+        {"DelPos 1",
+         [](NodoLista*& l) {
+             DelPos(l, 1);
+             return nullptr;
+         },
+         {"0", "1", "2"},
+         {{"1", "2"}},
+         {},
+         false},
+        {"DelTesta",
+         [](NodoLista*& l) {
+             DelTesta(l);
+             return nullptr;
+         },
+         {"0", "1", "2"},
+         {{"lista", "1"}},
+         {},
+         false},
+        {"eliminaElemPostoDispari",
+         [](NodoLista*& l) {
+             eliminaElemPostoDispari(l);
+             return nullptr;
+         },
+         {"0", "1"},
+         {{"1", "2"}, {"3", "4"}},
+         {},
+         false},
+        {"ribaltaIterativo",
+         [](NodoLista*& l) {
+             ribaltaIterativo(l);
+             return nullptr;
+         },
+         {"0", "1", "2", "3"},
+         {{"lista", "1"}, {"1", "2"}, {"2", "3"}, {"3", "4"}},
+         {},
+         false},
+        {"ribaltaRicorsivo",
+         [](NodoLista*& l) {
+             ribaltaRicorsivo(l);
+             return nullptr;
+         },
+         {"0", "1", "2", "3"},
+         {{"lista", "1"}, {"1", "2"}, {"2", "3"}, {"3", "4"}},
+         {},
+         false},
+        {"EstrPos 2",
+         [](NodoLista*& l) -> const NodoLista* {
+             int v = 0;
+             EstrPos(l, v, 2);
+             return l->succ->succ;
+         },
+         {"0", "1", "2", "3"},
+         {},
+         {"3"},
+         true},
+        {"esiste 30, true",
+         [](NodoLista*& l) -> const NodoLista* {
+             int v = 30;
+             return esiste(l, v) ? l->succ->succ : nullptr;
+         },
+         {"0", "1", "2", "3"},
+         {},
+         {"3"},
+         true},
+        {"esiste 99, false",
+         [](NodoLista*& l) -> const NodoLista* {
+             int v = 99;
+             return esiste(l, v) ? l : nullptr;
+         },
+         {"0", "1", "2", "3"},
+         {},
+         {},
+         true},
+        {"DelPos past the end",
+         [](NodoLista*& l) {
+             DelPos(l, 9);
+             return nullptr;
+         },
+         {"0", "1", "2", "3"},
+         {},
+         {},
+         true},
+        {"StampaLista", [](NodoLista*&) { return nullptr; }, {"0", "1", "2", "3"}, {}, {}, true},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        Corsa corsa;
+        corsa.lista = costruisci({10, 20, 30, 40});
+        const Visto prima = passo(corsa);
+        const NodoLista* letto = caso.operazione(corsa.lista);
+        const Visto dopo = passo(corsa, 24, letto);
+        EXPECT_EQ(dopo.indici, caso.indici);
+        EXPECT_EQ(dopo.sostituiti, caso.sostituiti);
+        EXPECT_EQ(dopo.letti, caso.letti);
+        EXPECT_EQ(dopo.invariato, caso.invariato);
+        EXPECT_EQ(dopo.invariato, dopo.svg.find("(list unchanged)") != std::string::npos);
+        // Each ghost stands under the place its node had in the picture before.
+        for (const auto& [indice, x] : dopo.xLiberati) {
+            EXPECT_EQ(x, prima.xDi.at(indice)) << "the ghost of index " << indice;
+        }
+        liberaCorsa(corsa);
+    }
+}
+
+// The producer's note is the picture's text of class nota.
+TEST(Disegno, TheNoteIsPartOfTheCaption) {
+    Corsa corsa;
+    corsa.lista = costruisci({10});
+    const Visto senza = passo(corsa);
+    EXPECT_TRUE(conClasse(senza.tutti, "nota").empty());
+    const Visto con = passo(corsa, 24, nullptr, "EstrPos read nothing: position 9 is past the end");
+    const auto nota = conClasse(con.tutti, "nota");
+    ASSERT_EQ(nota.size(), 1u);
+    EXPECT_EQ(nota[0].nome, "text");
+    EXPECT_EQ(nota[0].testo, "note: EstrPos read nothing: position 9 is past the end");
+    liberaCorsa(corsa);
 }
 
 TEST(Disegno, ReadingChangesNothingAndHighlightsNothing) {

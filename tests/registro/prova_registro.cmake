@@ -135,6 +135,11 @@ elseif(MODO STREQUAL "lungo")
   if(NOT esito EQUAL 0)
     message(FATAL_ERROR "a picture breaks the contract")
   endif()
+  # The shell's note reaches the picture of the step that did nothing.
+  file(STRINGS ${LAVORO}/dalla-pagina/step-0044.svg nota REGEX "class=\"nota\"")
+  if(NOT nota MATCHES ">note: DelPos removed nothing: position 99 is past the end \\(the list has 42 nodes\\)<")
+    message(FATAL_ERROR "step 44, DelPos 99, does not carry the shell's note: ${nota}")
+  endif()
 elseif(MODO STREQUAL "rifiuto")
   file(WRITE ${LAVORO}/un-file "")
   execute_process(COMMAND ${SHELL} --svg ${LAVORO}/un-file ${SCRIPT}
