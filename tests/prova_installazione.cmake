@@ -1,7 +1,9 @@
 # Installs the build tree into a fresh prefix, then builds and runs the
 # consumer project against it, once through find_package and once through
 # pkg-config (when pkg-config is installed), and runs the installed demo and
-# shell.
+# shell. The installed examples must be those of the source tree; a learner's
+# program among them builds against the installed library, and the shell runs
+# a script among them.
 # Builds get two minutes and programs ten seconds, so that a consumer caught
 # in a broken list fails the test instead of hanging it.
 #   cmake -DBUILD=<build dir> -DCONFIG=<config> -DLAVORO=<scratch dir>
@@ -9,9 +11,12 @@
 #         -DATTESO=<expected trace> -DLIBRERIA=<library file name>
 #         -DLINKER=<file name the linker reads> [-DSONAME=<soname file name>]
 #         -DPROGRAMMA=<demo file name> [-DSHELL_PROGRAMMA=<shell file name>]
-#         -DLTO=<ON when the library has LTO> -DHEAD=<head> -P prova_installazione.cmake
+#         -DLTO=<ON when the library has LTO> -DHEAD=<head>
+#         -DESEMPI=<esempi/ of the source> -DESEMPI_ATTESI=<tests/esempi/>
+#         -P prova_installazione.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/comune.cmake)
-richiedi(BUILD CONFIG LAVORO CONSUMATORE CXX LIBDIR ATTESO LIBRERIA LINKER PROGRAMMA LTO HEAD)
+richiedi(BUILD CONFIG LAVORO CONSUMATORE CXX LIBDIR ATTESO LIBRERIA LINKER PROGRAMMA LTO HEAD
+  ESEMPI ESEMPI_ATTESI)
 
 set(prefisso ${LAVORO}/prefix)
 file(REMOVE_RECURSE ${LAVORO})
@@ -33,6 +38,19 @@ endforeach()
 if(EXISTS ${prefisso}/include/lista.h)
   message(FATAL_ERROR "lista.h is installed at the top of include/")
 endif()
+# The examples, every one of them, as they are in the source tree.
+file(GLOB esempi RELATIVE ${ESEMPI} ${ESEMPI}/*)
+if(NOT esempi)
+  message(FATAL_ERROR "no examples in ${ESEMPI}")
+endif()
+foreach(esempio ${esempi})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${ESEMPI}/${esempio}
+      ${prefisso}/share/lista/esempi/${esempio}
+    RESULT_VARIABLE diverso TIMEOUT 30)
+  if(diverso)
+    message(FATAL_ERROR "not installed as in the source: share/lista/esempi/${esempio}")
+  endif()
+endforeach()
 
 # find_package(lista CONFIG REQUIRED) and lista::lista.
 esegui(120 ${CMAKE_COMMAND} -S ${CONSUMATORE} -B ${LAVORO}/cmake
@@ -73,6 +91,15 @@ if(PKG_CONFIG)
       message(FATAL_ERROR "the ${variante} consumer printed '${uscita}'")
     endif()
   endforeach()
+  # A learner's program from the installed examples, built as the learner
+  # would build it, with its #include "lista.h".
+  esegui(120 ${CXX} -std=c++17 ${prefisso}/share/lista/esempi/ribalta_ricorsivo.cpp ${opzioni}
+    -o ${LAVORO}/ribalta_ricorsivo)
+  esegui(10 ${LAVORO}/ribalta_ricorsivo)
+  file(READ ${ESEMPI_ATTESI}/ribalta_ricorsivo.atteso atteso_esempio)
+  if(NOT uscita STREQUAL atteso_esempio)
+    message(FATAL_ERROR "the installed ribalta_ricorsivo.cpp printed '${uscita}'")
+  endif()
 else()
   message(STATUS "pkg-config not found: the lista.pc check is skipped")
 endif()
@@ -92,5 +119,11 @@ if(DEFINED SHELL_PROGRAMMA)
   esegui(10 ${prefisso}/bin/${SHELL_PROGRAMMA} --version)
   if(NOT uscita MATCHES "^ListaShell ")
     message(FATAL_ERROR "the installed ListaShell printed '${uscita}'")
+  endif()
+  # It runs an installed example script.
+  esegui(10 ${prefisso}/bin/${SHELL_PROGRAMMA} ${prefisso}/share/lista/esempi/ribalta.lista)
+  file(READ ${ESEMPI_ATTESI}/ribalta.atteso atteso_esempio)
+  if(NOT uscita STREQUAL atteso_esempio)
+    message(FATAL_ERROR "the installed ListaShell ran the installed ribalta.lista as '${uscita}'")
   endif()
 endif()
