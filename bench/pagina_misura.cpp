@@ -178,6 +178,7 @@ int main(int argc, char** argv) {
     std::printf("%-28s %12s\n", "after InitLista stranded", "us a step");
     for (const int stranded : {24, 20000}) {
         std::vector<double> tempi;
+        tempi.reserve(5);
         for (int giro = 0; giro < 5; ++giro) {
             tempi.push_back(dopoInitLista(pagina, stranded, 1000));
         }
