@@ -27,7 +27,7 @@ target_link_libraries(lista_pagina_misura PRIVATE lista_figure)
 lista_optimise(lista_pagina_misura)
 lista_common_options(lista_pagina_misura)
 
-if(LISTA_BUILD_TESTS)
+if(LISTA_BUILD_TESTS AND LISTA_CON_ZLIB)
   # A size, not a time: 1000 InsTesta steps make at most 1 KiB of page a step.
   add_test(NAME lista_pagina_misura.dimensione COMMAND lista_pagina_misura --check)
   set_tests_properties(lista_pagina_misura.dimensione PROPERTIES TIMEOUT 120)
