@@ -16,7 +16,8 @@ lista_common_options(lista_shell_velocita)
 if(LISTA_BUILD_TESTS)
   # The comparison is fair only if both write the same bytes.
   add_test(NAME lista_shell_velocita.stessiByte COMMAND lista_shell_velocita --check)
-  set_tests_properties(lista_shell_velocita.stessiByte PROPERTIES TIMEOUT 60)
+  set_tests_properties(lista_shell_velocita.stessiByte PROPERTIES TIMEOUT 60
+    ENVIRONMENT TMPDIR=${CMAKE_CURRENT_BINARY_DIR})
 endif()
 
 # What the pictures cost: page bytes a step, memory and time.
