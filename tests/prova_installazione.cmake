@@ -11,6 +11,7 @@
 #         -DATTESO=<expected trace> -DLIBRERIA=<library file name>
 #         -DLINKER=<file name the linker reads> [-DSONAME=<soname file name>]
 #         -DPROGRAMMA=<demo file name> [-DSHELL_PROGRAMMA=<shell file name>]
+#         [-DTRACCIA_PROGRAMMA=<ListaTraccia file name> -DTRACCIA_LIBRERIA=<its library file>]
 #         -DLTO=<ON when the library has LTO> -DHEAD=<head>
 #         -DESEMPI=<esempi/ of the source> -DESEMPI_ATTESI=<tests/esempi/>
 #         -P prova_installazione.cmake
@@ -125,5 +126,56 @@ if(DEFINED SHELL_PROGRAMMA)
   file(READ ${ESEMPI_ATTESI}/ribalta.atteso atteso_esempio)
   if(NOT uscita STREQUAL atteso_esempio)
     message(FATAL_ERROR "the installed ListaShell ran the installed ribalta.lista as '${uscita}'")
+  endif()
+endif()
+
+# The tracing build of the library, through the CMake package and pkg-config.
+if(DEFINED TRACCIA_PROGRAMMA)
+  esegui(10 ${LAVORO}/cmake/consumatore_traccia)
+  if(NOT uscita STREQUAL "1 2 3\n")
+    message(FATAL_ERROR "the consumer of lista::traccia printed '${uscita}'")
+  endif()
+  if(PKG_CONFIG)
+    esegui(10 ${PKG_CONFIG} --cflags --libs lista-traccia)
+    string(STRIP "${uscita}" opzioni)
+    separate_arguments(opzioni UNIX_COMMAND "${opzioni}")
+    esegui(120 ${CXX} -std=c++17 -g -O0 ${CONSUMATORE}/consumatore.cpp ${opzioni}
+      -o ${LAVORO}/consumatore-traccia-pc)
+    esegui(10 ${LAVORO}/consumatore-traccia-pc)
+    if(NOT uscita STREQUAL "1 2 3\n")
+      message(FATAL_ERROR "the lista-traccia.pc consumer printed '${uscita}'")
+    endif()
+  endif()
+endif()
+
+# The installed tracer, from a copy of the tree moved elsewhere: it finds its
+# Python side, the header and lista_traccia relative to itself, and traces a
+# program (skipped where gdb is missing or may not trace).
+if(DEFINED TRACCIA_PROGRAMMA)
+  foreach(file share/lista/traccia/lista_traccia.py share/lista/traccia/lista.cpp
+          ${LIBDIR}/${TRACCIA_LIBRERIA} ${LIBDIR}/pkgconfig/lista-traccia.pc)
+    if(NOT EXISTS ${prefisso}/${file})
+      message(FATAL_ERROR "not installed: ${file}")
+    endif()
+  endforeach()
+  set(spostato ${LAVORO}/spostato)
+  file(COPY ${prefisso}/ DESTINATION ${spostato})
+  file(REMOVE_RECURSE ${prefisso})
+  file(WRITE ${LAVORO}/traccia/prova.cpp
+    "#include <lista.h>\nint main() {\n    NodoLista* lista;\n    InitLista(lista);\n"
+    "    InsTesta(lista, 4);\n    DelTesta(lista);\n    return 3;\n}\n")
+  execute_process(COMMAND ${spostato}/bin/${TRACCIA_PROGRAMMA} --json prova.jsonl prova.cpp
+    WORKING_DIRECTORY ${LAVORO}/traccia RESULT_VARIABLE stato OUTPUT_VARIABLE uscita
+    ERROR_VARIABLE uscita TIMEOUT 120)
+  if(stato STREQUAL "2" AND uscita MATCHES "ptrace|gdb not found")
+    message(STATUS "the installed ListaTraccia cannot trace here: ${uscita}")
+  elseif(NOT stato STREQUAL "3")
+    message(FATAL_ERROR "the moved ListaTraccia ended with ${stato}:\n${uscita}")
+  else()
+    file(READ ${LAVORO}/traccia/prova.jsonl traccia)
+    if(NOT traccia MATCHES "\"funzione\":\"DelTesta\"" OR
+       NOT traccia MATCHES "\"fine\":\"uscito\",\"stato\":3")
+      message(FATAL_ERROR "the moved ListaTraccia wrote:\n${traccia}")
+    endif()
   endif()
 endif()

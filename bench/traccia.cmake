@@ -1,0 +1,17 @@
+# ListaTraccia's speed against its floor: gdb with the same breakpoints and
+# callbacks that record nothing, on the same program (traccia_velocita.py).
+add_executable(lista_traccia_programma traccia_programma.cpp)
+target_link_libraries(lista_traccia_programma PRIVATE lista::traccia)
+target_compile_options(lista_traccia_programma PRIVATE -O0 -g)
+set_target_properties(lista_traccia_programma PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
+lista_common_options(lista_traccia_programma NO_SANITIZE)
+
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND AND LISTA_BUILD_TESTS AND NOT LISTA_SANITIZE)
+  # A smoke run, one round: it asserts no timing (77 where gdb cannot trace).
+  add_test(NAME lista_traccia_velocita.smoke
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/traccia_velocita.py
+      $<TARGET_FILE:ListaTraccia> $<TARGET_FILE:lista_traccia_programma> 1
+      ${CMAKE_CURRENT_BINARY_DIR}/traccia_velocita)
+  set_tests_properties(lista_traccia_velocita.smoke PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+endif()

@@ -1,0 +1,174 @@
+// The page of a trace, in headless Chromium driven by playwright-core, opened
+// from a file with no network, checked against the trace it was made from:
+//   node traccia.test.mjs PAGE.html TRACE.jsonl SCREENSHOT.png
+// Exits 77 (skipped) when playwright-core, axe-core or Chromium is missing,
+// unless LISTA_BROWSER_OBBLIGATORIO=1 asks for the test to fail instead.
+// Chromium is LISTA_CHROMIUM, else chromium or chromium-browser on the PATH.
+import { accessSync, constants, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { delimiter, join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import assert from 'node:assert/strict';
+
+const [pagina, tracciaFile, schermata] = process.argv.slice(2);
+if (!pagina || !tracciaFile || !schermata) {
+  console.error('usage: node traccia.test.mjs PAGE.html TRACE.jsonl SCREENSHOT.png');
+  process.exit(2);
+}
+
+function salta(motivo) {
+  if (process.env.LISTA_BROWSER_OBBLIGATORIO === '1') {
+    console.error(`browser test cannot run: ${motivo}`);
+    process.exit(1);
+  }
+  console.log(`skipped: ${motivo}`);
+  process.exit(77);
+}
+
+function trovaChromium() {
+  if (process.env.LISTA_CHROMIUM) {
+    return process.env.LISTA_CHROMIUM;
+  }
+  for (const cartella of (process.env.PATH || '').split(delimiter)) {
+    for (const nome of ['chromium', 'chromium-browser']) {
+      try {
+        accessSync(join(cartella, nome), constants.X_OK);
+        return join(cartella, nome);
+      } catch {
+        // not here
+      }
+    }
+  }
+  return null;
+}
+
+let chromium;
+let axe;
+try {
+  ({ chromium } = await import('playwright-core'));
+  axe = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+} catch {
+  salta('playwright-core or axe-core is not installed (run npm ci in tests/browser)');
+}
+const eseguibile = trovaChromium();
+if (!eseguibile) {
+  salta('Chromium was not found (Debian: apt-get install chromium, or set LISTA_CHROMIUM)');
+}
+
+// The trace the page was made from: what each step must show.
+const righe = readFileSync(tracciaFile, 'utf8').split('\n').filter((r) => r !== '');
+const intestazione = JSON.parse(righe[0]);
+const passi = righe.slice(1).map((r) => JSON.parse(r)).filter((r) => 'passo' in r);
+const fine = JSON.parse(righe[righe.length - 1]);
+const file = Object.keys(intestazione.sorgenti);
+const ultimo = passi.length - 1;
+
+const browser = await chromium.launch({ executablePath: eseguibile, headless: true });
+try {
+  // The page allows no script but its own; axe-core goes in around its policy.
+  const contesto = await browser.newContext({ viewport: { width: 1400, height: 900 }, bypassCSP: true });
+  const page = await contesto.newPage();
+  const errori = [];
+  page.on('pageerror', (e) => errori.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') errori.push(m.text()); });
+  await page.route(/^(?!file:|data:|blob:)/, (route) => {
+    errori.push(`the page fetched ${route.request().url()}`);
+    return route.abort();
+  });
+  await page.goto(pathToFileURL(pagina).href);
+  const conta = page.locator('#conta');
+  await assert.doesNotReject(conta.filter({ hasText: `step 0 of ${ultimo}` }).waitFor({ timeout: 10000 }));
+
+  // What the page shows at its current step, read back from the DOM.
+  async function visto() {
+    return page.evaluate(() => {
+      const elenchi = [...document.querySelectorAll('#righe-file ol')];
+      const mostrato = elenchi.findIndex((ol) => !ol.hidden);
+      const correnti = [...document.querySelectorAll('#righe-file li[aria-current="step"]')];
+      const ol = mostrato >= 0 ? elenchi[mostrato] : null;
+      return {
+        conta: document.getElementById('conta').textContent,
+        mostrato,
+        riga: ol ? [...ol.children].findIndex((li) => li.getAttribute('aria-current') === 'step') + 1 : 0,
+        correnti: correnti.length,
+        eseguite: document.querySelectorAll('#righe-file li.eseguita').length,
+        cornici: [...document.querySelectorAll('#disegno g.cornice')].map((g) =>
+          [g.dataset.funzione, g.dataset.livello, g.classList.contains('corrente')]),
+        puntatori: document.querySelectorAll('#disegno g.puntatore').length,
+        riferimenti: document.querySelectorAll('#disegno g.riferimento').length,
+        uscita: document.getElementById('uscita').textContent,
+        annuncio: document.getElementById('annuncio').textContent,
+        larghezza: document.querySelector('#disegno svg').getBoundingClientRect().width,
+        naturale: Number(document.querySelector('#disegno svg').getAttribute('width')),
+      };
+    });
+  }
+
+  async function vai(k) {
+    await page.locator('#cursore').fill(String(k));
+    await conta.filter({ hasText: `step ${k} of ${ultimo}` }).waitFor({ timeout: 5000 });
+  }
+
+  // Each step: the line about to run marked in its own file, the line that
+  // just ran marked apart, the frames drawn innermost current, the arrows.
+  const riferita = passi.findIndex((p) => p.pila.some((c) => c.variabili.some((v) => v.rif)));
+  const prove = [...new Set([0, 1, riferita, Math.floor(ultimo / 2), ultimo])].filter((k) => k >= 0);
+  for (const k of prove) {
+    await vai(k);
+    const v = await visto();
+    const passo = passi[k];
+    assert.equal(v.mostrato, file.indexOf(passo.file), `step ${k}: the file of its line is shown`);
+    assert.equal(v.riga, passo.riga, `step ${k}: the line about to run is marked`);
+    assert.equal(v.correnti, 1, `step ${k}: one line marked current`);
+    assert.equal(v.eseguite, k === 0 ? 0 : 1, `step ${k}: the line that just ran`);
+    assert.deepEqual(v.cornici, passo.pila.map((c, i) => [c.funzione, String(i), i === 0]).reverse(),
+      `step ${k}: the frames, outermost first, the innermost current`);
+    const puntatori = passo.pila.flatMap((c) => c.variabili)
+      .filter((x) => x.valore !== null && 'punta' in x && !x.rif).length;
+    assert.equal(v.puntatori, puntatori, `step ${k}: one arrow a pointer`);
+    assert.ok(v.annuncio.startsWith(`step ${k} of ${ultimo}`), `step ${k}: the live region`);
+    assert.ok(v.uscita === (k === ultimo ? fine.uscita : passo.uscita), `step ${k}: the output so far`);
+    // Scaled down a little at most, never below a readable size.
+    assert.ok(v.larghezza >= v.naturale * 0.74, `step ${k}: the picture is ${v.larghezza}px`);
+  }
+  assert.ok((await (async () => { await vai(riferita); return visto(); })()).riferimenti > 0,
+    'a reference is drawn as an arrow');
+
+  // The keys and the buttons.
+  await vai(0);
+  await page.locator('body').click({ position: { x: 5, y: 5 } });
+  await page.keyboard.press('ArrowRight');
+  assert.equal((await visto()).conta, `step 1 of ${ultimo}`);
+  await page.keyboard.press('End');
+  assert.equal((await visto()).conta, `step ${ultimo} of ${ultimo}`);
+  await page.keyboard.press('ArrowRight');
+  assert.equal((await visto()).conta, `step ${ultimo} of ${ultimo}`);
+  await page.keyboard.press('Home');
+  assert.equal((await visto()).conta, `step 0 of ${ultimo}`);
+  await page.locator('#avanti').click();
+  assert.equal((await visto()).conta, `step 1 of ${ultimo}`);
+  assert.ok(await page.locator('#primo').isEnabled());
+  await page.locator('#ultimo').click();
+  assert.ok(await page.locator('#avanti').isDisabled());
+
+  // Another file on request; the next step shows its own again.
+  const altro = (file.indexOf(passi[ultimo].file) + 1) % file.length;
+  await page.locator('#file button').nth(altro).click();
+  assert.equal((await visto()).mostrato, altro);
+  assert.equal(await page.locator('#file button').nth(altro).getAttribute('aria-pressed'), 'true');
+
+  // Accessibility: axe-core at the first, a middle and the last step.
+  await page.addScriptTag({ path: axe });
+  for (const k of [0, riferita, ultimo]) {
+    await vai(k);
+    const esito = await page.evaluate(async () => window.axe.run(document));
+    assert.deepEqual(esito.violations.map((x) => `${x.id}: ${x.nodes.map((n) => n.target).join(' ')}`), [],
+      `step ${k}: axe-core`);
+  }
+  await vai(riferita);
+  await page.screenshot({ path: schermata, fullPage: true });
+  assert.deepEqual(errori, []);
+  console.log(`the trace's page: ${prove.length} steps checked, keys, files and axe-core`);
+} finally {
+  await browser.close();
+}

@@ -1,0 +1,666 @@
+#!/usr/bin/env python3
+"""The tests of ListaTraccia: each case traces a small program of its own
+(or a script) and checks what the trace says of it, and every trace is held
+to the JSON contract.
+
+  prova_traccia.py LISTATRACCIA WORKDIR CASE
+
+Exits 0 when the case passes, 1 when it fails, 77 when gdb is missing or may
+not trace here (then it says why)."""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+LIBRERIA = "src/lista.cpp"
+
+# --- the programs -----------------------------------------------------------
+
+INSCODA = r"""#include "lista.h"
+int main() {
+    NodoLista* lista;
+    InitLista(lista);
+    InsTesta(lista, 3);
+    InsTesta(lista, 2);
+    InsTesta(lista, 1);
+    InsCoda(lista, 9);
+    while (lista != nullptr) {
+        DelTesta(lista);
+    }
+    return 0;
+}
+"""
+
+RIBALTA = r"""#include "lista.h"
+int main() {
+    NodoLista* lista;
+    InitLista(lista);
+    for (int v = 4; v >= 1; --v) {
+        InsTesta(lista, v);
+    }
+    ribaltaRicorsivo(lista);
+    while (lista != nullptr) {
+        DelTesta(lista);
+    }
+    return 0;
+}
+"""
+
+ORDINATA = r"""#include <cstdio>
+#include "lista.h"
+
+void inserisciOrdinato(NodoLista*& lista, int valore) {
+    NodoLista* nuovo = new NodoLista{valore, nullptr};
+    if (lista == nullptr || lista->valore >= valore) {
+        nuovo->succ = lista;
+        lista = nuovo;
+        return;
+    }
+    NodoLista* corrente = lista;
+    while (corrente->succ != nullptr && corrente->succ->valore < valore) {
+        corrente = corrente->succ;
+    }
+    nuovo->succ = corrente->succ;
+    corrente->succ = nuovo;
+}
+
+int main() {
+    NodoLista* lista = nullptr;
+    inserisciOrdinato(lista, 5);
+    inserisciOrdinato(lista, 1);
+    inserisciOrdinato(lista, 7);
+    for (NodoLista* p = lista; p != nullptr; p = p->succ) {
+        std::printf("%d ", p->valore);
+    }
+    std::printf("\n");
+    while (lista != nullptr) {
+        DelTesta(lista);
+    }
+    return 7;
+}
+"""
+
+FANTASMA = r"""#include "lista.h"
+int main() {
+    NodoLista* lista;
+    InitLista(lista);
+    InsTesta(lista, 2);
+    InsTesta(lista, 1);
+    NodoLista* tenuto = lista;
+    DelTesta(lista);
+    int dopo = 0;
+    InitLista(lista);
+    dopo = 1;
+    return dopo - 1 + (tenuto == nullptr);
+}
+"""
+
+NULLO = r"""#include "lista.h"
+int main() {
+    NodoLista* lista;
+    InitLista(lista);
+    int v = lista->valore;
+    return v;
+}
+"""
+
+INFINITO = r"""#include "lista.h"
+int main() {
+    NodoLista* lista;
+    InitLista(lista);
+    InsTesta(lista, 1);
+    int giri = 0;
+    while (lista != nullptr) {
+        ++giri;
+    }
+    return giri;
+}
+"""
+
+CICLO = r"""#include "lista.h"
+int main() {
+    NodoLista* lista;
+    InitLista(lista);
+    InsTesta(lista, 2);
+    InsTesta(lista, 1);
+    lista->succ->succ = lista;
+    int ultimo = 0;
+    EstrCoda(lista, ultimo);
+    return ultimo;
+}
+"""
+
+INGRESSO = r"""#include <iostream>
+#include "lista.h"
+int main() {
+    int n = 0;
+    std::cout << "how many? ";
+    std::cin >> n;
+    NodoLista* lista;
+    InitLista(lista);
+    for (int i = 0; i < n; ++i) {
+        InsTesta(lista, i);
+    }
+    std::cout << "built " << n;
+    std::cout << " nodes\n";
+    while (lista != nullptr) {
+        DelTesta(lista);
+    }
+    return 0;
+}
+"""
+
+ERRATO = r"""#include "lista.h"
+int main() {
+    NodoLista* lista;
+    InitLista(lista)
+    return 0;
+}
+"""
+
+RITORNI = r"""#include "lista.h"
+int main() {
+    NodoLista* lista;
+    InitLista(lista);
+    for (int v = 1; v <= 3; ++v) InsTesta(lista, v);
+    int cercato = 2;
+    const bool c = esiste(lista, cercato);
+    const int tolti = eliminaElemPostoDispari(lista);
+    while (lista != nullptr) DelTesta(lista);
+    return c && tolti == 1 ? 0 : 1;
+}
+"""
+
+GLOBALE = r"""#include "lista.h"
+NodoLista* testa = nullptr;
+int main() {
+    InsTesta(testa, 1);
+    InsTesta(testa, 2);
+    int fatto = 1;
+    DelTesta(testa);
+    DelTesta(testa);
+    return fatto - 1;
+}
+"""
+
+SCRIPT = """InsTesta 3
+InsCoda 4   # a comment
+ribaltaIterativo
+DelTesta
+"""
+
+
+# --- running ------------------------------------------------------------------
+
+class Fallito(Exception):
+    pass
+
+
+def verifica(condizione, messaggio):
+    if not condizione:
+        raise Fallito(messaggio)
+
+
+def traccia(programma, cartella, nome, testo, opzioni=(), ingresso=None, dopo=()):
+    """Writes the source (or script), traces it, and returns (status,
+    stdout, stderr, records, seconds)."""
+    os.makedirs(cartella, exist_ok=True)
+    with open(os.path.join(cartella, nome), "w", encoding="utf-8") as f:
+        f.write(testo)
+    json_file = os.path.join(cartella, "traccia.jsonl")
+    if os.path.exists(json_file):
+        os.remove(json_file)
+    comando = [programma, "--json", "traccia.jsonl", *opzioni, nome]
+    if dopo:
+        comando += ["--", *dopo]
+    inizio = time.monotonic()
+    esito = subprocess.run(comando, cwd=cartella, input=ingresso or "", capture_output=True,
+                           text=True, timeout=120)
+    secondi = time.monotonic() - inizio
+    record = []
+    if os.path.exists(json_file):
+        with open(json_file, encoding="utf-8") as f:
+            record = [json.loads(r) for r in f]
+    return esito.returncode, esito.stdout, esito.stderr, record, secondi
+
+
+def passi(record):
+    return [r for r in record if "passo" in r]
+
+
+def cornici(passo, funzione):
+    return [c for c in passo["pila"] if c["funzione"] == funzione]
+
+
+def variabile(cornice, nome):
+    for v in cornice["variabili"]:
+        if v["nome"] == nome:
+            return v
+    raise Fallito("no variable %s in %s" % (nome, cornice["funzione"]))
+
+
+def nodo(passo, ident):
+    for n in passo["nodi"]:
+        if n["id"] == ident:
+            return n
+    return None
+
+
+# --- the contract ---------------------------------------------------------------
+
+def contratto(record, sorgente):
+    """Holds a whole trace to the JSON contract."""
+    verifica(len(record) >= 2, "a trace has a header and a last record")
+    testa = record[0]
+    verifica(list(testa) == ["traccia", "programma", "sorgenti"], "header keys: %s" % list(testa))
+    verifica(testa["traccia"] == 1, "format 1")
+    verifica(all(isinstance(r, list) and all(isinstance(x, str) for x in r)
+                 for r in testa["sorgenti"].values()), "sources are lists of lines")
+    verifica(sorgente in testa["sorgenti"], "%s among the sources" % sorgente)
+    verifica(LIBRERIA in testa["sorgenti"], "the library among the sources")
+    ultimo = record[-1]
+    verifica(list(ultimo) == ["fine", "stato", "segnale", "file", "riga", "passi", "uscita"],
+             "last record keys: %s" % list(ultimo))
+    verifica(ultimo["fine"] in ("uscito", "segnale", "passi", "tempo"), "fine")
+    verifica(ultimo["passi"] == len(record) - 2, "passi counts the steps")
+    precedente_nodi = 0
+    uscita = ""
+    for i, p in enumerate(record[1:-1]):
+        chiavi = [k for k in p]
+        attese = ["passo", "evento"] + (["ritorna"] if "ritorna" in p else []) + [
+            "file", "riga", "funzione"] + (["contesto"] if "contesto" in p else []) + [
+            "pila", "nodi", "uscita"]
+        verifica(chiavi == attese, "step %d keys: %s" % (i, chiavi))
+        verifica(p["passo"] == i, "steps numbered from 0")
+        verifica(p["evento"] in ("riga", "chiamata", "ritorno"), "evento")
+        verifica("ritorna" not in p or p["evento"] == "ritorno", "ritorna only on a return")
+        verifica(p["file"] in testa["sorgenti"], "step %d file %s is a source" % (i, p["file"]))
+        verifica(1 <= p["riga"] <= len(testa["sorgenti"][p["file"]]), "line within the file")
+        verifica("(" not in p["funzione"], "function names without parameters")
+        verifica(p["uscita"].startswith(uscita), "the output only grows")
+        uscita = p["uscita"]
+        ids = [n["id"] for n in p["nodi"]]
+        verifica(ids == list(range(1, len(ids) + 1)), "node ids from 1 in order")
+        verifica(len(ids) >= precedente_nodi, "nodes are never forgotten")
+        precedente_nodi = len(ids)
+        for n in p["nodi"]:
+            verifica(list(n) == ["id", "valore", "succ", "stato"], "node keys")
+            verifica(n["succ"] is None or n["succ"] == "?" or n["succ"] in ids, "succ")
+            verifica(n["stato"] in ("raggiungibile", "perso", "liberato"), "stato")
+        for c in p["pila"]:
+            verifica(list(c) == ["funzione", "file", "riga", "variabili"], "frame keys")
+            for v in c["variabili"]:
+                verifica(list(v)[:3] == ["nome", "tipo", "valore"], "variable keys")
+                verifica(v["valore"] is None or isinstance(v["valore"], str), "valore")
+                if "punta" in v:
+                    verifica(v["punta"] is None or v["punta"] == "?" or v["punta"] in ids,
+                             "punta is a node, null or ?")
+                if v["tipo"].startswith("NodoLista *") and v["valore"] is not None:
+                    verifica("punta" in v, "a node pointer has punta")
+                if "rif" in v and v["rif"] is not None:
+                    verifica(v["rif"].keys() in ({"funzione", "nome"}, {"succ"}), "rif")
+    verifica(ultimo["uscita"].startswith(uscita), "the whole output ends the trace")
+
+
+# --- the cases ----------------------------------------------------------------------
+
+def caso_inscoda(t):
+    stato, _, _, record, _ = t("inscoda.cpp", INSCODA)
+    verifica(stato == 0, "status %d" % stato)
+    contratto(record, "inscoda.cpp")
+    ps = passi(record)
+    dentro = [p for p in ps if p["funzione"] == "InsCoda" and p["file"] == LIBRERIA]
+    verifica(dentro and dentro[0]["evento"] == "chiamata", "InsCoda's call step")
+    chiamata = dentro[0]
+    verifica(chiamata["riga"] == 7, "the call at InsCoda's opening line")
+    parametri = {v["nome"]: v["valore"] for v in chiamata["pila"][0]["variabili"]}
+    verifica(parametri["valore"] == "9", "parameters bound at the call")
+    walk = [p for p in dentro if p["riga"] == 14 and p["evento"] == "riga"]
+    verifica(len(walk) == 3, "the walk's line once per node walked: %d" % len(walk))
+    allocazione = [i for i, p in enumerate(ps) if p["funzione"] == "InsCoda" and p["riga"] == 8]
+    verifica(len(allocazione) == 1, "one allocation line")
+    i = allocazione[0]
+    verifica(len(ps[i]["nodi"]) == 3 and len(ps[i + 1]["nodi"]) == 4,
+             "the new node appears at the step after its allocation")
+    nuovo = nodo(ps[i + 1], 4)
+    verifica(nuovo["valore"] == 9 and nuovo["succ"] is None, "the new node's value and succ")
+    verifica(variabile(ps[i + 1]["pila"][0], "nuovo")["punta"] == 4, "nuovo points at it")
+    verifica(variabile(ps[i]["pila"][0], "nuovo")["valore"] is None,
+             "nuovo is not initialised before its line ran")
+
+
+def caso_ribalta(t):
+    stato, _, _, record, _ = t("ribalta.cpp", RIBALTA)
+    verifica(stato == 0, "status %d" % stato)
+    contratto(record, "ribalta.cpp")
+    ps = passi(record)
+    profondita = max(len(cornici(p, "ribaltaRicorsivo")) for p in ps)
+    verifica(profondita == 4, "4 frames deep at its deepest, not %d" % profondita)
+    # Nodes 1..4 hold 4..1, so the list runs 4, 3, 2, 1 by id.
+    piu_profondo = next(p for p in ps if len(cornici(p, "ribaltaRicorsivo")) == 4)
+    livelli = list(reversed(cornici(piu_profondo, "ribaltaRicorsivo")))  # outermost first
+    attesi = [{"funzione": "main", "nome": "lista"}, {"succ": 4}, {"succ": 3}, {"succ": 2}]
+    for livello, atteso in zip(livelli, attesi):
+        verifica(variabile(livello, "lista")["rif"] == atteso,
+                 "lista refers to %s, not %s" % (atteso, variabile(livello, "lista")["rif"]))
+        verifica(variabile(livello, "lista")["tipo"] == "NodoLista *&", "the reference's type")
+    verifica(piu_profondo["pila"][0]["funzione"] == "ribaltaRicorsivo", "innermost first")
+    verifica(piu_profondo["pila"][-1]["funzione"] == "main", "main outermost")
+    # The links, in the order they change.
+    cambi = []
+    prima = {}
+    for p in ps:
+        for n in p["nodi"]:
+            if n["id"] in prima and prima[n["id"]] != n["succ"]:
+                if any(c["funzione"] == "ribaltaRicorsivo" for c in p["pila"]) or \
+                        p["evento"] == "ritorno":
+                    cambi.append((n["id"], n["succ"]))
+            prima[n["id"]] = n["succ"]
+    # Each level cuts primo's link, turns secondo's back to primo, and
+    # stores the new first node through lista, into the link before it.
+    verifica(cambi[:8] == [(2, None), (1, 2), (3, 1), (3, None), (2, 3), (4, 1), (4, None),
+                           (3, 4)], "the links turn in the code's order: %s" % cambi[:8])
+    ritorni = [p for p in ps if p["evento"] == "ritorno" and p["pila"][0]["funzione"] ==
+               "ribaltaRicorsivo"]
+    verifica(len(ritorni) == 3 and all(p["riga"] == 133 for p in ritorni),
+             "each inner return at the caller's line")
+    verifica(all(p["ritorna"].startswith("0x") for p in ritorni), "returns a pointer")
+
+
+def caso_ordinata(t):
+    stato, uscita, _, record, _ = t("ordinata.cpp", ORDINATA)
+    verifica(stato == 7, "the program's own status, not %d" % stato)
+    verifica(uscita == "1 5 7 \n", "output passed through: %r" % uscita)
+    contratto(record, "ordinata.cpp")
+    ps = passi(record)
+    mie = [p for p in ps if p["funzione"] == "inserisciOrdinato"]
+    chiamate = [p for p in mie if p["evento"] == "chiamata"]
+    verifica(len(chiamate) == 3 and all(p["riga"] == 4 for p in chiamate), "three calls")
+    # The third call (7 into 1, 5) walks once: its lines in order.
+    terza = ps.index(chiamate[2])
+    righe = []
+    for p in ps[terza:]:
+        if p["funzione"] != "inserisciOrdinato":
+            break
+        righe.append(p["riga"])
+    verifica(righe == [4, 5, 6, 11, 12, 13, 12, 15, 16, 17],
+             "line by line: %s" % righe)
+    durante = [p for p in ps[terza:terza + len(righe)]]
+    corrente = [variabile(p["pila"][0], "corrente")["valore"] for p in durante]
+    verifica(corrente[:4] == [None] * 4 and all(c is not None for c in corrente[4:]),
+             "corrente has a value once line 11 ran: %s" % corrente)
+    ultimo = durante[-1]
+    verifica([variabile(ultimo["pila"][0], n)["punta"] for n in ("nuovo", "corrente")] == [3, 1],
+             "nuovo and corrente name their nodes")
+    verifica(ultimo["pila"][1]["funzione"] == "main", "main's frame below")
+    verifica(record[-1]["uscita"] == "1 5 7 \n", "the whole output")
+    scritto = next(p for p in ps if p["uscita"])
+    verifica(scritto["uscita"] == "1 ", "output at the step after the printf that wrote it, "
+             "unflushed: %r" % scritto["uscita"])
+
+
+def caso_fantasma(t):
+    stato, _, _, record, _ = t("fantasma.cpp", FANTASMA)
+    verifica(stato == 0, "status %d" % stato)
+    contratto(record, "fantasma.cpp")
+    ps = passi(record)
+    dopo = next(p for p in ps if p["file"] == "fantasma.cpp" and p["riga"] == 9)
+    tenuto = variabile(dopo["pila"][0], "tenuto")
+    verifica(tenuto["punta"] == 2, "tenuto still names the node it held")
+    verifica(nodo(dopo, 2)["stato"] == "liberato" and nodo(dopo, 2)["valore"] == 1,
+             "a freed ghost with its last value")
+    verifica(nodo(dopo, 1)["stato"] == "raggiungibile", "the other node reachable")
+    fine = next(p for p in ps if p["file"] == "fantasma.cpp" and p["riga"] == 11)
+    verifica(nodo(fine, 1)["stato"] == "perso", "InitLista loses the node")
+    verifica(nodo(fine, 2)["stato"] == "liberato", "the ghost stays freed")
+
+
+def caso_nullo(t):
+    stato, _, _, record, _ = t("nullo.cpp", NULLO)
+    verifica(stato == 139, "status %d" % stato)
+    contratto(record, "nullo.cpp")
+    fine = record[-1]
+    verifica(fine["fine"] == "segnale" and fine["segnale"] == "SIGSEGV", "segnale: %s" % fine)
+    verifica(fine["file"] == "nullo.cpp" and fine["riga"] == 5, "where: %s" % fine)
+    verifica(fine["stato"] == 139, "the status in the record")
+
+
+def caso_infinito(t):
+    stato, _, _, record, secondi = t("infinito.cpp", INFINITO,
+                                     opzioni=("--timeout", "2", "--max-steps", "100000000"))
+    verifica(stato == 124, "status %d" % stato)
+    contratto(record, "infinito.cpp")
+    fine = record[-1]
+    verifica(fine["fine"] == "tempo" and fine["stato"] == 124, "tempo: %s" % fine)
+    verifica(fine["file"] == "infinito.cpp" and fine["riga"] in (7, 8), "where: %s" % fine)
+    verifica(secondi < 2 + 30, "it stopped (after %.1f s)" % secondi)
+    verifica(len(passi(record)) > 10, "the steps before the limit are kept")
+
+
+def caso_ciclo(t):
+    stato, _, _, record, _ = t("ciclo.cpp", CICLO, opzioni=("--max-steps", "300"))
+    verifica(stato == 124, "status %d" % stato)
+    contratto(record, "ciclo.cpp")
+    fine = record[-1]
+    verifica(fine["fine"] == "passi" and fine["passi"] == 300, "passi: %s" % fine)
+    verifica(fine["file"] == LIBRERIA and fine["riga"] in (45, 46), "where: %s" % fine)
+    ultimo = passi(record)[-1]
+    verifica(nodo(ultimo, 2)["succ"] == 1, "the cycle is shown as it is")
+
+
+def caso_ingresso(t):
+    stato, uscita, _, record, _ = t("ingresso.cpp", INGRESSO, ingresso="3\n")
+    verifica(stato == 0, "status %d" % stato)
+    verifica(uscita == "how many? built 3 nodes\n", "output: %r" % uscita)
+    contratto(record, "ingresso.cpp")
+    ps = passi(record)
+    verifica(max(len(p["nodi"]) for p in ps) == 3, "3 nodes from the input")
+    chiesto = next(p for p in ps if p["uscita"])
+    verifica(chiesto["uscita"] == "how many? ", "the prompt at its step: %r" % chiesto["uscita"])
+    parziale = [p["uscita"] for p in ps if p["uscita"].startswith("how many? built 3")]
+    verifica(parziale and parziale[0] == "how many? built 3", "each write at its own step")
+
+
+def caso_errato(t):
+    stato, _, errori, record, _ = t("errato.cpp", ERRATO)
+    verifica(stato == 2, "status %d" % stato)
+    verifica("errato.cpp:4:" in errori and "error" in errori, "the compiler's message: %s" % errori)
+    verifica(not record, "no trace")
+    verifica(not os.path.exists(os.path.join(t.cartella, "traccia.jsonl")), "no --json file")
+    esito = subprocess.run([t.programma, "errato.cpp"], cwd=t.cartella, capture_output=True,
+                           text=True, timeout=120)
+    verifica(esito.returncode == 2 and not os.path.exists(os.path.join(t.cartella, "errato.html")),
+             "no page left behind")
+
+
+def caso_script(t):
+    stato, uscita, _, record, _ = t("prova.lista", SCRIPT)
+    verifica(stato == 0, "status %d" % stato)
+    verifica(uscita == "3\t\n3\t4\t\n4\t3\t\n3\t\n", "the shell's output: %r" % uscita)
+    contratto(record, "prova.lista")
+    ps = passi(record)
+    verifica(ps, "steps")
+    for p in ps:
+        if p["evento"] != "ritorno":
+            verifica(p["file"] == LIBRERIA, "only library lines: %s:%d" % (p["file"], p["riga"]))
+        verifica(p["contesto"]["file"] == "prova.lista", "the script line as context")
+    righe = sorted({p["contesto"]["riga"] for p in ps})
+    verifica(righe == [1, 2, 3, 4], "every command's line: %s" % righe)
+    chiamate = [p["funzione"] for p in ps if p["evento"] == "chiamata"]
+    verifica(chiamate == ["InsTesta", "InsCoda", "ribaltaIterativo", "DelTesta"],
+             "one call a command: %s" % chiamate)
+    ultimo = ps[-1]
+    verifica([n["stato"] for n in ultimo["nodi"]] == ["raggiungibile", "liberato"],
+             "the session's list holds what is reachable")
+
+
+def caso_solo_libreria(t):
+    stato, _, _, record, _ = t("inscoda.cpp", INSCODA, opzioni=("--library-only",))
+    verifica(stato == 0, "status %d" % stato)
+    contratto(record, "inscoda.cpp")
+    ps = passi(record)
+    for p in ps:
+        if p["evento"] != "ritorno":
+            verifica(p["file"] == LIBRERIA, "only library lines: %s:%d" % (p["file"], p["riga"]))
+    chiamate = [p["funzione"] for p in ps if p["evento"] == "chiamata"]
+    verifica(chiamate == ["InitLista", "InsTesta", "InsTesta", "InsTesta", "InsCoda", "DelTesta",
+                          "DelTesta", "DelTesta", "DelTesta"], "calls: %s" % chiamate)
+
+
+def caso_uscite(t):
+    """With no output option the page NAME.html, said on stderr; --svg
+    writes one picture a step, from step-0000.svg."""
+    cartella = t.cartella
+    os.makedirs(os.path.join(cartella, "passi"))
+    for vecchio in ("step-9999.svg", "nota.txt"):
+        with open(os.path.join(cartella, "passi", vecchio), "w", encoding="utf-8") as f:
+            f.write("an earlier run's\n")
+    stato, _, errori, _, _ = t("inscoda.cpp", INSCODA, opzioni=("--svg", "passi"))
+    verifica(stato == 0, "status %d" % stato)
+    with open(os.path.join(cartella, "traccia.jsonl"), encoding="utf-8") as f:
+        n = sum(1 for r in f if r.startswith('{"passo"'))
+    figure = sorted(os.listdir(os.path.join(cartella, "passi")))
+    verifica(figure == ["nota.txt"] + ["step-%04d.svg" % i for i in range(n)],
+             "one picture a step, the earlier run's gone, nothing else touched: %s" % figure[:3])
+    # A folder that others can change is refused before anything runs.
+    aperta = os.path.join(cartella, "aperta")
+    os.makedirs(aperta)
+    os.chmod(aperta, 0o777)
+    esito = subprocess.run([t.programma, "--svg", "aperta", "inscoda.cpp"], cwd=cartella,
+                           capture_output=True, text=True, timeout=120)
+    verifica(esito.returncode == 2 and "--svg aperta" in esito.stderr and not os.listdir(aperta),
+             "a folder others can write: %d %r" % (esito.returncode, esito.stderr))
+    esito = subprocess.run([t.programma, "inscoda.cpp"], cwd=cartella, capture_output=True,
+                           text=True, timeout=120)
+    verifica(esito.returncode == 0, "status %d: %s" % (esito.returncode, esito.stderr))
+    verifica("inscoda.html" in esito.stderr, "says where the page is: %r" % esito.stderr)
+    with open(os.path.join(cartella, "inscoda.html"), encoding="utf-8") as f:
+        verifica(f.read().startswith("<!DOCTYPE html>"), "a page")
+
+
+def caso_ritorni(t):
+    """One-line loops make a step a turn; returns carry their values."""
+    stato, _, _, record, _ = t("ritorni.cpp", RITORNI)
+    verifica(stato == 0, "status %d" % stato)
+    contratto(record, "ritorni.cpp")
+    ps = passi(record)
+    mie = [p for p in ps if p["file"] == "ritorni.cpp"]
+    # A step each time control comes back to the line: once a turn, and once
+    # more where the compiler checks the condition at the top (clang).
+    for riga, giri in ((5, 3), (9, 2)):
+        n = sum(1 for p in mie if p["riga"] == riga and p["evento"] == "riga")
+        verifica(n in (giri, giri + 1), "line %d: %d steps for %d turns" % (riga, n, giri))
+    ritorni = [(p["riga"], p.get("ritorna")) for p in mie if p["evento"] == "ritorno"]
+    verifica(ritorni == [(4, None), (5, None), (5, None), (5, None), (7, "true"), (8, "1"),
+                         (9, None), (9, None)], "returns, with the values of esiste and "
+             "eliminaElemPostoDispari and none for the void ones: %s" % ritorni)
+
+
+def caso_globale(t):
+    """A head at file scope keeps its nodes reachable."""
+    stato, _, _, record, _ = t("globale.cpp", GLOBALE)
+    verifica(stato == 0, "status %d" % stato)
+    contratto(record, "globale.cpp")
+    passo = next(p for p in passi(record) if p["file"] == "globale.cpp" and p["riga"] == 7)
+    verifica([n["stato"] for n in passo["nodi"]] == ["raggiungibile", "raggiungibile"],
+             "reachable from the global head: %s" % passo["nodi"])
+
+
+# Usage errors: (arguments, what the message says). Each ends with status 2
+# before anything is compiled or run.
+USI = [
+    (["--max-steps", "0", "a.cpp"], "--max-steps takes a whole number from 1"),
+    (["--timeout", "-1", "a.cpp"], "--timeout takes a number of seconds above 0"),
+    (["--max-nodes", "1", "a.cpp"], "--max-nodes takes a whole number from 2"),
+    (["--bogus", "a.cpp"], "unknown option '--bogus'"),
+    (["--json"], "option '--json' needs an argument"),
+    (["--library-only=1", "a.cpp"], "option '--library-only' takes no argument"),
+    ([], "no source file, script or program to trace"),
+    (["a.txt"], "'a.txt' is not a C++ source file"),
+    (["s.lista", "a.cpp"], "a script takes no other files or arguments"),
+    (["manca.cpp"], "cannot read 'manca.cpp'"),
+    (["--html", "a.cpp", "a.cpp"], "is the traced file itself"),
+    (["--json", "s.lista", "s.lista"], "--json s.lista is the traced file itself"),
+    (["--svg", "no/such/dir", "a.cpp"], "--svg no/such/dir: cannot make the folder"),
+    (["--", "no-such-program-anywhere"], "cannot run 'no-such-program-anywhere'"),
+]
+
+
+def caso_uso(t):
+    cartella = t.cartella
+    os.makedirs(cartella, exist_ok=True)
+    for nome in ("a.cpp", "a.txt", "s.lista"):
+        with open(os.path.join(cartella, nome), "w", encoding="utf-8") as f:
+            f.write("int main() { return 0; }\n")
+    for argomenti, atteso in USI:
+        esito = subprocess.run([t.programma, *argomenti], cwd=cartella, capture_output=True,
+                               text=True, timeout=60)
+        verifica(esito.returncode == 2, "%s: status %d" % (argomenti, esito.returncode))
+        verifica(atteso in esito.stderr, "%s: %r" % (argomenti, esito.stderr))
+    verifica(not os.path.exists(os.path.join(cartella, "a.html")), "nothing written")
+    # Without gdb: status 2, naming the package.
+    esito = subprocess.run([t.programma, "a.cpp"], cwd=cartella, capture_output=True, text=True,
+                           timeout=60, env=dict(os.environ, LISTA_GDB="no-such-gdb"))
+    verifica(esito.returncode == 2 and "Debian: apt-get install gdb" in esito.stderr,
+             "without gdb: %d %r" % (esito.returncode, esito.stderr))
+    verifica(not os.path.exists(os.path.join(cartella, "a.html")), "no page without gdb")
+
+
+CASI = {
+    "inscoda": caso_inscoda,
+    "ribalta": caso_ribalta,
+    "ordinata": caso_ordinata,
+    "fantasma": caso_fantasma,
+    "nullo": caso_nullo,
+    "infinito": caso_infinito,
+    "ciclo": caso_ciclo,
+    "ingresso": caso_ingresso,
+    "errato": caso_errato,
+    "script": caso_script,
+    "solo_libreria": caso_solo_libreria,
+    "ritorni": caso_ritorni,
+    "globale": caso_globale,
+    "uscite": caso_uscite,
+    "uso": caso_uso,
+}
+
+
+def puo_tracciare(programma, cartella):
+    """None when gdb can trace here, or why not."""
+    if shutil.which(os.environ.get("LISTA_GDB", "gdb")) is None:
+        return "gdb not found (Debian: gdb)"
+    stato, _, errori, _, _ = traccia(programma, cartella, "vuoto.cpp", "int main() { return 0; }\n")
+    if stato == 2 and ("ptrace" in errori or "Python" in errori):
+        return errori.strip()
+    return None
+
+
+def main():
+    programma, lavoro, nome = sys.argv[1], sys.argv[2], sys.argv[3]
+    cartella = os.path.join(lavoro, nome)
+    shutil.rmtree(cartella, ignore_errors=True)
+    motivo = None if nome == "uso" else puo_tracciare(programma, cartella)
+    if motivo is not None:
+        print("ListaTraccia.%s skipped: %s" % (nome, motivo))
+        return 77
+
+    def t(file, testo, opzioni=(), ingresso=None, dopo=()):
+        return traccia(programma, cartella, file, testo, opzioni, ingresso, dopo)
+
+    t.programma = programma
+    t.cartella = cartella
+
+    try:
+        CASI[nome](t)
+    except Fallito as e:
+        print("ListaTraccia.%s FAILED: %s" % (nome, e))
+        return 1
+    print("ListaTraccia.%s passed" % nome)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,402 @@
+// A trace's records, pictures and page, from hand-made traces: the JSON
+// lines read into records and refused with their line when malformed, and
+// each picture parsed as XML and checked on its structure (frames,
+// variables, the arrows of pointers and references, ghosts, places).
+#include "traccia.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "leggi_traccia.h"
+#include "visto.h"
+
+namespace {
+
+Traccia leggiFile(const std::string& nome) {
+    std::ifstream ingresso(std::string(LISTA_TRACCE_PROVA) + "/" + nome);
+    EXPECT_TRUE(ingresso) << nome;
+    Traccia traccia;
+    std::string errore;
+    EXPECT_TRUE(leggiTraccia(ingresso, traccia, errore, nome)) << errore;
+    return traccia;
+}
+
+const Traccia& ribalta() {
+    static const Traccia traccia = leggiFile("ribalta.jsonl");
+    return traccia;
+}
+
+// The step of traccia at line riga of file, the first from da on.
+std::size_t passoA(const Traccia& traccia, const std::string& funzione, std::size_t riga,
+                   std::size_t da = 0) {
+    for (std::size_t s = da; s < traccia.passi.size(); ++s) {
+        if (traccia.passi[s].funzione == funzione && traccia.passi[s].riga == riga) {
+            return s;
+        }
+    }
+    ADD_FAILURE() << "no step of " << funzione << " at line " << riga;
+    return 0;
+}
+
+TEST(LeggiTraccia, ReadsEveryRecordOfAHandMadeTrace) {
+    const Traccia& t = ribalta();
+    EXPECT_EQ(t.programma, "prova");
+    ASSERT_EQ(t.sorgenti.size(), 2u);
+    EXPECT_EQ(t.sorgenti[0].file, "prova.cpp");  // in the trace's order, not sorted
+    EXPECT_EQ(t.sorgenti[1].file, "src/lista.cpp");
+    EXPECT_EQ(t.sorgenti[0].righe.at(7), "    ribaltaRicorsivo(lista);");
+    ASSERT_TRUE(t.conFine);
+    EXPECT_EQ(t.fine.motivo, MotivoFine::uscito);
+    EXPECT_EQ(t.fine.passi, t.passi.size());
+    EXPECT_FALSE(t.fine.conPosizione);
+    EXPECT_EQ(t.fine.uscita, "done\n");
+
+    const PassoTraccia& chiamata = t.passi.at(1);
+    EXPECT_EQ(chiamata.evento, EventoTraccia::chiamata);
+    EXPECT_EQ(chiamata.funzione, "ribaltaRicorsivo");
+    ASSERT_EQ(chiamata.pila.size(), 2u);  // innermost first
+    EXPECT_EQ(chiamata.pila[1].funzione, "main");
+    const VariabileTraccia& lista = chiamata.pila[0].variabili.at(0);
+    EXPECT_EQ(lista.tipo, "NodoLista *&");
+    EXPECT_EQ(lista.rif, Riferimento::variabile);
+    EXPECT_EQ(lista.rifFunzione, "main");
+    EXPECT_EQ(lista.rifNome, "lista");
+    EXPECT_EQ(lista.punta, Bersaglio::nodo);
+    EXPECT_EQ(lista.puntaId, 1u);
+    EXPECT_FALSE(chiamata.pila[0].variabili.at(1).inizializzata);
+    EXPECT_EQ(t.passi.at(passoA(t, "ribaltaRicorsivo", 125, 2)).pila[0].variabili[0].rifSucc, 1u);
+
+    const PassoTraccia& ritorno = t.passi.at(passoA(t, "ribaltaRicorsivo", 133, 12));
+    EXPECT_EQ(ritorno.evento, EventoTraccia::ritorno);
+    EXPECT_TRUE(ritorno.conRitorna);
+    const PassoTraccia& ultimo = t.passi.back();
+    EXPECT_EQ(ultimo.uscita, "done\n");
+    EXPECT_EQ(ultimo.nodi.at(0).stato, StatoNodoTraccia::perso);
+    EXPECT_EQ(ultimo.nodi.at(2).stato, StatoNodoTraccia::liberato);
+    EXPECT_EQ(ultimo.nodi.at(2).valore, 3);  // a freed node keeps its last value
+}
+
+// A small trace that is right, line by line, for the malformed ones to
+// change one thing in.
+const char* const giusta[] = {
+    R"({"traccia": 1, "programma": "p", "sorgenti": {"p.cpp": ["int main() {", "  f();", "}"]}})",
+    R"({"passo": 0, "evento": "riga", "file": "p.cpp", "riga": 2, "funzione": "main", "pila": [{"funzione": "main", "file": "p.cpp", "riga": 2, "variabili": [{"nome": "l", "tipo": "NodoLista *", "valore": "0x10", "punta": 1}]}], "nodi": [{"id": 1, "valore": 7, "succ": null, "stato": "raggiungibile"}], "uscita": ""})",
+    R"({"passo": 1, "evento": "ritorno", "ritorna": "3", "file": "p.cpp", "riga": 3, "funzione": "main", "pila": [{"funzione": "main", "file": "p.cpp", "riga": 3, "variabili": []}], "nodi": [], "uscita": "x"})",
+    R"({"fine": "uscito", "stato": 0, "segnale": null, "file": null, "riga": null, "passi": 2, "uscita": "x\n"})",
+};
+
+std::string traccia(std::size_t riga = 99, const std::string& da = "", const std::string& a = "") {
+    std::string testo;
+    for (std::size_t i = 0; i < std::size(giusta); ++i) {
+        std::string linea = giusta[i];
+        if (i + 1 == riga) {
+            const std::size_t dove = linea.find(da);
+            EXPECT_NE(dove, std::string::npos) << da;
+            linea.replace(dove, da.size(), a);
+        }
+        testo += linea + "\n";
+    }
+    return testo;
+}
+
+TEST(LeggiTraccia, RefusesAMalformedTraceWithItsLine) {
+    struct Caso {
+        std::string testo;
+        std::string inizio;  // of the message
+        std::string parte;   // somewhere in it
+    };
+    const Caso casi[] = {
+        {traccia(), "", ""},  // the trace as it is: read
+        {"", "t:1: error: ", "empty"},
+        {traccia(2, "\"passo\": 0,", "\"passo\": 0"), "t:2:", "not JSON"},
+        {traccia(1, "\"traccia\": 1", "\"traccia\": 2"), "t:1: error: /traccia: ", "version"},
+        {traccia(1, "{\"traccia\": 1, ", "{"), "t:1: error: ", "header"},
+        {traccia(1, "[\"int main() {\"", "[7"), "t:1: error: /sorgenti/p.cpp/0: ", "string"},
+        {traccia(2, "{", "[{") + "]", "t:2:", "not JSON"},
+        {"[1]\n", "t:1: error: ", "object"},
+        {traccia(3, "\"passo\": 1", "\"passo\": 2"), "t:3: error: /passo: ", "step 1"},
+        {traccia(2, "\"riga\", \"file\"", "\"salto\", \"file\""), "t:2: error: /evento: ", ""},
+        {traccia(3, "\"ritorno\", \"ritorna\"", "\"riga\", \"ritorna\""),
+         "t:3: error: /ritorna: ", "return"},
+        {traccia(2, "\"file\": \"p.cpp\", \"riga\": 2, \"f",
+                 "\"file\": \"q.cpp\", \"riga\": 2, \"f"),
+         "t:2: error: /file: ", "q.cpp"},
+        {traccia(2, "\"riga\": 2, \"funzione\"", "\"riga\": 4, \"funzione\""),
+         "t:2: error: /riga: ", "past the end"},
+        {traccia(2, "\"riga\": 2, \"funzione\"", "\"riga\": 0, \"funzione\""),
+         "t:2: error: /riga: ", "from 1"},
+        {traccia(2, "\"riga\": 2, \"variabili\"", "\"riga\": 2.5, \"variabili\""),
+         "t:2: error: /pila/0/riga: ", "whole number"},
+        {traccia(2, "\"punta\": 1", "\"punta\": 2"),
+         "t:2: error: /pila/0/variabili/0/punta: ", "node 2"},
+        {traccia(2, "\"punta\": 1", "\"punta\": \"x\""),
+         "t:2: error: /pila/0/variabili/0/punta: ", "\"?\""},
+        {traccia(2, "\"succ\": null", "\"succ\": 5"), "t:2: error: /nodi/0/succ: ", "node 5"},
+        {traccia(2, "\"valore\": 7", "\"valore\": 2147483648"),
+         "t:2: error: /nodi/0/valore: ", "int"},
+        {traccia(2, "\"raggiungibile\"", "\"vivo\""), "t:2: error: /nodi/0/stato: ", ""},
+        {traccia(2, "\"nodi\": [",
+                 "\"nodi\": [{\"id\": 1, \"valore\": 1, \"succ\": null, \"stato\": \"perso\"}, "),
+         "t:2: error: /nodi/1/id: ", "twice"},
+        {traccia(2, "\"punta\": 1", "\"punta\": 1, \"rif\": {\"funzione\": \"main\"}"),
+         "t:2: error: /pila/0/variabili/0/rif: ", "\"nome\" is missing"},
+        {traccia(
+             2,
+             "\"pila\": [{\"funzione\": \"main\", \"file\": \"p.cpp\", \"riga\": 2, \"variabili\": "
+             "[{\"nome\": \"l\", \"tipo\": \"NodoLista *\", \"valore\": \"0x10\", \"punta\": 1}]}]",
+             "\"pila\": []"),
+         "t:2: error: /pila: ", "frame"},
+        {traccia(2, "\"uscita\": \"\"", "\"uscita\": 0"), "t:2: error: /uscita: ", "string"},
+        {traccia(4, "\"passi\": 2", "\"passi\": 3"), "t:4: error: /passi: ", "2 steps"},
+        {traccia(4, "\"uscito\", \"stato\": 0, \"segnale\": null",
+                 "\"segnale\", \"stato\": 139, \"segnale\": null"),
+         "t:4: error: /segnale: ", "signal"},
+        {traccia(4, "\"file\": null", "\"file\": \"p.cpp\""), "t:4: error: /riga: ", "both"},
+        {traccia(4, "\"fine\"", "\"fermo\""), "t:4: error: ", "\"fine\""},
+        {traccia(4, "{", "{\"ultimo\": 1}\n{"), "t:4: error: ", "\"fine\""},
+        {traccia() + giusta[3] + "\n", "t:5: error: ", "after the last"},
+        {traccia().substr(0, traccia().rfind("{\"fine\"")), "t:3: error: ", "without its last"},
+    };
+    for (const Caso& caso : casi) {
+        std::istringstream ingresso(caso.testo);
+        Traccia t;
+        std::string errore;
+        const bool letta = leggiTraccia(ingresso, t, errore, "t");
+        SCOPED_TRACE(caso.testo);
+        if (caso.inizio.empty()) {
+            EXPECT_TRUE(letta) << errore;
+            continue;
+        }
+        EXPECT_FALSE(letta);
+        EXPECT_EQ(errore.rfind(caso.inizio, 0), 0u) << errore;
+        EXPECT_NE(errore.find(caso.parte), std::string::npos) << errore;
+        EXPECT_EQ(errore.find('\n'), std::string::npos) << errore;
+    }
+}
+
+TEST(LeggiTraccia, KeepsWhatWasReadBeforeTheFault) {
+    std::istringstream ingresso(traccia(3, "\"passo\": 1", "\"passo\": 7"));
+    Traccia t;
+    std::string errore;
+    EXPECT_FALSE(leggiTraccia(ingresso, t, errore));
+    EXPECT_EQ(errore.rfind("trace:3: error: ", 0), 0u) << errore;
+    EXPECT_EQ(t.passi.size(), 1u);
+    EXPECT_EQ(t.sorgenti.size(), 1u);
+}
+
+TEST(DisegnoTraccia, EachFrameIsABoxWithItsVariablesAndTheInnermostIsCurrent) {
+    const Traccia& t = ribalta();
+    const std::vector<std::string> disegni = disegnaTraccia(t, 24, true);
+    ASSERT_EQ(disegni.size(), t.passi.size());
+    for (std::size_t s = 0; s < t.passi.size(); ++s) {
+        SCOPED_TRACE("step " + std::to_string(s));
+        const PassoTraccia& passo = t.passi[s];
+        // One by one, the same picture as all at once.
+        EXPECT_EQ(disegnaPassoTraccia(t, s, 24, true), disegni[s]);
+        const Visto visto = leggi(disegni[s]);
+        ASSERT_EQ(visto.cornici.size(), passo.pila.size());
+        for (std::size_t k = 0; k < passo.pila.size(); ++k) {
+            // Drawn outermost first, from the top.
+            const std::size_t i = passo.pila.size() - 1 - k;
+            EXPECT_EQ(visto.cornici[k].first, passo.pila[i].funzione);
+            EXPECT_EQ(visto.cornici[k].second, std::to_string(i));
+            std::vector<std::string> nomi;
+            for (const VariabileTraccia& v : passo.pila[i].variabili) {
+                nomi.push_back(v.nome);
+            }
+            EXPECT_EQ(visto.variabili.count(std::to_string(i)) != 0
+                          ? visto.variabili.at(std::to_string(i))
+                          : std::vector<std::string>{},
+                      nomi);
+        }
+        EXPECT_EQ(visto.correnti, std::vector<std::string>{"0"});
+        // Every initialised pointer has its arrow, to its node or to null.
+        std::set<std::string> attesi;
+        for (std::size_t i = 0; i < passo.pila.size(); ++i) {
+            for (const VariabileTraccia& v : passo.pila[i].variabili) {
+                if (v.inizializzata && v.rif != Riferimento::variabile &&
+                    v.rif != Riferimento::succ && v.punta != Bersaglio::nessuno) {
+                    attesi.insert(
+                        std::to_string(i) + ":" + v.nome + ">" +
+                        (v.punta == Bersaglio::nullo ? "nullo" : std::to_string(v.puntaId)));
+                }
+            }
+        }
+        EXPECT_EQ(visto.puntatori, attesi);
+        // Every link between nodes still allocated.
+        std::set<std::pair<std::string, std::string>> legami;
+        for (const NodoTraccia& nodo : passo.nodi) {
+            if (nodo.stato == StatoNodoTraccia::raggiungibile && nodo.succ == Bersaglio::nodo) {
+                legami.emplace(std::to_string(nodo.id), std::to_string(nodo.succId));
+            }
+        }
+        EXPECT_EQ(visto.legami, legami);
+    }
+}
+
+TEST(DisegnoTraccia, EachLevelsReferenceIsAnArrowToTheCellItRefersTo) {
+    const Traccia& t = ribalta();
+    // The deepest step: three frames of ribaltaRicorsivo under main.
+    const std::size_t s = passoA(t, "ribaltaRicorsivo", 127);
+    ASSERT_EQ(t.passi[s].pila.size(), 4u);
+    const Visto visto = leggi(disegnaPassoTraccia(t, s, 24, false));
+    EXPECT_EQ(visto.riferimenti,
+              (std::set<std::string>{"0:lista>succ-2", "1:lista>succ-1", "2:lista>main.lista"}));
+}
+
+TEST(DisegnoTraccia, NodesKeepTheirPlacesWhileTheReversalTurnsTheLinks) {
+    const Traccia& t = ribalta();
+    const std::size_t chiamata = 1;
+    const std::size_t ritorno = passoA(t, "main", 8, 2);
+    ASSERT_EQ(t.passi[ritorno].evento, EventoTraccia::ritorno);
+    const Visto primo = leggi(disegnaPassoTraccia(t, chiamata, 24, false));
+    EXPECT_EQ(primo.legami,
+              (std::set<std::pair<std::string, std::string>>{{"1", "2"}, {"2", "3"}}));
+    std::set<std::pair<std::string, std::string>> sostituiti;
+    for (std::size_t s = chiamata; s <= ritorno; ++s) {
+        const Visto visto = leggi(disegnaPassoTraccia(t, s, 24, false));
+        EXPECT_EQ(visto.posti, primo.posti) << "step " << s;
+        sostituiti.insert(visto.sostituiti.begin(), visto.sostituiti.end());
+    }
+    const Visto ultimo = leggi(disegnaPassoTraccia(t, ritorno, 24, false));
+    EXPECT_EQ(ultimo.legami,
+              (std::set<std::pair<std::string, std::string>>{{"3", "2"}, {"2", "1"}}));
+    // Each link that turned was shown, faint, where it had been.
+    EXPECT_EQ(sostituiti,
+              (std::set<std::pair<std::string, std::string>>{{"1", "2"}, {"2", "3"}, {"1", "3"}}));
+    // Back in main, the nodes are laid out again in list order, from main's lista.
+    const Visto dopo = leggi(disegnaPassoTraccia(t, ritorno + 1, 24, false));
+    EXPECT_LT(dopo.posti.at("3").first, dopo.posti.at("2").first);
+    EXPECT_LT(dopo.posti.at("2").first, dopo.posti.at("1").first);
+}
+
+TEST(DisegnoTraccia, APointerKeptAfterDelTestaPointsAtTheFreedGhost) {
+    const Traccia& t = ribalta();
+    const std::size_t s = passoA(t, "main", 11);
+    const Visto visto = leggi(disegnaPassoTraccia(t, s, 24, false));
+    EXPECT_EQ(visto.liberati, std::set<std::string>{"3"});
+    EXPECT_EQ(visto.pendenti, std::set<std::string>{"0:vecchio>3"});
+    EXPECT_EQ(visto.nodi, (std::set<std::string>{"1", "2"}));
+    // After InitLista, the two nodes left are lost; the ghost is still reached.
+    const Visto fine = leggi(disegnaPassoTraccia(t, t.passi.size() - 1, 24, false));
+    EXPECT_EQ(fine.persi, (std::set<std::string>{"1", "2"}));
+    EXPECT_TRUE(fine.nodi.empty());
+    EXPECT_EQ(fine.liberati, std::set<std::string>{"3"});
+    EXPECT_EQ(fine.puntatori, (std::set<std::string>{"0:lista>nullo", "0:vecchio>3"}));
+}
+
+TEST(DisegnoTraccia, AFreedNodeNothingReachesIsDrawnOnlyInTheStepThatFreedIt) {
+    std::istringstream ingresso(
+        traccia(3, "\"nodi\": []",
+                "\"nodi\": [{\"id\": 1, \"valore\": 7, \"succ\": null, \"stato\": \"liberato\"}]"));
+    Traccia t;
+    std::string errore;
+    ASSERT_TRUE(leggiTraccia(ingresso, t, errore)) << errore;
+    EXPECT_EQ(leggi(disegnaPassoTraccia(t, 1, 24, false)).liberati, std::set<std::string>{"1"});
+    t.passi.push_back(t.passi[1]);
+    t.passi[2].passo = 2;
+    EXPECT_TRUE(leggi(disegnaPassoTraccia(t, 2, 24, false)).liberati.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A step of a program that has made a list of lunghezza nodes, 10, 20, ...,
+// held by main's lista, with profondita frames of f above main.
+Traccia costruita(std::size_t lunghezza, std::size_t profondita) {
+    Traccia t;
+    t.programma = "costruita";
+    t.sorgenti.push_back(SorgenteTraccia{"c.cpp", {"int main() {", "}"}});
+    PassoTraccia passo;
+    passo.file = "c.cpp";
+    passo.riga = 1;
+    passo.funzione = "f";
+    for (std::size_t id = 1; id <= lunghezza; ++id) {
+        NodoTraccia nodo;
+        nodo.id = id;
+        nodo.valore = static_cast<int>(id * 10);
+        nodo.succ = id < lunghezza ? Bersaglio::nodo : Bersaglio::nullo;
+        nodo.succId = id < lunghezza ? id + 1 : 0;
+        passo.nodi.push_back(nodo);
+    }
+    for (std::size_t i = 0; i < profondita; ++i) {
+        VariabileTraccia n;
+        n.nome = "n";
+        n.tipo = "int";
+        n.valore = std::to_string(i);
+        VariabileTraccia ultimo;
+        ultimo.nome = "ultimo";
+        ultimo.tipo = "NodoLista *";
+        ultimo.valore = "0x1";
+        ultimo.punta = Bersaglio::nodo;
+        ultimo.puntaId = lunghezza;
+        passo.pila.push_back(CorniceTraccia{"f", "c.cpp", 1, {n, ultimo}});
+    }
+    VariabileTraccia lista;
+    lista.nome = "lista";
+    lista.tipo = "NodoLista *";
+    lista.valore = "0x1";
+    lista.punta = lunghezza == 0 ? Bersaglio::nullo : Bersaglio::nodo;
+    lista.puntaId = 1;
+    passo.pila.push_back(CorniceTraccia{"main", "c.cpp", 1, {lista}});
+    t.passi.push_back(passo);
+    return t;
+}
+
+TEST(DisegnoTraccia, ADeepStackShowsItsOutermostAndInnermostFramesAroundAMark) {
+    const Visto visto = leggi(disegnaPassoTraccia(costruita(3, 20), 0, 24, true));
+    std::vector<std::string> livelli;
+    for (const auto& cornice : visto.cornici) {
+        livelli.push_back(cornice.second);
+    }
+    EXPECT_EQ(livelli, (std::vector<std::string>{"20", "19", "5", "4", "3", "2", "1", "0"}));
+    const std::vector<Elemento> mark = conClasse(visto.tutti, "cornici-nascoste");
+    ASSERT_EQ(mark.size(), 1u);
+    EXPECT_EQ(mark[0].attributi.at("data-quanti"), "13");
+    EXPECT_EQ(visto.correnti, std::vector<std::string>{"0"});
+    // A shallow one shows every frame and no mark.
+    const Visto basso = leggi(disegnaPassoTraccia(costruita(3, 7), 0, 24, true));
+    EXPECT_EQ(basso.cornici.size(), 8u);
+    EXPECT_TRUE(conClasse(basso.tutti, "cornici-nascoste").empty());
+}
+
+TEST(DisegnoTraccia, NodesPastMaxNodesAreCountedByAMarkThatTheirPointersReach) {
+    const Visto visto = leggi(disegnaPassoTraccia(costruita(30, 1), 0, 24, true));
+    EXPECT_EQ(visto.nodi.size(), 24u);
+    const std::vector<Elemento> altri = conClasse(visto.tutti, "altri");
+    ASSERT_EQ(altri.size(), 1u);
+    EXPECT_EQ(altri[0].attributi.at("data-quanti"), "6");
+    // ultimo designates node 30, behind the mark: its arrow is still drawn.
+    EXPECT_EQ(visto.puntatori, (std::set<std::string>{"0:ultimo>30", "1:lista>1"}));
+    EXPECT_EQ(visto.nodi.count("25"), 0u);
+}
+
+TEST(DisegnoTraccia, AnyTextOfTheProgramIsEscaped) {
+    Traccia t = costruita(1, 1);
+    PassoTraccia& passo = t.passi[0];
+    passo.pila[0].funzione = "f<int>";
+    passo.pila[0].variabili[0].nome = "a&b";
+    passo.pila[0].variabili[0].valore = "\"</svg>\xFF\x01";
+    passo.ritorna = "<script>";
+    passo.conRitorna = true;
+    passo.evento = EventoTraccia::ritorno;
+    const std::string svg = disegnaPassoTraccia(t, 0, 24, true);
+    const Visto visto = leggi(svg);
+    EXPECT_EQ(visto.cornici.front().first, "main");
+    EXPECT_EQ(visto.cornici.back().first, "f<int>");
+    EXPECT_EQ(visto.variabili.at("0").front(), "a&b");
+    EXPECT_EQ(svg.find("<script"), std::string::npos);
+    std::ostringstream pagina;
+    scriviPaginaTraccia(pagina, t, 24);
+    EXPECT_EQ(pagina.str().find("</svg>\xFF"), std::string::npos);
+}
+
+}  // namespace

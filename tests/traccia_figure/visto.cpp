@@ -1,0 +1,67 @@
+#include "visto.h"
+
+#include <gtest/gtest.h>
+
+Visto leggi(const std::string& svg) {
+    Visto visto;
+    std::string errore;
+    EXPECT_TRUE(leggiXml(svg, visto.tutti, errore)) << errore << "\n" << svg;
+    EXPECT_EQ(svg.find("textLength"), std::string::npos);
+    const Elemento& radice = visto.tutti.at(0);
+    const long larghezza = std::stol(radice.attributi.at("width"));
+    const long altezza = std::stol(radice.attributi.at("height"));
+    std::string livello;  // of the frame being read
+    for (std::size_t i = 0; i < visto.tutti.size(); ++i) {
+        const Elemento& e = visto.tutti[i];
+        const auto a = [&](const char* nome) { return e.attributi.at(nome); };
+        if (e.nome == "rect" && !haClasse(e, "sfondo")) {
+            // Every box inside the picture.
+            const long x = std::stol(a("x"));
+            const long y = std::stol(a("y"));
+            EXPECT_GE(x, 0);
+            EXPECT_GE(y, 0);
+            EXPECT_LE(x + std::stol(a("width")), larghezza);
+            EXPECT_LE(y + std::stol(a("height")), altezza);
+        }
+        if (haClasse(e, "cornice")) {
+            livello = a("data-livello");
+            visto.cornici.emplace_back(a("data-funzione"), livello);
+            if (haClasse(e, "corrente")) {
+                visto.correnti.push_back(livello);
+            }
+        }
+        if (haClasse(e, "variabile")) {
+            visto.variabili[livello].push_back(a("data-nome"));
+        }
+        const auto freccia = [&] {
+            return a("data-livello") + ":" + a("data-da") + ">" + a("data-a");
+        };
+        if (haClasse(e, "puntatore")) {
+            visto.puntatori.insert(freccia());
+            if (haClasse(e, "pendente")) {
+                visto.pendenti.insert(freccia());
+            }
+        }
+        if (haClasse(e, "riferimento")) {
+            visto.riferimenti.insert(freccia());
+        }
+        const bool nodo = haClasse(e, "nodo");
+        if (nodo || haClasse(e, "liberato") || haClasse(e, "perso")) {
+            EXPECT_EQ(e.nome, "g");
+            (nodo                      ? visto.nodi
+             : haClasse(e, "liberato") ? visto.liberati
+                                       : visto.persi)
+                .insert(a("data-id"));
+            EXPECT_EQ(visto.tutti.at(i + 2).nome, "rect");
+            visto.posti[a("data-id")] = {std::stol(visto.tutti[i + 2].attributi.at("x")),
+                                         std::stol(visto.tutti[i + 2].attributi.at("y"))};
+        }
+        if (haClasse(e, "collegamento")) {
+            visto.legami.emplace(a("data-da"), a("data-a"));
+        }
+        if (haClasse(e, "sostituito")) {
+            visto.sostituiti.emplace(a("data-da"), a("data-a"));
+        }
+    }
+    return visto;
+}

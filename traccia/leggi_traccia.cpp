@@ -1,0 +1,378 @@
+#include "leggi_traccia.h"
+
+#include <climits>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// sorgenti keeps the order the trace gives its files in.
+using Json = nlohmann::ordered_json;
+
+// What is wrong with one record, and where inside it, as a JSON pointer
+// ("/pila/0/variabili/1/punta").
+struct Malformato {
+    std::string dove;
+    std::string cosa;
+};
+
+[[noreturn]] void rifiuta(const std::string& dove, const std::string& cosa) {
+    throw Malformato{dove, cosa};
+}
+
+const Json& campo(const Json& oggetto, const std::string& dove, const char* nome) {
+    const auto trovato = oggetto.find(nome);
+    if (trovato == oggetto.end()) {
+        rifiuta(dove, std::string("\"") + nome + "\" is missing");
+    }
+    return *trovato;
+}
+
+const Json& oggetto(const Json& valore, const std::string& dove) {
+    if (!valore.is_object()) {
+        rifiuta(dove, "an object expected");
+    }
+    return valore;
+}
+
+const Json& vettore(const Json& valore, const std::string& dove) {
+    if (!valore.is_array()) {
+        rifiuta(dove, "an array expected");
+    }
+    return valore;
+}
+
+std::string stringa(const Json& valore, const std::string& dove) {
+    if (!valore.is_string()) {
+        rifiuta(dove, "a string expected");
+    }
+    return valore.get<std::string>();
+}
+
+// A whole number from minimo up, as the records count lines, steps and ids.
+std::size_t naturale(const Json& valore, const std::string& dove, std::size_t minimo) {
+    // nlohmann reads every whole number from 0 up as unsigned.
+    if (!valore.is_number_unsigned()) {
+        rifiuta(dove, "a whole number expected");
+    }
+    const auto numero = valore.get<std::uint64_t>();
+    if (numero < minimo || numero > SIZE_MAX) {
+        rifiuta(dove, "a number from " + std::to_string(minimo) + " expected");
+    }
+    return static_cast<std::size_t>(numero);
+}
+
+int intero(const Json& valore, const std::string& dove) {
+    if (!valore.is_number_integer()) {
+        rifiuta(dove, "an int expected");
+    }
+    if (valore.is_number_unsigned()) {
+        if (valore.get<std::uint64_t>() > static_cast<std::uint64_t>(INT_MAX)) {
+            rifiuta(dove, "an int expected");
+        }
+        return static_cast<int>(valore.get<std::uint64_t>());
+    }
+    const auto numero = valore.get<std::int64_t>();
+    if (numero < INT_MIN || numero > INT_MAX) {
+        rifiuta(dove, "an int expected");
+    }
+    return static_cast<int>(numero);
+}
+
+// A node's id, null, or "?": where a pointer or a succ points.
+Bersaglio bersaglio(const Json& valore, const std::string& dove, std::size_t& id) {
+    if (valore.is_null()) {
+        return Bersaglio::nullo;
+    }
+    if (valore.is_string() && valore.get<std::string>() == "?") {
+        return Bersaglio::ignoto;
+    }
+    if (!valore.is_number_integer()) {
+        rifiuta(dove, "a node's id, null or \"?\" expected");
+    }
+    id = naturale(valore, dove, 1);
+    return Bersaglio::nodo;
+}
+
+std::vector<std::string> righe(const Json& valore, const std::string& dove) {
+    std::vector<std::string> testo;
+    const Json& elenco = vettore(valore, dove);
+    testo.reserve(elenco.size());
+    for (std::size_t i = 0; i < elenco.size(); ++i) {
+        testo.push_back(stringa(elenco[i], dove + "/" + std::to_string(i)));
+    }
+    return testo;
+}
+
+void leggiIntestazione(const Json& record, Traccia& traccia) {
+    const Json& versione = campo(record, "", "traccia");
+    if (!versione.is_number_integer() || versione.get<std::int64_t>() != 1) {
+        rifiuta("/traccia", "version 1 expected (this reader knows no other)");
+    }
+    traccia.programma = stringa(campo(record, "", "programma"), "/programma");
+    const Json& sorgenti = oggetto(campo(record, "", "sorgenti"), "/sorgenti");
+    for (const auto& [file, testo] : sorgenti.items()) {
+        const std::string dove = "/sorgenti/" + file;
+        traccia.sorgenti.push_back(SorgenteTraccia{file, righe(testo, dove)});
+    }
+}
+
+// A place in the sources: the file must be one of the header's, the line one of its.
+void posizione(const Traccia& traccia, const Json& record, const std::string& dove,
+               std::string& file, std::size_t& riga) {
+    file = stringa(campo(record, dove, "file"), dove + "/file");
+    riga = naturale(campo(record, dove, "riga"), dove + "/riga", 1);
+    for (const SorgenteTraccia& sorgente : traccia.sorgenti) {
+        if (sorgente.file == file) {
+            if (riga > sorgente.righe.size()) {
+                rifiuta(dove + "/riga", "line " + std::to_string(riga) + " is past the end of " +
+                                            file + " (" + std::to_string(sorgente.righe.size()) +
+                                            " lines)");
+            }
+            return;
+        }
+    }
+    rifiuta(dove + "/file", "\"" + file + "\" is not one of the header's sources");
+}
+
+VariabileTraccia leggiVariabile(const Json& record, const std::string& dove) {
+    oggetto(record, dove);
+    VariabileTraccia variabile;
+    variabile.nome = stringa(campo(record, dove, "nome"), dove + "/nome");
+    variabile.tipo = stringa(campo(record, dove, "tipo"), dove + "/tipo");
+    const Json& valore = campo(record, dove, "valore");
+    variabile.inizializzata = !valore.is_null();
+    if (variabile.inizializzata) {
+        variabile.valore = stringa(valore, dove + "/valore");
+    }
+    if (const auto punta = record.find("punta"); punta != record.end()) {
+        variabile.punta = bersaglio(*punta, dove + "/punta", variabile.puntaId);
+    }
+    if (const auto rif = record.find("rif"); rif != record.end()) {
+        const std::string doveRif = dove + "/rif";
+        if (rif->is_null()) {
+            variabile.rif = Riferimento::ignoto;
+            return variabile;
+        }
+        oggetto(*rif, doveRif);
+        if (const auto succ = rif->find("succ"); succ != rif->end()) {
+            variabile.rif = Riferimento::succ;
+            variabile.rifSucc = naturale(*succ, doveRif + "/succ", 1);
+        } else {
+            variabile.rif = Riferimento::variabile;
+            variabile.rifFunzione =
+                stringa(campo(*rif, doveRif, "funzione"), doveRif + "/funzione");
+            variabile.rifNome = stringa(campo(*rif, doveRif, "nome"), doveRif + "/nome");
+        }
+    }
+    return variabile;
+}
+
+NodoTraccia leggiNodo(const Json& record, const std::string& dove) {
+    oggetto(record, dove);
+    NodoTraccia nodo;
+    nodo.id = naturale(campo(record, dove, "id"), dove + "/id", 1);
+    nodo.valore = intero(campo(record, dove, "valore"), dove + "/valore");
+    nodo.succ = bersaglio(campo(record, dove, "succ"), dove + "/succ", nodo.succId);
+    const std::string stato = stringa(campo(record, dove, "stato"), dove + "/stato");
+    if (stato == "raggiungibile") {
+        nodo.stato = StatoNodoTraccia::raggiungibile;
+    } else if (stato == "perso") {
+        nodo.stato = StatoNodoTraccia::perso;
+    } else if (stato == "liberato") {
+        nodo.stato = StatoNodoTraccia::liberato;
+    } else {
+        rifiuta(dove + "/stato", "\"raggiungibile\", \"perso\" or \"liberato\" expected");
+    }
+    return nodo;
+}
+
+PassoTraccia leggiPasso(const Json& record, const Traccia& traccia) {
+    PassoTraccia passo;
+    passo.passo = naturale(campo(record, "", "passo"), "/passo", 0);
+    if (passo.passo != traccia.passi.size()) {
+        rifiuta("/passo", "step " + std::to_string(traccia.passi.size()) + " expected here");
+    }
+    const std::string evento = stringa(campo(record, "", "evento"), "/evento");
+    if (evento == "riga") {
+        passo.evento = EventoTraccia::riga;
+    } else if (evento == "chiamata") {
+        passo.evento = EventoTraccia::chiamata;
+    } else if (evento == "ritorno") {
+        passo.evento = EventoTraccia::ritorno;
+    } else {
+        rifiuta("/evento", "\"riga\", \"chiamata\" or \"ritorno\" expected");
+    }
+    if (const auto ritorna = record.find("ritorna"); ritorna != record.end()) {
+        if (passo.evento != EventoTraccia::ritorno) {
+            rifiuta("/ritorna", "only a return has a returned value");
+        }
+        passo.conRitorna = true;
+        passo.ritorna = stringa(*ritorna, "/ritorna");
+    }
+    posizione(traccia, record, "", passo.file, passo.riga);
+    passo.funzione = stringa(campo(record, "", "funzione"), "/funzione");
+    if (const auto contesto = record.find("contesto"); contesto != record.end()) {
+        oggetto(*contesto, "/contesto");
+        passo.conContesto = true;
+        posizione(traccia, *contesto, "/contesto", passo.contestoFile, passo.contestoRiga);
+    }
+
+    const Json& nodi = vettore(campo(record, "", "nodi"), "/nodi");
+    std::set<std::size_t> ids;
+    for (std::size_t i = 0; i < nodi.size(); ++i) {
+        const std::string dove = "/nodi/" + std::to_string(i);
+        passo.nodi.push_back(leggiNodo(nodi[i], dove));
+        if (!ids.insert(passo.nodi.back().id).second) {
+            rifiuta(dove + "/id", "node " + std::to_string(passo.nodi.back().id) + " twice");
+        }
+    }
+    const auto nodoNoto = [&](Bersaglio b, std::size_t id, const std::string& dove) {
+        if (b == Bersaglio::nodo && ids.count(id) == 0) {
+            rifiuta(dove, "node " + std::to_string(id) + " is not in \"nodi\"");
+        }
+    };
+    for (std::size_t i = 0; i < passo.nodi.size(); ++i) {
+        nodoNoto(passo.nodi[i].succ, passo.nodi[i].succId, "/nodi/" + std::to_string(i) + "/succ");
+    }
+
+    const Json& pila = vettore(campo(record, "", "pila"), "/pila");
+    if (pila.empty()) {
+        rifiuta("/pila", "at least the frame of the running function expected");
+    }
+    for (std::size_t i = 0; i < pila.size(); ++i) {
+        const std::string dove = "/pila/" + std::to_string(i);
+        oggetto(pila[i], dove);
+        CorniceTraccia cornice;
+        cornice.funzione = stringa(campo(pila[i], dove, "funzione"), dove + "/funzione");
+        posizione(traccia, pila[i], dove, cornice.file, cornice.riga);
+        const Json& variabili = vettore(campo(pila[i], dove, "variabili"), dove + "/variabili");
+        for (std::size_t j = 0; j < variabili.size(); ++j) {
+            const std::string doveVar = dove + "/variabili/" + std::to_string(j);
+            cornice.variabili.push_back(leggiVariabile(variabili[j], doveVar));
+            const VariabileTraccia& variabile = cornice.variabili.back();
+            nodoNoto(variabile.punta, variabile.puntaId, doveVar + "/punta");
+            if (variabile.rif == Riferimento::succ) {
+                nodoNoto(Bersaglio::nodo, variabile.rifSucc, doveVar + "/rif/succ");
+            }
+        }
+        passo.pila.push_back(std::move(cornice));
+    }
+    passo.uscita = stringa(campo(record, "", "uscita"), "/uscita");
+    return passo;
+}
+
+void leggiFine(const Json& record, Traccia& traccia) {
+    FineTraccia& fine = traccia.fine;
+    const std::string motivo = stringa(campo(record, "", "fine"), "/fine");
+    if (motivo == "uscito") {
+        fine.motivo = MotivoFine::uscito;
+    } else if (motivo == "segnale") {
+        fine.motivo = MotivoFine::segnale;
+    } else if (motivo == "passi") {
+        fine.motivo = MotivoFine::passi;
+    } else if (motivo == "tempo") {
+        fine.motivo = MotivoFine::tempo;
+    } else {
+        rifiuta("/fine", "\"uscito\", \"segnale\", \"passi\" or \"tempo\" expected");
+    }
+    fine.stato = intero(campo(record, "", "stato"), "/stato");
+    const Json& segnale = campo(record, "", "segnale");
+    if (!segnale.is_null()) {
+        fine.segnale = stringa(segnale, "/segnale");
+    }
+    if (fine.motivo == MotivoFine::segnale && fine.segnale.empty()) {
+        rifiuta("/segnale", "the signal's name expected");
+    }
+    const Json& file = campo(record, "", "file");
+    const Json& riga = campo(record, "", "riga");
+    if (file.is_null() != riga.is_null()) {
+        rifiuta(file.is_null() ? "/file" : "/riga",
+                "\"file\" and \"riga\" are both null or neither");
+    }
+    fine.conPosizione = !file.is_null();
+    if (fine.conPosizione) {
+        posizione(traccia, record, "", fine.file, fine.riga);
+    }
+    fine.passi = naturale(campo(record, "", "passi"), "/passi", 0);
+    if (fine.passi != traccia.passi.size()) {
+        rifiuta("/passi", std::to_string(traccia.passi.size()) + " steps were recorded");
+    }
+    fine.uscita = stringa(campo(record, "", "uscita"), "/uscita");
+    traccia.conFine = true;
+}
+
+}  // namespace
+
+bool leggiTraccia(std::istream& ingresso, Traccia& traccia, std::string& errore,
+                  const std::string& nome) {
+    traccia = Traccia{};
+    errore.clear();
+    std::string riga;
+    std::size_t numero = 0;
+    const auto sbaglio = [&](const std::string& testo) {
+        errore = nome + ":" + std::to_string(numero) + ": error: " + testo;
+        return false;
+    };
+    while (std::getline(ingresso, riga)) {
+        ++numero;
+        if (traccia.conFine) {
+            return sbaglio("a record after the last one (\"fine\")");
+        }
+        Json record;
+        try {
+            record = Json::parse(riga);
+        } catch (const Json::parse_error& e) {
+            // nlohmann's message says "parse error at line 1, column C: WHAT";
+            // the column is kept, as a compiler would give it.
+            std::string testo = e.what();
+            const std::string segno = "column ";
+            const std::size_t dove = testo.find(segno);
+            if (dove != std::string::npos) {
+                const std::size_t dopo = testo.find(": ", dove);
+                if (dopo != std::string::npos) {
+                    const std::string colonna =
+                        testo.substr(dove + segno.size(), dopo - dove - segno.size());
+                    errore = nome + ":" + std::to_string(numero) + ":";
+                    errore += colonna;
+                    errore += ": error: not JSON: " + testo.substr(dopo + 2);
+                    return false;
+                }
+            }
+            return sbaglio("not JSON: " + testo);
+        }
+        try {
+            oggetto(record, "");
+            if (numero == 1) {
+                if (!record.contains("traccia")) {
+                    rifiuta("", "the header expected (\"traccia\", \"programma\", \"sorgenti\")");
+                }
+                leggiIntestazione(record, traccia);
+            } else if (record.contains("passo")) {
+                traccia.passi.push_back(leggiPasso(record, traccia));
+            } else if (record.contains("fine")) {
+                leggiFine(record, traccia);
+            } else {
+                rifiuta("", "a step (\"passo\") or the last record (\"fine\") expected");
+            }
+        } catch (const Malformato& m) {
+            return sbaglio((m.dove.empty() ? "" : m.dove + ": ") + m.cosa);
+        } catch (const Json::exception& e) {
+            return sbaglio(e.what());
+        }
+    }
+    if (ingresso.bad()) {
+        return sbaglio("the trace could not be read");
+    }
+    if (numero == 0) {
+        ++numero;
+        return sbaglio("the trace is empty: the header expected");
+    }
+    if (!traccia.conFine) {
+        return sbaglio("the trace ends without its last record (\"fine\")");
+    }
+    return true;
+}
