@@ -19,3 +19,17 @@ if(LISTA_BUILD_TESTS)
   set_tests_properties(lista_shell_velocita.stessiByte PROPERTIES TIMEOUT 60
     ENVIRONMENT TMPDIR=${CMAKE_CURRENT_BINARY_DIR})
 endif()
+
+# What the pictures cost: page bytes a step, memory and time.
+add_executable(lista_pagina_misura pagina_misura.cpp)
+target_compile_definitions(lista_pagina_misura PRIVATE LISTA_SHELL_PATH="$<TARGET_FILE:ListaShell>")
+add_dependencies(lista_pagina_misura ListaShell)
+target_link_libraries(lista_pagina_misura PRIVATE lista_figure)
+lista_optimise(lista_pagina_misura)
+lista_common_options(lista_pagina_misura)
+
+if(LISTA_BUILD_TESTS AND LISTA_CON_ZLIB)
+  # A size, not a time: 1000 InsTesta steps make at most 1 KiB of page a step.
+  add_test(NAME lista_pagina_misura.dimensione COMMAND lista_pagina_misura --check)
+  set_tests_properties(lista_pagina_misura.dimensione PROPERTIES TIMEOUT 120)
+endif()

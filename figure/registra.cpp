@@ -95,6 +95,22 @@ bool elencaImmagini(const Cartella& cartella, std::vector<std::string>& nomi, st
     return true;
 }
 
+// The list line as the page shows it: each value followed by a tab, the
+// values the picture hides given as their count.
+std::string rigaListaCorta(const std::vector<NodoFoto>& nodi, std::size_t maxNodi) {
+    std::string riga;
+    const auto [primi, nascosti] = taglio(nodi.size(), maxNodi);
+    for (std::size_t i = 0; i < nodi.size(); ++i) {
+        if (i == primi && nascosti > 0) {
+            riga += "\xE2\x80\xA6 " + std::to_string(nascosti) + " values not shown \xE2\x80\xA6\t";
+            i += nascosti - 1;
+            continue;
+        }
+        riga += std::to_string(nodi[i].valore) + "\t";
+    }
+    return riga;
+}
+
 // Checks the --svg folder, changing nothing: an existing one is opened, must
 // be the user's alone, must take a new file, and is listed; a missing one
 // needs its parent. daFare tells that it is missing.
@@ -189,6 +205,7 @@ bool registraAncora(const Registro& registro) {
 
 bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::string& errore) {
     registro.opzioni = opzioni;
+    registro.memoria.limitePersi = std::max<std::size_t>(opzioni.maxNodi, 2);
     bool daFare = false;
     std::vector<std::string> vecchie;
     if (!opzioni.cartellaSvg.empty() && !controllaCartella(registro, daFare, vecchie, errore)) {
@@ -218,7 +235,6 @@ bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::strin
             chiudiCartella(registro.cartella);
             return false;
         }
-        registro.pagina.maxPassi = opzioni.maxPassi;
     }
     // Everything is checked and open: only now is the disk changed.
     if (!opzioni.cartellaSvg.empty() && !preparaCartella(registro, daFare, vecchie, errore)) {
@@ -246,33 +262,37 @@ void registraRiga(Registro& registro, const std::string& testo) {
 }
 
 void registraPasso(Registro& registro, const NodoLista* testa, const std::vector<NodoLista*>& perse,
-                   std::size_t riga, const std::string& comando, const std::string& risultato,
-                   const std::string& rigaLista) {
+                   const Passo& passo) {
     if (!registraAncora(registro)) {
         return;
     }
-    if (registro.passi >= registro.opzioni.maxPassi) {
+    if (registro.passi > registro.opzioni.maxPassi) {
         registro.fermato = true;
-        registro.pagina.fermato = true;
-        registro.pagina.rigaFermata = riga;
+        registro.rigaFermata = passo.riga;
         return;
     }
-    const Fotografia foto = fotografa(registro.memoria, testa, perse);
-    const Didascalia didascalia{registro.passi, riga, comando, risultato};
+    const std::size_t maxNodi = std::max<std::size_t>(registro.opzioni.maxNodi, 2);
+    const Fotografia foto = fotografa(registro.memoria, testa, perse, passo.letto);
+    Didascalia didascalia{registro.passi, passo.riga,      passo.comando, passo.risultato,
+                          passo.nota,     passo.conValore, passo.valore,  false};
+    didascalia.valoreCambiato =
+        passo.conValore && registro.valoreVisto && passo.valore != registro.valorePrima;
+    registro.valoreVisto = passo.conValore;
+    registro.valorePrima = passo.valore;
+    const std::string svg = disegnaPasso(foto, didascalia, maxNodi);
     if (!registro.opzioni.cartellaSvg.empty() && registro.erroreScrittura.empty()) {
         const std::string nome = nomeSvg(registro.passi);
         std::string motivo;
-        if (!scriviFileIntero(registro.cartella, nome,
-                              disegnaPasso(foto, didascalia, registro.opzioni.maxNodi, true),
-                              motivo)) {
+        if (!scriviFileIntero(registro.cartella, nome, svg, motivo)) {
             registro.erroreScrittura =
                 "cannot write " + nelSvg(registro.opzioni.cartellaSvg, nome) + ": " + motivo;
         }
     }
     if (!registro.opzioni.filePagina.empty()) {
-        registro.pagina.passi.push_back(
-            PassoPagina{riga, comando, risultato, rigaLista,
-                        disegnaPasso(foto, didascalia, registro.opzioni.maxNodi, false)});
+        aggiungiPasso(registro.pagina,
+                      PassoPagina{passo.riga, passo.comando, passo.risultato, passo.nota,
+                                  rigaListaCorta(foto.collegati, maxNodi)},
+                      svg);
     }
     ++registro.passi;
 }
@@ -288,7 +308,8 @@ void registraErrore(Registro& registro, std::size_t riga, std::size_t colonna,
 bool chiudiRegistro(Registro& registro, std::string& errore) {
     if (registro.filePagina.fd >= 0) {
         std::ostringstream pagina;
-        scriviPagina(pagina, registro.pagina);
+        scriviPagina(pagina, registro.pagina,
+                     FineRegistro{registro.rigaFermata, registro.opzioni.maxPassi});
         std::string motivo;
         if (!scriviFileNuovo(registro.filePagina, pagina.str(), motivo)) {
             abbandonaFileNuovo(registro.filePagina);

@@ -941,7 +941,8 @@ std::string disegnaUno(const Traccia& traccia, std::size_t s, const Misure& m,
     svg += "<title>" + perXml(didascalia) + "</title>\n";
     svg += "<desc>" + perXml(descrizione(d)) + "</desc>\n";
     if (conStile) {
-        svg += "<style>\n" + risorsaDisegnoCss() + risorsaTracciaDisegno() + "</style>\n";
+        svg += "<style>\n" + std::string(risorsa("disegno.css").testo) + risorsaTracciaDisegno() +
+               "</style>\n";
     }
     svg +=
         "<rect class=\"sfondo\" width=\"" + n(m.larghezza) + "\" height=\"" + n(altezza) + "\"/>\n";

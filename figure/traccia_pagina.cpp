@@ -89,9 +89,9 @@ void scriviPaginaTraccia(std::ostream& uscita, const Traccia& traccia, std::size
     }
     std::string pagina = risorsaTracciaHtml();
     sostituisci(pagina, "<link rel=\"stylesheet\" href=\"pagina.css\">",
-                "<style>\n" + risorsaPaginaCss() + "</style>");
+                "<style>\n" + std::string(risorsa("pagina.css").testo) + "</style>");
     sostituisci(pagina, "<link rel=\"stylesheet\" href=\"disegno.css\">",
-                "<style>\n" + risorsaDisegnoCss() + "</style>");
+                "<style>\n" + std::string(risorsa("disegno.css").testo) + "</style>");
     sostituisci(pagina, "<link rel=\"stylesheet\" href=\"traccia-disegno.css\">",
                 "<style>\n" + risorsaTracciaDisegno() + "</style>");
     sostituisci(pagina, "<link rel=\"stylesheet\" href=\"traccia.css\">",

@@ -179,7 +179,8 @@ segnali)
         tail -c 8 "$lavoro/p.html" | grep -q '</html>' || fallisci "SIG$segnale: the page is not whole"
         grep -q "\"errore\":{\"riga\":3,\"colonna\":1,\"messaggio\":\"SIG$segnale" "$lavoro/p.html" ||
             fallisci "SIG$segnale: the page does not say where and why it stopped"
-        [ "$(grep -o '{"riga":[0-9]*,"comando":' "$lavoro/p.html" | wc -l)" = 3 ] ||
+        # The steps are compressed; the page's plain data count them.
+        grep -q '{"passi":3,"righe":' "$lavoro/p.html" ||
             fallisci "SIG$segnale: the page does not hold the start and two steps"
     done
     set +m
