@@ -18,3 +18,16 @@ if(LISTA_BUILD_TESTS)
   add_test(NAME lista_shell_velocita.stessiByte COMMAND lista_shell_velocita --check)
   set_tests_properties(lista_shell_velocita.stessiByte PROPERTIES TIMEOUT 60)
 endif()
+
+# What the pictures cost: page bytes a step, memory and time.
+add_executable(lista_pagina_misura pagina_misura.cpp)
+target_compile_definitions(lista_pagina_misura PRIVATE LISTA_SHELL_PATH="$<TARGET_FILE:ListaShell>")
+add_dependencies(lista_pagina_misura ListaShell)
+target_compile_features(lista_pagina_misura PRIVATE cxx_std_17)
+lista_common_options(lista_pagina_misura)
+
+if(LISTA_BUILD_TESTS)
+  # A size, not a time: 1000 InsTesta steps make at most 1 KiB of page a step.
+  add_test(NAME lista_pagina_misura.dimensione COMMAND lista_pagina_misura --check)
+  set_tests_properties(lista_pagina_misura.dimensione PROPERTIES TIMEOUT 120)
+endif()

@@ -12,38 +12,52 @@ std::size_t identita(MemoriaFoto& memoria, const NodoLista* indirizzo, bool& nuo
     }
     nuovo = true;
     const std::size_t id = memoria.nodi.size();
-    memoria.nodi.push_back(StatoNodo{indirizzo, 0, 0, 0});
+    memoria.nodi.push_back(StatoNodo{indirizzo, 0, 0, 0, false});
     memoria.idDi.emplace(indirizzo, id);
     return id;
 }
 
-// Records the chains of perse that were not seen before. Their nodes were
-// linked until the step, so they keep their identities.
-void aggiungiPersi(MemoriaFoto& memoria, const std::vector<NodoLista*>& perse) {
-    for (const NodoLista* testa : perse) {
-        if (testa == nullptr || !memoria.testePerse.insert(testa).second) {
-            continue;
-        }
-        std::vector<NodoFoto> catena;
-        std::unordered_set<std::size_t> incontrati;
-        for (const NodoLista* nodo = testa; nodo != nullptr; nodo = nodo->succ) {
+// Walks the chains of perse that were not seen before, once each. Their
+// nodes were linked until the step, so they keep their identities; the first
+// limitePersi of them are kept for the pictures, the rest only counted.
+// Returns true when there was a new one.
+bool aggiungiPersi(MemoriaFoto& memoria, const std::vector<NodoLista*>& perse) {
+    bool nuove = false;
+    for (; memoria.perseViste < perse.size(); ++memoria.perseViste) {
+        Persi& persi = memoria.persi;
+        bool tenutoPrima = false;  // the node before this one in the chain was kept
+        for (const NodoLista* nodo = perse[memoria.perseViste]; nodo != nullptr;
+             nodo = nodo->succ) {
             bool nuovo = false;
             const std::size_t id = identita(memoria, nodo, nuovo);
-            if (!incontrati.insert(id).second) {
-                break;
+            StatoNodo& stato = memoria.nodi[id];
+            if (stato.perso) {
+                break;  // a cycle, or a chain met before
             }
-            catena.push_back(NodoFoto{id, nodo->valore, false, false});
+            stato.perso = true;
+            nuove = true;
+            ++persi.totale;
+            if (tenutoPrima) {
+                persi.seguito.back() = true;
+            }
+            tenutoPrima = persi.nodi.size() < memoria.limitePersi;
+            if (tenutoPrima) {
+                persi.nodi.push_back(NodoFoto{id, nodo->valore, false, false, 0});
+                persi.seguito.push_back(false);
+            }
         }
-        memoria.persi.push_back(std::move(catena));
     }
+    return nuove;
 }
 
 }  // namespace
 
 Fotografia fotografa(MemoriaFoto& memoria, const NodoLista* testa,
-                     const std::vector<NodoLista*>& perse) {
+                     const std::vector<NodoLista*>& perse, const NodoLista* letto) {
     const std::size_t passata = ++memoria.passate;
     Fotografia foto;
+    foto.persi = &memoria.persi;
+    foto.lunghezzaPrima = memoria.ordine.size();
 
     // The one walk of the list: identities and values, in list order.
     for (const NodoLista* nodo = testa; nodo != nullptr; nodo = nodo->succ) {
@@ -56,6 +70,10 @@ Fotografia fotografa(MemoriaFoto& memoria, const NodoLista* testa,
         }
         stato.visto = passata;
         corrente.valore = nodo->valore;
+        corrente.indice = foto.collegati.size();
+        if (nodo == letto) {
+            foto.letto = corrente.indice;
+        }
         foto.collegati.push_back(corrente);
     }
 
@@ -63,11 +81,16 @@ Fotografia fotografa(MemoriaFoto& memoria, const NodoLista* testa,
     // succ of the previous snapshot.
     std::vector<std::size_t> ordine;
     ordine.reserve(foto.collegati.size());
+    bool cambiato = false;
     for (std::size_t i = 0; i < foto.collegati.size(); ++i) {
         NodoFoto& corrente = foto.collegati[i];
         StatoNodo& stato = memoria.nodi[corrente.id];
         const std::size_t succ = i + 1 < foto.collegati.size() ? foto.collegati[i + 1].id : 0;
         corrente.ricollegato = corrente.nuovo || stato.succ != succ;
+        if (!corrente.nuovo && stato.succ != succ && stato.succ != 0) {
+            foto.sostituiti.push_back(Sostituito{corrente.id, stato.succ});
+        }
+        cambiato = cambiato || corrente.ricollegato;
         stato.valore = corrente.valore;
         stato.succ = succ;
         ordine.push_back(corrente.id);
@@ -76,28 +99,26 @@ Fotografia fotografa(MemoriaFoto& memoria, const NodoLista* testa,
     const std::size_t primaPrima = memoria.ordine.empty() ? 0 : memoria.ordine.front();
     const std::size_t primaOra = ordine.empty() ? 0 : ordine.front();
     foto.testaCambiata = primaPrima != primaOra;
-
-    aggiungiPersi(memoria, perse);
-    std::unordered_set<std::size_t> persi;
-    for (const auto& catena : memoria.persi) {
-        for (const NodoFoto& nodo : catena) {
-            persi.insert(nodo.id);
-        }
+    if (foto.testaCambiata && primaPrima != 0) {
+        foto.sostituiti.insert(foto.sostituiti.begin(), Sostituito{0, primaPrima});
     }
+
+    const bool nuovePerse = aggiungiPersi(memoria, perse);
 
     // Nodes of the previous list that are neither in this one nor lost were
     // freed: their ghosts take the values of the previous snapshot.
-    for (const std::size_t id : memoria.ordine) {
+    for (std::size_t i = 0; i < memoria.ordine.size(); ++i) {
+        const std::size_t id = memoria.ordine[i];
         StatoNodo& stato = memoria.nodi[id];
-        if (stato.visto == passata || persi.count(id) != 0) {
+        if (stato.visto == passata || stato.perso) {
             continue;
         }
-        foto.liberati.push_back(NodoFoto{id, stato.valore, false, false});
+        foto.liberati.push_back(NodoFoto{id, stato.valore, false, false, i});
         memoria.idDi.erase(stato.indirizzo);
         stato.indirizzo = nullptr;
     }
 
+    foto.invariato = !cambiato && !foto.testaCambiata && foto.liberati.empty() && !nuovePerse;
     memoria.ordine = std::move(ordine);
-    foto.persi = memoria.persi;
     return foto;
 }

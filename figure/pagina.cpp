@@ -1,66 +1,78 @@
 #include "pagina.h"
 
-#include "risorse.h"
+#include "disegna.h"
+#include "documento.h"
+#include "legenda.h"
 #include "testo.h"
 
 namespace {
 
-// Puts contenuto in place of the one occurrence of segnaposto in pagina.
-void sostituisci(std::string& pagina, const std::string& segnaposto, const std::string& contenuto) {
-    const std::size_t dove = pagina.find(segnaposto);
-    if (dove != std::string::npos) {
-        pagina.replace(dove, segnaposto.size(), contenuto);
+// A picture as a JSON string. The drawing writes valid UTF-8 only (every
+// piece of script text in it went through perXml), so only what JSON
+// itself needs is escaped; the steps are inflated by the page's script, never
+// read as HTML, so < > and & need no escape.
+void jsonDiSvg(std::string& json, const std::string& svg) {
+    json.reserve(json.size() + svg.size() + svg.size() / 8);
+    json.push_back('"');
+    for (const char c : svg) {
+        if (c == '"' || c == '\\') {
+            json.push_back('\\');
+            json.push_back(c);
+        } else if (c == '\n') {
+            json.append("\\n");
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            static const char cifre[] = "0123456789abcdef";
+            json.append("\\u00");
+            json.push_back(cifre[static_cast<unsigned char>(c) >> 4]);
+            json.push_back(cifre[static_cast<unsigned char>(c) & 15u]);
+        } else {
+            json.push_back(c);
+        }
     }
-}
-
-// Writes the data as the JSON the page reads. Every string is escaped with
-// perJson, so the text holds no < > or &, and fits in a script element.
-void scriviDatiJson(std::ostream& uscita, const DatiPagina& dati) {
-    uscita << "{\"righe\":[";
-    for (std::size_t i = 0; i < dati.righe.size(); ++i) {
-        uscita << (i == 0 ? "\n" : ",\n") << perJson(dati.righe[i]);
-    }
-    uscita << "],\n\"passi\":[";
-    for (std::size_t i = 0; i < dati.passi.size(); ++i) {
-        const PassoPagina& passo = dati.passi[i];
-        uscita << (i == 0 ? "\n" : ",\n") << "{\"riga\":" << passo.riga
-               << ",\"comando\":" << perJson(passo.comando)
-               << ",\"risultato\":" << perJson(passo.risultato)
-               << ",\"lista\":" << perJson(passo.rigaLista) << ",\n\"svg\":" << perJson(passo.svg)
-               << "}";
-    }
-    uscita << "],\n\"errore\":";
-    if (dati.conErrore) {
-        uscita << "{\"riga\":" << dati.rigaErrore << ",\"colonna\":" << dati.colonnaErrore
-               << ",\"messaggio\":" << perJson(dati.messaggioErrore) << "}";
-    } else {
-        uscita << "null";
-    }
-    uscita << ",\n\"fermato\":";
-    if (dati.fermato) {
-        uscita << "{\"riga\":" << dati.rigaFermata << ",\"maxPassi\":" << dati.maxPassi << "}";
-    } else {
-        uscita << "null";
-    }
-    uscita << "}\n";
+    json.push_back('"');
 }
 
 }  // namespace
 
-void scriviPagina(std::ostream& uscita, const DatiPagina& dati) {
-    // The page's own files are linked from pagina.html, so that it opens as
-    // it is while it is being written; here each link gives way to the
-    // file's text, and the data go into the empty data element.
-    std::string pagina = risorsaPaginaHtml();
-    sostituisci(pagina, "<link rel=\"stylesheet\" href=\"pagina.css\">",
-                "<style>\n" + risorsaPaginaCss() + "</style>");
-    sostituisci(pagina, "<link rel=\"stylesheet\" href=\"disegno.css\">",
-                "<style>\n" + risorsaDisegnoCss() + "</style>");
-    sostituisci(pagina, "<script src=\"pagina.js\"></script>",
-                "<script>\n" + risorsaPaginaJs() + "</script>");
-    const std::string segnaposto = "<script type=\"application/json\" id=\"dati\">";
-    const std::size_t dove = pagina.find(segnaposto) + segnaposto.size();
-    uscita << pagina.substr(0, dove) << '\n';
-    scriviDatiJson(uscita, dati);
-    uscita << pagina.substr(dove);
+void aggiungiPasso(DatiPagina& dati, const PassoPagina& passo, const std::string& svg) {
+    // One step a line, so that a tool can read them a line at a time.
+    std::string json = dati.quantiPassi == 0 ? "[\n" : ",\n";
+    json += "{\"riga\":" + std::to_string(passo.riga) + ",\"comando\":" + perJson(passo.comando) +
+            ",\"risultato\":" + perJson(passo.risultato) + ",\"nota\":" + perJson(passo.nota) +
+            ",\"lista\":" + perJson(passo.rigaLista) + ",\"svg\":";
+    jsonDiSvg(json, svg);
+    json += "}";
+    comprimi(dati.passi, json);
+    ++dati.quantiPassi;
+}
+
+void scriviPagina(std::ostream& uscita, DatiPagina& dati, const FineRegistro& fine) {
+    comprimi(dati.passi, dati.quantiPassi == 0 ? "[]\n" : "\n]\n");
+    const std::string& passi = chiudiCompressione(dati.passi);
+    const auto scriviDati = [&](std::ostream& o) {
+        o << "{\"passi\":" << dati.quantiPassi << ",\"righe\":[";
+        for (std::size_t i = 0; i < dati.righe.size(); ++i) {
+            o << (i == 0 ? "\n" : ",\n") << perJson(dati.righe[i]);
+        }
+        o << "],\n\"errore\":";
+        if (dati.conErrore) {
+            o << "{\"riga\":" << dati.rigaErrore << ",\"colonna\":" << dati.colonnaErrore
+              << ",\"messaggio\":" << perJson(dati.messaggioErrore) << "}";
+        } else {
+            o << "null";
+        }
+        o << ",\n\"fermato\":";
+        if (fine.rigaFermata != 0) {
+            o << "{\"riga\":" << fine.rigaFermata << ",\"maxPassi\":" << fine.maxPassi << "}";
+        } else {
+            o << "null";
+        }
+        o << "}";
+    };
+    scriviDocumento(uscita, "pagina.html",
+                    {
+                        {"dati", scriviDati},
+                        {"passi", [&](std::ostream& o) { scriviBase64(o, passi); }},
+                        {"legenda", [](std::ostream& o) { scriviLegenda(o, legendaPasso()); }},
+                    });
 }

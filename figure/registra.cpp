@@ -75,6 +75,22 @@ bool preparaCartella(const std::string& cartella, std::string& errore) {
     return true;
 }
 
+// The list line as the page shows it: each value followed by a tab, the
+// values the picture hides given as their count.
+std::string rigaListaCorta(const std::vector<NodoFoto>& nodi, std::size_t maxNodi) {
+    std::string riga;
+    const auto [primi, nascosti] = taglio(nodi.size(), maxNodi);
+    for (std::size_t i = 0; i < nodi.size(); ++i) {
+        if (i == primi && nascosti > 0) {
+            riga += "\xE2\x80\xA6 " + std::to_string(nascosti) + " values not shown \xE2\x80\xA6\t";
+            i += nascosti - 1;
+            continue;
+        }
+        riga += std::to_string(nodi[i].valore) + "\t";
+    }
+    return riga;
+}
+
 }  // namespace
 
 bool registroAttivo(const Registro& registro) {
@@ -87,6 +103,7 @@ bool registraAncora(const Registro& registro) {
 
 bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::string& errore) {
     registro.opzioni = opzioni;
+    registro.memoria.limitePersi = std::max<std::size_t>(opzioni.maxNodi, 2);
     if (!opzioni.cartellaSvg.empty() && !preparaCartella(opzioni.cartellaSvg, errore)) {
         return false;
     }
@@ -97,7 +114,6 @@ bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::strin
                 "--html " + opzioni.filePagina + ": cannot write the file: " + std::strerror(errno);
             return false;
         }
-        registro.pagina.maxPassi = opzioni.maxPassi;
     }
     return true;
 }
@@ -110,28 +126,33 @@ void registraRiga(Registro& registro, const std::string& testo) {
 }
 
 void registraPasso(Registro& registro, const NodoLista* testa, const std::vector<NodoLista*>& perse,
-                   std::size_t riga, const std::string& comando, const std::string& risultato,
-                   const std::string& rigaLista) {
+                   const Passo& passo) {
     if (!registraAncora(registro)) {
         return;
     }
-    if (registro.passi >= registro.opzioni.maxPassi) {
+    if (registro.passi > registro.opzioni.maxPassi) {
         registro.fermato = true;
-        registro.pagina.fermato = true;
-        registro.pagina.rigaFermata = riga;
+        registro.rigaFermata = passo.riga;
         return;
     }
-    const Fotografia foto = fotografa(registro.memoria, testa, perse);
-    const Didascalia didascalia{registro.passi, riga, comando, risultato};
+    const std::size_t maxNodi = std::max<std::size_t>(registro.opzioni.maxNodi, 2);
+    const Fotografia foto = fotografa(registro.memoria, testa, perse, passo.letto);
+    Didascalia didascalia{registro.passi, passo.riga,      passo.comando, passo.risultato,
+                          passo.nota,     passo.conValore, passo.valore,  false};
+    didascalia.valoreCambiato =
+        passo.conValore && registro.valoreVisto && passo.valore != registro.valorePrima;
+    registro.valoreVisto = passo.conValore;
+    registro.valorePrima = passo.valore;
+    const std::string svg = disegnaPasso(foto, didascalia, maxNodi);
     if (!registro.opzioni.cartellaSvg.empty() && registro.erroreScrittura.empty()) {
-        scriviFile(nomeFileSvg(registro.opzioni.cartellaSvg, registro.passi),
-                   disegnaPasso(foto, didascalia, registro.opzioni.maxNodi, true),
+        scriviFile(nomeFileSvg(registro.opzioni.cartellaSvg, registro.passi), svg,
                    registro.erroreScrittura);
     }
     if (!registro.opzioni.filePagina.empty()) {
-        registro.pagina.passi.push_back(
-            PassoPagina{riga, comando, risultato, rigaLista,
-                        disegnaPasso(foto, didascalia, registro.opzioni.maxNodi, false)});
+        aggiungiPasso(registro.pagina,
+                      PassoPagina{passo.riga, passo.comando, passo.risultato, passo.nota,
+                                  rigaListaCorta(foto.collegati, maxNodi)},
+                      svg);
     }
     ++registro.passi;
 }
@@ -146,7 +167,8 @@ void registraErrore(Registro& registro, std::size_t riga, std::size_t colonna,
 
 bool chiudiRegistro(Registro& registro, std::string& errore) {
     if (registro.filePagina.is_open()) {
-        scriviPagina(registro.filePagina, registro.pagina);
+        scriviPagina(registro.filePagina, registro.pagina,
+                     FineRegistro{registro.rigaFermata, registro.opzioni.maxPassi});
         registro.filePagina.close();
         if (!registro.filePagina && registro.erroreScrittura.empty()) {
             registro.erroreScrittura =

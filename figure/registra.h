@@ -1,6 +1,6 @@
 // Recording the steps of a run for the pictures: after every accepted
 // command the shell hands the real list to registraPasso, which walks it once
-// and turns it into one SVG picture (--svg DIR) and one step of the page
+// and draws it once, as one SVG picture (--svg DIR) and one step of the page
 // (--html FILE). The recording reads the nodes and never changes them.
 #ifndef LISTA_FIGURE_REGISTRA_H
 #define LISTA_FIGURE_REGISTRA_H
@@ -16,22 +16,39 @@
 
 // What the command line asked of the pictures.
 struct OpzioniRegistro {
-    std::string cartellaSvg;      // --svg DIR; empty when not asked
-    std::string filePagina;       // --html FILE; empty when not asked
-    std::size_t maxNodi = 24;     // --max-nodes: longer lists are drawn elided
-    std::size_t maxPassi = 1000;  // --max-steps: steps recorded at most
+    std::string cartellaSvg;   // --svg DIR; empty when not asked
+    std::string filePagina;    // --html FILE; empty when not asked
+    std::size_t maxNodi = 24;  // --max-nodes: longer lists are drawn elided
+    // --max-steps: commands recorded at most, after the picture of the start
+    std::size_t maxPassi = 1000;
 };
 
-// The state of a recording. With --html it keeps every recorded step's
-// picture until the page is written at the end: at most maxPassi pictures of
-// at most maxNodi nodes (and as many ghosts and lost nodes) each.
+// What the producer says of one step: the command written on line riga
+// (riga 0 and an empty comando for the start), its result line (empty when
+// it gives none), the note it gave the learner (empty when none), the node
+// it read or found (null when none), and the variable valore after it.
+struct Passo {
+    std::size_t riga = 0;
+    std::string comando;
+    std::string risultato;
+    std::string nota;
+    const NodoLista* letto = nullptr;
+    bool conValore = false;
+    int valore = 0;
+};
+
+// The state of a recording. With --html it keeps the page's steps
+// compressed until the page is written at the end, and the script's lines.
 struct Registro {
     OpzioniRegistro opzioni;
     MemoriaFoto memoria;          // identities and the previous step's snapshot
     DatiPagina pagina;            // what the page will show; filled with --html only
     std::ofstream filePagina;     // opened by apriRegistro, written by chiudiRegistro
-    std::size_t passi = 0;        // steps recorded
-    bool fermato = false;         // a step past maxPassi came, and was not recorded
+    std::size_t passi = 0;        // steps recorded, the start included
+    bool fermato = false;         // a command past maxPassi came, and was not recorded
+    std::size_t rigaFermata = 0;  // its line
+    bool valoreVisto = false;     // valorePrima holds the previous step's valore
+    int valorePrima = 0;
     std::string erroreScrittura;  // the first write that failed, for chiudiRegistro
 };
 
@@ -39,8 +56,7 @@ struct Registro {
 bool registroAttivo(const Registro& registro);
 
 // True while steps are still being recorded: a picture or a page was asked
-// for and --max-steps is not reached. Past that, registraPasso does nothing
-// and needs no list line.
+// for and --max-steps is not reached. Past that, registraPasso does nothing.
 bool registraAncora(const Registro& registro);
 
 // Prepares the outputs before any command runs: makes the --svg folder (not
@@ -53,16 +69,15 @@ bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::strin
 // comments and blank lines included, so that the page can show the script.
 void registraRiga(Registro& registro, const std::string& testo);
 
-// Records one step, unless maxPassi steps are recorded already: the list reached from testa after
-// the command written on line riga (riga 0 and an empty comando for the start), with its result
-// line and its list line (both without the newline; risultato empty when the
-// command gives none). perse are the heads of the chains that InitLista made
-// unreachable, still allocated. It walks the list once, and each chain of
-// perse once in the step that brings it; with --svg it writes
-// DIR/step-NNNN.svg (the step's number, 4 digits at least), step 0 the start.
+// Records one step, the start (passo.riga 0) and then one for each of at
+// most maxPassi commands: the list reached from testa after passo. perse are
+// the heads of the chains that InitLista made unreachable, still allocated;
+// the list only grows. It walks the list once, and each chain of perse once
+// in the step that brings it, draws the step once, and with --svg writes it
+// as DIR/step-NNNN.svg (the step's number, 4 digits at least), step 0 the
+// start.
 void registraPasso(Registro& registro, const NodoLista* testa, const std::vector<NodoLista*>& perse,
-                   std::size_t riga, const std::string& comando, const std::string& risultato,
-                   const std::string& rigaLista);
+                   const Passo& passo);
 
 // The error that stopped a script, for the page.
 void registraErrore(Registro& registro, std::size_t riga, std::size_t colonna,

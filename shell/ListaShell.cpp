@@ -37,7 +37,7 @@ const char* const uso =
     "      --svg DIR        write an SVG picture of every step into DIR\n"
     "      --html FILE      write a page that steps through every picture\n"
     "      --max-nodes N    draw longer lists elided (default 24)\n"
-    "      --max-steps N    record at most N steps (default 1000)\n"
+    "      --max-steps N    record at most N commands after the start (default 1000)\n"
     "  -h, --help           print this help and exit\n"
     "      --version        print the version and exit\n"
     "\n"

@@ -72,6 +72,37 @@ int segnala(Contesto& c, std::size_t colonna, const char* messaggio) {
     return 1;
 }
 
+// The node that a reading command read or found, for the pictures, or
+// null: the library gives only the value, so this walks as the command did.
+const NodoLista* nodoLetto(const Comando& comando, const NodoLista* lista,
+                           const std::string& risultato) {
+    std::size_t indice = 0;
+    switch (comando.operazione) {
+        case Operazione::EstrTesta:
+            break;
+        case Operazione::EstrCoda:
+            while (lista != nullptr && lista->succ != nullptr) {
+                lista = lista->succ;
+            }
+            return lista;
+        case Operazione::EstrPos:
+            indice = comando.argomenti[0] <= 0 ? 0 : static_cast<std::size_t>(comando.argomenti[0]);
+            break;
+        case Operazione::Esiste:
+            while (risultato == "true" && lista != nullptr &&
+                   lista->valore != comando.argomenti[0]) {
+                lista = lista->succ;
+            }
+            return risultato == "true" ? lista : nullptr;
+        default:
+            return nullptr;
+    }
+    for (; lista != nullptr && indice > 0; --indice) {
+        lista = lista->succ;
+    }
+    return lista;
+}
+
 // Reports a command that ran: its result line, its list line, and the step
 // for the pictures.
 void riferisci(Contesto& c, const Comando& comando, const Risposta& risposta) {
@@ -79,20 +110,15 @@ void riferisci(Contesto& c, const Comando& comando, const Risposta& risposta) {
     if (!risposta.risultato.empty()) {
         testo.append(risposta.risultato).push_back('\n');
     }
-    const std::size_t inizioLista = testo.size();
-    const bool stampa = comando.operazione == Operazione::StampaLista || !c.opzioni.silenzioso;
-    // Past --max-steps the steps are no longer recorded, and cost nothing.
-    const bool registra = c.registra && registraAncora(c.registro);
-    if (stampa || registra) {
+    if (comando.operazione == Operazione::StampaLista || !c.opzioni.silenzioso) {
         scriviRigaLista(testo, c.sessione.lista);
     }
-    if (registra) {
-        registraPasso(c.registro, c.sessione.lista, c.sessione.perse, c.lettore.numeroRiga,
-                      std::string(comando.testo), risposta.risultato,
-                      testo.substr(inizioLista, testo.size() - inizioLista - 1));
-    }
-    if (!stampa && testo.size() != inizioLista) {
-        testo.resize(inizioLista);
+    // Past --max-steps the steps are no longer recorded, and cost nothing.
+    if (c.registra && registraAncora(c.registro)) {
+        registraPasso(c.registro, c.sessione.lista, c.sessione.perse,
+                      Passo{c.lettore.numeroRiga, std::string(comando.testo), risposta.risultato,
+                            risposta.nota, nodoLetto(comando, c.sessione.lista, risposta.risultato),
+                            true, c.sessione.valore});
     }
     forseSvuota(c);
 }
@@ -130,7 +156,8 @@ int eseguiShell(Lettore& lettore, const OpzioniShell& opzioni, Registro& registr
     c.inAttesa.reserve(std::size_t{1} << 16);
     avviaSessione(c.sessione);
     if (c.registra) {
-        registraPasso(registro, c.sessione.lista, c.sessione.perse, 0, "", "", "");
+        registraPasso(registro, c.sessione.lista, c.sessione.perse,
+                      Passo{0, "", "", "", nullptr, true, c.sessione.valore});
     }
 
     int stato = 0;

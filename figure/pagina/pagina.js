@@ -1,19 +1,14 @@
-// Steps through the pictures that ListaShell recorded. The data sit in the
-// script element "dati" as JSON (the shell writes < > and & in it as \u003c
-// \u003e \u0026, so no text of the script can close that element). Every
-// piece of script text reaches the page through textContent, never as
+// The page of a ListaShell run. The data sit in the script element "dati" as
+// JSON (the shell writes < > and & in it as \u003c \u003e \u0026, so no text
+// of the script can close that element), the steps in "passi", compressed.
+// Every piece of script text reaches the page through textContent, never as
 // markup; the pictures are the shell's own SVG, parsed as XML.
 (function () {
   'use strict';
 
-  var dati = JSON.parse(document.getElementById('dati').textContent);
-  var passi = dati.passi;
-  var ultimo = passi.length - 1;
-  var corrente = 0;
-
   function el(id) { return document.getElementById(id); }
+  var dati = JSON.parse(el('dati').textContent);
   var righe = el('righe');
-  var cursore = el('cursore');
   var disegno = el('disegno');
   var copione = el('copione');
   var analizzatore = new DOMParser();
@@ -41,8 +36,8 @@
   if (dati.fermato) {
     var fermato = el('fermato');
     fermato.textContent = 'Recording stopped at line ' + dati.fermato.riga + ': --max-steps ' +
-      dati.fermato.maxPassi + ' allows no more steps. The shell ran the rest of the script ' +
-      'without recording it, and the script is shown up to that line.';
+      dati.fermato.maxPassi + ' records that many commands after the start. The shell ran ' +
+      'the rest of the script without recording it, and the script is shown up to that line.';
     fermato.hidden = false;
   }
 
@@ -64,18 +59,14 @@
     }
   }
 
-  function mostra(k) {
-    if (ultimo < 0) {
-      el('conta').textContent = 'no steps recorded';
-      return;
-    }
-    corrente = Math.max(0, Math.min(ultimo, k));
-    var passo = passi[corrente];
-    el('conta').textContent = 'step ' + corrente + ' of ' + ultimo;
-    el('comando').textContent = passo.riga === 0
+  function mostraPasso(passo) {
+    var comando = passo.riga === 0
       ? '(start: the head, made empty by InitLista)'
       : 'line ' + passo.riga + ': ' + passo.comando;
+    el('comando').textContent = comando;
     el('risultato').textContent = passo.risultato === '' ? '(none)' : passo.risultato;
+    el('nota').textContent = passo.nota === '' ? '(none)' : passo.nota;
+    el('nota').className = passo.nota === '' ? 'nessuna' : '';
     el('riga-lista').textContent = passo.lista === '' ? '(empty line)' : passo.lista;
     var documento = analizzatore.parseFromString(passo.svg, 'image/svg+xml');
     if (documento.getElementsByTagName('parsererror').length > 0) {
@@ -83,34 +74,34 @@
     } else {
       disegno.replaceChildren(document.importNode(documento.documentElement, true));
     }
-    cursore.value = String(corrente);
-    el('primo').disabled = el('indietro').disabled = corrente === 0;
-    el('ultimo').disabled = el('avanti').disabled = corrente === ultimo;
     mostraRiga(passo.riga);
+    var parole = comando + '.';
+    if (passo.risultato !== '') {
+      parole += ' Result: ' + passo.risultato + '.';
+    }
+    if (passo.nota !== '') {
+      parole += ' Note: ' + passo.nota + '.';
+    }
+    if (disegno.querySelector('svg.invariato')) {
+      parole += ' The list is unchanged.';
+    }
+    return parole;
   }
 
-  cursore.max = String(Math.max(0, ultimo));
-  cursore.addEventListener('input', function () { mostra(Number(cursore.value)); });
-  el('primo').addEventListener('click', function () { mostra(0); });
-  el('indietro').addEventListener('click', function () { mostra(corrente - 1); });
-  el('avanti').addEventListener('click', function () { mostra(corrente + 1); });
-  el('ultimo').addEventListener('click', function () { mostra(ultimo); });
-
-  var tasti = {
-    ArrowLeft: function () { return corrente - 1; },
-    ArrowRight: function () { return corrente + 1; },
-    Home: function () { return 0; },
-    End: function () { return ultimo; }
-  };
-  document.addEventListener('keydown', function (evento) {
-    // The slider moves itself with these keys; its input event follows.
-    if (evento.target === cursore || evento.altKey || evento.ctrlKey || evento.metaKey ||
-        !Object.prototype.hasOwnProperty.call(tasti, evento.key)) {
-      return;
-    }
-    evento.preventDefault();
-    mostra(tasti[evento.key]());
+  if (dati.passi === 0) {
+    el('conta').textContent = 'no steps recorded';
+    return;
+  }
+  var righePassi = [];
+  var controlli = passoPasso.avvia(dati.passi, function (k) {
+    return k < righePassi.length ? mostraPasso(JSON.parse(righePassi[k])) : null;
   });
-
-  mostra(0);
+  passoPasso.leggi('passi', function (riga, k) {
+    righePassi.push(riga);
+    if (controlli.corrente() === k) {
+      controlli.vai(k);
+    }
+  }).catch(function (motivo) {
+    el('conta').textContent = 'The steps cannot be shown: ' + motivo.message;
+  });
 }());

@@ -1,19 +1,23 @@
 // The page that ListaShell --html writes, in headless Chromium driven by
 // playwright-core, opened from a file with no network:
-//   node pagina.test.mjs PAGE.html SCREENSHOT.png [STEP]
-// PAGE.html is the page of prova.lista. The screenshot is taken at STEP
-// (default 4). Exits 77 (skipped) when playwright-core or Chromium is
-// missing, unless LISTA_BROWSER_OBBLIGATORIO=1 asks for the test to fail
-// instead. Chromium is LISTA_CHROMIUM, else chromium or chromium-browser on
-// the PATH.
-import { accessSync, constants } from 'node:fs';
+//   node pagina.test.mjs PAGE.html SCREENSHOT.png DEMO.html LONG.html [STEP]
+// PAGE.html is the page of prova.lista, DEMO.html that of the demo script,
+// LONG.html that of a long script of every kind of step. axe-core checks
+// each at its first, a middle and its last step. The screenshot is taken at
+// STEP (default 4) of PAGE.html. Exits 77 (skipped) when playwright-core,
+// axe-core or Chromium is missing, unless LISTA_BROWSER_OBBLIGATORIO=1 asks
+// for the test to fail instead. Chromium is LISTA_CHROMIUM, else chromium
+// or chromium-browser on the PATH.
+import { accessSync, constants, readFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { createRequire } from 'node:module';
 import { delimiter, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import assert from 'node:assert/strict';
 
-const [pagina, schermata, passoSchermata = '4'] = process.argv.slice(2);
-if (!pagina || !schermata) {
-  console.error('usage: node pagina.test.mjs PAGE.html SCREENSHOT.png [STEP]');
+const [pagina, schermata, dimostrazione, lunga, passoSchermata = '4'] = process.argv.slice(2);
+if (!pagina || !schermata || !dimostrazione || !lunga) {
+  console.error('usage: node pagina.test.mjs PAGE.html SCREENSHOT.png DEMO.html LONG.html [STEP]');
   process.exit(2);
 }
 
@@ -48,6 +52,12 @@ try {
   ({ chromium } = await import('playwright-core'));
 } catch {
   salta('playwright-core is not installed (run npm ci in tests/browser)');
+}
+let sorgenteAxe;
+try {
+  sorgenteAxe = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+} catch {
+  salta('axe-core is not installed (run npm ci in tests/browser)');
 }
 const eseguibile = trovaChromium();
 if (!eseguibile) {
@@ -138,14 +148,112 @@ try {
   assert.ok(righe.includes('# <img src=x onerror=alert(1)>'), 'the img comment is shown as text');
   assert.ok(righe.includes('# </script><script>alert(2)</script>'));
   assert.equal(await page.locator('img').count(), 0);
-  assert.equal(await page.locator('script').count(), 2);
+  assert.equal(await page.locator('script').count(), 4);
 
   // Nothing moves when reduced motion is asked for.
   assert.equal(await page.locator('#righe li').first().evaluate(
     (li) => getComputedStyle(li).transitionDuration), '0s');
 
+  // Focus stays on a control that works after First and Last: a disabled
+  // button cannot keep it.
+  await page.getByRole('button', { name: 'Last', exact: true }).click();
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'indietro');
+  await page.keyboard.press('Enter');
+  await controlla(7, 0);
+  await page.getByRole('button', { name: 'First', exact: true }).click();
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'avanti');
+  await page.keyboard.press('Enter');
+  await controlla(1, 1);
+  const contorno = await page.locator('#avanti').evaluate((b) => getComputedStyle(b).outlineStyle);
+  assert.notEqual(contorno, 'none', 'the focused button shows the page\'s own focus style');
+  // The live region says what the step did, not only its number.
+  assert.match(await page.locator('#annuncio').textContent(), /^step 1 of 8\. line 5: InsTesta 1\./);
+  // The Script panel scrolls from the keyboard.
+  assert.equal(await page.locator('#copione').getAttribute('tabindex'), '0');
   await page.locator('#cursore').fill(passoSchermata);
   await page.screenshot({ path: schermata, fullPage: true });
+  await contesto.close();
+
+  // The policy allows exactly the page's own inline scripts and styles, by
+  // hashes of their bytes, and no 'unsafe-inline'.
+  for (const file of [pagina, dimostrazione, lunga]) {
+    const html = readFileSync(file, 'utf8');
+    const politica = html.match(/<meta http-equiv="Content-Security-Policy" content="([^"]*)">/)[1];
+    assert.doesNotMatch(politica, /unsafe/);
+    const hash = (testo) => `'sha256-${createHash('sha256').update(testo, 'utf8').digest('base64')}'`;
+    const script = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => hash(m[1]));
+    const stili = [...html.matchAll(/<style>([\s\S]*?)<\/style>/g)].map((m) => hash(m[1]));
+    assert.equal(script.length, 2);
+    assert.equal(politica, `default-src 'none'; style-src ${stili.join(' ')}; script-src ${script.join(' ')}`);
+  }
+
+  // axe-core finds nothing at the first, a middle and the last step of the
+  // demo and of a long script, and the pictures keep a readable size on a
+  // narrow screen.
+  for (const [file, larghezza] of [[dimostrazione, 1280], [lunga, 1280], [lunga, 390]]) {
+    const stretto = await browser.newContext({ viewport: { width: larghezza, height: 844 } });
+    const scheda = await stretto.newPage();
+    scheda.on('pageerror', (e) => problemi.push(`script error in ${file}: ${e.message}`));
+    scheda.on('console', (m) => {
+      if (m.type() === 'error') {
+        problemi.push(`console error in ${file}: ${m.text()}`);
+      }
+    });
+    await scheda.goto(pathToFileURL(file).href);
+    await scheda.locator('#conta').filter({ hasText: /^step 0 of \d+$/ }).waitFor({ timeout: 10000 });
+    const ultimo = Number((await scheda.locator('#conta').textContent()).split(' of ')[1]);
+    for (const passo of [0, Math.floor(ultimo / 2), ultimo]) {
+      await scheda.locator('#cursore').fill(String(passo));
+      await scheda.locator('#conta').filter({ hasText: `step ${passo} of ${ultimo}` }).waitFor();
+      await scheda.evaluate(sorgenteAxe);
+      const esito = await scheda.evaluate(() => window.axe.run(document));
+      assert.deepEqual(esito.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`),
+        [], `axe-core at step ${passo} of ${file}, ${larghezza} px wide`);
+    }
+    if (larghezza < 500) {
+      // The picture is drawn at its own size and scrolls sideways.
+      const misura = await scheda.locator('#disegno').evaluate((d) => {
+        const svg = d.querySelector('svg');
+        const testo = svg.querySelector('text.numero');
+        return {
+          disegnato: svg.getBoundingClientRect().width,
+          proprio: Number(svg.getAttribute('width')),
+          testo: testo.getBoundingClientRect().height,
+          scorre: d.scrollWidth > d.clientWidth,
+          pagina: document.documentElement.scrollWidth,
+        };
+      });
+      assert.ok(misura.disegnato >= misura.proprio,
+        `the picture is drawn ${misura.disegnato} px wide, for its own ${misura.proprio}`);
+      assert.ok(misura.testo >= 12, `a value is ${misura.testo} px high`);
+      assert.ok(misura.scorre, 'the picture scrolls sideways');
+      assert.ok(misura.pagina <= larghezza, `the page is ${misura.pagina} px wide`);
+    } else if (file === lunga) {
+      // At a step that did nothing, the page shows the shell's note.
+      const nota = await scheda.evaluate(() => {
+        const cursore = document.getElementById('cursore');
+        for (let k = 0; k <= Number(cursore.max); ++k) {
+          cursore.value = String(k);
+          cursore.dispatchEvent(new Event('input'));
+          if (/^line \d+: DelPos 99$/.test(document.getElementById('comando').textContent)) {
+            return {
+              nota: document.getElementById('nota').textContent,
+              invariato: document.querySelector('#disegno svg.invariato') !== null,
+              notaSvg: document.querySelector('#disegno svg text.nota').textContent,
+              annuncio: document.getElementById('annuncio').textContent,
+            };
+          }
+        }
+        return null;
+      });
+      assert.ok(nota, 'a DelPos past the end is among the steps');
+      assert.match(nota.nota, /^DelPos removed nothing: position 99 is past the end/);
+      assert.ok(nota.invariato);
+      assert.equal(nota.notaSvg, `note: ${nota.nota}`);
+      assert.match(nota.annuncio, /Note: DelPos removed nothing/);
+    }
+    await stretto.close();
+  }
   assert.deepEqual(problemi, []);
   console.log(`the page works; screenshot of step ${passoSchermata} in ${schermata}`);
 } finally {

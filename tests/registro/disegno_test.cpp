@@ -3,8 +3,10 @@
 // structure (the classes and data- attributes that tools rely on).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -47,6 +49,12 @@ struct Visto {
     std::vector<std::string> liberati;  // data-id:data-valore of the ghosts
     std::vector<std::string> persi;     // data-id:data-valore of the lost nodes
     bool testaCambiata = false;
+    std::vector<std::string> indici;          // data-indice of the nodo elements, in order
+    std::map<std::string, double> xDi;        // where each index is drawn, by data-indice
+    std::set<Legame> sostituiti;              // every sostituito
+    std::vector<std::string> letti;           // data-id of the nodes with letto
+    std::map<std::string, double> xLiberati;  // where each ghost is, by its former index
+    bool invariato = false;
 };
 
 Visto leggi(const std::string& svg) {
@@ -58,6 +66,11 @@ Visto leggi(const std::string& svg) {
         if (haClasse(e, "nodo")) {
             EXPECT_EQ(e.nome, "g");
             EXPECT_FALSE(haClasse(e, "liberato") || haClasse(e, "perso"));
+            visto.indici.push_back(e.attributi.at("data-indice"));
+            visto.xDi[e.attributi.at("data-indice")] = e.dx;
+            if (haClasse(e, "letto")) {
+                visto.letti.push_back(e.attributi.at("data-id"));
+            }
             visto.id.push_back(e.attributi.at("data-id"));
             visto.valori.push_back(e.attributi.at("data-valore"));
             if (haClasse(e, "nuovo")) {
@@ -71,7 +84,11 @@ Visto leggi(const std::string& svg) {
                 visto.ricollegati.insert(legame);
             }
         }
+        if (haClasse(e, "sostituito")) {
+            visto.sostituiti.insert({e.attributi.at("data-da"), e.attributi.at("data-a")});
+        }
         if (haClasse(e, "liberato")) {
+            visto.xLiberati[e.attributi.at("data-indice")] = e.dx;
             visto.liberati.push_back(e.attributi.at("data-id") + ":" +
                                      e.attributi.at("data-valore"));
         }
@@ -83,6 +100,7 @@ Visto leggi(const std::string& svg) {
         }
     }
     EXPECT_EQ(conClasse(visto.tutti, "testa").size(), 1u);
+    visto.invariato = haClasse(visto.tutti[0], "invariato");
     // Every drawn node but the last links to the next one drawn.
     if (!visto.id.empty() && conClasse(visto.tutti, "elisi").empty()) {
         EXPECT_EQ(visto.legami.size(), visto.id.size() - 1);
@@ -93,12 +111,15 @@ Visto leggi(const std::string& svg) {
     return visto;
 }
 
-// Records the list of corsa as one step and reads its picture back.
-Visto passo(Corsa& corsa, std::size_t maxNodi = 24) {
-    const Fotografia foto = fotografa(corsa.memoria, corsa.lista, corsa.perse);
-    const Didascalia didascalia{corsa.passi, corsa.passi, "comando", ""};
+// Records the list of corsa as one step and reads its picture back: the
+// step read letto, and its producer said nota.
+Visto passo(Corsa& corsa, std::size_t maxNodi = 24, const NodoLista* letto = nullptr,
+            const std::string& nota = "") {
+    corsa.memoria.limitePersi = maxNodi;
+    const Fotografia foto = fotografa(corsa.memoria, corsa.lista, corsa.perse, letto);
+    const Didascalia didascalia{corsa.passi, corsa.passi, "comando", "", nota, true, 0, false};
     ++corsa.passi;
-    return leggi(disegnaPasso(foto, didascalia, maxNodi, true));
+    return leggi(disegnaPasso(foto, didascalia, maxNodi));
 }
 
 using Ids = std::vector<std::string>;
@@ -198,6 +219,163 @@ TEST(Disegno, EachRemovalShowsTheGhostsWithTheirFormerValues) {
     }
 }
 
+// What each kind of step marks on the list 10 20 30 40 (identities 1 to 4):
+// the index of each node, the links it replaced, the node it read, whether
+// it changed nothing, and each ghost under the place it had.
+TEST(Disegno, EachStepMarksItsIndicesReplacedLinksReadNodeAndGhostPlaces) {
+    const struct {
+        const char* nome;
+        std::function<const NodoLista*(NodoLista*&)> operazione;  // returns the node read
+        Ids indici;
+        std::set<Legame> sostituiti;
+        Ids letti;
+        bool invariato;
+    } casi[] = {
+        {"InsTesta",
+         [](NodoLista*& l) {
+             InsTesta(l, 5);
+             return nullptr;
+         },
+         {"0", "1", "2", "3", "4"},
+         {{"lista", "1"}},
+         {},
+         false},
+        {"InsPos 2",
+         [](NodoLista*& l) {
+             InsPos(l, 5, 2);
+             return nullptr;
+         },
+         {"0", "1", "2", "3", "4"},
+         {{"2", "3"}},
+         {},
+         false},
+        {"InsCoda",
+         [](NodoLista*& l) {
+             InsCoda(l, 5);
+             return nullptr;
+         },
+         {"0", "1", "2", "3", "4"},
+         {},
+         {},
+         false},
+        {"DelPos 1",
+         [](NodoLista*& l) {
+             DelPos(l, 1);
+             return nullptr;
+         },
+         {"0", "1", "2"},
+         {{"1", "2"}},
+         {},
+         false},
+        {"DelTesta",
+         [](NodoLista*& l) {
+             DelTesta(l);
+             return nullptr;
+         },
+         {"0", "1", "2"},
+         {{"lista", "1"}},
+         {},
+         false},
+        {"eliminaElemPostoDispari",
+         [](NodoLista*& l) {
+             eliminaElemPostoDispari(l);
+             return nullptr;
+         },
+         {"0", "1"},
+         {{"1", "2"}, {"3", "4"}},
+         {},
+         false},
+        {"ribaltaIterativo",
+         [](NodoLista*& l) {
+             ribaltaIterativo(l);
+             return nullptr;
+         },
+         {"0", "1", "2", "3"},
+         {{"lista", "1"}, {"1", "2"}, {"2", "3"}, {"3", "4"}},
+         {},
+         false},
+        {"ribaltaRicorsivo",
+         [](NodoLista*& l) {
+             ribaltaRicorsivo(l);
+             return nullptr;
+         },
+         {"0", "1", "2", "3"},
+         {{"lista", "1"}, {"1", "2"}, {"2", "3"}, {"3", "4"}},
+         {},
+         false},
+        {"EstrPos 2",
+         [](NodoLista*& l) -> const NodoLista* {
+             int v = 0;
+             EstrPos(l, v, 2);
+             return l->succ->succ;
+         },
+         {"0", "1", "2", "3"},
+         {},
+         {"3"},
+         true},
+        {"esiste 30, true",
+         [](NodoLista*& l) -> const NodoLista* {
+             int v = 30;
+             return esiste(l, v) ? l->succ->succ : nullptr;
+         },
+         {"0", "1", "2", "3"},
+         {},
+         {"3"},
+         true},
+        {"esiste 99, false",
+         [](NodoLista*& l) -> const NodoLista* {
+             int v = 99;
+             return esiste(l, v) ? l : nullptr;
+         },
+         {"0", "1", "2", "3"},
+         {},
+         {},
+         true},
+        {"DelPos past the end",
+         [](NodoLista*& l) {
+             DelPos(l, 9);
+             return nullptr;
+         },
+         {"0", "1", "2", "3"},
+         {},
+         {},
+         true},
+        {"StampaLista", [](NodoLista*&) { return nullptr; }, {"0", "1", "2", "3"}, {}, {}, true},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        Corsa corsa;
+        corsa.lista = costruisci({10, 20, 30, 40});
+        const Visto prima = passo(corsa);
+        const NodoLista* letto = caso.operazione(corsa.lista);
+        const Visto dopo = passo(corsa, 24, letto);
+        EXPECT_EQ(dopo.indici, caso.indici);
+        EXPECT_EQ(dopo.sostituiti, caso.sostituiti);
+        EXPECT_EQ(dopo.letti, caso.letti);
+        EXPECT_EQ(dopo.invariato, caso.invariato);
+        EXPECT_EQ(dopo.invariato, dopo.svg.find("(list unchanged)") != std::string::npos);
+        // Each ghost stands under the place its node had in the picture before.
+        for (const auto& [indice, x] : dopo.xLiberati) {
+            EXPECT_EQ(x, prima.xDi.at(indice)) << "the ghost of index " << indice;
+        }
+        liberaCorsa(corsa);
+    }
+}
+
+// The producer's note is the picture's text of class nota.
+TEST(Disegno, TheNoteIsPartOfTheCaption) {
+    Corsa corsa;
+    corsa.lista = costruisci({10});
+    const Visto senza = passo(corsa);
+    EXPECT_TRUE(conClasse(senza.tutti, "nota").empty());
+    const Visto con = passo(corsa, 24, nullptr, "EstrPos read nothing: position 9 is past the end");
+    const auto nota = conClasse(con.tutti, "nota");
+    ASSERT_EQ(nota.size(), 1u);
+    EXPECT_EQ(nota[0].nome, "text");
+    EXPECT_EQ(nota[0].testo, "note: EstrPos read nothing: position 9 is past the end");
+    liberaCorsa(corsa);
+}
+
 TEST(Disegno, ReadingChangesNothingAndHighlightsNothing) {
     Corsa corsa;
     corsa.lista = costruisci({10, 20, 30});
@@ -263,7 +441,7 @@ TEST(Disegno, AFreedNodesIdentityIsNeverGivenAgain) {
     MemoriaFoto memoria;
     const std::vector<NodoLista*> perse;
     const auto disegno = [&] {
-        return leggi(disegnaPasso(fotografa(memoria, lista, perse), Didascalia{}, 24, true));
+        return leggi(disegnaPasso(fotografa(memoria, lista, perse), Didascalia{}, 24));
     };
     EXPECT_EQ(disegno().id, (Ids{"1"}));
     lista = nullptr;  // DelTesta
@@ -304,32 +482,106 @@ TEST(Disegno, ALongListIsElidedBetweenItsFirstAndLastNodes) {
     liberaCorsa(corsa);
 }
 
-// The rows a picture of n nodes takes, from its height, and that every box
-// lies inside the picture.
-TEST(Disegno, NodesWrapOntoRowsOfFixedSize) {
-    std::size_t altezzaPrecedente = 0;
-    for (const int n : {0, 1, 6, 7, 12, 13, 24}) {
-        SCOPED_TRACE(n);
+// The width that a text takes at most: monospace fonts advance about 0.6 em
+// (DejaVu Sans Mono 0.602, Liberation Mono 0.600) a character.
+double larghezzaTesto(const Elemento& e, double dimensione) {
+    std::size_t punti = 0;
+    for (const char c : e.testo) {
+        punti += (static_cast<unsigned char>(c) & 0xC0u) != 0x80u ? 1 : 0;
+    }
+    return static_cast<double>(punti) * 0.61 * dimensione;
+}
+
+// Every box lies inside the picture and clear of every other, every value
+// fits its cell, and the nodes run in list order along rows that wrap
+// downwards, for lists of any length and the widest values.
+TEST(Disegno, EveryBoxFitsThePictureAndEveryValueItsCell) {
+    const struct {
+        const char* nome;
+        std::vector<int> valori;
+        int liberati;  // DelTesta calls after the first picture
+        bool perdi;    // InitLista on half of it first
+    } casi[] = {
+        {"empty", {}, 0, false},
+        {"one", {1}, 0, false},
+        {"a full row", {1, 2, 3, 4, 5, 6}, 0, false},
+        {"a row and one", {1, 2, 3, 4, 5, 6, 7}, 0, false},
+        {"the widest values", {INT_MIN, INT_MAX, -1, 0, INT_MIN, INT_MAX, 7}, 2, false},
+        {"elided", std::vector<int>(40, INT_MIN), 3, false},
+        {"freed and lost", std::vector<int>(30, INT_MAX), 20, true},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
         Corsa corsa;
-        for (int v = 0; v < n; ++v) {
-            InsTesta(corsa.lista, v);
+        if (caso.perdi) {
+            corsa.lista = costruisci(caso.valori);
+            corsa.perse.push_back(corsa.lista);
+            corsa.lista = nullptr;
         }
-        const Visto visto = passo(corsa);
-        ASSERT_FALSE(visto.tutti.empty());
-        const std::size_t larghezza = std::stoul(visto.tutti[0].attributi.at("width"));
-        const std::size_t altezza = std::stoul(visto.tutti[0].attributi.at("height"));
-        EXPECT_EQ(larghezza, 872u);
-        const std::size_t righe = n == 0 ? 1 : (static_cast<std::size_t>(n) + 5) / 6;
-        EXPECT_EQ(altezza, 36 + 84 * (righe - 1) + 22 + 36 + 16);
-        EXPECT_GE(altezza, altezzaPrecedente);
-        altezzaPrecedente = altezza;
-        for (const Elemento& e : visto.tutti) {
-            if (e.nome == "rect" && e.attributi.count("x") != 0) {
-                EXPECT_LE(std::stoul(e.attributi.at("x")) + std::stoul(e.attributi.at("width")),
-                          larghezza);
-                EXPECT_LE(std::stoul(e.attributi.at("y")) + std::stoul(e.attributi.at("height")),
-                          altezza);
+        corsa.lista = costruisci(caso.valori);
+        passo(corsa, 12);
+        for (int i = 0; i < caso.liberati; ++i) {
+            DelTesta(corsa.lista);
+        }
+        const Visto visto = passo(corsa, 12);
+        const double larghezza = numero(visto.tutti[0], "width");
+        const double altezza = numero(visto.tutti[0], "height");
+        EXPECT_EQ(visto.svg.find("textLength"), std::string::npos);
+        std::vector<std::pair<double, double>> angoli;  // of every box but the background
+        std::vector<double> larghezze;
+        for (std::size_t i = 0; i < visto.tutti.size(); ++i) {
+            const Elemento& e = visto.tutti[i];
+            if (e.nome == "rect" && !haClasse(e, "sfondo")) {
+                const double x = e.dx + numero(e, "x");
+                const double y = e.dy + numero(e, "y");
+                EXPECT_GE(x, 0);
+                EXPECT_GE(y, 0);
+                EXPECT_LE(x + numero(e, "width"), larghezza);
+                EXPECT_LE(y + numero(e, "height"), altezza);
+                angoli.emplace_back(x, y);
+                larghezze.push_back(numero(e, "width"));
             }
+            if (e.nome == "text") {
+                // Cell text is 14px, labels 11px, the caption and note 13px.
+                const bool cella = haClasse(e, "numero");
+                const double w = larghezzaTesto(e, cella ? 14 : haClasse(e, "etichetta") ? 11 : 13);
+                const double x = e.dx + numero(e, "x");
+                const bool centrato = e.attributi.count("text-anchor") != 0;
+                EXPECT_GE(centrato ? x - w / 2 : x, 0) << e.testo;
+                EXPECT_LE(centrato ? x + w / 2 : x + w, larghezza) << e.testo;
+                if (cella) {
+                    // Its cell: the box before it in its g that holds its centre.
+                    std::size_t j = i;
+                    while (j > 0 && !(visto.tutti[j - 1].nome == "rect" &&
+                                      visto.tutti[j - 1].dx + numero(visto.tutti[j - 1], "x") < x &&
+                                      x < visto.tutti[j - 1].dx + numero(visto.tutti[j - 1], "x") +
+                                              numero(visto.tutti[j - 1], "width"))) {
+                        --j;
+                    }
+                    ASSERT_GT(j, 0u) << e.testo;
+                    const Elemento& box = visto.tutti[j - 1];
+                    const double sinistra = box.dx + numero(box, "x");
+                    EXPECT_GE(x - w / 2, sinistra + 2) << e.testo;
+                    EXPECT_LE(x + w / 2, sinistra + numero(box, "width") - 2) << e.testo;
+                }
+            }
+        }
+        // No two boxes overlap, but the two cells of one node, which touch.
+        for (std::size_t a = 0; a < angoli.size(); ++a) {
+            for (std::size_t b = a + 1; b < angoli.size(); ++b) {
+                const bool separati = angoli[a].first + larghezze[a] <= angoli[b].first ||
+                                      angoli[b].first + larghezze[b] <= angoli[a].first ||
+                                      angoli[a].second + 36 <= angoli[b].second ||
+                                      angoli[b].second + 36 <= angoli[a].second;
+                EXPECT_TRUE(separati) << a << " and " << b;
+            }
+        }
+        // Each node stands right of the one before it, or on a row below.
+        const auto nodiDisegnati = conClasse(visto.tutti, "nodo");
+        for (std::size_t i = 1; i < nodiDisegnati.size(); ++i) {
+            const Elemento& prima = nodiDisegnati[i - 1];
+            const Elemento& dopo = nodiDisegnati[i];
+            EXPECT_TRUE((dopo.dy == prima.dy && dopo.dx > prima.dx) || dopo.dy > prima.dy) << i;
         }
         liberaCorsa(corsa);
     }
@@ -368,7 +620,8 @@ TEST(Disegno, ScriptTextInTheCaptionIsEscaped) {
     MemoriaFoto memoria;
     const Fotografia foto = fotografa(memoria, lista, {});
     const std::string comando = "InsTesta <img src=x onerror=alert(1)> & \"'\xff";
-    const std::string svg = disegnaPasso(foto, Didascalia{1, 3, comando, "</svg>"}, 24, false);
+    const std::string svg =
+        disegnaPasso(foto, Didascalia{1, 3, comando, "</svg>", "", false, 0, false}, 24);
     std::vector<Elemento> elementi;
     std::string errore;
     ASSERT_TRUE(leggiXml(svg, elementi, errore)) << errore;
@@ -379,7 +632,7 @@ TEST(Disegno, ScriptTextInTheCaptionIsEscaped) {
     ASSERT_EQ(didascalia.size(), 1u);
     EXPECT_EQ(didascalia[0].testo,
               "step 1, line 3: InsTesta <img src=x onerror=alert(1)> & \"'\xEF\xBF\xBD"
-              " \xE2\x86\x92 </svg>");
+              " \xE2\x86\x92 </svg> (list unchanged)");
 }
 
 }  // namespace

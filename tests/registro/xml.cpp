@@ -4,6 +4,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -13,7 +14,8 @@ std::string testoDi(const xmlChar* testo) {
 }
 
 // Recursive over the children: as deep as the document, a few levels.
-void raccogli(xmlNode* nodo, std::vector<Elemento>& elementi) {  // NOLINT(misc-no-recursion)
+// NOLINTNEXTLINE(misc-no-recursion)
+void raccogli(xmlNode* nodo, std::vector<Elemento>& elementi, double dx, double dy) {
     for (; nodo != nullptr; nodo = nodo->next) {
         if (nodo->type != XML_ELEMENT_NODE) {
             continue;
@@ -33,8 +35,19 @@ void raccogli(xmlNode* nodo, std::vector<Elemento>& elementi) {  // NOLINT(misc-
         xmlChar* testo = xmlNodeGetContent(nodo);
         elemento.testo = testoDi(testo);
         xmlFree(testo);
+        elemento.dx = dx;
+        elemento.dy = dy;
+        const auto trasformazione = elemento.attributi.find("transform");
+        if (trasformazione != elemento.attributi.end()) {
+            const std::string& t = trasformazione->second;
+            if (t.rfind("translate(", 0) == 0) {
+                char* fine = nullptr;
+                elemento.dx += std::strtod(t.c_str() + 10, &fine);
+                elemento.dy += *fine == ',' ? std::strtod(fine + 1, nullptr) : 0;
+            }
+        }
         elementi.push_back(elemento);
-        raccogli(nodo->children, elementi);
+        raccogli(nodo->children, elementi, elemento.dx, elemento.dy);
     }
 }
 
@@ -50,7 +63,7 @@ bool leggiXml(const std::string& xml, std::vector<Elemento>& elementi, std::stri
         errore = ultimo != nullptr && ultimo->message != nullptr ? ultimo->message : "not XML";
         return false;
     }
-    raccogli(xmlDocGetRootElement(documento), elementi);
+    raccogli(xmlDocGetRootElement(documento), elementi, 0, 0);
     xmlFreeDoc(documento);
     return true;
 }
@@ -65,4 +78,9 @@ std::vector<Elemento> conClasse(const std::vector<Elemento>& elementi, const std
     std::copy_if(elementi.begin(), elementi.end(), std::back_inserter(scelti),
                  [&](const Elemento& elemento) { return haClasse(elemento, classe); });
     return scelti;
+}
+
+double numero(const Elemento& e, const std::string& nome) {
+    const auto trovato = e.attributi.find(nome);
+    return trovato == e.attributi.end() ? 0 : std::strtod(trovato->second.c_str(), nullptr);
 }

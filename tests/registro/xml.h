@@ -12,7 +12,14 @@ struct Elemento {
     std::vector<std::string> classi;
     std::map<std::string, std::string> attributi;
     std::string testo;  // all the text inside it
+    // Where its own coordinates start in the picture: the sum of the
+    // translate() transforms of the element and the elements around it.
+    double dx = 0;
+    double dy = 0;
 };
+
+// The number in attribute nome of e, 0 when it has none.
+double numero(const Elemento& e, const std::string& nome);
 
 // Parses xml with libxml2, with no network and no entity expansion. Returns
 // false, with libxml2's message in errore, on any error.
