@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "legenda.h"
+
 // One traced source file and its lines, without their line ends.
 struct SorgenteTraccia {
     std::string file;  // as the command line gave it, or as the library's build recorded it
@@ -32,7 +34,7 @@ struct SorgenteTraccia {
 
 // Where a node pointer, or a node's succ, points.
 enum class Bersaglio {
-    nessuno,  // not a node pointer at all (an int, a bool...)
+    assente,  // not a node pointer at all (an int, a bool...)
     nullo,    // nullptr
     nodo,     // a node: its id is in the record
     ignoto,   // an address that is no node's: never followed
@@ -40,7 +42,7 @@ enum class Bersaglio {
 
 // What a reference refers to.
 enum class Riferimento {
-    nessuno,    // not a reference
+    assente,    // not a reference
     variabile,  // a variable of some frame: rifFunzione, rifNome
     succ,       // the succ cell of node rifSucc
     ignoto,     // a reference to something that is neither ("rif": null)
@@ -51,9 +53,9 @@ struct VariabileTraccia {
     std::string tipo;           // as gdb prints it: "NodoLista *", "int", "NodoLista *&"
     bool inizializzata = true;  // false: not initialised yet, and valore is empty
     std::string valore;         // as gdb prints it: an address, a decimal
-    Bersaglio punta = Bersaglio::nessuno;
+    Bersaglio punta = Bersaglio::assente;
     std::size_t puntaId = 0;  // when punta is nodo
-    Riferimento rif = Riferimento::nessuno;
+    Riferimento rif = Riferimento::assente;
     std::string rifFunzione;  // when rif is variabile
     std::string rifNome;      // when rif is variabile
     std::size_t rifSucc = 0;  // when rif is succ
@@ -130,6 +132,10 @@ std::string didascaliaPassoTraccia(const PassoTraccia& passo);
 // Every step's picture, in order: the same pictures as disegnaPassoTraccia
 // gives one by one, drawn in one pass over the trace.
 std::vector<std::string> disegnaTraccia(const Traccia& traccia, std::size_t maxNodi, bool conStile);
+
+// The legend of the marks that only a trace's pictures have: frames,
+// variables, and the arrows of pointers and references.
+std::vector<VoceLegenda> legendaTraccia();
 
 // Writes the whole self-contained page of the trace.
 void scriviPaginaTraccia(std::ostream& uscita, const Traccia& traccia, std::size_t maxNodi);

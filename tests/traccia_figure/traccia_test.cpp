@@ -222,7 +222,7 @@ TEST(DisegnoTraccia, EachFrameIsABoxWithItsVariablesAndTheInnermostIsCurrent) {
         for (std::size_t i = 0; i < passo.pila.size(); ++i) {
             for (const VariabileTraccia& v : passo.pila[i].variabili) {
                 if (v.inizializzata && v.rif != Riferimento::variabile &&
-                    v.rif != Riferimento::succ && v.punta != Bersaglio::nessuno) {
+                    v.rif != Riferimento::succ && v.punta != Bersaglio::assente) {
                     attesi.insert(
                         std::to_string(i) + ":" + v.nome + ">" +
                         (v.punta == Bersaglio::nullo ? "nullo" : std::to_string(v.puntaId)));

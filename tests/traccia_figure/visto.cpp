@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 Visto leggi(const std::string& svg) {
     Visto visto;
     std::string errore;
@@ -14,8 +16,9 @@ Visto leggi(const std::string& svg) {
     for (std::size_t i = 0; i < visto.tutti.size(); ++i) {
         const Elemento& e = visto.tutti[i];
         const auto a = [&](const char* nome) { return e.attributi.at(nome); };
-        if (e.nome == "rect" && !haClasse(e, "sfondo")) {
-            // Every box inside the picture.
+        // Every box inside the picture: those placed on their own, and each
+        // node, placed by its g.
+        if (e.nome == "rect" && e.attributi.count("y") != 0) {
             const long x = std::stol(a("x"));
             const long y = std::stol(a("y"));
             EXPECT_GE(x, 0);
@@ -52,9 +55,17 @@ Visto leggi(const std::string& svg) {
              : haClasse(e, "liberato") ? visto.liberati
                                        : visto.persi)
                 .insert(a("data-id"));
-            EXPECT_EQ(visto.tutti.at(i + 2).nome, "rect");
-            visto.posti[a("data-id")] = {std::stol(visto.tutti[i + 2].attributi.at("x")),
-                                         std::stol(visto.tutti[i + 2].attributi.at("y"))};
+            long x = -1;
+            long y = -1;
+            EXPECT_EQ(std::sscanf(a("transform").c_str(), "translate(%ld,%ld)", &x, &y), 2);
+            visto.posti[a("data-id")] = {x, y};
+            // Its value cell, then its succ cell.
+            const Elemento& succ = visto.tutti.at(i + 3);
+            EXPECT_TRUE(haClasse(succ, "campo-succ"));
+            EXPECT_GE(x, 0);
+            EXPECT_LE(x + std::stol(succ.attributi.at("x")) + std::stol(succ.attributi.at("width")),
+                      larghezza);
+            EXPECT_LE(y + std::stol(succ.attributi.at("height")), altezza);
         }
         if (haClasse(e, "collegamento")) {
             visto.legami.emplace(a("data-da"), a("data-a"));
