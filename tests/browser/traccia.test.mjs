@@ -65,8 +65,9 @@ const ultimo = passi.length - 1;
 
 const browser = await chromium.launch({ executablePath: eseguibile, headless: true });
 try {
-  // The page allows no script but its own; axe-core goes in around its policy.
-  const contesto = await browser.newContext({ viewport: { width: 1400, height: 900 }, bypassCSP: true });
+  // Under its own policy first, which allows its script and styles by their
+  // hashes only; axe-core goes in later, around the policy.
+  const contesto = await browser.newContext({ viewport: { width: 1400, height: 900 } });
   const page = await contesto.newPage();
   const errori = [];
   page.on('pageerror', (e) => errori.push(e.message));
@@ -157,11 +158,22 @@ try {
   assert.equal((await visto()).mostrato, altro);
   assert.equal(await page.locator('#file button').nth(altro).getAttribute('aria-pressed'), 'true');
 
-  // Accessibility: axe-core at the first, a middle and the last step.
-  await page.addScriptTag({ path: axe });
+  // The policy names the page's own script and styles by their hashes, and
+  // no 'unsafe-inline' for scripts.
+  const politica = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute('content');
+  assert.match(politica, /script-src 'sha256-[A-Za-z0-9+/=]+'/);
+  assert.doesNotMatch(politica, /unsafe-inline/);
+
+  // Accessibility: axe-core at the first, a middle and the last step, in a
+  // page opened around its policy.
+  const aperta = await (await browser.newContext({ viewport: { width: 1400, height: 900 }, bypassCSP: true })).newPage();
+  await aperta.goto(pathToFileURL(pagina).href);
+  await aperta.locator('#conta').filter({ hasText: `step 0 of ${ultimo}` }).waitFor({ timeout: 10000 });
+  await aperta.addScriptTag({ path: axe });
   for (const k of [0, riferita, ultimo]) {
-    await vai(k);
-    const esito = await page.evaluate(async () => window.axe.run(document));
+    await aperta.locator('#cursore').fill(String(k));
+    await aperta.locator('#conta').filter({ hasText: `step ${k} of ${ultimo}` }).waitFor({ timeout: 5000 });
+    const esito = await aperta.evaluate(async () => window.axe.run(document));
     assert.deepEqual(esito.violations.map((x) => `${x.id}: ${x.nodes.map((n) => n.target).join(' ')}`), [],
       `step ${k}: axe-core`);
   }
