@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 Visto leggi(const std::string& svg) {
     Visto visto;
     std::string errore;
@@ -55,9 +53,15 @@ Visto leggi(const std::string& svg) {
              : haClasse(e, "liberato") ? visto.liberati
                                        : visto.persi)
                 .insert(a("data-id"));
-            long x = -1;
-            long y = -1;
-            EXPECT_EQ(std::sscanf(a("transform").c_str(), "translate(%ld,%ld)", &x, &y), 2);
+            // transform="translate(X,Y)"
+            const std::string trasla = a("transform");
+            const std::size_t virgola = trasla.find(',');
+            if (trasla.rfind("translate(", 0) != 0 || virgola == std::string::npos) {
+                ADD_FAILURE() << "a node placed by " << trasla;
+                continue;
+            }
+            const long x = std::stol(trasla.substr(10, virgola - 10));
+            const long y = std::stol(trasla.substr(virgola + 1));
             visto.posti[a("data-id")] = {x, y};
             // Its value cell, then its succ cell.
             const Elemento& succ = visto.tutti.at(i + 3);
