@@ -3,8 +3,9 @@
 // InsTesta lines, each run in a fresh process with its output thrown away.
 //   lista_pagina_misura [STEPS]     (default 1000)
 // prints, for STEPS and 10 times STEPS InsTesta lines, the page's bytes per
-// step and the peak memory with --html, and the time with --svg and with
-// --html; then the cost of a step after InitLista stranded 20,000 nodes.
+// step, the peak memory and the time with --html and with --svg; then,
+// through the recording's own interface, the cost of a step with --html
+// after InitLista stranded 24 nodes, and 20,000 (median of 5 rounds).
 // LISTA_SHELL in the environment names another ListaShell to measure.
 // With --check it runs 1000 InsTesta lines at the default --max-nodes and
 // exits 0 only when the page holds at most 1 KiB a step: a size, never a time.
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,9 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "lista.h"
+#include "registra.h"
 
 namespace {
 
@@ -74,6 +79,43 @@ Corsa esegui(std::vector<std::string> argomenti) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
     corsa.piccoKiB = uso.ru_maxrss;
     return corsa;
+}
+
+// Records the start, a list of lunghezza nodes, InitLista on it, and then
+// passi steps on the empty list, as the shell would with --html; returns
+// the seconds those last steps took.
+double dopoInitLista(const std::string& pagina, int lunghezza, int passi) {
+    OpzioniRegistro opzioni;
+    opzioni.filePagina = pagina;
+    opzioni.maxPassi = static_cast<std::size_t>(passi) + 2;
+    Registro registro;
+    std::string errore;
+    if (!apriRegistro(registro, opzioni, errore)) {
+        return -1;
+    }
+    NodoLista* lista = nullptr;
+    std::vector<NodoLista*> perse;
+    registraPasso(registro, lista, perse, Passo{});
+    for (int v = 0; v < lunghezza; ++v) {
+        InsTesta(lista, v);
+    }
+    registraPasso(registro, lista, perse, Passo{1, "InsTesta", "", "", nullptr, true, 0});
+    perse.push_back(lista);
+    InitLista(lista);
+    registraPasso(registro, lista, perse, Passo{2, "InitLista", "", "", nullptr, true, 0});
+    const auto inizio = std::chrono::steady_clock::now();
+    for (int i = 0; i < passi; ++i) {
+        registraPasso(
+            registro, lista, perse,
+            Passo{static_cast<std::size_t>(i) + 3, "EstrTesta", "valore 0", "", nullptr, true, 0});
+    }
+    const double secondi =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+    chiudiRegistro(registro, errore);
+    while (perse.back() != nullptr) {
+        DelTesta(perse.back());
+    }
+    return secondi;
 }
 
 }  // namespace
@@ -130,16 +172,20 @@ int main(int argc, char** argv) {
         std::printf("%-28s %12s %12s %10.1f %10.2f\n", ("--svg, " + massimo).c_str(), "", "",
                     static_cast<double>(soloSvg.piccoKiB) / 1024, soloSvg.secondi);
     }
-    // A step after InitLista stranded 20,000 nodes: the chain is walked once,
-    // so 1000 later steps cost what they cost on a short list.
-    std::vector<double> tempi;
-    for (const long dopo : {0L, 1000L}) {
-        scriviScript(script, 20000, dopo);
-        tempi.push_back(
-            esegui({shell, "-q", "--max-steps", "30000", "--html", pagina, script}).secondi);
+    // A step after InitLista stranded a chain, through the recording's own
+    // interface: the chain is walked once, so later steps cost the same
+    // whether it holds 24 nodes or 20,000.
+    std::printf("%-28s %12s\n", "after InitLista stranded", "us a step");
+    for (const int stranded : {24, 20000}) {
+        std::vector<double> tempi;
+        tempi.reserve(5);
+        for (int giro = 0; giro < 5; ++giro) {
+            tempi.push_back(dopoInitLista(pagina, stranded, 1000));
+        }
+        std::sort(tempi.begin(), tempi.end());
+        std::printf("%-28s %12.1f\n", (std::to_string(stranded) + " nodes").c_str(),
+                    tempi[2] / 1000 * 1e6);
     }
-    std::printf("a step after InitLista stranded 20000 nodes: %.3f ms\n",
-                (tempi[1] - tempi[0]) / 1000 * 1e3);
     pulisci();
     return 0;
 }

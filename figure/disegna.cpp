@@ -655,7 +655,7 @@ std::vector<VoceLegenda> legendaPasso() {
         {frecciaCampione("sostituito", true),
          "faint, dashed: a link the step replaced, from its old source to its old target"},
         {nodoCampione("nodo letto", "#N read", "[i]", Succ::freccia),
-         "blue, thick: the node an Estr command read, or esiste found"},
+         "purple, thick: the node an Estr command read, or esiste found"},
         {nodoCampione("liberato", "#N freed", "was [i]", Succ::croce),
          "red, dashed, succ crossed out: a node the step freed, with its former value, under the "
          "place it had"},

@@ -16,8 +16,11 @@ const browser = await chromium.launch({
 try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
   await page.goto(pathToFileURL(pagina).href);
+  await page.locator('#conta').filter({ hasText: /^step 0 of \d+$/ }).waitFor();
   await page.locator('#cursore').fill(passo);
   await page.locator('#cursore').blur();
+  // The steps are read as they inflate: wait for this one to be drawn.
+  await page.locator('#conta').filter({ hasText: new RegExp(`^step ${passo} of \\d+$`) }).waitFor();
   await page.screenshot({ path: immagine });
 } finally {
   await browser.close();

@@ -3,6 +3,7 @@
 // structure (the classes and data- attributes that tools rely on).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <functional>
@@ -452,6 +453,57 @@ TEST(Disegno, AFreedNodesIdentityIsNeverGivenAgain) {
     EXPECT_EQ(visto.id, (Ids{"2"}));
     EXPECT_EQ(visto.nuovi, (Ids{"2"}));
     EXPECT_TRUE(visto.liberati.empty());
+}
+
+// The elision mark hides 2 nodes at least, so that it never stands for one
+// node it could have drawn, and counts them in words that agree.
+TEST(Disegno, TheElisionMarkHidesTwoNodesAtLeast) {
+    const struct {
+        int lunghezza;
+        std::size_t disegnati;
+        const char* nascosti;  // data-quanti, "" for no mark
+    } casi[] = {{6, 6, ""}, {7, 7, ""}, {8, 6, "2"}, {30, 6, "24"}};
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.lunghezza);
+        Corsa corsa;
+        corsa.lista = costruisci(std::vector<int>(static_cast<std::size_t>(caso.lunghezza), 5));
+        const Visto visto = passo(corsa, 6);
+        EXPECT_EQ(visto.id.size(), caso.disegnati);
+        const auto elisi = conClasse(visto.tutti, "elisi");
+        ASSERT_EQ(elisi.size(), caso.nascosti[0] == '\0' ? 0u : 1u);
+        if (!elisi.empty()) {
+            EXPECT_EQ(elisi[0].attributi.at("data-quanti"), caso.nascosti);
+            EXPECT_NE(elisi[0].testo.find(std::string(caso.nascosti) + " nodes"),
+                      std::string::npos);
+        }
+        liberaCorsa(corsa);
+    }
+}
+
+// Past --max-nodes unreachable nodes, the last one drawn points to the mark
+// that counts the rest, since its chain goes on among them.
+TEST(Disegno, TheLastUnreachableNodeDrawnPointsToTheMarkOfTheRest) {
+    Corsa corsa;
+    corsa.lista = costruisci(std::vector<int>(30, 1));
+    passo(corsa, 6);
+    corsa.perse.push_back(corsa.lista);
+    InitLista(corsa.lista);
+    const Visto visto = passo(corsa, 6);
+    EXPECT_EQ(visto.persi.size(), 5u);
+    const auto altri = conClasse(visto.tutti, "altri");
+    ASSERT_EQ(altri.size(), 1u);
+    EXPECT_EQ(altri[0].attributi.at("data-quanti"), "25");
+    const auto frecce = conClasse(visto.tutti, "collegamento-perso");
+    ASSERT_EQ(frecce.size(), 5u);
+    // The last arrow ends at the mark's left edge.
+    const Elemento& ultima = frecce.back();
+    const auto punta = std::find_if(visto.tutti.begin(), visto.tutti.end(), [&](const Elemento& e) {
+        return e.nome == "polygon" && e.dx == ultima.dx && e.dy == ultima.dy;
+    });
+    ASSERT_NE(punta, visto.tutti.end());
+    const double x = ultima.dx + std::stod(punta->attributi.at("points"));
+    EXPECT_NEAR(x, altri[0].dx, 2);
+    liberaCorsa(corsa);
 }
 
 TEST(Disegno, ALongListIsElidedBetweenItsFirstAndLastNodes) {

@@ -10,7 +10,9 @@
 
 #include "pagina_letta.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int leggi(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: leggi_pagina PAGE.html DIR\n";
         return 2;
@@ -28,10 +30,22 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < pagina.passi.size(); ++i) {
         std::string numero = std::to_string(i);
         numero.insert(0, numero.size() < 4 ? 4 - numero.size() : 0, '0');
-        std::ofstream(cartella + "/step-" + numero + ".svg", std::ios::binary)
-            << pagina.passi[i].at("svg").get<std::string>();
+        std::string nome = cartella;
+        nome.append("/step-").append(numero).append(".svg");
+        std::ofstream(nome, std::ios::binary) << pagina.passi[i].at("svg").get<std::string>();
     }
     std::ofstream(cartella + "/dati.json", std::ios::binary) << pagina.dati.dump() << '\n';
     std::cout << pagina.passi.size() << " steps\n";
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return leggi(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << argv[1] << ": " << e.what() << '\n';
+        return 1;
+    }
 }

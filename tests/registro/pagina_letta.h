@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-struct PaginaLetta {
+// nlohmann::json's members may throw when they are built; a test that runs
+// out of memory there may end.
+struct PaginaLetta {                  // NOLINT(bugprone-exception-escape)
     nlohmann::json dati;              // the element dati
     nlohmann::json passi;             // the steps, an array
     std::vector<std::string> script;  // the text of each script that runs
