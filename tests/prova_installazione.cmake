@@ -129,6 +129,25 @@ if(DEFINED SHELL_PROGRAMMA)
   endif()
 endif()
 
+# The tracing build of the library, through the CMake package and pkg-config.
+if(DEFINED TRACCIA_PROGRAMMA)
+  esegui(10 ${LAVORO}/cmake/consumatore_traccia)
+  if(NOT uscita STREQUAL "1 2 3\n")
+    message(FATAL_ERROR "the consumer of lista::traccia printed '${uscita}'")
+  endif()
+  if(PKG_CONFIG)
+    esegui(10 ${PKG_CONFIG} --cflags --libs lista-traccia)
+    string(STRIP "${uscita}" opzioni)
+    separate_arguments(opzioni UNIX_COMMAND "${opzioni}")
+    esegui(120 ${CXX} -std=c++17 -g -O0 ${CONSUMATORE}/consumatore.cpp ${opzioni}
+      -o ${LAVORO}/consumatore-traccia-pc)
+    esegui(10 ${LAVORO}/consumatore-traccia-pc)
+    if(NOT uscita STREQUAL "1 2 3\n")
+      message(FATAL_ERROR "the lista-traccia.pc consumer printed '${uscita}'")
+    endif()
+  endif()
+endif()
+
 # The installed tracer, from a copy of the tree moved elsewhere: it finds its
 # Python side, the header and lista_traccia relative to itself, and traces a
 # program (skipped where gdb is missing or may not trace).

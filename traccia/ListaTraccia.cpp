@@ -163,7 +163,7 @@ std::string cercaNelPath(const std::string& nome) {
     std::stringstream cartelle(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin");
     std::string cartella;
     while (std::getline(cartelle, cartella, ':')) {
-        const std::string candidato = (cartella.empty() ? "." : cartella) + "/" + nome;
+        std::string candidato = (cartella.empty() ? "." : cartella) + "/" + nome;
         struct stat info {};
         if (stat(candidato.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
             access(candidato.c_str(), X_OK) == 0) {
@@ -347,9 +347,7 @@ struct Opzioni {
     std::size_t maxNodi = 24;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int traccia(int argc, char** argv) {
     enum {
         opzioneJson = 256,
         opzioneHtml,
@@ -576,7 +574,10 @@ int main(int argc, char** argv) {
     config["uscita_programma"] = lavoro.cartella + "/uscita";
     config["fd_uscita"] = 3;
     config["fd_errori"] = 4;
-    const std::string stdbuf = cercaNelPath("stdbuf");
+    // The program's output unbuffered, so that each write is seen at its
+    // step; the shell hands its output over in blocks of its own, and a
+    // sanitized one must load its sanitizer first.
+    const std::string stdbuf = modo == Modo::script ? std::string() : cercaNelPath("stdbuf");
     config["stdbuf"] = stdbuf.empty() ? nlohmann::json(nullptr) : nlohmann::json(stdbuf);
     config["ambiente"] = nlohmann::json::object();
     // The speed benchmark's floor (bench/traccia_velocita.py).
@@ -672,4 +673,16 @@ int main(int argc, char** argv) {
         }
     }
     return stato;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return traccia(argc, argv);
+    } catch (const std::exception& e) {
+        // Out of memory, or a filesystem error that a check above missed.
+        std::fprintf(stderr, "ListaTraccia: %s\n", e.what());
+        return 2;
+    }
 }

@@ -6,7 +6,7 @@
 #
 # ListaTraccia runs it as
 #   gdb -nx -batch -q -ex "python LISTA_TRACCIA_CONFIG = 'config.json'" -x lista_traccia.py
-# where config.json says what to run and trace (see leggi_configurazione).
+# where config.json, which the launcher writes, says what to run and trace.
 #
 # How it goes fast: every line-table address of a traced function, after its
 # prologue, holds an internal breakpoint whose stop() records the step and
@@ -14,10 +14,11 @@
 # one block of memory a frame, at offsets from the frame pointer learnt at the
 # first call of each function (the traced code is built at -O0). A call is
 # seen at the function's first address after the prologue, where parameters
-# are bound; its return through a FinishBreakpoint, which also gives the
-# value. Nodes are what operator new returned for sizeof(NodoLista) bytes,
-# until operator delete frees them; memory that is no node is never read as
-# one.
+# are bound; its return at the address after the call instruction (found by
+# disassembly), with the value in the return register, or through a
+# FinishBreakpoint for a call from code that is not traced. Nodes are what
+# operator new returned for sizeof(NodoLista) bytes to the traced code, until
+# operator delete frees them; memory that is no node is never read as one.
 #
 # Every callback is guarded: an exception inside Breakpoint.stop() would stop
 # the program, so it is kept and reported at the end instead.
@@ -26,6 +27,7 @@ import bisect
 import codecs
 import json
 import os
+import re
 import signal
 import struct
 import subprocess
@@ -45,6 +47,7 @@ REGISTRI = {
     "aarch64": ("x0", "x0", "x29"),
 }
 MASCHERA = 0xFFFFFFFFFFFFFFFF
+RE_INDIRIZZO = re.compile(r"\b0x[0-9a-f]+\b")
 
 ESTENSIONI_SORGENTI = (".c", ".cc", ".cpp", ".cxx", ".c++", ".C")
 
@@ -209,6 +212,7 @@ class Tracciatore:
         self.nodi = []  # [id, address, value, succ address, state, frozen succ]
         self.vivi = {}  # address -> node, while allocated
         self.liberati = {}  # address -> freed node last at that address
+        self.ritorni = []  # FinishBreakpoints of calls from code not traced
         self.versione_nodi = 0  # grows whenever a node is allocated or freed
         self.dimensione_new = None  # what the operator new running was asked for
         self.siti_ritorno = {}
@@ -396,6 +400,8 @@ class Tracciatore:
         self.trova_chiamate(gdb.newest_frame().architecture())
         punti = set(self.siti_ritorno) | self.siti_new
         for pc, (f, _) in self.pc_righe.items():
+            if pc in self.salti:
+                continue
             if not self.solo_libreria or f.libreria or pc in self.entrate:
                 punti.add(pc)
         for pc in sorted(punti):
@@ -406,8 +412,6 @@ class Tracciatore:
                 PuntoDelete(self, specifica)
             except gdb.error:
                 pass
-        if self.script:
-            self.prepara_sessione()
 
     def trova_chiamate(self, architettura):
         """The addresses right after each call in the traced code: of a
@@ -415,6 +419,7 @@ class Tracciatore:
         return register), and of operator new (where a node's address is)."""
         self.siti_ritorno = {}
         self.siti_new = set()
+        self.salti = set()
         for f in self.funzioni:
             try:
                 istruzioni = architettura.disassemble(f.inizio, f.fine - 1)
@@ -422,6 +427,11 @@ class Tracciatore:
                 continue
             for ins in istruzioni:
                 parti = ins["asm"].split()
+                if parti and parti[0] in ("jmp", "jmpq", "b") and ins["addr"] in self.pc_righe:
+                    self.salto(ins["addr"], parti)
+                if parti and (parti[0].startswith("j") or parti[0].startswith("b.") or
+                              parti[0] in ("b", "cbz", "cbnz", "tbz", "tbnz")):
+                    self.indietro(f, ins["addr"], ins["asm"])
                 if not parti or parti[0] not in ("call", "callq", "bl"):
                     continue
                 dopo = ins["addr"] + ins["length"]
@@ -435,6 +445,33 @@ class Tracciatore:
                 g = self.funzione_di(bersaglio)
                 if g is not None and g.inizio == bersaglio and self.ritorno_semplice(g):
                     self.siti_ritorno[dopo] = g
+
+    def salto(self, pc, parti):
+        """A line-table address whose first instruction jumps to another
+        address of the same line (clang puts a loop's jump back there) is no
+        step of its own: the step is where it lands."""
+        try:
+            bersaglio = int(parti[1], 16)
+        except (IndexError, ValueError):
+            return
+        qui = self.pc_righe.get(pc)
+        la = self.pc_righe.get(bersaglio)
+        if (qui is not None and la is not None and qui[0] is la[0] and qui[1] == la[1]
+                and pc not in self.entrate):
+            self.salti.add(pc)
+
+    def indietro(self, f, pc, testo):
+        """The target of a jump back, when gdb's line table has no address
+        there: a loop that comes back to the start of a part of its line
+        (gdb drops the line-table rows that only a discriminator tells
+        apart), so that each turn is a step."""
+        trovato = RE_INDIRIZZO.search(testo)
+        if trovato is None:
+            return
+        bersaglio = int(trovato.group(0), 16)
+        if (bersaglio < pc and f.dopo_prologo <= bersaglio < f.fine
+                and bersaglio not in self.pc_righe):
+            self.pc_righe[bersaglio] = (f, self.riga_di(f, bersaglio))
 
     def ritorno_semplice(self, funzione):
         """Whether the return register holds the whole value returned."""
@@ -481,10 +518,6 @@ class Tracciatore:
             trovati.append((st, st.filename, percorso))
         return trovati
 
-    def prepara_sessione(self):
-        """In a script run the list is the shell session's: find its head."""
-        self.radice_sessione = None
-
     # --- the program's output --------------------------------------------
 
     def leggi_uscita(self):
@@ -521,7 +554,6 @@ class Tracciatore:
                 break
             blocco = blocco.superblock
         argomenti = [s for s in simboli if s.is_argument]
-        argomenti.sort(key=lambda s: 0)  # a function's block keeps their order
         locali = sorted((s for s in simboli if not s.is_argument), key=lambda s: s.line)
         v = [Variabile(self, s) for s in argomenti + locali]
         funzione.visibili[pc] = v
@@ -586,7 +618,7 @@ class Tracciatore:
             # A return lands here too: its step comes first (see a_ritorno).
             self.differita = pc
             return
-        if pc in self.pc_righe:
+        if pc in self.pc_righe and pc not in self.salti:
             self.riga_qui(pc, fp)
 
     def ritorno_qui(self, pc, fp):
@@ -698,11 +730,11 @@ class Tracciatore:
             chiamante.riga = riga
             if registra:
                 self.passo("ritorno", chiamante.funzione.file, riga, chiamante.funzione.nome,
-                           valore, chiamante, ritorno=True)
+                           valore, chiamante)
         elif self.script and not self.pila:
             if registra and self.contesto is not None:
                 self.passo("ritorno", self.script["file"], self.contesto, "ListaShell", valore,
-                           None, ritorno=True)
+                           None)
 
     def fuori_portata(self, punto):
         if punto in self.ritorni:
@@ -951,7 +983,7 @@ class Tracciatore:
             mappa[self.radice_sessione] = ("ListaShell", "lista")
         return mappa
 
-    def passo(self, evento, file, riga, funzione, ritorna, cornice, ritorno=False):
+    def passo(self, evento, file, riga, funzione, ritorna, cornice):
         if self.passi >= self.max_passi:
             self.fine = "passi"
             self.dove = (file, riga)
@@ -1070,7 +1102,6 @@ def esegui():
         gdb.execute("set exec-wrapper %s -o0" % shlex_quote(config["stdbuf"]), to_string=True)
 
     t = Tracciatore(config)
-    t.ritorni = []
     scrivi_esito = lambda: scrivi_json(config["esito"], esito)
     try:
         gdb.execute("file %s" % shlex_quote(config["programma"]), to_string=True)

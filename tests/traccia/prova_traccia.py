@@ -161,6 +161,19 @@ int main() {
 }
 """
 
+RITORNI = r"""#include "lista.h"
+int main() {
+    NodoLista* lista;
+    InitLista(lista);
+    for (int v = 1; v <= 3; ++v) InsTesta(lista, v);
+    int cercato = 2;
+    const bool c = esiste(lista, cercato);
+    const int tolti = eliminaElemPostoDispari(lista);
+    while (lista != nullptr) DelTesta(lista);
+    return c && tolti == 1 ? 0 : 1;
+}
+"""
+
 SCRIPT = """InsTesta 3
 InsCoda 4   # a comment
 ribaltaIterativo
@@ -480,6 +493,76 @@ def caso_solo_libreria(t):
                           "DelTesta", "DelTesta", "DelTesta"], "calls: %s" % chiamate)
 
 
+def caso_uscite(t):
+    """With no output option the page NAME.html, said on stderr; --svg
+    writes one picture a step, from step-0000.svg."""
+    stato, _, errori, _, _ = t("inscoda.cpp", INSCODA, opzioni=("--svg", "passi"))
+    verifica(stato == 0, "status %d" % stato)
+    cartella = t.cartella
+    with open(os.path.join(cartella, "traccia.jsonl"), encoding="utf-8") as f:
+        n = sum(1 for r in f if r.startswith('{"passo"'))
+    figure = sorted(os.listdir(os.path.join(cartella, "passi")))
+    verifica(figure == ["step-%04d.svg" % i for i in range(n)], "one picture a step: %d for %d"
+             % (len(figure), n))
+    esito = subprocess.run([t.programma, "inscoda.cpp"], cwd=cartella, capture_output=True,
+                           text=True, timeout=120)
+    verifica(esito.returncode == 0, "status %d: %s" % (esito.returncode, esito.stderr))
+    verifica("inscoda.html" in esito.stderr, "says where the page is: %r" % esito.stderr)
+    with open(os.path.join(cartella, "inscoda.html"), encoding="utf-8") as f:
+        verifica(f.read().startswith("<!DOCTYPE html>"), "a page")
+
+
+def caso_ritorni(t):
+    """One-line loops make a step a turn; returns carry their values."""
+    stato, _, _, record, _ = t("ritorni.cpp", RITORNI)
+    verifica(stato == 0, "status %d" % stato)
+    contratto(record, "ritorni.cpp")
+    ps = passi(record)
+    mie = [p for p in ps if p["file"] == "ritorni.cpp"]
+    # A step each time control comes back to the line: once a turn, and once
+    # more where the compiler checks the condition at the top (clang).
+    for riga, giri in ((5, 3), (9, 2)):
+        n = sum(1 for p in mie if p["riga"] == riga and p["evento"] == "riga")
+        verifica(n in (giri, giri + 1), "line %d: %d steps for %d turns" % (riga, n, giri))
+    ritorni = [(p["riga"], p.get("ritorna")) for p in mie if p["evento"] == "ritorno"]
+    verifica(ritorni == [(4, None), (5, None), (5, None), (5, None), (7, "true"), (8, "1"),
+                         (9, None), (9, None)], "returns, with the values of esiste and "
+             "eliminaElemPostoDispari and none for the void ones: %s" % ritorni)
+
+
+# Usage errors: (arguments, what the message says). Each ends with status 2
+# before anything is compiled or run.
+USI = [
+    (["--max-steps", "0", "a.cpp"], "--max-steps takes a whole number from 1"),
+    (["--timeout", "-1", "a.cpp"], "--timeout takes a number of seconds above 0"),
+    (["--max-nodes", "1", "a.cpp"], "--max-nodes takes a whole number from 2"),
+    (["--bogus", "a.cpp"], "unknown option '--bogus'"),
+    (["--json"], "option '--json' needs an argument"),
+    (["--library-only=1", "a.cpp"], "option '--library-only' takes no argument"),
+    ([], "no source file, script or program to trace"),
+    (["a.txt"], "'a.txt' is not a C++ source file"),
+    (["s.lista", "a.cpp"], "a script takes no other files or arguments"),
+    (["manca.cpp"], "cannot read 'manca.cpp'"),
+    (["--html", "a.cpp", "a.cpp"], "is the traced file itself"),
+    (["--svg", "no/such/dir", "a.cpp"], "--svg no/such/dir: cannot make the folder"),
+    (["--", "no-such-program-anywhere"], "cannot run 'no-such-program-anywhere'"),
+]
+
+
+def caso_uso(t):
+    cartella = t.cartella
+    os.makedirs(cartella, exist_ok=True)
+    for nome in ("a.cpp", "a.txt", "s.lista"):
+        with open(os.path.join(cartella, nome), "w", encoding="utf-8") as f:
+            f.write("int main() { return 0; }\n")
+    for argomenti, atteso in USI:
+        esito = subprocess.run([t.programma, *argomenti], cwd=cartella, capture_output=True,
+                               text=True, timeout=60)
+        verifica(esito.returncode == 2, "%s: status %d" % (argomenti, esito.returncode))
+        verifica(atteso in esito.stderr, "%s: %r" % (argomenti, esito.stderr))
+    verifica(not os.path.exists(os.path.join(cartella, "a.html")), "nothing written")
+
+
 CASI = {
     "inscoda": caso_inscoda,
     "ribalta": caso_ribalta,
@@ -492,6 +575,9 @@ CASI = {
     "errato": caso_errato,
     "script": caso_script,
     "solo_libreria": caso_solo_libreria,
+    "ritorni": caso_ritorni,
+    "uscite": caso_uscite,
+    "uso": caso_uso,
 }
 
 
@@ -509,13 +595,16 @@ def main():
     programma, lavoro, nome = sys.argv[1], sys.argv[2], sys.argv[3]
     cartella = os.path.join(lavoro, nome)
     shutil.rmtree(cartella, ignore_errors=True)
-    motivo = puo_tracciare(programma, cartella)
+    motivo = None if nome == "uso" else puo_tracciare(programma, cartella)
     if motivo is not None:
         print("ListaTraccia.%s skipped: %s" % (nome, motivo))
         return 77
 
     def t(file, testo, opzioni=(), ingresso=None, dopo=()):
         return traccia(programma, cartella, file, testo, opzioni, ingresso, dopo)
+
+    t.programma = programma
+    t.cartella = cartella
 
     try:
         CASI[nome](t)
