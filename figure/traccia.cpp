@@ -947,11 +947,9 @@ std::string disegnaPassoTraccia(const Traccia& traccia, std::size_t passo, std::
     return disegnaUno(traccia, passo, misureDi(traccia), impianto, maxNodi, conStile);
 }
 
-std::vector<std::string> disegnaTraccia(const Traccia& traccia, std::size_t maxNodi,
-                                        bool conStile) {
+void disegnaOgniPasso(const Traccia& traccia, std::size_t maxNodi, bool conStile,
+                      const std::function<void(std::size_t passo, const std::string& svg)>& ogni) {
     const Misure m = misureDi(traccia);
-    std::vector<std::string> disegni;
-    disegni.reserve(traccia.passi.size());
     Impianto impianto;
     for (std::size_t s = 0; s < traccia.passi.size(); ++s) {
         if (iniziaGruppo(traccia, s)) {
@@ -959,8 +957,16 @@ std::vector<std::string> disegnaTraccia(const Traccia& traccia, std::size_t maxN
         } else {
             estendi(impianto, traccia.passi[s]);
         }
-        disegni.push_back(disegnaUno(traccia, s, m, impianto, maxNodi, conStile));
+        ogni(s, disegnaUno(traccia, s, m, impianto, maxNodi, conStile));
     }
+}
+
+std::vector<std::string> disegnaTraccia(const Traccia& traccia, std::size_t maxNodi,
+                                        bool conStile) {
+    std::vector<std::string> disegni;
+    disegni.reserve(traccia.passi.size());
+    disegnaOgniPasso(traccia, maxNodi, conStile,
+                     [&](std::size_t, const std::string& svg) { disegni.push_back(svg); });
     return disegni;
 }
 

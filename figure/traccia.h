@@ -20,6 +20,7 @@
 #define LISTA_FIGURE_TRACCIA_H
 
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -130,8 +131,11 @@ std::string disegnaPassoTraccia(const Traccia& traccia, std::size_t passo, std::
 std::string didascaliaPassoTraccia(const PassoTraccia& passo);
 
 // Every step's picture, in order: the same pictures as disegnaPassoTraccia
-// gives one by one, drawn in one pass over the trace.
+// gives one by one, drawn in one pass over the trace. disegnaOgniPasso hands
+// each to ogni as it is drawn, so that no more than one is kept.
 std::vector<std::string> disegnaTraccia(const Traccia& traccia, std::size_t maxNodi, bool conStile);
+void disegnaOgniPasso(const Traccia& traccia, std::size_t maxNodi, bool conStile,
+                      const std::function<void(std::size_t passo, const std::string& svg)>& ogni);
 
 // The legend of the marks that only a trace's pictures have: frames,
 // variables, and the arrows of pointers and references.

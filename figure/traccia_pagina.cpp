@@ -79,13 +79,14 @@ void scriviDati(std::ostream& uscita, const Traccia& traccia, const IndiceFile& 
 
 // The pictures, one step a line, as the page reads them while they inflate.
 void comprimiPassi(Compressione& compressione, const Traccia& traccia, std::size_t maxNodi) {
-    const std::vector<std::string> disegni = disegnaTraccia(traccia, maxNodi, false);
     comprimi(compressione, "[");
-    for (std::size_t s = 0; s < disegni.size(); ++s) {
-        std::string riga = s == 0 ? "\n" : ",\n";
-        riga += "{\"svg\":" + perJson(disegni[s]) + "}";
+    std::string riga;
+    disegnaOgniPasso(traccia, maxNodi, false, [&](std::size_t s, const std::string& svg) {
+        riga = s == 0 ? "\n{\"svg\":" : ",\n{\"svg\":";
+        riga += perJson(svg);
+        riga += "}";
         comprimi(compressione, riga);
-    }
+    });
     comprimi(compressione, "\n]\n");
 }
 

@@ -400,3 +400,19 @@ TEST(DisegnoTraccia, AnyTextOfTheProgramIsEscaped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PaginaTraccia, ItsLegendHasTheTracesMarksAndNotTheShellsOwn) {
+    std::ostringstream pagina;
+    scriviPaginaTraccia(pagina, ribalta(), 24);
+    const std::string testo = pagina.str();
+    EXPECT_NE(testo.find("a frame: the function a call runs"), std::string::npos);
+    EXPECT_NE(testo.find("a dangling pointer"), std::string::npos);
+    EXPECT_NE(testo.find("a linked node"), std::string::npos);
+    EXPECT_EQ(testo.find("lista, the head"), std::string::npos);
+    EXPECT_EQ(testo.find("EstrTesta, EstrCoda and EstrPos write"), std::string::npos);
+    EXPECT_EQ(testo.find("'unsafe-inline'"), std::string::npos);
+}
+
+}  // namespace
