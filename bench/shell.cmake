@@ -16,7 +16,8 @@ lista_common_options(lista_shell_velocita)
 if(LISTA_BUILD_TESTS)
   # The comparison is fair only if both write the same bytes.
   add_test(NAME lista_shell_velocita.stessiByte COMMAND lista_shell_velocita --check)
-  set_tests_properties(lista_shell_velocita.stessiByte PROPERTIES TIMEOUT 60)
+  set_tests_properties(lista_shell_velocita.stessiByte PROPERTIES TIMEOUT 60
+    ENVIRONMENT TMPDIR=${CMAKE_CURRENT_BINARY_DIR})
 endif()
 
 # What the pictures cost: page bytes a step, memory and time.
@@ -27,7 +28,7 @@ target_link_libraries(lista_pagina_misura PRIVATE lista_figure)
 lista_optimise(lista_pagina_misura)
 lista_common_options(lista_pagina_misura)
 
-if(LISTA_BUILD_TESTS)
+if(LISTA_BUILD_TESTS AND LISTA_CON_ZLIB)
   # A size, not a time: 1000 InsTesta steps make at most 1 KiB of page a step.
   add_test(NAME lista_pagina_misura.dimensione COMMAND lista_pagina_misura --check)
   set_tests_properties(lista_pagina_misura.dimensione PROPERTIES TIMEOUT 120)

@@ -83,8 +83,12 @@ double mediana(std::vector<double> v) {
 int main(int argc, char** argv) {
     const std::string shell = LISTA_SHELL_PATH;
     const std::string base = LISTA_SHELL_BASE_PATH;
-    char cartella[] = "/tmp/lista-velocita-XXXXXX";
-    if (mkdtemp(cartella) == nullptr) {
+    // Under TMPDIR when it is set (the test sets it to the build tree).
+    const char* radice = std::getenv("TMPDIR");
+    std::string modello = std::string(radice != nullptr && *radice != '\0' ? radice : "/tmp") +
+                          "/lista-velocita-XXXXXX";
+    char* cartella = mkdtemp(modello.data());
+    if (cartella == nullptr) {
         std::perror("mkdtemp");
         return 2;
     }

@@ -1,8 +1,12 @@
 #include "comprimi.h"
 
-#include <zlib.h>
-
+#include <algorithm>
+#include <cstdint>
 #include <new>
+
+#ifdef LISTA_CON_ZLIB
+
+#include <zlib.h>
 
 struct StatoZlib {
     z_stream flusso{};
@@ -45,17 +49,85 @@ void avvia(Compressione& compressione) {
     compressione.stato.reset(nuovo.release());
 }
 
+void aggiungi(Compressione& compressione, std::string_view pezzo) {
+    z_stream& flusso = compressione.stato->flusso;
+    flusso.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pezzo.data()));
+    flusso.avail_in = static_cast<uInt>(pezzo.size());
+    spremi(compressione, Z_NO_FLUSH);
+}
+
+void finisci(Compressione& compressione) {
+    compressione.stato->flusso.avail_in = 0;
+    spremi(compressione, Z_FINISH);
+}
+
 }  // namespace
+
+#else
+
+// Without zlib the stream is still a zlib stream, that any inflater reads:
+// its data go in stored blocks, uncompressed, of 65,535 bytes at most, with
+// their Adler-32 at the end.
+struct StatoZlib {
+    std::uint32_t a = 1;  // the two sums of Adler-32
+    std::uint32_t b = 0;
+    std::string blocco;  // the block not written yet
+};
+
+void ChiudiZlib::operator()(StatoZlib* stato) const { delete stato; }
+
+namespace {
+
+constexpr std::size_t bloccoMassimo = 65535;
+
+void scriviBlocco(Compressione& compressione, bool ultimo) {
+    std::string& blocco = compressione.stato->blocco;
+    const auto lunghezza = static_cast<std::uint32_t>(blocco.size());
+    const std::uint32_t complemento = ~lunghezza & 0xFFFFu;
+    const char testa[] = {static_cast<char>(ultimo ? 1 : 0), static_cast<char>(lunghezza & 0xFFu),
+                          static_cast<char>(lunghezza >> 8), static_cast<char>(complemento & 0xFFu),
+                          static_cast<char>(complemento >> 8)};
+    compressione.byte.append(testa, sizeof testa).append(blocco);
+    blocco.clear();
+}
+
+void avvia(Compressione& compressione) {
+    if (!compressione.stato) {
+        compressione.stato.reset(new StatoZlib);
+        compressione.byte.append("\x78\x01", 2);  // deflate, a 32 KiB window, no dictionary
+    }
+}
+
+void aggiungi(Compressione& compressione, std::string_view pezzo) {
+    StatoZlib& stato = *compressione.stato;
+    for (const char c : pezzo) {
+        stato.a = (stato.a + static_cast<unsigned char>(c)) % 65521u;
+        stato.b = (stato.b + stato.a) % 65521u;
+        stato.blocco.push_back(c);
+        if (stato.blocco.size() == bloccoMassimo) {
+            scriviBlocco(compressione, false);
+        }
+    }
+}
+
+void finisci(Compressione& compressione) {
+    scriviBlocco(compressione, true);
+    const std::uint32_t somma = compressione.stato->b << 16 | compressione.stato->a;
+    for (int k = 24; k >= 0; k -= 8) {
+        compressione.byte.push_back(static_cast<char>((somma >> k) & 0xFFu));
+    }
+}
+
+}  // namespace
+
+#endif
 
 void comprimi(Compressione& compressione, std::string_view testo) {
     avvia(compressione);
-    z_stream& flusso = compressione.stato->flusso;
     while (!testo.empty()) {
-        // avail_in is an unsigned int: give a long text in pieces.
-        const std::size_t pezzo = std::min<std::size_t>(testo.size(), 1u << 30);
-        flusso.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(testo.data()));
-        flusso.avail_in = static_cast<uInt>(pezzo);
-        spremi(compressione, Z_NO_FLUSH);
+        // zlib counts its input in an unsigned int: a long text goes in pieces.
+        const std::size_t pezzo = std::min<std::size_t>(testo.size(), std::size_t{1} << 30);
+        aggiungi(compressione, testo.substr(0, pezzo));
         testo.remove_prefix(pezzo);
         compressione.entrati += pezzo;
     }
@@ -64,8 +136,7 @@ void comprimi(Compressione& compressione, std::string_view testo) {
 const std::string& chiudiCompressione(Compressione& compressione) {
     if (!compressione.chiusa) {
         avvia(compressione);
-        compressione.stato->flusso.avail_in = 0;
-        spremi(compressione, Z_FINISH);
+        finisci(compressione);
         compressione.stato.reset();
         compressione.chiusa = true;
     }

@@ -118,7 +118,9 @@ Fotografia fotografa(MemoriaFoto& memoria, const NodoLista* testa,
         stato.indirizzo = nullptr;
     }
 
-    foto.invariato = !cambiato && !foto.testaCambiata && foto.liberati.empty() && !nuovePerse;
+    // The first snapshot is the start, which changes nothing but is no step.
+    foto.invariato =
+        passata > 1 && !cambiato && !foto.testaCambiata && foto.liberati.empty() && !nuovePerse;
     memoria.ordine = std::move(ordine);
     return foto;
 }

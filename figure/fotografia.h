@@ -51,7 +51,7 @@ struct Fotografia {
     std::size_t lunghezzaPrima = 0;   // the length of the list before the step
     std::vector<Sostituito> sostituiti;
     std::size_t letto = nessuno;   // the index of the node the step read or found
-    bool invariato = false;        // no node and no link changed
+    bool invariato = false;        // no node and no link changed; never in the first
     const Persi* persi = nullptr;  // never null after fotografa; kept by the memory
     bool ciclo = false;  // the walk met a node twice and stopped (never, if the library is right)
 };

@@ -1,38 +1,29 @@
 #include "registra.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <sstream>
 
 #include "disegna.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string nomeFileSvg(const std::string& cartella, std::size_t passo) {
+std::string nomeSvg(std::size_t passo) {
     std::string numero = std::to_string(passo);
     if (numero.size() < 4) {
         numero.insert(0, 4 - numero.size(), '0');
     }
-    return (fs::path(cartella) / ("step-" + numero + ".svg")).string();
+    return "step-" + numero + ".svg";
 }
 
-// Writes testo into the file nome, replacing it. Returns false, with a
-// message in errore, when it cannot.
-bool scriviFile(const std::string& nome, const std::string& testo, std::string& errore) {
-    std::ofstream file(nome, std::ios::binary | std::ios::trunc);
-    if (file) {
-        file << testo;
-        file.close();
-    }
-    if (!file) {
-        errore = "cannot write " + nome + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+std::string nelSvg(const std::string& cartella, const std::string& nome) {
+    return cartella + (cartella.empty() || cartella.back() == '/' ? "" : "/") + nome;
 }
 
 // Whether a file name is one of the pictures: step-NNNN.svg, four digits at
@@ -45,31 +36,60 @@ bool eImmagine(const std::string& nome) {
                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Makes sure that the folder exists, or can be made, and takes files. The
-// pictures of an earlier run are removed, so that the folder holds this
-// run's steps only; nothing else in it is touched.
-bool preparaCartella(const std::string& cartella, std::string& errore) {
-    std::error_code codice;
-    if (!fs::exists(cartella, codice)) {
-        if (!fs::create_directory(cartella, codice)) {
-            errore = "--svg " + cartella + ": cannot make the folder: " + codice.message();
+// The folder part of a path and its last name, as apriRegistro needs them.
+void dividi(const std::string& percorso, std::string& cartella, std::string& nome) {
+    std::string p = percorso;
+    while (p.size() > 1 && p.back() == '/') {
+        p.pop_back();
+    }
+    const std::size_t barra = p.rfind('/');
+    cartella = barra == std::string::npos ? "." : barra == 0 ? "/" : p.substr(0, barra);
+    nome = barra == std::string::npos ? p : p.substr(barra + 1);
+}
+
+// The names of the pictures an earlier run left in the folder. Refuses an
+// entry under a picture's name that is neither a regular file nor a link,
+// and a folder that cannot be read through.
+bool elencaImmagini(const Cartella& cartella, std::vector<std::string>& nomi, std::string& errore) {
+    const int copia = fcntl(cartella.fd, F_DUPFD_CLOEXEC, 0);
+    DIR* elenco = copia < 0 ? nullptr : fdopendir(copia);
+    if (elenco == nullptr) {
+        errore = std::string("cannot list the folder: ") + std::strerror(errno);
+        if (copia >= 0) {
+            close(copia);
+        }
+        return false;
+    }
+    rewinddir(elenco);
+    while (true) {
+        errno = 0;
+        const dirent* voce = readdir(elenco);
+        if (voce == nullptr) {
+            break;
+        }
+        const std::string nome = voce->d_name;
+        if (!eImmagine(nome)) {
+            continue;
+        }
+        struct stat info {};
+        if (fstatat(cartella.fd, nome.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            errore = "cannot examine " + nome + ": " + std::strerror(errno);
+            closedir(elenco);
             return false;
         }
-    } else if (!fs::is_directory(cartella, codice)) {
-        errore = "--svg " + cartella + ": not a folder";
-        return false;
-    } else {
-        for (const fs::directory_entry& voce : fs::directory_iterator(cartella, codice)) {
-            if (eImmagine(voce.path().filename().string())) {
-                fs::remove(voce.path(), codice);
-            }
+        if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+            errore = nome + " is not a picture file (" +
+                     (S_ISDIR(info.st_mode) ? "a folder" : "not a regular file") +
+                     "); nothing was removed";
+            closedir(elenco);
+            return false;
         }
+        nomi.push_back(nome);
     }
-    // The first picture's file, written again by the first step.
-    const std::string primo = nomeFileSvg(cartella, 0);
-    std::string motivo;
-    if (!scriviFile(primo, "", motivo)) {
-        errore = "--svg " + cartella + ": " + motivo;
+    const int causa = errno;
+    closedir(elenco);
+    if (causa != 0) {
+        errore = std::string("cannot list the folder: ") + std::strerror(causa);
         return false;
     }
     return true;
@@ -91,6 +111,88 @@ std::string rigaListaCorta(const std::vector<NodoFoto>& nodi, std::size_t maxNod
     return riga;
 }
 
+// Checks the --svg folder, changing nothing: an existing one is opened, must
+// be the user's alone, must take a new file, and is listed; a missing one
+// needs its parent. daFare tells that it is missing.
+bool controllaCartella(Registro& registro, bool& daFare, std::vector<std::string>& vecchie,
+                       std::string& errore) {
+    const std::string& percorso = registro.opzioni.cartellaSvg;
+    std::string motivo;
+    daFare = false;
+    if (!apriCartella(registro.cartella, percorso, true, motivo)) {
+        if (errno != ENOENT) {
+            errore = "--svg " + percorso + ": " + motivo;
+            return false;
+        }
+        std::string genitore;
+        std::string nome;
+        dividi(percorso, genitore, nome);
+        Cartella sopra;
+        if (!apriCartella(sopra, genitore, false, motivo)) {
+            errore = "--svg " + percorso + ": cannot make the folder: " + std::strerror(errno);
+            return false;
+        }
+        chiudiCartella(sopra);
+        daFare = true;
+        return true;
+    }
+    if (!cartellaProtetta(registro.cartella, motivo) ||
+        !elencaImmagini(registro.cartella, vecchie, motivo)) {
+        errore = "--svg " + percorso + ": " + motivo;
+        return false;
+    }
+    FileNuovo prova;
+    if (!apriFileNuovo(prova, registro.cartella, nomeSvg(0), motivo)) {
+        errore = "--svg " + percorso + ": cannot write into the folder: " + motivo;
+        return false;
+    }
+    abbandonaFileNuovo(prova);
+    return true;
+}
+
+// Whether the page would land on a picture's name in the open --svg folder.
+bool paginaTraLeImmagini(const Registro& registro) {
+    std::string cartella;
+    std::string nome;
+    dividi(registro.opzioni.filePagina, cartella, nome);
+    struct stat svg {};
+    struct stat sua {};
+    return registro.cartella.fd >= 0 && eImmagine(nome) && fstat(registro.cartella.fd, &svg) == 0 &&
+           stat(cartella.c_str(), &sua) == 0 && svg.st_dev == sua.st_dev &&
+           svg.st_ino == sua.st_ino;
+}
+
+// Makes the missing --svg folder, or removes the earlier run's pictures.
+bool preparaCartella(Registro& registro, bool daFare, const std::vector<std::string>& vecchie,
+                     std::string& errore) {
+    const std::string& percorso = registro.opzioni.cartellaSvg;
+    std::string motivo;
+    if (daFare) {
+        // Writable by the user alone, whatever the umask, so that the next
+        // run accepts it (see cartellaProtetta).
+        if (mkdir(percorso.c_str(), 0755) != 0) {
+            errore = "--svg " + percorso + ": cannot make the folder: " + std::strerror(errno);
+            return false;
+        }
+        if (!apriCartella(registro.cartella, percorso, true, motivo)) {
+            errore = "--svg " + percorso + ": " + motivo;
+            return false;
+        }
+        return true;
+    }
+    for (const std::string& nome : vecchie) {
+        if (unlinkat(registro.cartella.fd, nome.c_str(), 0) != 0 && errno != ENOENT) {
+            errore = "--svg " + percorso;
+            errore.append(": cannot remove ")
+                .append(nome)
+                .append(": ")
+                .append(std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool registroAttivo(const Registro& registro) {
@@ -104,14 +206,48 @@ bool registraAncora(const Registro& registro) {
 bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::string& errore) {
     registro.opzioni = opzioni;
     registro.memoria.limitePersi = std::max<std::size_t>(opzioni.maxNodi, 2);
-    if (!opzioni.cartellaSvg.empty() && !preparaCartella(opzioni.cartellaSvg, errore)) {
+    bool daFare = false;
+    std::vector<std::string> vecchie;
+    if (!opzioni.cartellaSvg.empty() && !controllaCartella(registro, daFare, vecchie, errore)) {
+        chiudiCartella(registro.cartella);
         return false;
     }
+    // A page inside the --svg folder that is still to be made is opened once
+    // the folder is there; if it cannot be, the new folder goes again.
+    std::string cartellaPagina;
+    std::string nomePagina;
+    dividi(opzioni.filePagina, cartellaPagina, nomePagina);
+    std::string cartellaSvg = opzioni.cartellaSvg;
+    while (cartellaSvg.size() > 1 && cartellaSvg.back() == '/') {
+        cartellaSvg.pop_back();
+    }
+    const bool paginaDopo = daFare && !opzioni.filePagina.empty() && cartellaPagina == cartellaSvg;
     if (!opzioni.filePagina.empty()) {
-        registro.filePagina.open(opzioni.filePagina, std::ios::binary | std::ios::trunc);
-        if (!registro.filePagina) {
-            errore =
-                "--html " + opzioni.filePagina + ": cannot write the file: " + std::strerror(errno);
+        std::string motivo;
+        if (paginaTraLeImmagini(registro) || (paginaDopo && eImmagine(nomePagina))) {
+            errore = "--html " + opzioni.filePagina + ": a picture's name in the --svg folder " +
+                     opzioni.cartellaSvg + ", where the page would replace a picture";
+            chiudiCartella(registro.cartella);
+            return false;
+        }
+        if (!paginaDopo && !apriFileNuovo(registro.filePagina, opzioni.filePagina, motivo)) {
+            errore = "--html " + opzioni.filePagina + ": cannot write the file: " + motivo;
+            chiudiCartella(registro.cartella);
+            return false;
+        }
+    }
+    // Everything is checked and open: only now is the disk changed.
+    if (!opzioni.cartellaSvg.empty() && !preparaCartella(registro, daFare, vecchie, errore)) {
+        abbandonaFileNuovo(registro.filePagina);
+        chiudiCartella(registro.cartella);
+        return false;
+    }
+    if (paginaDopo) {
+        std::string motivo;
+        if (!apriFileNuovo(registro.filePagina, opzioni.filePagina, motivo)) {
+            errore = "--html " + opzioni.filePagina + ": cannot write the file: " + motivo;
+            chiudiCartella(registro.cartella);
+            rmdir(opzioni.cartellaSvg.c_str());
             return false;
         }
     }
@@ -145,8 +281,12 @@ void registraPasso(Registro& registro, const NodoLista* testa, const std::vector
     registro.valorePrima = passo.valore;
     const std::string svg = disegnaPasso(foto, didascalia, maxNodi);
     if (!registro.opzioni.cartellaSvg.empty() && registro.erroreScrittura.empty()) {
-        scriviFile(nomeFileSvg(registro.opzioni.cartellaSvg, registro.passi), svg,
-                   registro.erroreScrittura);
+        const std::string nome = nomeSvg(registro.passi);
+        std::string motivo;
+        if (!scriviFileIntero(registro.cartella, nome, svg, motivo)) {
+            registro.erroreScrittura =
+                "cannot write " + nelSvg(registro.opzioni.cartellaSvg, nome) + ": " + motivo;
+        }
     }
     if (!registro.opzioni.filePagina.empty()) {
         aggiungiPasso(registro.pagina,
@@ -166,15 +306,24 @@ void registraErrore(Registro& registro, std::size_t riga, std::size_t colonna,
 }
 
 bool chiudiRegistro(Registro& registro, std::string& errore) {
-    if (registro.filePagina.is_open()) {
-        scriviPagina(registro.filePagina, registro.pagina,
+    if (registro.filePagina.fd >= 0) {
+        std::ostringstream pagina;
+        scriviPagina(pagina, registro.pagina,
                      FineRegistro{registro.rigaFermata, registro.opzioni.maxPassi});
-        registro.filePagina.close();
-        if (!registro.filePagina && registro.erroreScrittura.empty()) {
+        std::string motivo;
+        if (!scriviFileNuovo(registro.filePagina, pagina.str(), motivo)) {
+            abbandonaFileNuovo(registro.filePagina);
+        } else {
+            concludiFileNuovo(registro.filePagina, motivo);
+        }
+        if (!motivo.empty()) {
+            // Reported even after a picture's failure: it is another file.
             registro.erroreScrittura =
-                "cannot write " + registro.opzioni.filePagina + ": " + std::strerror(errno);
+                "cannot write " + registro.opzioni.filePagina + ": " + motivo;
+            registro.erroreDetto = false;
         }
     }
+    chiudiCartella(registro.cartella);
     if (!registro.erroreScrittura.empty()) {
         errore = registro.erroreScrittura;
         return false;

@@ -6,13 +6,13 @@
 #define LISTA_FIGURE_REGISTRA_H
 
 #include <cstddef>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "fotografia.h"
 #include "lista.h"
 #include "pagina.h"
+#include "scrittura.h"
 
 // What the command line asked of the pictures.
 struct OpzioniRegistro {
@@ -43,13 +43,15 @@ struct Registro {
     OpzioniRegistro opzioni;
     MemoriaFoto memoria;          // identities and the previous step's snapshot
     DatiPagina pagina;            // what the page will show; filled with --html only
-    std::ofstream filePagina;     // opened by apriRegistro, written by chiudiRegistro
+    Cartella cartella;            // the --svg folder, open from apriRegistro on
+    FileNuovo filePagina;         // the page's new file, opened by apriRegistro
     std::size_t passi = 0;        // steps recorded, the start included
     bool fermato = false;         // a command past maxPassi came, and was not recorded
     std::size_t rigaFermata = 0;  // its line
     bool valoreVisto = false;     // valorePrima holds the previous step's valore
     int valorePrima = 0;
-    std::string erroreScrittura;  // the first write that failed, for chiudiRegistro
+    std::string erroreScrittura;  // the first write that failed; no picture is written after it
+    bool erroreDetto = false;     // the caller has reported erroreScrittura already
 };
 
 // True when a picture or a page was asked for.
@@ -59,10 +61,16 @@ bool registroAttivo(const Registro& registro);
 // for and --max-steps is not reached. Past that, registraPasso does nothing.
 bool registraAncora(const Registro& registro);
 
-// Prepares the outputs before any command runs: makes the --svg folder (not
-// its parent, so that a mistyped path is refused) or removes the
-// step-NNNN.svg pictures an earlier run left in it, and opens the --html file. Returns false, with
-// a message for the user in errore, when the folder or the file cannot be written.
+// Prepares the outputs before any command runs. First it checks and opens
+// everything, changing nothing: the --svg folder (its own name no link; an
+// existing one must be the user's alone, see cartellaProtetta, must take a
+// new file, and may hold under the pictures' names only regular files and
+// links), and the --html page's new file (not a folder, not a picture's name
+// in the --svg folder). Only then does it make the --svg folder (not its
+// parent, so that a mistyped path is refused) or remove the step-NNNN.svg
+// pictures an earlier run left in it; nothing else in it is touched.
+// Returns false, with a message for the user in errore, when anything is
+// refused; a refusal in the checks leaves the disk as it was.
 bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::string& errore);
 
 // Every line the shell reads, without its newline, in order (line 1 first),
@@ -75,7 +83,9 @@ void registraRiga(Registro& registro, const std::string& testo);
 // the list only grows. It walks the list once, and each chain of perse once
 // in the step that brings it, draws the step once, and with --svg writes it
 // as DIR/step-NNNN.svg (the step's number, 4 digits at least), step 0 the
-// start.
+// start, each under a temporary name renamed into place. When that write
+// fails, erroreScrittura says why, no half-written picture is left, and no
+// later picture is written.
 void registraPasso(Registro& registro, const NodoLista* testa, const std::vector<NodoLista*>& perse,
                    const Passo& passo);
 
@@ -83,8 +93,9 @@ void registraPasso(Registro& registro, const NodoLista* testa, const std::vector
 void registraErrore(Registro& registro, std::size_t riga, std::size_t colonna,
                     const std::string& messaggio);
 
-// Writes what is left to write (the page) and closes the outputs. Returns
-// false, with a message in errore, when a write failed.
+// Writes what is left to write (the page, under a temporary name renamed
+// over the earlier page at once, whole) and closes the outputs. Returns
+// false, with a message in errore, when a write failed, now or earlier.
 bool chiudiRegistro(Registro& registro, std::string& errore);
 
 #endif

@@ -14,17 +14,13 @@
 #include "shell.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t dimensione) {
-    if (dimensione == 0) {
-        return 0;  // fmemopen wants a non-empty buffer
-    }
-    std::string copia(reinterpret_cast<const char*>(dati), dimensione);
-    std::FILE* ingresso = fmemopen(copia.data(), copia.size(), "r");
+    const std::string_view testo(reinterpret_cast<const char*>(dati), dimensione);
     static std::FILE* const scarico = std::fopen("/dev/null", "w");
-    if (ingresso == nullptr || scarico == nullptr) {
+    if (scarico == nullptr) {
         std::abort();
     }
     Lettore lettore;
-    apriLettore(lettore, ingresso, false);
+    apriLettoreTesto(lettore, testo);
     OpzioniShell opzioni;
     opzioni.silenzioso = dimensione % 2 == 0;
     opzioni.nome = "fuzz";
@@ -46,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t dime
         stato = -1;
     }
     chiudiLettore(lettore);
-    std::fclose(ingresso);
     if (stato != 0 && stato != 1) {
         std::fprintf(stderr, "ListaShell's loop returned %d\n", stato);
         std::abort();

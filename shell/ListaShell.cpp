@@ -5,6 +5,7 @@
 //
 // With FILE, or with standard input that is not a terminal, it runs a
 // script; otherwise it prompts. See --help, and the README.
+#include <fcntl.h>
 #include <getopt.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,6 +36,7 @@ const char* const uso =
     "after each one.\n"
     "\n"
     "  -q, --quiet          print no list lines but those of StampaLista\n"
+    "      --echo           write each line read before its output, as lista> LINE\n"
     "      --svg DIR        write an SVG picture of every step into DIR\n"
     "      --html FILE      write a page that steps through every picture\n"
     "      --max-nodes N    draw longer lists elided (default 24)\n"
@@ -43,7 +46,8 @@ const char* const uso =
     "\n"
     "Type help at the prompt for the commands. Exit status: 0 when the input ran to\n"
     "its end or to exit, 1 when a script stopped at an error, 2 for a bad option or\n"
-    "a file that cannot be read or written.\n";
+    "a file that cannot be read or written, 128 + N when signal N stopped it (130\n"
+    "SIGINT, 143 SIGTERM, 129 SIGHUP, 141 SIGPIPE), after writing the page so far.\n";
 
 int usoErrato(const std::string& messaggio) {
     std::fprintf(stderr, "ListaShell: %s\nTry 'ListaShell --help' for more information.\n",
@@ -55,6 +59,24 @@ int usoErrato(const std::string& messaggio) {
 std::string opzioneLunga(const char* scritta) {
     const std::string s = scritta;
     return s.substr(0, s.find('='));
+}
+
+// The long options that begin with what was written (as --name), when
+// more than one does: " '--max-nodes' '--max-steps'". Empty otherwise.
+std::string opzioniPossibili(const option* lunghe, const std::string& scritta) {
+    if (scritta.compare(0, 2, "--") != 0) {
+        return {};
+    }
+    const std::string inizio = scritta.substr(2);
+    std::string elenco;
+    int quante = 0;
+    for (const option* o = lunghe; o->name != nullptr; ++o) {
+        if (std::string(o->name).compare(0, inizio.size(), inizio) == 0) {
+            elenco.append(" '--").append(o->name).append("'");
+            ++quante;
+        }
+    }
+    return quante > 1 ? elenco : std::string();
 }
 
 bool leggiNumero(const char* testo, std::size_t minimo, std::size_t& numero) {
@@ -69,42 +91,124 @@ struct Lavoro {
     const OpzioniShell* opzioni;
     Registro* registro;
     int stato;
+    bool partito;  // the thread ran the session
 };
 
+// The signals that stop a run, keeping what it did; SIGINT at the prompt
+// cancels the line instead.
+constexpr int segnaliGestiti[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
 void* lavora(void* dati) {
+    // Only this thread takes the signals: a wait for input or a write is
+    // interrupted here, and the loop sees why.
+    sigset_t segnali;
+    sigemptyset(&segnali);
+    for (const int s : segnaliGestiti) {
+        sigaddset(&segnali, s);
+    }
+    pthread_sigmask(SIG_UNBLOCK, &segnali, nullptr);
     auto* lavoro = static_cast<Lavoro*>(dati);
+    lavoro->partito = true;
     lavoro->stato =
         eseguiShell(*lavoro->lettore, *lavoro->opzioni, *lavoro->registro, stdout, stderr);
     return nullptr;
 }
 
+// Installs annotaSegnale for the signals that stop a run, without
+// SA_RESTART, so that a wait for input ends at once. A signal ignored when
+// the shell starts (nohup, a background job) stays ignored. The calling
+// thread blocks them, and so does every thread it starts until that thread
+// unblocks them.
+void preparaSegnali() {
+    sigset_t segnali;
+    sigemptyset(&segnali);
+    for (const int s : segnaliGestiti) {
+        struct sigaction prima {};
+        if (sigaction(s, nullptr, &prima) == 0 && prima.sa_handler == SIG_IGN) {
+            continue;
+        }
+        struct sigaction azione {};
+        azione.sa_handler = annotaSegnale;
+        sigemptyset(&azione.sa_mask);
+        azione.sa_flags = 0;
+        sigaction(s, &azione, nullptr);
+        sigaddset(&segnali, s);
+    }
+    pthread_sigmask(SIG_BLOCK, &segnali, nullptr);
+}
+
 // Runs the session on a thread whose stack is pilaComandi bytes, so that
 // ribaltaRicorsivo can recurse through long lists (see limiteRicorsione).
+// When the system cannot give that much (a limit on the address space), the
+// stack is halved until a thread starts, and a note says so once: the
+// session's recursion limit follows the stack it got.
 int eseguiSuPilaGrande(Lavoro& lavoro) {
-    pthread_attr_t attributi;
-    pthread_attr_init(&attributi);
-    int errore = pthread_attr_setstacksize(&attributi, pilaComandi);
+    constexpr std::size_t pilaMinima = std::size_t{1} << 20;
+    std::size_t pila = pilaComandi;
     pthread_t filo{};
-    if (errore == 0) {
-        errore = pthread_create(&filo, &attributi, lavora, &lavoro);
+    int errore = 0;
+    while (true) {
+        pthread_attr_t attributi;
+        pthread_attr_init(&attributi);
+        errore = pthread_attr_setstacksize(&attributi, pila);
+        if (errore == 0) {
+            errore = pthread_create(&filo, &attributi, lavora, &lavoro);
+        }
+        pthread_attr_destroy(&attributi);
+        if (errore == 0 || (errore != EAGAIN && errore != ENOMEM) || pila / 2 < pilaMinima) {
+            break;
+        }
+        pila /= 2;
     }
-    pthread_attr_destroy(&attributi);
     if (errore != 0) {
         std::fprintf(stderr,
-                     "ListaShell: cannot start the command thread with a %zu MiB stack: %s\n",
-                     pilaComandi >> 20, std::strerror(errore));
+                     "ListaShell: cannot start the command thread, even with a %zu MiB stack: %s\n",
+                     pila >> 20, std::strerror(errore));
         return 2;
+    }
+    if (pila < pilaComandi) {
+        std::fprintf(stderr,
+                     "note: memory is short: the commands run on a %zu MiB stack, not %zu MiB, so "
+                     "ribaltaRicorsivo reverses lists of at most %zu nodes\n",
+                     pila >> 20, pilaComandi >> 20, limitePerPila(pila));
     }
     pthread_join(filo, nullptr);
     return lavoro.stato;
 }
 
+// Descriptors 0, 1 and 2 that are closed at start are opened on /dev/null,
+// before anything else is opened: otherwise the page or a picture could be
+// given one of them, and the notes meant for standard error would go into it.
+bool apriDescrittoriChiusi() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        const int nuovo = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (nuovo != fd) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    enum { opzioneSvg = 256, opzioneHtml, opzioneMaxNodi, opzioneMaxPassi, opzioneVersione };
+    if (!apriDescrittoriChiusi()) {
+        return 2;  // nowhere to say it
+    }
+    enum {
+        opzioneSvg = 256,
+        opzioneHtml,
+        opzioneMaxNodi,
+        opzioneMaxPassi,
+        opzioneVersione,
+        opzioneEco
+    };
     const option lunghe[] = {
         {"quiet", no_argument, nullptr, 'q'},
+        {"echo", no_argument, nullptr, opzioneEco},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, opzioneVersione},
         {"svg", required_argument, nullptr, opzioneSvg},
@@ -122,6 +226,9 @@ int main(int argc, char** argv) {
             case 'q':
                 opzioni.silenzioso = true;
                 break;
+            case opzioneEco:
+                opzioni.eco = true;
+                break;
             case 'h':
                 std::fputs(uso, stdout);
                 return 0;
@@ -129,10 +236,12 @@ int main(int argc, char** argv) {
                 std::printf("ListaShell %s\n", LISTA_VERSIONE);
                 return 0;
             case opzioneSvg:
-                disegno.cartellaSvg = optarg;
-                break;
             case opzioneHtml:
-                disegno.filePagina = optarg;
+                if (*optarg == '\0') {
+                    return usoErrato(std::string(scelta == opzioneSvg ? "--svg" : "--html") +
+                                     " needs a name, not an empty one");
+                }
+                (scelta == opzioneSvg ? disegno.cartellaSvg : disegno.filePagina) = optarg;
                 break;
             case opzioneMaxNodi:
             case opzioneMaxPassi:
@@ -154,7 +263,14 @@ int main(int argc, char** argv) {
                 // for a long one given an argument it does not take, and the
                 // letter of an unknown short one (-q and -h cannot fail).
                 if (optopt == 0) {
-                    return usoErrato("unknown option '" + opzioneLunga(argv[optind - 1]) + "'");
+                    const std::string scritta = opzioneLunga(argv[optind - 1]);
+                    const std::string possibili = opzioniPossibili(lunghe, scritta);
+                    if (!possibili.empty()) {
+                        std::string messaggio = "option '" + scritta;
+                        messaggio.append("' is ambiguous; possibilities:").append(possibili);
+                        return usoErrato(messaggio);
+                    }
+                    return usoErrato("unknown option '" + scritta + "'");
                 }
                 if (optopt >= opzioneSvg || optopt == 'q' || optopt == 'h') {
                     return usoErrato("option '" + opzioneLunga(argv[optind - 1]) +
@@ -193,6 +309,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // From here on a signal waits for the command thread, which stops at
+    // once and still writes the page.
+    preparaSegnali();
     Registro registro;
     std::string errore;
     if (!apriRegistro(registro, disegno, errore)) {
@@ -201,18 +320,27 @@ int main(int argc, char** argv) {
     }
 
     Lettore lettore;
-    apriLettore(lettore, ingresso, opzioni.interattivo);
-    Lavoro lavoro{&lettore, &opzioni, &registro, 0};
+    apriLettore(lettore, fileno(ingresso), opzioni.interattivo);
+    Lavoro lavoro{&lettore, &opzioni, &registro, 0, false};
     int stato = eseguiSuPilaGrande(lavoro);
     chiudiLettore(lettore);
     if (ingresso != stdin) {
         std::fclose(ingresso);
     }
+    if (!lavoro.partito) {
+        // No command ran: an earlier page stays as it was.
+        abbandonaFileNuovo(registro.filePagina);
+        chiudiCartella(registro.cartella);
+        return stato;
+    }
     if (!chiudiRegistro(registro, errore)) {
-        std::fprintf(stderr, "ListaShell: %s\n", errore.c_str());
+        if (!registro.erroreDetto) {
+            std::fprintf(stderr, "ListaShell: %s\n", errore.c_str());
+        }
         stato = 2;
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    // After SIGPIPE the output is known to be gone: 141 says it.
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout) != 0) && stato != 128 + SIGPIPE) {
         std::fputs("ListaShell: cannot write the output\n", stderr);
         stato = 2;
     }

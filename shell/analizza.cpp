@@ -42,40 +42,104 @@ namespace {
 
 bool spazio(char c) { return c == ' ' || c == '\t'; }
 
-// A token as it may be quoted in a message: long ones are cut short.
+// A token as it may be quoted in a message: long ones are cut short, at
+// the start of a character, so that the message stays UTF-8.
 std::string citato(std::string_view token) {
     constexpr std::size_t massimo = 40;
     std::string s = "'";
     if (token.size() > massimo) {
-        s.append(token.substr(0, massimo)).append("...");
+        std::size_t taglio = massimo;
+        while (taglio > 0 && (static_cast<unsigned char>(token[taglio]) & 0xC0) == 0x80) {
+            --taglio;
+        }
+        s.append(token.substr(0, taglio)).append("...");
     } else {
         s.append(token);
     }
     return s + "'";
 }
 
+// The Unicode spaces that look like a plain space and are not one, by name.
+const char* spazioUnicode(char32_t punto) {
+    switch (punto) {
+        case 0x00A0:
+            return "no-break space";
+        case 0x1680:
+            return "ogham space mark";
+        case 0x2000:
+            return "en quad";
+        case 0x2001:
+            return "em quad";
+        case 0x2002:
+            return "en space";
+        case 0x2003:
+            return "em space";
+        case 0x2004:
+            return "three-per-em space";
+        case 0x2005:
+            return "four-per-em space";
+        case 0x2006:
+            return "six-per-em space";
+        case 0x2007:
+            return "figure space";
+        case 0x2008:
+            return "punctuation space";
+        case 0x2009:
+            return "thin space";
+        case 0x200A:
+            return "hair space";
+        case 0x200B:
+            return "zero width space";
+        case 0x2028:
+            return "line separator";
+        case 0x2029:
+            return "paragraph separator";
+        case 0x202F:
+            return "narrow no-break space";
+        case 0x205F:
+            return "medium mathematical space";
+        case 0x3000:
+            return "ideographic space";
+        case 0xFEFF:
+            return "zero width no-break space";
+        default:
+            return nullptr;
+    }
+}
+
 // Checks that the line is text: UTF-8 without NUL or other control
-// characters, tabs aside.
+// characters (C0 but tab, DEL, C1), tabs aside; and that no Unicode space
+// stands where a plain one is meant (before a comment).
 bool controllaTesto(std::string_view riga, ErroreRiga& errore) {
     // Most lines are printable ASCII and tabs alone.
     if (std::all_of(riga.begin(), riga.end(),
                     [](char c) { return (c >= 0x20 && c < 0x7F) || c == '\t'; })) {
         return true;
     }
+    bool commento = false;
     for (std::size_t i = 0; i < riga.size();) {
         const auto b = static_cast<unsigned char>(riga[i]);
         char32_t punto = 0;
         const std::size_t lunghezza = sequenzaValida(riga.substr(i), punto);
-        const bool controllo = (punto < 0x20 && punto != '\t') || punto == 0x7F;
-        if (lunghezza > 0 && !controllo) {
+        const bool controllo = (punto < 0x20 && punto != '\t') || (punto >= 0x7F && punto <= 0x9F);
+        const char* spazio = commento ? nullptr : spazioUnicode(punto);
+        commento = commento || b == '#';
+        if (lunghezza > 0 && !controllo && spazio == nullptr) {
             i += lunghezza;
             continue;
         }
-        char descrizione[64];
+        char descrizione[96];
         if (lunghezza == 0) {
             std::snprintf(descrizione, sizeof descrizione, "byte 0x%02X is not UTF-8 text", b);
         } else if (b == 0) {
             std::snprintf(descrizione, sizeof descrizione, "NUL byte: a line must be text");
+        } else if (spazio != nullptr) {
+            std::snprintf(descrizione, sizeof descrizione, "%s (U+%04X): use a plain space", spazio,
+                          static_cast<unsigned>(punto));
+        } else if (punto >= 0x80) {
+            std::snprintf(descrizione, sizeof descrizione,
+                          "control character U+%04X: a line must be text",
+                          static_cast<unsigned>(punto));
         } else {
             std::snprintf(descrizione, sizeof descrizione,
                           "control character 0x%02X: a line must be text", b);

@@ -1,5 +1,8 @@
 #include "esegui.h"
 
+#include <pthread.h>
+#include <sys/resource.h>
+
 #include <charconv>
 #include <new>
 
@@ -49,9 +52,47 @@ void scriviRisultato(std::string& risultato, const char* prefisso, int n) {
     risultato.assign(prefisso).append(numero, fatto.ptr);
 }
 
+// Whether the command writes a result line; the others need no room for one.
+bool haRisultato(Operazione operazione) {
+    switch (operazione) {
+        case Operazione::EstrTesta:
+        case Operazione::EstrCoda:
+        case Operazione::EstrPos:
+        case Operazione::Esiste:
+        case Operazione::EliminaElemPostoDispari:
+        case Operazione::EliminaElemPostoPari:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
-void avviaSessione(Sessione& sessione) { InitLista(sessione.lista); }
+std::size_t pilaDelFilo() {
+    std::size_t pila = 0;
+#ifdef __GLIBC__
+    pthread_attr_t attributi;
+    if (pthread_getattr_np(pthread_self(), &attributi) == 0) {
+        if (pthread_attr_getstacksize(&attributi, &pila) != 0) {
+            pila = 0;
+        }
+        pthread_attr_destroy(&attributi);
+    }
+#endif
+    if (pila == 0) {
+        rlimit limite{};
+        pila = getrlimit(RLIMIT_STACK, &limite) == 0 && limite.rlim_cur != RLIM_INFINITY
+                   ? static_cast<std::size_t>(limite.rlim_cur)
+                   : std::size_t{8} << 20;
+    }
+    return pila;
+}
+
+void avviaSessione(Sessione& sessione) {
+    InitLista(sessione.lista);
+    sessione.limite = limitePerPila(pilaDelFilo());
+}
 
 void scriviRigaLista(std::string& uscita, const NodoLista* lista) {
     for (; lista != nullptr; lista = lista->succ) {
@@ -72,7 +113,9 @@ Risposta esegui(Sessione& sessione, const Comando& comando) {
     // library is called, so that running out of memory leaves the list as it
     // was: the result line's room, the note, the unreachable chain's place.
     try {
-        r.risultato.reserve(32);
+        if (haRisultato(comando.operazione)) {
+            r.risultato.reserve(32);  // longer than a short string holds in place
+        }
         switch (comando.operazione) {
             case Operazione::InitLista:
                 if (lista != nullptr) {
@@ -96,6 +139,10 @@ Risposta esegui(Sessione& sessione, const Comando& comando) {
                      mancano(lista, b <= 1 ? 1 : static_cast<std::size_t>(b), b));
                 if (lista == nullptr) {
                     r.nota += " (InsTesta inserts first)";
+                } else if (b < 1) {
+                    r.nota = "InsPos " + std::to_string(a) + " " + std::to_string(b) +
+                             ": position " + std::to_string(b) +
+                             " means index 1 (InsTesta inserts at index 0)";
                 }
                 InsPos(lista, a, b);
                 break;
@@ -130,9 +177,9 @@ Risposta esegui(Sessione& sessione, const Comando& comando) {
                 ribaltaIterativo(lista);
                 break;
             case Operazione::RibaltaRicorsivo:
-                if (contaFinoA(lista, limiteRicorsione + 1) > limiteRicorsione) {
+                if (contaFinoA(lista, sessione.limite + 1) > sessione.limite) {
                     r.errore = "ribaltaRicorsivo refused: the list has more than " +
-                               std::to_string(limiteRicorsione) +
+                               std::to_string(sessione.limite) +
                                " nodes, too deep for this shell's stack (one frame a node); "
                                "use ribaltaIterativo";
                     break;

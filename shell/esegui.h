@@ -11,22 +11,37 @@
 #include "analizza.h"
 #include "lista.h"
 
+// The stack that ListaShell asks for the thread that runs the commands, and
+// the longest list that ribaltaRicorsivo is allowed to reverse on a stack:
+// 512 bytes a node. The deepest frame measured for ribaltaRicorsivo is 208
+// bytes a node (clang++ with AddressSanitizer; 16 with g++ -O2, 64 in a debug
+// build); allowing 512 leaves more than twice that, and the rest of the stack
+// for everything else.
+constexpr std::size_t pilaComandi = std::size_t{512} << 20;  // 512 MiB
+constexpr std::size_t pilaPerNodo = 512;
+constexpr std::size_t limiteRicorsione = pilaComandi / pilaPerNodo;  // 1,048,576 nodes
+
+// The size of the stack of the calling thread, as the system gave it (the
+// main thread's is its limit, often 8 MiB).
+std::size_t pilaDelFilo();
+
+// The longest list ribaltaRicorsivo may reverse on a stack of that size: at
+// most limiteRicorsione.
+constexpr std::size_t limitePerPila(std::size_t pila) {
+    return pila / pilaPerNodo < limiteRicorsione ? pila / pilaPerNodo : limiteRicorsione;
+}
+
 // The state of a session: one list and one int that the Estr operations
 // write into, as in the demonstration program, and the chains of nodes that
 // InitLista made unreachable, kept only so that they are freed at the end.
+// limite is the longest list ribaltaRicorsivo may reverse: it comes from the
+// stack of the thread that makes the session, which is the one that runs it.
 struct Sessione {
     NodoLista* lista = nullptr;
     int valore = 0;
     std::vector<NodoLista*> perse;
+    std::size_t limite = limitePerPila(pilaDelFilo());
 };
-
-// The stack of the thread that runs the commands, and the longest list that
-// ribaltaRicorsivo is allowed to reverse on it. The deepest frame measured
-// for ribaltaRicorsivo is 208 bytes a node (clang++ with AddressSanitizer;
-// 16 with g++ -O2, 64 in a debug build); allowing 512 bytes a node leaves
-// more than twice that, and the rest of the stack for everything else.
-constexpr std::size_t pilaComandi = std::size_t{512} << 20;  // 512 MiB
-constexpr std::size_t limiteRicorsione = pilaComandi / 512;  // 1,048,576 nodes
 
 // What a command produced, for the shell to report.
 struct Risposta {

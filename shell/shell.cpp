@@ -7,14 +7,45 @@
 
 #include "analizza.h"
 #include "esegui.h"
+#include "testo.h"
 
 namespace {
 
+// help: each command's usage, then its description from column 27, wrapped
+// at spaces so that no line is longer than 80 columns.
 void scriviHelp(std::string& testo) {
+    constexpr std::size_t rientro = 26;
+    constexpr std::size_t larghezza = 80;
     for (std::size_t i = 0; i < numeroComandi; ++i) {
-        std::string uso = usoDi(comandi[i]);
-        uso.resize(std::max<std::size_t>(uso.size() + 2, 26), ' ');
-        testo.append(uso).append(comandi[i].descrizione).push_back('\n');
+        std::string riga = usoDi(comandi[i]);
+        riga.resize(std::max(riga.size() + 2, rientro), ' ');
+        std::string_view resto = comandi[i].descrizione;
+        while (riga.size() + resto.size() > larghezza) {
+            const std::size_t spazio = resto.rfind(' ', larghezza - riga.size());
+            if (spazio == std::string_view::npos || spazio == 0) {
+                break;
+            }
+            riga.append(resto.substr(0, spazio)).push_back('\n');
+            testo.append(riga);
+            riga.assign(rientro, ' ');
+            resto.remove_prefix(spazio + 1);
+        }
+        testo.append(riga).append(resto).push_back('\n');
+    }
+}
+
+const char* nomeSegnale(int segnale) {
+    switch (segnale) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        case SIGPIPE:
+            return "SIGPIPE";
+        default:
+            return "a signal";
     }
 }
 
@@ -27,7 +58,8 @@ struct Contesto {
     std::FILE* errori;
     bool registra;
     Sessione sessione;
-    std::string inAttesa;  // written, not yet handed to uscita
+    std::string inAttesa;        // written, not yet handed to uscita
+    std::string_view rigaLetta;  // the line being run
 };
 
 // Hands what the commands wrote to uscita, and flushes it.
@@ -36,6 +68,10 @@ void svuota(Contesto& c) {
     c.inAttesa.clear();
     std::fflush(c.uscita);
 }
+
+// Before the reader waits for input: the answers so far go out, so that a
+// program that writes a line and waits for the reply gets it.
+void primaDiAttendere(void* contesto) { svuota(*static_cast<Contesto*>(contesto)); }
 
 // A script's output is handed over in blocks; a person sees each line at once.
 void forseSvuota(Contesto& c) {
@@ -51,6 +87,35 @@ void avvisa(Contesto& c, const std::string& nota) {
     std::fflush(c.errori);
 }
 
+// Reports at once a picture that could not be written; the run goes on, and
+// ends with status 2 (chiudiRegistro fails).
+void riferisciScrittura(Contesto& c) {
+    if (!c.registro.erroreScrittura.empty() && !c.registro.erroreDetto) {
+        svuota(c);
+        std::fprintf(c.errori, "ListaShell: %s\n", c.registro.erroreScrittura.c_str());
+        std::fflush(c.errori);
+        c.registro.erroreDetto = true;
+    }
+}
+
+// At the prompt, under an error: the line again, and a ^ under the column,
+// as compilers show it. Characters that would not show are drawn as U+FFFD;
+// a tab stays a tab, so that the ^ lines up under it.
+void mostraColonna(Contesto& c, std::size_t colonna) {
+    const std::string_view riga = c.rigaLetta;
+    if (colonna == 0 || colonna > rigaMassima || colonna > riga.size() + 1) {
+        return;
+    }
+    std::string segno;
+    for (std::size_t i = 0; i + 1 < colonna;) {
+        char32_t punto = 0;
+        const std::size_t lunghezza = sequenzaValida(riga.substr(i), punto);
+        segno.push_back(riga[i] == '\t' ? '\t' : ' ');
+        i += lunghezza == 0 ? 1 : lunghezza;
+    }
+    std::fprintf(c.errori, "    %s\n    %s^\n", testoValido(riga).c_str(), segno.c_str());
+}
+
 // Reports a rejected line, as FILE:LINE:COLUMN: error: MESSAGE, and returns
 // the status it leaves: a script ends with 1, a person goes on. Allocates
 // nothing but for the page, so that it can report running out of memory.
@@ -58,10 +123,12 @@ int segnala(Contesto& c, std::size_t colonna, const char* messaggio) {
     svuota(c);
     std::fprintf(c.errori, "%s:%zu:%zu: error: %s\n", c.opzioni.nome.c_str(), c.lettore.numeroRiga,
                  colonna, messaggio);
-    std::fflush(c.errori);
     if (c.opzioni.interattivo) {
+        mostraColonna(c, colonna);
+        std::fflush(c.errori);
         return 0;
     }
+    std::fflush(c.errori);
     if (c.registra) {
         try {
             registraErrore(c.registro, c.lettore.numeroRiga, colonna, messaggio);
@@ -119,6 +186,7 @@ void riferisci(Contesto& c, const Comando& comando, const Risposta& risposta) {
                       Passo{c.lettore.numeroRiga, std::string(comando.testo), risposta.risultato,
                             risposta.nota, nodoLetto(comando, c.sessione.lista, risposta.risultato),
                             true, c.sessione.valore});
+        riferisciScrittura(c);
     }
     forseSvuota(c);
 }
@@ -148,33 +216,96 @@ int eseguiComando(Contesto& c, const Comando& comando) {
     return 0;
 }
 
+// Whether a signal stops the session: then it says where, records it for
+// the page, and sets the status to 128 + the signal's number. SIGINT at the
+// prompt stops nothing (the reader has dropped the line being typed).
+bool fermatoDaSegnale(Contesto& c, int& stato) {
+    const int segnale = segnaleArrivato;
+    if (segnale == 0) {
+        return false;
+    }
+    if (segnale == SIGINT && c.opzioni.interattivo) {
+        segnaleArrivato = 0;
+        return false;
+    }
+    if (c.opzioni.interattivo) {
+        c.inAttesa.push_back('\n');  // off the prompt's line
+    }
+    svuota(c);
+    const std::size_t riga = c.lettore.numeroRiga;
+    std::fprintf(c.errori,
+                 "ListaShell: %s (signal %d) stopped the shell after line %zu; the steps before "
+                 "it are kept\n",
+                 nomeSegnale(segnale), segnale, riga);
+    std::fflush(c.errori);
+    if (c.registra) {
+        try {
+            registraErrore(c.registro, riga + 1, 1,
+                           std::string(nomeSegnale(segnale)) + " (signal " +
+                               std::to_string(segnale) + ") stopped the shell after line " +
+                               std::to_string(riga) + "; the steps before it are kept");
+        } catch (const std::bad_alloc&) {
+            // The page then shows the steps without the reason.
+        }
+    }
+    stato = 128 + segnale;
+    return true;
+}
+
 }  // namespace
+
+volatile std::sig_atomic_t segnaleArrivato = 0;
+
+extern "C" void annotaSegnale(int segnale) { segnaleArrivato = segnale; }
 
 int eseguiShell(Lettore& lettore, const OpzioniShell& opzioni, Registro& registro,
                 std::FILE* uscita, std::FILE* errori) {
-    Contesto c{lettore, opzioni, registro, uscita, errori, registroAttivo(registro), {}, {}};
+    Contesto c{lettore, opzioni, registro, uscita, errori, registroAttivo(registro), {}, {}, {}};
     c.inAttesa.reserve(std::size_t{1} << 16);
+    lettore.primaDiAttendere = primaDiAttendere;
+    lettore.contestoAttesa = &c;
+    sigset_t segnali;
+    sigemptyset(&segnali);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        sigaddset(&segnali, s);
+    }
+    lettore.segnale = &segnaleArrivato;
+    lettore.segnali = &segnali;
     avviaSessione(c.sessione);
     if (c.registra) {
         registraPasso(registro, c.sessione.lista, c.sessione.perse,
                       Passo{0, "", "", "", nullptr, true, c.sessione.valore});
+        riferisciScrittura(c);
     }
 
     int stato = 0;
     std::string_view riga;
-    while (stato == 0) {
+    while (stato == 0 && !fermatoDaSegnale(c, stato)) {
         const Lettura lettura = leggiRiga(lettore, riga);
         if (lettura == Lettura::Fine) {
             break;
         }
+        if (lettura == Lettura::Interrotta) {
+            if (opzioni.interattivo && segnaleArrivato == SIGINT) {
+                std::fputc('\n', uscita);  // a fresh prompt, on a line of its own
+            }
+            continue;
+        }
         if (lettura == Lettura::ErroreLettura) {
-            const int causa = errno;  // before svuota's writes can change it
             svuota(c);
-            std::fprintf(errori, "%s: error: cannot read: %s\n", opzioni.nome.c_str(),
-                         std::strerror(causa));
+            const std::string perche = std::string("cannot read: ") + std::strerror(lettore.errore);
+            std::fprintf(errori, "%s: error: %s\n", opzioni.nome.c_str(), perche.c_str());
+            if (c.registra) {
+                try {
+                    registraErrore(registro, lettore.numeroRiga + 1, 1, perche);
+                } catch (const std::bad_alloc&) {
+                    // The page then shows the steps without the error.
+                }
+            }
             stato = 2;
             break;
         }
+        c.rigaLetta = riga;
         try {
             if (c.registra) {
                 registraRiga(registro, std::string(riga));
@@ -190,6 +321,9 @@ int eseguiShell(Lettore& lettore, const OpzioniShell& opzioni, Registro& registr
             const Analisi analisi = analizzaRiga(riga, comando, errore);
             if (analisi == Analisi::Vuota) {
                 continue;
+            }
+            if (opzioni.eco && !opzioni.interattivo) {
+                c.inAttesa.append("lista> ").append(riga).push_back('\n');
             }
             if (analisi == Analisi::Errore) {
                 stato = segnala(c, errore.colonna, errore.messaggio.c_str());
@@ -209,6 +343,9 @@ int eseguiShell(Lettore& lettore, const OpzioniShell& opzioni, Registro& registr
         }
     }
     svuota(c);
+    lettore.primaDiAttendere = nullptr;
+    lettore.segnale = nullptr;
+    lettore.segnali = nullptr;
     chiudiSessione(c.sessione);
     return stato;
 }

@@ -174,6 +174,16 @@ try {
   await page.screenshot({ path: schermata, fullPage: true });
   await contesto.close();
 
+  // Without JavaScript the page says what it needs; the legend is there
+  // with every mark, open, in either case.
+  const senzaScript = await browser.newContext({ javaScriptEnabled: false });
+  const spenta = await senzaScript.newPage();
+  await spenta.goto(indirizzo);
+  assert.match(await spenta.locator('noscript').textContent(), /needs JavaScript/);
+  assert.ok(await spenta.locator('#spiegazione .legenda').isVisible());
+  assert.equal(await spenta.locator('#spiegazione .legenda li svg').count(), 11);
+  await senzaScript.close();
+
   // The policy allows exactly the page's own inline scripts and styles, by
   // hashes of their bytes, and no 'unsafe-inline'.
   for (const file of [pagina, dimostrazione, lunga]) {

@@ -684,7 +684,7 @@ TEST(Disegno, ScriptTextInTheCaptionIsEscaped) {
     ASSERT_EQ(didascalia.size(), 1u);
     EXPECT_EQ(didascalia[0].testo,
               "step 1, line 3: InsTesta <img src=x onerror=alert(1)> & \"'\xEF\xBF\xBD"
-              " \xE2\x86\x92 </svg> (list unchanged)");
+              " \xE2\x86\x92 </svg>");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder for one test, under the build tree.
 fs::path cartellaDiProva(const std::string& nome) {
-    fs::path cartella = fs::current_path() / "registro_prova" / nome;
+    fs::path cartella = fs::path(LISTA_CARTELLA_PROVA) / nome;
     fs::remove_all(cartella);
     fs::create_directories(cartella);
     return cartella;

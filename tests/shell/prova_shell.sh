@@ -7,6 +7,7 @@ set -u
 controllo=$1
 shell=$2
 shift 2
+# Under the build tree: the test gives TMPDIR.
 lavoro=$(mktemp -d)
 trap 'rm -rf "$lavoro"' EXIT
 
@@ -50,6 +51,12 @@ Try 'ListaShell --help' for more information."
     esegui --html </dev/null
     atteso 2 "" "ListaShell: option '--html' needs an argument
 Try 'ListaShell --help' for more information."
+    # A prefix of two long options is ambiguous, not unknown.
+    esegui --max 3 </dev/null
+    atteso 2 "" "ListaShell: option '--max' is ambiguous; possibilities: '--max-nodes' '--max-steps'
+Try 'ListaShell --help' for more information."
+    esegui --max-s 3 --help </dev/null
+    [ "$stato" = 0 ] || fallisci "an unambiguous prefix was refused"
     esegui "$lavoro/assente.lista" </dev/null
     atteso 2 "" "ListaShell: cannot read '$lavoro/assente.lista': No such file or directory"
     esegui "$lavoro" </dev/null
@@ -139,6 +146,151 @@ memcheck)
     stato=$?
     [ "$stato" = 0 ] || fallisci "status $stato: $(tail -n 30 "$lavoro/err")"
     grep -q 'in use at exit: 0 bytes in 0 blocks' "$lavoro/err" || fallisci "$(tail -n 30 "$lavoro/err")"
+    ;;
+
+segnali)
+    # A signal mid-script: the page holds the steps so far, whole, with a
+    # line saying where and why the run stopped, and the status is 128 + N.
+    # Until then an earlier page stays as it was. Job control gives the
+    # background shell SIGINT as a terminal would (without it, bash starts
+    # background jobs with SIGINT ignored, and an ignored signal stays so).
+    set -m
+    for segnale in INT TERM HUP; do
+        rm -f "$lavoro/tubo" && mkfifo "$lavoro/tubo"
+        echo "an earlier page" >"$lavoro/p.html"
+        timeout 60 "$shell" --html "$lavoro/p.html" "$lavoro/tubo" >"$lavoro/out" 2>"$lavoro/err" &
+        pid=$!
+        exec 3>"$lavoro/tubo"
+        printf 'InsTesta 1\nInsTesta 2\n' >&3
+        for _ in $(seq 100); do
+            [ "$(wc -l <"$lavoro/out")" = 2 ] && break
+            sleep 0.1
+        done
+        [ "$(wc -l <"$lavoro/out")" = 2 ] || fallisci "SIG$segnale: the lines did not run: $(cat "$lavoro/out")"
+        [ "$(cat "$lavoro/p.html")" = "an earlier page" ] || fallisci "SIG$segnale: the earlier page changed before the end"
+        kill -s "$segnale" -- "$pid"
+        wait "$pid"
+        stato=$?
+        exec 3>&-
+        atteso_stato=$((128 + $(kill -l "$segnale")))
+        [ "$stato" = "$atteso_stato" ] || fallisci "SIG$segnale: status $stato, expected $atteso_stato; stderr: $(cat "$lavoro/err")"
+        grep -q "^ListaShell: SIG$segnale (signal [0-9]*) stopped the shell after line 2; the steps before it are kept$" "$lavoro/err" ||
+            fallisci "SIG$segnale: stderr: $(cat "$lavoro/err")"
+        tail -c 8 "$lavoro/p.html" | grep -q '</html>' || fallisci "SIG$segnale: the page is not whole"
+        grep -q "\"errore\":{\"riga\":3,\"colonna\":1,\"messaggio\":\"SIG$segnale" "$lavoro/p.html" ||
+            fallisci "SIG$segnale: the page does not say where and why it stopped"
+        # The steps are compressed; the page's plain data count them.
+        grep -q '{"passi":3,"righe":' "$lavoro/p.html" ||
+            fallisci "SIG$segnale: the page does not hold the start and two steps"
+    done
+    set +m
+    # SIGPIPE: the reader of the output went away.
+    awk 'BEGIN { for (i = 0; i < 200000; i++) print "InsTesta " i % 10; }' >"$lavoro/lunga.lista"
+    timeout 60 "$shell" --html "$lavoro/p.html" "$lavoro/lunga.lista" 2>"$lavoro/err" | head -n 1 >/dev/null
+    stato=${PIPESTATUS[0]}
+    [ "$stato" = 141 ] || fallisci "SIGPIPE: status $stato; stderr: $(head -c 600 "$lavoro/err")"
+    grep -q '^ListaShell: SIGPIPE (signal 13) stopped the shell after line [0-9]*' "$lavoro/err" ||
+        fallisci "SIGPIPE: stderr: $(head -c 600 "$lavoro/err")"
+    tail -c 8 "$lavoro/p.html" | grep -q '</html>' || fallisci "SIGPIPE: the page is not whole"
+    ;;
+
+zero)
+    # Endless input without a newline: the first byte (NUL) decides, and
+    # the shell stops there rather than read on for a newline.
+    timeout 60 "$shell" /dev/zero </dev/null >"$lavoro/out" 2>"$lavoro/err"
+    stato=$?
+    atteso 1 "" "/dev/zero:1:1: error: NUL byte: a line must be text"
+    timeout 60 "$shell" </dev/zero >"$lavoro/out" 2>"$lavoro/err"
+    stato=$?
+    atteso 1 "" "<stdin>:1:1: error: NUL byte: a line must be text"
+    timeout 60 "$shell" < <(printf 'InsTesta 1\n'; yes x | tr -d '\n') >"$lavoro/out" 2>"$lavoro/err"
+    stato=$?
+    atteso 1 "1	" "<stdin>:2:4097: error: line longer than 4096 bytes"
+    ;;
+
+coprocesso)
+    # A program that writes a line and waits for the answer gets it at once,
+    # before it writes the next; "read -t" ends the wait if the shell held
+    # the answer back.
+    coproc LISTA { timeout 60 "$shell"; }
+    for i in 1 2 3; do
+        echo "InsCoda $i" >&"${LISTA[1]}"
+        IFS= read -r -t 20 risposta <&"${LISTA[0]}" || fallisci "no answer to line $i"
+        atteso_riga=$(seq -s '	' 1 "$i")
+        [ "$risposta" = "$atteso_riga	" ] || fallisci "answer to line $i: '$risposta'"
+    done
+    echo "EstrCoda" >&"${LISTA[1]}"
+    IFS= read -r -t 20 risposta <&"${LISTA[0]}" || fallisci "no answer to EstrCoda"
+    [ "$risposta" = "valore 3" ] || fallisci "answer to EstrCoda: '$risposta'"
+    exec {LISTA[1]}>&-
+    wait "$LISTA_PID"
+    stato=$?
+    [ "$stato" = 0 ] || fallisci "status $stato"
+    ;;
+
+pilaridotta)
+    # Under a limit on the address space too small for the 512 MiB stack,
+    # the shell starts on a smaller one, says so once, and allows a shorter
+    # recursion.
+    limite_kib=$1
+    (ulimit -v "$limite_kib" && printf 'InsTesta 1\nInsTesta 2\nribaltaRicorsivo\n' |
+        timeout 60 "$shell" >"$lavoro/out" 2>"$lavoro/err")
+    stato=$?
+    [ "$stato" = 0 ] || fallisci "status $stato; stderr: $(cat "$lavoro/err")"
+    [ "$(cat "$lavoro/out")" = "$(printf '1\t\n2\t1\t\n1\t2\t')" ] || fallisci "stdout: $(cat "$lavoro/out")"
+    [ "$(wc -l <"$lavoro/err")" = 1 ] &&
+        grep -Eq '^note: memory is short: the commands run on a [0-9]+ MiB stack, not 512 MiB, so ribaltaRicorsivo reverses lists of at most [0-9]+ nodes$' "$lavoro/err" ||
+        fallisci "stderr: $(cat "$lavoro/err")"
+    ;;
+
+descrittori)
+    # Closed standard descriptors are opened on /dev/null first: with stderr
+    # closed the page does not land on descriptor 2 and collect the notes;
+    # with stdin closed the input is empty.
+    printf 'InsTesta 1\nInitLista\nStampaLista\n' >"$lavoro/nota.lista"
+    "$shell" --html "$lavoro/p.html" "$lavoro/nota.lista" >"$lavoro/out" 2>&-
+    stato=$?
+    [ "$stato" = 0 ] || fallisci "stderr closed: status $stato"
+    head -c 15 "$lavoro/p.html" | grep -q '<!DOCTYPE html>' || fallisci "the page does not begin as one"
+    grep -q 'note:' "$lavoro/p.html" && fallisci "the notes went into the page"
+    tail -c 8 "$lavoro/p.html" | grep -q '</html>' || fallisci "the page is not whole"
+    "$shell" <&- >"$lavoro/out" 2>"$lavoro/err"
+    stato=$?
+    atteso 0 "" ""
+    # A read error is an error on the page too: here standard input is a folder.
+    "$shell" --html "$lavoro/p.html" <"$lavoro" >"$lavoro/out" 2>"$lavoro/err"
+    stato=$?
+    atteso 2 "" "<stdin>: error: cannot read: Is a directory"
+    grep -q '"errore":{"riga":1,"colonna":1,"messaggio":"cannot read: Is a directory"}' "$lavoro/p.html" ||
+        fallisci "the page does not show the read error"
+    ;;
+
+eco)
+    # --echo on the demo script reads as a session: each command line as
+    # "lista> LINE", then exactly what that line printed (what the script up
+    # to it prints, past what the script before it printed).
+    script=$1
+    esegui --echo "$script" </dev/null
+    [ "$stato" = 0 ] && [ ! -s "$lavoro/err" ] || fallisci "status $stato; stderr: $(cat "$lavoro/err")"
+    mv "$lavoro/out" "$lavoro/trascrizione"
+    : >"$lavoro/atteso"
+    : >"$lavoro/prefisso"
+    prima=0
+    while IFS= read -r riga; do
+        printf '%s\n' "$riga" >>"$lavoro/prefisso"
+        comando=${riga%%#*}
+        [ -n "${comando//[[:space:]]/}" ] || continue
+        printf 'lista> %s\n' "$riga" >>"$lavoro/atteso"
+        "$shell" "$lavoro/prefisso" >"$lavoro/out" </dev/null 2>/dev/null
+        tail -c +$((prima + 1)) "$lavoro/out" >>"$lavoro/atteso"
+        prima=$(wc -c <"$lavoro/out")
+    done <"$script"
+    cmp -s "$lavoro/trascrizione" "$lavoro/atteso" ||
+        fallisci "the transcript differs: $(diff "$lavoro/trascrizione" "$lavoro/atteso" | head -20)"
+    [ "$(grep -c '^lista> ' "$lavoro/trascrizione")" -gt 20 ] || fallisci "too few commands echoed"
+    # Without --echo, not one line of it.
+    esegui "$script" </dev/null
+    grep -q '^lista> ' "$lavoro/out" && fallisci "lines echoed without --echo"
     ;;
 
 *)

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # ListaShell at a terminal, driven through tmux: the prompt, a command and
 # its list line, history recall and Tab completion of a name (with libedit),
-# an error that does not end the session, and Ctrl-D ending it with status 0.
+# the completion listing and help fitting 80 columns, an error that does not
+# end the session and shows a ^ under its column, Ctrl-C cancelling the line
+# being typed, and Ctrl-D ending the session with status 0 and the terminal
+# echoing again.
 #   prova_terminale.sh SHELL libedit|plain
 # Exit status 77 (skipped) where tmux is missing.
 set -u
@@ -32,8 +35,16 @@ aspetta() { # PATTERN
 }
 
 # HOME without an .editrc, so that only the shell's own bindings count.
-HOME="$lavoro" t -f /dev/null new-session -d -s "$sessione" -x 100 -y 30 \
-    "stty -echoctl 2>/dev/null; '$shell'; echo \"exit status \$?\"; sleep 30"
+# Every line on the screen fits its 80 columns: tmux joins the rows of a
+# wrapped line (-J), so a longer one shows as longer.
+entro80() { # WHAT
+    t capture-pane -p -J -t "$sessione" | awk -v cosa="$1" '
+        length($0) > 80 { print cosa ": a line of " length($0) " columns: " $0; exit 1 }' >&2 ||
+        fallisci "$1 does not fit 80 columns"
+}
+
+HOME="$lavoro" t -f /dev/null new-session -d -s "$sessione" -x 80 -y 50 \
+    "stty -echoctl 2>/dev/null; '$shell'; echo \"exit status \$?\"; stty -a | grep -Eq '(^| )echo( |\$)' && echo 'echo on'; sleep 30"
 aspetta '^lista> ?$'
 
 t send-keys -t "$sessione" 'InsTesta 5' Enter
@@ -54,12 +65,43 @@ else
     done
 fi
 aspetta '^7 +5 +5 *$'
-# An error is reported and the session goes on.
-t send-keys -t "$sessione" 'insTesta 9' Enter
-aspetta "^<stdin>:5:1: error: unknown command 'insTesta' \\(did you mean InsTesta\\?\\)$"
+# An error is reported, with the line and a ^ under the column, and the
+# session goes on.
+t send-keys -t "$sessione" 'InsTesta  9x' Enter
+aspetta "^<stdin>:5:11: error: '9x' is not an integer$"
+aspetta '^    InsTesta  9x$'
+aspetta '^              \^$'
 t send-keys -t "$sessione" 'EstrCoda' Enter
 aspetta '^valore 5$'
-# Ctrl-D ends it with status 0.
+# Ctrl-C cancels the line being typed and gives a fresh prompt; the list
+# is as it was, and the next command works.
+t send-keys -t "$sessione" 'DelTesta'
+aspetta '^lista> DelTesta$'
+t send-keys -t "$sessione" C-c
+aspetta '^lista> ?$'
+t send-keys -t "$sessione" 'StampaLista' Enter
+aspetta '^lista> StampaLista$'
+t send-keys -t "$sessione" 'EstrTesta' Enter
+aspetta '^valore 7$'
+# help fits 80 columns, and so does the listing of every name on Tab.
+t send-keys -t "$sessione" 'help' Enter
+aspetta '^exit +end the session$'
+entro80 help
+if [ "$editor" = libedit ]; then
+    t send-keys -t "$sessione" C-l
+    t send-keys -t "$sessione" Tab
+    aspetta 'eliminaElemPostoDispari'
+    aspetta 'StampaLista'
+    entro80 "the completion listing"
+    for nome in InitLista InsTesta InsCoda InsPos EstrTesta EstrCoda EstrPos DelTesta DelCoda \
+        DelPos ribaltaIterativo ribaltaRicorsivo esiste eliminaElemPostoDispari \
+        eliminaElemPostoPari StampaLista help exit; do
+        t capture-pane -p -J -t "$sessione" | grep -Eq "(^| )$nome( |$)" || fallisci "Tab did not list $nome"
+    done
+    t send-keys -t "$sessione" C-c
+fi
+# Ctrl-D ends it with status 0, and the terminal echoes again.
 t send-keys -t "$sessione" C-d
 aspetta '^exit status 0$'
+aspetta '^echo on$'
 echo "ok: terminal"

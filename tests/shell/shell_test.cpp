@@ -4,12 +4,16 @@
 #include "shell.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "allocazioni.h"
@@ -19,6 +23,7 @@
 #include "modello.h"
 #include "registra.h"
 #include "supporto.h"
+#include "testo.h"
 
 namespace {
 
@@ -37,9 +42,8 @@ std::string leggiFlusso(std::FILE* f, char*& dati, std::size_t& dimensione) {
 
 // Runs script as the file "prova.lista"; interattivo runs it as a person at
 // the prompt would, going on after an error.
-Esecuzione esegui(const std::string& script, bool silenzioso = false, bool interattivo = false) {
-    std::string copia = script.empty() ? "\n" : script;  // fmemopen wants a non-empty buffer
-    std::FILE* ingresso = fmemopen(copia.data(), copia.size(), "r");
+Esecuzione esegui(const std::string& script, bool silenzioso = false, bool interattivo = false,
+                  bool eco = false) {
     char* datiUscita = nullptr;
     char* datiErrori = nullptr;
     std::size_t dimUscita = 0;
@@ -47,16 +51,16 @@ Esecuzione esegui(const std::string& script, bool silenzioso = false, bool inter
     std::FILE* uscita = open_memstream(&datiUscita, &dimUscita);
     std::FILE* errori = open_memstream(&datiErrori, &dimErrori);
     Lettore lettore;
-    apriLettore(lettore, ingresso, false);
+    apriLettoreTesto(lettore, script);
     OpzioniShell opzioni;
     opzioni.silenzioso = silenzioso;
     opzioni.interattivo = interattivo;
+    opzioni.eco = eco;
     opzioni.nome = "prova.lista";
     Registro registro;
     Esecuzione e;
     e.stato = eseguiShell(lettore, opzioni, registro, uscita, errori);
     chiudiLettore(lettore);
-    std::fclose(ingresso);
     e.uscita = leggiFlusso(uscita, datiUscita, dimUscita);
     e.errori = leggiFlusso(errori, datiErrori, dimErrori);
     return e;
@@ -156,8 +160,9 @@ std::vector<CasoComando> casiPer(const modello::Lista& l) {
     };
     for (int pos : {INT_MIN, -1, 0, 1, 2, n - 1, n, n + 1, INT_MAX}) {
         const std::string p = std::to_string(pos);
+        // Below 1 it does something, yet gets a note: it inserts at index 1.
         casi.push_back({"InsPos 99 " + p, [pos](modello::Lista& m, int&, bool& nulla) {
-                            nulla = modello::indiceInsPos(m, pos) < 0;
+                            nulla = modello::indiceInsPos(m, pos) < 0 || (pos < 1 && !m.empty());
                             modello::insPos(m, 99, pos);
                             return "";
                         }});
@@ -215,6 +220,11 @@ TEST(ShellComandi, NotesSayWhyNothingHappened) {
         {"DelCoda", "note: DelCoda removed nothing: the list is empty\n"},
         {"InsPos 1 0",
          "note: InsPos inserted nothing: the list is empty (InsTesta inserts first)\n"},
+        {"InsTesta 1\nInsPos 5 0",
+         "note: InsPos 5 0: position 0 means index 1 (InsTesta inserts at index 0)\n"},
+        {"InsTesta 1\nInsPos 5 -7",
+         "note: InsPos 5 -7: position -7 means index 1 (InsTesta inserts at index 0)\n"},
+        {"InsTesta 1\nInsPos 5 1", ""},
         {"InsTesta 1\nInsTesta 2\nDelPos 2",
          "note: DelPos removed nothing: position 2 is past the end (the list has 2 nodes)\n"},
         {"InsTesta 1\nEstrPos 5",
@@ -257,6 +267,37 @@ TEST(ShellUscita, HelpListsEveryCommandAndExitEndsTheRun) {
     }
     EXPECT_EQ(e.uscita.substr(e.uscita.size() - 3), "1\t\n");
     EXPECT_EQ(e.errori, "");
+    // Every line fits an 80-column terminal (help is ASCII).
+    std::size_t inizio = 0;
+    for (std::size_t fine; (fine = e.uscita.find('\n', inizio)) != std::string::npos;
+         inizio = fine + 1) {
+        EXPECT_LE(fine - inizio, 80u) << e.uscita.substr(inizio, fine - inizio);
+    }
+}
+
+// --echo: each line that is not blank goes to the output before what it
+// prints, as a session at the prompt shows it; the bad one too, before its
+// error stops the script.
+TEST(ShellUscita, EchoWritesEachLineBeforeItsOutput) {
+    const std::string script = "# a comment\n\nInsTesta 1  # one\nEstrTesta\nDelPos\nInsTesta 2\n";
+    const Esecuzione e = esegui(script, false, false, true);
+    EXPECT_EQ(e.stato, 1);
+    EXPECT_EQ(e.uscita,
+              "lista> InsTesta 1  # one\n1\t\nlista> EstrTesta\nvalore 1\n1\t\nlista> DelPos\n");
+    EXPECT_EQ(e.errori, "prova.lista:5:7: error: missing argument (usage: DelPos pos)\n");
+    // Without it, the output is as it always was.
+    EXPECT_EQ(esegui(script).uscita, "1\t\nvalore 1\n1\t\n");
+}
+
+// A script saved with a UTF-8 byte-order mark: the mark is skipped at the
+// start, and only there.
+TEST(ShellUscita, AByteOrderMarkAtTheStartIsSkipped) {
+    const Esecuzione e = esegui("\xef\xbb\xbfInsTesta 3\nInsTesta 4 # \xef\xbb\xbf\n", true);
+    EXPECT_EQ(e.stato, 0);
+    EXPECT_EQ(e.errori, "");
+    EXPECT_EQ(esegui("\xef\xbb\xbf").stato, 0);
+    EXPECT_EQ(esegui("InsTesta 3\n\xef\xbb\xbfInsTesta 4\n").errori,
+              "prova.lista:2:1: error: zero width no-break space (U+FEFF): use a plain space\n");
 }
 
 // Lines that are accepted although they look unusual.
@@ -304,6 +345,31 @@ TEST(ShellErrori, BadLinesAreReportedWhereTheyAreAndLeaveTheListAlone) {
         {"\x1b[AInsTesta 1", 1, "control character 0x1B: a line must be text"},
         {"InsTesta 1 # caf\xe9", 17, "byte 0xE9 is not UTF-8 text"},
         {"InsTesta 1 # \xc0\xaf", 14, "byte 0xC0 is not UTF-8 text"},
+        // C1 controls are controls too, in a comment as well.
+        {"InsTesta 1\xc2\x9b", 11, "control character U+009B: a line must be text"},
+        {"InsTesta 1 # \xc2\x85", 14, "control character U+0085: a line must be text"},
+        {"\x7f", 1, "control character 0x7F: a line must be text"},
+        // Spaces that look plain and are not, named, before a comment.
+        {"InsTesta\xc2\xa0"
+         "3",
+         9, "no-break space (U+00A0): use a plain space"},
+        {"InsPos 1\xe2\x80\xaf"
+         "2",
+         9, "narrow no-break space (U+202F): use a plain space"},
+        {"InsTesta\xe3\x80\x80"
+         "3",
+         9, "ideographic space (U+3000): use a plain space"},
+        {"\xe2\x80\x8b"
+         "DelTesta",
+         1, "zero width space (U+200B): use a plain space"},
+        {"\xef\xbb\xbf"
+         "DelTesta",
+         1, "zero width no-break space (U+FEFF): use a plain space"},
+        // A quoted token is cut at a character's start: the message stays UTF-8.
+        {"InsTesta " + std::string(39, 'x') + "\xc3\xa9yz", 10,
+         "'" + std::string(39, 'x') + "...' is not an integer"},
+        {"InsTesta " + std::string(38, 'x') + "\xe2\x82\xac", 10,
+         "'" + std::string(38, 'x') + "...' is not an integer"},
         {"#" + std::string(5000, 'x'), 4097, "line longer than 4096 bytes"},
     };
     for (const auto& caso : casi) {
@@ -317,11 +383,158 @@ TEST(ShellErrori, BadLinesAreReportedWhereTheyAreAndLeaveTheListAlone) {
         EXPECT_EQ(copione.uscita, "1\t\n2\t1\t\n");
         EXPECT_EQ(copione.errori, errore);
 
+        // At the prompt the line is shown again, with a ^ under the column
+        // (before it, these lines hold only ASCII); bytes that would not
+        // show are drawn as U+FFFD. A line past the limit is not shown.
+        const std::string segno = caso.colonna > rigaMassima
+                                      ? ""
+                                      : "    " + testoValido(caso.riga) + "\n    " +
+                                            std::string(caso.colonna - 1, ' ') + "^\n";
         const Esecuzione persona = esegui(script, false, true);
         EXPECT_EQ(persona.stato, 0);
         EXPECT_EQ(persona.uscita, "1\t\n2\t1\t\n3\t2\t1\t\n");
-        EXPECT_EQ(persona.errori, errore);
+        EXPECT_EQ(persona.errori, errore + segno);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Reading from a pipe: a line runs as soon as it has arrived, and a line
+// known to be bad is reported at its bad byte, without waiting for the rest
+// of it. The writer keeps the pipe open: a reader that waited for more would
+// hang (and the test's timeout would fail it).
+
+struct Tubo {
+    int fd[2] = {-1, -1};
+    Tubo() { EXPECT_EQ(pipe(fd), 0); }
+    ~Tubo() {
+        for (int f : fd) {
+            if (f >= 0) {
+                close(f);
+            }
+        }
+    }
+};
+
+Esecuzione eseguiDaTubo(int fd) {
+    char* datiUscita = nullptr;
+    char* datiErrori = nullptr;
+    std::size_t dimUscita = 0;
+    std::size_t dimErrori = 0;
+    std::FILE* uscita = open_memstream(&datiUscita, &dimUscita);
+    std::FILE* errori = open_memstream(&datiErrori, &dimErrori);
+    Lettore lettore;
+    apriLettore(lettore, fd, false);
+    OpzioniShell opzioni;
+    opzioni.nome = "<stdin>";
+    Registro registro;
+    Esecuzione e;
+    e.stato = eseguiShell(lettore, opzioni, registro, uscita, errori);
+    chiudiLettore(lettore);
+    e.uscita = leggiFlusso(uscita, datiUscita, dimUscita);
+    e.errori = leggiFlusso(errori, datiErrori, dimErrori);
+    return e;
+}
+
+TEST(ShellLettura, ABadLineIsReportedAtItsBadByteWithoutWaitingForItsEnd) {
+    const struct {
+        std::string inviato;  // then the pipe stays open, with no newline
+        std::string errore;
+    } casi[] = {
+        {std::string("InsTesta 1\nInsTesta \0", 21),
+         "<stdin>:2:10: error: NUL byte: a line must be text\n"},
+        {"InsTesta 1\nInsTesta 2\x01",
+         "<stdin>:2:11: error: control character 0x01: a line must be text\n"},
+        {"InsTesta 1\nInsTesta 2\rx",
+         "<stdin>:2:11: error: control character 0x0D: a line must be text\n"},
+        {"InsTesta 1\nInsTesta 2\xc2\x9b",
+         "<stdin>:2:11: error: control character U+009B: a line must be text\n"},
+        {"InsTesta 1\n#" + std::string(5000, 'x'),
+         "<stdin>:2:4097: error: line longer than 4096 bytes\n"},
+        {"InsTesta 1\n#" + std::string(4096, 'x') + "\r" + "y",
+         "<stdin>:2:4097: error: line longer than 4096 bytes\n"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.errore);
+        Tubo tubo;
+        ASSERT_EQ(write(tubo.fd[1], caso.inviato.data(), caso.inviato.size()),
+                  static_cast<ssize_t>(caso.inviato.size()));
+        const Esecuzione e = eseguiDaTubo(tubo.fd[0]);
+        EXPECT_EQ(e.stato, 1);
+        EXPECT_EQ(e.uscita, "1\t\n");
+        EXPECT_EQ(e.errori, caso.errore);
+    }
+}
+
+// Lines that arrive in pieces across reads, a CRLF split between them, and
+// a line of exactly the limit with its "\r": all whole lines.
+TEST(ShellLettura, LinesInPiecesAreJoined) {
+    Tubo tubo;
+    const std::string lunga = "#" + std::string(rigaMassima - 1, 'x');
+    std::thread scrittore([&] {
+        for (const std::string& pezzo :
+             {std::string("Ins"), std::string("Testa 1\r"), std::string("\nInsCoda 2\n") + lunga,
+              std::string("\r"), std::string("\nStampaLista\n")}) {
+            EXPECT_EQ(write(tubo.fd[1], pezzo.data(), pezzo.size()),
+                      static_cast<ssize_t>(pezzo.size()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        close(tubo.fd[1]);
+        tubo.fd[1] = -1;
+    });
+    const Esecuzione e = eseguiDaTubo(tubo.fd[0]);
+    scrittore.join();
+    EXPECT_EQ(e.stato, 0);
+    EXPECT_EQ(e.uscita, "1\t\n1\t2\t\n1\t2\t\n");
+    EXPECT_EQ(e.errori, "");
+}
+
+// ---------------------------------------------------------------------------
+// The recursion limit comes from the stack the loop runs on: on the test's
+// ordinary stack, and on a small thread's, ribaltaRicorsivo is refused past
+// that stack's own limit instead of overflowing it, and runs at the limit.
+
+void provaLimite(std::size_t& limite) {
+    Sessione sessione;
+    limite = sessione.limite;
+    EXPECT_EQ(limite, limitePerPila(pilaDelFilo()));
+    for (std::size_t i = 0; i <= limite; ++i) {
+        InsTesta(sessione.lista, static_cast<int>(i));
+    }
+    Comando comando;
+    ErroreRiga errore;
+    ASSERT_EQ(analizzaRiga("ribaltaRicorsivo", comando, errore), Analisi::Comando);
+    EXPECT_NE(
+        esegui(sessione, comando).errore.find("more than " + std::to_string(limite) + " nodes"),
+        std::string::npos);
+    DelTesta(sessione.lista);
+    EXPECT_EQ(esegui(sessione, comando).errore, "");
+    EXPECT_EQ(sessione.lista->valore, 0);
+    chiudiSessione(sessione);
+}
+
+void* provaLimiteSuFilo(void* limite) {
+    provaLimite(*static_cast<std::size_t*>(limite));
+    return nullptr;
+}
+
+TEST(ShellRicorsione, TheLimitFollowsTheStackTheLoopRunsOn) {
+    std::size_t limite = 0;
+    provaLimite(limite);
+    EXPECT_LT(limite, limiteRicorsione);
+
+    // A stack of its own, so that the system cannot hand the thread a larger
+    // one that it keeps from an earlier thread.
+    constexpr std::size_t pila = std::size_t{2} << 20;
+    std::vector<char> memoria(pila);
+    pthread_attr_t attributi;
+    pthread_attr_init(&attributi);
+    ASSERT_EQ(pthread_attr_setstack(&attributi, memoria.data(), pila), 0);
+    pthread_t filo{};
+    std::size_t limiteFilo = 0;
+    ASSERT_EQ(pthread_create(&filo, &attributi, provaLimiteSuFilo, &limiteFilo), 0);
+    pthread_join(filo, nullptr);
+    pthread_attr_destroy(&attributi);
+    EXPECT_EQ(limiteFilo, limitePerPila(pila));
 }
 
 // ---------------------------------------------------------------------------
