@@ -28,10 +28,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "leggi_traccia.h"
+#include "scrittura.h"
 #include "traccia.h"
 
 #ifndef LISTA_VERSIONE
@@ -251,51 +253,114 @@ bool eImmagine(const std::string& nome) {
                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string nomeFileSvg(const std::string& cartella, std::size_t passo) {
+std::string nomeSvg(std::size_t passo) {
     std::string numero = std::to_string(passo);
     if (numero.size() < 4) {
         numero.insert(0, 4 - numero.size(), '0');
     }
-    return (fs::path(cartella) / ("step-" + numero + ".svg")).string();
+    return "step-" + numero + ".svg";
 }
 
-// Checks before anything runs that a file can be written (it is made, or
-// left as it is when it exists).
-bool scrivibile(const std::string& opzione, const std::string& nome, std::string& messaggio) {
-    std::error_code codice;
-    if (fs::is_directory(nome, codice)) {
-        messaggio = opzione + " " + nome + ": is a folder";
+// An output file (--json, --html), opened before anything runs: the bytes go
+// to a temporary file beside it, renamed into place at the end (see
+// figure/scrittura.h), so that a run that stops early leaves it as it was.
+struct Uscita {
+    FileNuovo file;
+    bool aperta = false;
+    Uscita() = default;
+    Uscita(const Uscita&) = delete;
+    Uscita& operator=(const Uscita&) = delete;
+    ~Uscita() {
+        if (aperta) {
+            abbandonaFileNuovo(file);
+        }
+    }
+};
+
+bool apriUscita(Uscita& uscita, const std::string& opzione, const std::string& nome,
+                std::string& messaggio) {
+    std::string motivo;
+    if (!apriFileNuovo(uscita.file, nome, motivo)) {
+        messaggio = opzione + " " + nome + ": " + motivo;
         return false;
     }
-    const int fd = open(nome.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        messaggio = opzione + " " + nome + ": " + std::strerror(errno);
-        return false;
-    }
-    close(fd);
+    uscita.aperta = true;
     return true;
 }
 
-// Makes the --svg folder (not its parent), or removes the pictures of an
-// earlier run from it; nothing else in it is touched.
-bool preparaCartella(const std::string& cartella, std::string& messaggio) {
-    std::error_code codice;
-    if (!fs::exists(cartella, codice)) {
-        if (!fs::create_directory(cartella, codice)) {
-            messaggio = "--svg " + cartella + ": cannot make the folder: " + codice.message();
+bool concludiUscita(Uscita& uscita, const std::string& nome, std::string_view testo,
+                    std::string& messaggio) {
+    std::string motivo;
+    const bool scritto = scriviFileNuovo(uscita.file, testo, motivo);
+    if (scritto && concludiFileNuovo(uscita.file, motivo)) {
+        uscita.aperta = false;
+        return true;
+    }
+    if (!scritto) {
+        abbandonaFileNuovo(uscita.file);
+    }
+    uscita.aperta = false;
+    messaggio = "cannot write " + nome + ": " + motivo;
+    return false;
+}
+
+// The --svg folder, held open from the start.
+struct CartellaSvg {
+    Cartella cartella;
+    CartellaSvg() = default;
+    CartellaSvg(const CartellaSvg&) = delete;
+    CartellaSvg& operator=(const CartellaSvg&) = delete;
+    ~CartellaSvg() { chiudiCartella(cartella); }
+};
+
+// Makes the --svg folder (not its parent), or, in one that only this user
+// can change, removes the pictures of an earlier run; nothing else in it is
+// touched. Then checks that it takes a new file.
+bool preparaCartella(CartellaSvg& svg, const std::string& percorso, std::string& messaggio) {
+    std::string motivo;
+    if (!apriCartella(svg.cartella, percorso, true, motivo)) {
+        if (errno != ENOENT) {
+            messaggio = "--svg " + percorso + ": " + motivo;
             return false;
         }
-    } else if (!fs::is_directory(cartella, codice)) {
-        messaggio = "--svg " + cartella + ": not a folder";
-        return false;
+        if (mkdir(percorso.c_str(), 0755) != 0) {
+            messaggio = "--svg " + percorso + ": cannot make the folder: " + std::strerror(errno);
+            return false;
+        }
+        if (!apriCartella(svg.cartella, percorso, true, motivo)) {
+            messaggio = "--svg " + percorso + ": " + motivo;
+            return false;
+        }
     } else {
-        for (const fs::directory_entry& voce : fs::directory_iterator(cartella, codice)) {
+        if (!cartellaProtetta(svg.cartella, motivo)) {
+            messaggio = "--svg " + percorso + ": " + motivo;
+            return false;
+        }
+        std::error_code codice;
+        std::vector<std::string> vecchie;
+        for (const fs::directory_entry& voce : fs::directory_iterator(percorso, codice)) {
             if (eImmagine(voce.path().filename().string())) {
-                fs::remove(voce.path(), codice);
+                vecchie.push_back(voce.path().filename().string());
+            }
+        }
+        for (const std::string& nome : vecchie) {
+            if (unlinkat(svg.cartella.fd, nome.c_str(), 0) != 0 && errno != ENOENT) {
+                messaggio = "--svg " + percorso;
+                messaggio.append(": cannot remove ")
+                    .append(nome)
+                    .append(": ")
+                    .append(std::strerror(errno));
+                return false;
             }
         }
     }
-    return scrivibile("--svg", nomeFileSvg(cartella, 0), messaggio);
+    FileNuovo prova;
+    if (!apriFileNuovo(prova, svg.cartella, nomeSvg(0), motivo)) {
+        messaggio = "--svg " + percorso + ": cannot write into the folder: " + motivo;
+        return false;
+    }
+    abbandonaFileNuovo(prova);
+    return true;
 }
 
 bool scriviFile(const std::string& nome, const std::string& testo, std::string& messaggio) {
@@ -475,22 +540,31 @@ int traccia(int argc, char** argv) {
         opzioni.filePagina = nome + ".html";
         predefinito = true;
     }
-    std::string messaggio;
-    if (!opzioni.fileJson.empty() && !scrivibile("--json", opzioni.fileJson, messaggio)) {
-        return errore(messaggio);
-    }
-    if (!opzioni.filePagina.empty()) {
-        for (const std::string& s : prima) {
+    // An output must not be one of the traced files, which it would replace.
+    for (const auto& [opzione, file] :
+         {std::pair<std::string, std::string>{"--json", opzioni.fileJson},
+          {"--html", opzioni.filePagina}}) {
+        for (const std::string& s : file.empty() ? std::vector<std::string>{} : prima) {
             std::error_code codice;
-            if (fs::equivalent(s, opzioni.filePagina, codice)) {
-                return errore("--html " + opzioni.filePagina + " is the traced file itself");
+            if (fs::equivalent(s, file, codice)) {
+                return errore(std::string(opzione).append(" ").append(file).append(
+                    " is the traced file itself"));
             }
         }
-        if (!scrivibile("--html", opzioni.filePagina, messaggio)) {
-            return errore(messaggio);
-        }
     }
-    if (!opzioni.cartellaSvg.empty() && !preparaCartella(opzioni.cartellaSvg, messaggio)) {
+    std::string messaggio;
+    Uscita uscitaJson;
+    Uscita uscitaPagina;
+    CartellaSvg svg;
+    if (!opzioni.fileJson.empty() &&
+        !apriUscita(uscitaJson, "--json", opzioni.fileJson, messaggio)) {
+        return errore(messaggio);
+    }
+    if (!opzioni.filePagina.empty() &&
+        !apriUscita(uscitaPagina, "--html", opzioni.filePagina, messaggio)) {
+        return errore(messaggio);
+    }
+    if (!opzioni.cartellaSvg.empty() && !preparaCartella(svg, opzioni.cartellaSvg, messaggio)) {
         return errore(messaggio);
     }
 
@@ -626,6 +700,7 @@ int traccia(int argc, char** argv) {
     if (esito.contains("errore")) {
         const std::string testo = esito["errore"].get<std::string>();
         if (testo.find("ptrace") != std::string::npos ||
+            testo.find("Operation not permitted") != std::string::npos ||
             diarioGdb.find("ptrace: Operation not permitted") != std::string::npos) {
             return errore("gdb may not trace programs here (ptrace: " + testo +
                           "); in a container, run it with --cap-add=SYS_PTRACE, or set "
@@ -643,7 +718,8 @@ int traccia(int argc, char** argv) {
     int stato = esito.value("stato", 2);
 
     const std::string testoTraccia = leggiFile(fileTraccia);
-    if (!opzioni.fileJson.empty() && !scriviFile(opzioni.fileJson, testoTraccia, messaggio)) {
+    if (!opzioni.fileJson.empty() &&
+        !concludiUscita(uscitaJson, opzioni.fileJson, testoTraccia, messaggio)) {
         return errore(messaggio);
     }
     if (!opzioni.filePagina.empty() || !opzioni.cartellaSvg.empty()) {
@@ -656,15 +732,17 @@ int traccia(int argc, char** argv) {
         if (!opzioni.cartellaSvg.empty()) {
             const std::vector<std::string> figure = disegnaTraccia(traccia, opzioni.maxNodi, true);
             for (std::size_t i = 0; i < figure.size(); ++i) {
-                if (!scriviFile(nomeFileSvg(opzioni.cartellaSvg, i), figure[i], messaggio)) {
-                    return errore(messaggio);
+                if (!scriviFileIntero(svg.cartella, nomeSvg(i), figure[i], motivo)) {
+                    return errore("cannot write " +
+                                  (fs::path(opzioni.cartellaSvg) / nomeSvg(i)).string() + ": " +
+                                  motivo);
                 }
             }
         }
         if (!opzioni.filePagina.empty()) {
             std::ostringstream pagina;
             scriviPaginaTraccia(pagina, traccia, opzioni.maxNodi);
-            if (!scriviFile(opzioni.filePagina, pagina.str(), messaggio)) {
+            if (!concludiUscita(uscitaPagina, opzioni.filePagina, pagina.str(), messaggio)) {
                 return errore(messaggio);
             }
             if (predefinito) {

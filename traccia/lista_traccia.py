@@ -208,16 +208,17 @@ class Tracciatore:
         self.entrate = {}  # pc after the prologue -> Funzione
         self.sorgenti = {}  # file -> lines, in the header's order
         self.pila = []  # Cornice, outermost first
-        self.differita = None  # (pc, line) of a line step that waits for a return
+        self.differita = None  # pc of a line step that waits for a return's step
         self.nodi = []  # [id, address, value, succ address, state, frozen succ]
         self.vivi = {}  # address -> node, while allocated
         self.liberati = {}  # address -> freed node last at that address
         self.ritorni = []  # FinishBreakpoints of calls from code not traced
+        self.globali = []  # addresses of the learner's node pointers at file scope
         self.versione_nodi = 0  # grows whenever a node is allocated or freed
         self.dimensione_new = None  # what the operator new running was asked for
-        self.siti_ritorno = {}
-        self.siti_new = set()
-        self.ultimo_liberato = None
+        self.siti_ritorno = {}  # pc after a call of a traced function -> that function
+        self.siti_new = set()  # pcs after a call of operator new in the traced code
+        self.salti = set()  # line-table pcs that only jump along their own line
         self.uscita = ""
         self.decodificatore = codecs.getincrementaldecoder("utf-8")(errors="replace")
         self.fd_programma = None
@@ -282,6 +283,10 @@ class Tracciatore:
         funzioni = []
         for blocco in (symtab.global_block(), symtab.static_block()):
             for simbolo in blocco:
+                if (not libreria and simbolo.is_variable and simbolo.symtab is not None
+                        and simbolo.symtab.filename == symtab.filename
+                        and self.e_nodo(simbolo.type)):
+                    self.globale(simbolo)
                 if not simbolo.is_function or simbolo.symtab is None:
                     continue
                 if simbolo.symtab.filename != symtab.filename:
@@ -309,6 +314,16 @@ class Tracciatore:
                 self.pc_righe[f.dopo_prologo] = (f, gdb.find_pc_line(f.dopo_prologo).line)
             self.entrate[f.dopo_prologo] = f
         self.righe_per_file[nome] = (ordinati, voci)
+
+    def globale(self, simbolo):
+        """A node pointer at file scope in the learner's code: what it points
+        at is reachable too."""
+        try:
+            indirizzo = simbolo.value().address
+        except (gdb.error, RuntimeError):
+            return
+        if indirizzo is not None:
+            self.globali.append(int(indirizzo))
 
     def aggiungi_funzione(self, f):
         i = bisect.bisect_left(self.inizi, f.inizio)
@@ -1012,6 +1027,12 @@ class Tracciatore:
                 radici.append(testa)
             pila.append({"funzione": "ListaShell", "file": self.script["file"],
                          "riga": self.contesto or 0, "variabili": [v]})
+        for indirizzo in self.globali:
+            try:
+                radici.append(struct.unpack(self.fmt_ptr, bytes(
+                    self.inferiore.read_memory(indirizzo, self.dim_ptr)))[0])
+            except gdb.MemoryError:
+                pass
         raggiunti = set()
         for indirizzo in radici:
             while indirizzo and indirizzo not in raggiunti:

@@ -174,6 +174,18 @@ int main() {
 }
 """
 
+GLOBALE = r"""#include "lista.h"
+NodoLista* testa = nullptr;
+int main() {
+    InsTesta(testa, 1);
+    InsTesta(testa, 2);
+    int fatto = 1;
+    DelTesta(testa);
+    DelTesta(testa);
+    return fatto - 1;
+}
+"""
+
 SCRIPT = """InsTesta 3
 InsCoda 4   # a comment
 ribaltaIterativo
@@ -457,6 +469,11 @@ def caso_errato(t):
     verifica(stato == 2, "status %d" % stato)
     verifica("errato.cpp:4:" in errori and "error" in errori, "the compiler's message: %s" % errori)
     verifica(not record, "no trace")
+    verifica(not os.path.exists(os.path.join(t.cartella, "traccia.jsonl")), "no --json file")
+    esito = subprocess.run([t.programma, "errato.cpp"], cwd=t.cartella, capture_output=True,
+                           text=True, timeout=120)
+    verifica(esito.returncode == 2 and not os.path.exists(os.path.join(t.cartella, "errato.html")),
+             "no page left behind")
 
 
 def caso_script(t):
@@ -496,14 +513,26 @@ def caso_solo_libreria(t):
 def caso_uscite(t):
     """With no output option the page NAME.html, said on stderr; --svg
     writes one picture a step, from step-0000.svg."""
+    cartella = t.cartella
+    os.makedirs(os.path.join(cartella, "passi"))
+    for vecchio in ("step-9999.svg", "nota.txt"):
+        with open(os.path.join(cartella, "passi", vecchio), "w", encoding="utf-8") as f:
+            f.write("an earlier run's\n")
     stato, _, errori, _, _ = t("inscoda.cpp", INSCODA, opzioni=("--svg", "passi"))
     verifica(stato == 0, "status %d" % stato)
-    cartella = t.cartella
     with open(os.path.join(cartella, "traccia.jsonl"), encoding="utf-8") as f:
         n = sum(1 for r in f if r.startswith('{"passo"'))
     figure = sorted(os.listdir(os.path.join(cartella, "passi")))
-    verifica(figure == ["step-%04d.svg" % i for i in range(n)], "one picture a step: %d for %d"
-             % (len(figure), n))
+    verifica(figure == ["nota.txt"] + ["step-%04d.svg" % i for i in range(n)],
+             "one picture a step, the earlier run's gone, nothing else touched: %s" % figure[:3])
+    # A folder that others can change is refused before anything runs.
+    aperta = os.path.join(cartella, "aperta")
+    os.makedirs(aperta)
+    os.chmod(aperta, 0o777)
+    esito = subprocess.run([t.programma, "--svg", "aperta", "inscoda.cpp"], cwd=cartella,
+                           capture_output=True, text=True, timeout=120)
+    verifica(esito.returncode == 2 and "--svg aperta" in esito.stderr and not os.listdir(aperta),
+             "a folder others can write: %d %r" % (esito.returncode, esito.stderr))
     esito = subprocess.run([t.programma, "inscoda.cpp"], cwd=cartella, capture_output=True,
                            text=True, timeout=120)
     verifica(esito.returncode == 0, "status %d: %s" % (esito.returncode, esito.stderr))
@@ -530,6 +559,16 @@ def caso_ritorni(t):
              "eliminaElemPostoDispari and none for the void ones: %s" % ritorni)
 
 
+def caso_globale(t):
+    """A head at file scope keeps its nodes reachable."""
+    stato, _, _, record, _ = t("globale.cpp", GLOBALE)
+    verifica(stato == 0, "status %d" % stato)
+    contratto(record, "globale.cpp")
+    passo = next(p for p in passi(record) if p["file"] == "globale.cpp" and p["riga"] == 7)
+    verifica([n["stato"] for n in passo["nodi"]] == ["raggiungibile", "raggiungibile"],
+             "reachable from the global head: %s" % passo["nodi"])
+
+
 # Usage errors: (arguments, what the message says). Each ends with status 2
 # before anything is compiled or run.
 USI = [
@@ -544,6 +583,7 @@ USI = [
     (["s.lista", "a.cpp"], "a script takes no other files or arguments"),
     (["manca.cpp"], "cannot read 'manca.cpp'"),
     (["--html", "a.cpp", "a.cpp"], "is the traced file itself"),
+    (["--json", "s.lista", "s.lista"], "--json s.lista is the traced file itself"),
     (["--svg", "no/such/dir", "a.cpp"], "--svg no/such/dir: cannot make the folder"),
     (["--", "no-such-program-anywhere"], "cannot run 'no-such-program-anywhere'"),
 ]
@@ -561,6 +601,12 @@ def caso_uso(t):
         verifica(esito.returncode == 2, "%s: status %d" % (argomenti, esito.returncode))
         verifica(atteso in esito.stderr, "%s: %r" % (argomenti, esito.stderr))
     verifica(not os.path.exists(os.path.join(cartella, "a.html")), "nothing written")
+    # Without gdb: status 2, naming the package.
+    esito = subprocess.run([t.programma, "a.cpp"], cwd=cartella, capture_output=True, text=True,
+                           timeout=60, env=dict(os.environ, LISTA_GDB="no-such-gdb"))
+    verifica(esito.returncode == 2 and "Debian: apt-get install gdb" in esito.stderr,
+             "without gdb: %d %r" % (esito.returncode, esito.stderr))
+    verifica(not os.path.exists(os.path.join(cartella, "a.html")), "no page without gdb")
 
 
 CASI = {
@@ -576,6 +622,7 @@ CASI = {
     "script": caso_script,
     "solo_libreria": caso_solo_libreria,
     "ritorni": caso_ritorni,
+    "globale": caso_globale,
     "uscite": caso_uscite,
     "uso": caso_uso,
 }
