@@ -62,17 +62,15 @@ struct Punto {
     long y = 0;
 };
 
+// Coordinates here are never negative: the picture's origin is its top left.
+std::size_t u(long coordinata) { return static_cast<std::size_t>(std::max(0L, coordinata)); }
+
 void scritta(std::string& svg, std::string_view classe, long x, long y,
              const std::string& contenuto, bool centrato = false) {
-    svg += "<text class=\"";
-    svg += classe;
-    svg += "\" x=\"" + n(x) + "\" y=\"" + n(y) + "\"";
-    if (centrato) {
-        svg += " text-anchor=\"middle\"";
-    }
-    svg += ">" + perXml(contenuto) + "</text>\n";
+    testo(svg, classe, u(x), u(y), contenuto, centrato);
 }
 
+// A box anywhere, of any height.
 void riquadro(std::string& svg, std::string_view classe, long x, long y, long w, long h) {
     svg += "<rect class=\"";
     svg += classe;
@@ -81,12 +79,10 @@ void riquadro(std::string& svg, std::string_view classe, long x, long y, long w,
 }
 
 void tratto(std::string& svg, std::string_view classe, long x1, long y1, long x2, long y2) {
-    svg += "<line class=\"";
-    svg += classe;
-    svg += "\" x1=\"" + n(x1) + "\" y1=\"" + n(y1) + "\" x2=\"" + n(x2) + "\" y2=\"" + n(y2) +
-           "\"/>\n";
+    linea(svg, classe, u(x1), u(y1), u(x2), u(y2));
 }
 
+// A dot of the given class (punto is the one an arrow leaves from).
 void pallino(std::string& svg, std::string_view classe, long x, long y) {
     svg += "<circle class=\"";
     svg += classe;
