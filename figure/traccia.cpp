@@ -178,13 +178,51 @@ const VariabileTraccia* testaDi(const PassoTraccia& passo) {
     return nullptr;
 }
 
+bool liberato(const NodoTraccia& nodo) { return nodo.stato == StatoNodoTraccia::liberato; }
+
+// The freed nodes that step passo draws: those a pointer or a link still
+// reaches, and those freed since prima (the step before, or null).
+std::unordered_set<std::size_t> fantasmi(const PassoTraccia& passo, const PerId& nodi,
+                                         const PassoTraccia* prima) {
+    std::unordered_set<std::size_t> scelti;
+    const auto seLiberato = [&](std::size_t id) {
+        const auto nodo = nodi.find(id);
+        if (nodo != nodi.end() && liberato(*nodo->second)) {
+            scelti.insert(id);
+        }
+    };
+    for (const CorniceTraccia& cornice : passo.pila) {
+        for (const VariabileTraccia& v : cornice.variabili) {
+            if (v.inizializzata && v.punta == Bersaglio::nodo) {
+                seLiberato(v.puntaId);
+            }
+        }
+    }
+    for (const NodoTraccia& nodo : passo.nodi) {
+        if (!liberato(nodo) && nodo.succ == Bersaglio::nodo) {
+            seLiberato(nodo.succId);
+        }
+    }
+    if (prima != nullptr) {
+        for (const NodoTraccia& vecchio : prima->nodi) {
+            if (!liberato(vecchio)) {
+                seLiberato(vecchio.id);
+            }
+        }
+    }
+    return scelti;
+}
+
 void aggiungi(Impianto& impianto, std::size_t id) {
     if (impianto.posto.emplace(id, impianto.posti).second) {
         ++impianto.posti;
     }
 }
 
-Impianto impiantoDi(const PassoTraccia& passo) {
+// The layout of a group that begins at passo (prima is the step before, or
+// null). A freed node takes a slot only while it is drawn, so that the
+// ghosts of a long run do not push the nodes it makes out of the picture.
+Impianto impiantoDi(const PassoTraccia& passo, const PassoTraccia* prima) {
     Impianto impianto;
     const PerId nodi = perId(passo);
     const auto segui = [&](const VariabileTraccia& v) {
@@ -211,9 +249,12 @@ Impianto impiantoDi(const PassoTraccia& passo) {
             aggiungi(impianto, id);
         }
     }
-    // Freed nodes last: only those a pointer still reaches are drawn.
+    // Freed nodes last: only those drawn.
+    const std::unordered_set<std::size_t> disegnati = fantasmi(passo, nodi, prima);
     for (const NodoTraccia& nodo : passo.nodi) {
-        aggiungi(impianto, nodo.id);
+        if (disegnati.count(nodo.id) != 0) {
+            aggiungi(impianto, nodo.id);
+        }
     }
     return impianto;
 }
@@ -231,10 +272,15 @@ bool iniziaGruppo(const Traccia& traccia, std::size_t s) {
            (profondita == 2 && passo.evento == EventoTraccia::chiamata);
 }
 
-// The group's layout, carried from its first step to step s.
-void estendi(Impianto& impianto, const PassoTraccia& passo) {
+// The group's layout, carried to step passo: the nodes it allocated, and a
+// ghost that a pointer reaches again, in the next free slots.
+void estendi(Impianto& impianto, const PassoTraccia& passo, const PassoTraccia& prima) {
+    const PerId nodi = perId(passo);
+    const std::unordered_set<std::size_t> disegnati = fantasmi(passo, nodi, &prima);
     for (const NodoTraccia& nodo : passo.nodi) {
-        aggiungi(impianto, nodo.id);
+        if (!liberato(nodo) || disegnati.count(nodo.id) != 0) {
+            aggiungi(impianto, nodo.id);
+        }
     }
 }
 
@@ -301,8 +347,6 @@ Punto posizioneNodo(const Disegno& d, long s) {
                  inizioY + sopraNodo + (s / d.m->perRiga) * altezzaRiga};
 }
 
-bool liberato(const NodoTraccia& nodo) { return nodo.stato == StatoNodoTraccia::liberato; }
-
 // Where an arrow to node id ends: its slot, or the mark of the hidden ones;
 // false when it is not drawn at all.
 bool doveNodo(const Disegno& d, std::size_t id, Punto& p) {
@@ -324,32 +368,12 @@ bool doveNodo(const Disegno& d, std::size_t id, Punto& p) {
 // Decides which nodes are drawn: every node still allocated, a freed one in
 // the step that freed it or while a pointer reaches it; up to maxNodi slots.
 void scegliNodi(Disegno& d) {
-    for (const CorniceTraccia& cornice : d.passo->pila) {
-        for (const VariabileTraccia& v : cornice.variabili) {
-            if (v.inizializzata && v.punta == Bersaglio::nodo) {
-                const auto nodo = d.nodi.find(v.puntaId);
-                if (nodo != d.nodi.end() && liberato(*nodo->second)) {
-                    d.raggiunti.insert(v.puntaId);
-                }
-            }
-        }
-    }
-    for (const NodoTraccia& nodo : d.passo->nodi) {
-        if (!liberato(nodo) && nodo.succ == Bersaglio::nodo) {
-            const auto succ = d.nodi.find(nodo.succId);
-            if (succ != d.nodi.end() && liberato(*succ->second)) {
-                d.raggiunti.insert(nodo.succId);
-            }
-        }
-    }
+    // The ghosts a pointer or a link reaches: their arrows are dangling.
+    d.raggiunti = fantasmi(*d.passo, d.nodi, nullptr);
+    const std::unordered_set<std::size_t> visibili = fantasmi(*d.passo, d.nodi, d.prima);
     const long limite = static_cast<long>(d.maxNodi);
     for (const NodoTraccia& nodo : d.passo->nodi) {
-        bool visibile = !liberato(nodo) || d.raggiunti.count(nodo.id) != 0;
-        if (!visibile && d.prima != nullptr) {
-            const auto primo = d.nodiPrima.find(nodo.id);
-            visibile = primo != d.nodiPrima.end() && !liberato(*primo->second);
-        }
-        if (!visibile) {
+        if (liberato(nodo) && visibili.count(nodo.id) == 0) {
             continue;
         }
         const long posto = d.impianto->posto.at(nodo.id);
@@ -936,9 +960,10 @@ std::string disegnaPassoTraccia(const Traccia& traccia, std::size_t passo, std::
     while (!iniziaGruppo(traccia, inizio)) {
         --inizio;
     }
-    Impianto impianto = impiantoDi(traccia.passi[inizio]);
+    Impianto impianto =
+        impiantoDi(traccia.passi[inizio], inizio == 0 ? nullptr : &traccia.passi[inizio - 1]);
     for (std::size_t s = inizio + 1; s <= passo; ++s) {
-        estendi(impianto, traccia.passi[s]);
+        estendi(impianto, traccia.passi[s], traccia.passi[s - 1]);
     }
     return disegnaUno(traccia, passo, misureDi(traccia), impianto, maxNodi, conStile);
 }
@@ -949,9 +974,9 @@ void disegnaOgniPasso(const Traccia& traccia, std::size_t maxNodi, bool conStile
     Impianto impianto;
     for (std::size_t s = 0; s < traccia.passi.size(); ++s) {
         if (iniziaGruppo(traccia, s)) {
-            impianto = impiantoDi(traccia.passi[s]);
+            impianto = impiantoDi(traccia.passi[s], s == 0 ? nullptr : &traccia.passi[s - 1]);
         } else {
-            estendi(impianto, traccia.passi[s]);
+            estendi(impianto, traccia.passi[s], traccia.passi[s - 1]);
         }
         ogni(s, disegnaUno(traccia, s, m, impianto, maxNodi, conStile));
     }

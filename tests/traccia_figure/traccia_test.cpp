@@ -416,3 +416,36 @@ TEST(PaginaTraccia, ItsLegendHasTheTracesMarksAndNotTheShellsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DisegnoTraccia, GhostsNothingReachesTakeNoPlaceFromTheNodesAProgramMakesAfter) {
+    // A call begins with 30 nodes freed long ago and a list of one, and
+    // makes two more nodes: all three are drawn, and no mark hides any.
+    Traccia t = costruita(31, 1);
+    PassoTraccia& inizio = t.passi[0];
+    inizio.evento = EventoTraccia::chiamata;
+    for (std::size_t i = 0; i < 30; ++i) {
+        inizio.nodi[i].stato = StatoNodoTraccia::liberato;
+        inizio.nodi[i].succ = Bersaglio::nullo;
+    }
+    inizio.pila.back().variabili[0].puntaId = 31;
+    inizio.pila[0].variabili[1].puntaId = 31;
+    PassoTraccia dopo = inizio;
+    dopo.passo = 1;
+    dopo.evento = EventoTraccia::riga;
+    dopo.nodi[30].succ = Bersaglio::nodo;
+    dopo.nodi[30].succId = 32;
+    dopo.nodi.push_back(NodoTraccia{32, 320, Bersaglio::nodo, 33, StatoNodoTraccia::raggiungibile});
+    dopo.nodi.push_back(NodoTraccia{33, 330, Bersaglio::nullo, 0, StatoNodoTraccia::raggiungibile});
+    t.passi.push_back(dopo);
+    for (const std::string& svg :
+         {disegnaPassoTraccia(t, 1, 24, true), disegnaTraccia(t, 24, true)[1]}) {
+        const Visto visto = leggi(svg);
+        EXPECT_EQ(visto.nodi, (std::set<std::string>{"31", "32", "33"}));
+        EXPECT_TRUE(visto.liberati.empty());
+        EXPECT_TRUE(conClasse(visto.tutti, "altri").empty());
+    }
+}
+
+}  // namespace
