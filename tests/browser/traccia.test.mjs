@@ -168,6 +168,14 @@ async function provaPagina(pagina, tracciaFile, schermata) {
   assert.equal((await visto()).mostrato, altro);
   assert.equal(await page.locator('#file button').nth(altro).getAttribute('aria-pressed'), 'true');
 
+  // The legend: the marks every picture shares and the trace's own, each
+  // drawn, visible without opening anything.
+  const voci = page.locator('#spiegazione .legenda li');
+  assert.ok(await voci.count() >= 15, 'the legend lists the marks');
+  for (const parole of ['a frame', 'a pointer', 'a reference', 'a dangling pointer', 'a linked node']) {
+    assert.ok(await voci.filter({ hasText: parole }).first().isVisible(), `the legend shows ${parole}`);
+  }
+
   // The policy names the page's own script and styles by their hashes, and
   // no 'unsafe-inline' for scripts.
   const politica = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute('content');
