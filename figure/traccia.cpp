@@ -329,6 +329,7 @@ struct Disegno {
     const Misure* m = nullptr;
     const Traccia* traccia = nullptr;
     const PassoTraccia* passo = nullptr;
+    std::size_t indicePasso = 0;          // passo's place in the trace
     const PassoTraccia* prima = nullptr;  // the step before, or null
     const Impianto* impianto = nullptr;
     PerId nodi;
@@ -799,6 +800,29 @@ void disegnaFrecce(Disegno& d, const Celle& celle) {
     }
 }
 
+// What a call returned, as a learner reads it: a pointer as the node it
+// designates ("#3") or null, when a variable of this step or the one before
+// holds the same address and names its node; anything else as gdb gave it.
+std::string ritornoLeggibile(const Traccia& traccia, std::size_t s) {
+    const std::string& valore = traccia.passi[s].ritorna;
+    for (std::size_t k = s + 1; k-- > 0 && k + 2 > s;) {
+        for (const CorniceTraccia& cornice : traccia.passi[k].pila) {
+            for (const VariabileTraccia& v : cornice.variabili) {
+                if (!v.inizializzata || v.valore != valore) {
+                    continue;
+                }
+                if (v.punta == Bersaglio::nodo) {
+                    return "#" + std::to_string(v.puntaId);
+                }
+                if (v.punta == Bersaglio::nullo) {
+                    return "null";
+                }
+            }
+        }
+    }
+    return accorcia(testoValido(valore), 40);
+}
+
 std::string nomeFile(const std::string& file) {
     const std::size_t barra = file.rfind('/');
     return barra == std::string::npos ? file : file.substr(barra + 1);
@@ -806,7 +830,8 @@ std::string nomeFile(const std::string& file) {
 
 }  // namespace
 
-std::string didascaliaPassoTraccia(const PassoTraccia& passo) {
+std::string didascaliaPassoTraccia(const Traccia& traccia, std::size_t s) {
+    const PassoTraccia& passo = traccia.passi.at(s);
     std::string testoDid = "step " + std::to_string(passo.passo) + ": ";
     const std::string funzione = accorcia(testoValido(passo.funzione), 32);
     if (passo.evento == EventoTraccia::chiamata) {
@@ -819,7 +844,7 @@ std::string didascaliaPassoTraccia(const PassoTraccia& passo) {
     testoDid +=
         accorcia(testoValido(nomeFile(passo.file)), 32) + " line " + std::to_string(passo.riga);
     if (passo.conRitorna) {
-        testoDid += ", returned " + accorcia(testoValido(passo.ritorna), 40);
+        testoDid += ", returned " + ritornoLeggibile(traccia, s);
     }
     return testoDid;
 }
@@ -844,7 +869,7 @@ std::string contestoDi(const Traccia& traccia, const PassoTraccia& passo) {
 // changed.
 std::string descrizione(const Disegno& d) {
     const PassoTraccia& passo = *d.passo;
-    std::string testoDesc = didascaliaPassoTraccia(passo) + ". ";
+    std::string testoDesc = didascaliaPassoTraccia(*d.traccia, d.indicePasso) + ". ";
     testoDesc += passo.pila.size() == 1 ? std::string("1 frame")
                                         : std::to_string(passo.pila.size()) + " frames";
     testoDesc += ", innermost first:";
@@ -901,6 +926,7 @@ std::string disegnaUno(const Traccia& traccia, std::size_t s, const Misure& m,
     d.m = &m;
     d.traccia = &traccia;
     d.passo = &traccia.passi[s];
+    d.indicePasso = s;
     d.prima = s > 0 ? &traccia.passi[s - 1] : nullptr;
     d.impianto = &impianto;
     d.nodi = perId(*d.passo);
@@ -928,7 +954,7 @@ std::string disegnaUno(const Traccia& traccia, std::size_t s, const Misure& m,
     const long fondoNodi = inizioY + sopraNodo + (righe - 1) * altezzaRiga + altezzaBox + 64;
     const long altezza = std::max(fondoPila, fondoNodi) + margine;
 
-    const std::string didascalia = didascaliaPassoTraccia(*d.passo);
+    const std::string didascalia = didascaliaPassoTraccia(traccia, s);
     std::string seconda = contestoDi(traccia, *d.passo);
     std::string svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"lista-passo traccia-passo\" width=\"" +

@@ -126,9 +126,10 @@ struct Traccia {
 std::string disegnaPassoTraccia(const Traccia& traccia, std::size_t passo, std::size_t maxNodi,
                                 bool conStile);
 
-// Where step passo is, in words: "step 12: in ribaltaRicorsivo, lista.cpp
-// line 136" (the caption of its picture).
-std::string didascaliaPassoTraccia(const PassoTraccia& passo);
+// Where step passo of traccia is, in words: "step 12: in ribaltaRicorsivo,
+// lista.cpp line 136", and what a return gave ("returned #3"): the caption
+// of its picture.
+std::string didascaliaPassoTraccia(const Traccia& traccia, std::size_t passo);
 
 // Every step's picture, in order: the same pictures as disegnaPassoTraccia
 // gives one by one, drawn in one pass over the trace. disegnaOgniPasso hands

@@ -147,6 +147,35 @@ TEST(TracciaReale, APointerKeptPastDelTestaPointsAtItsGhostAndInitListaStrandsTh
     EXPECT_GT(persi, 0u);
 }
 
+TEST(TracciaReale, AReturnedPointerIsNamedByItsNode) {
+    std::size_t ritorni = 0;
+    for (std::size_t s = 0; s < traccia.passi.size(); ++s) {
+        const PassoTraccia& passo = traccia.passi[s];
+        if (passo.evento != EventoTraccia::ritorno || !passo.conRitorna ||
+            traccia.passi[s - 1].funzione != "ribaltaRicorsivo") {
+            continue;
+        }
+        ++ritorni;
+        const std::string didascalia = didascaliaPassoTraccia(traccia, s);
+        EXPECT_NE(didascalia.find(", returned #"), std::string::npos) << didascalia;
+        const std::vector<Elemento> titoli = [&] {
+            std::vector<Elemento> elementi;
+            std::string errore;
+            EXPECT_TRUE(leggiXml(disegnaPassoTraccia(traccia, s, 24, false), elementi, errore));
+            std::vector<Elemento> scelti;
+            for (const Elemento& e : elementi) {
+                if (e.nome == "title") {
+                    scelti.push_back(e);
+                }
+            }
+            return scelti;
+        }();
+        ASSERT_EQ(titoli.size(), 1u);
+        EXPECT_EQ(titoli[0].testo, didascalia);
+    }
+    EXPECT_EQ(ritorni, 4u);  // each level of the reversal returns its list's new head
+}
+
 TEST(TracciaReale, ThePageOfTheDemosTraceTakesAtMostAKilobyteAStep) {
     ASSERT_GT(passiDimostrazione, 100u);
     const double perPasso =
