@@ -5,17 +5,19 @@
 // written as the page that steps through them.
 //
 // The picture of a step draws the nodes as the pictures of ListaShell do, and
-// beside them the frames as a column of boxes, innermost at the top and
-// marked current. Its structure is stable for tests and tools, besides the
-// classes of the nodes (nodo with data-id, data-valore and data-indice, perso,
-// liberato): each frame is a g of class cornice with data-funzione and
+// beside them the frames as a column of boxes, the outermost at the top and
+// the innermost, marked current, at the bottom. Its structure is stable for
+// tests and tools, besides the classes of the nodes (nodo with data-id,
+// data-valore and data-indice, perso, liberato; each a g placed by its
+// transform): each frame is a g of class cornice with data-funzione and
 // data-livello (0 for the innermost); each variable a g of class variabile
 // with data-nome, inside its frame; each pointer's arrow a g of class
-// puntatore with data-da (the variable's name) and data-a (a node's id, or
-// nullo); a reference's arrow a g of class riferimento with data-da and
+// puntatore with data-da (the variable's name), data-livello (its frame's)
+// and data-a (a node's id, or nullo), plus pendente when the node is freed; a
+// reference's arrow a g of class riferimento with data-da, data-livello and
 // data-a (the variable, as FUNCTION.NAME, or succ-ID for a node's link); and
 // a freed ghost that a pointer still reaches a g of class liberato with
-// data-id.
+// data-id. doc/traccia-figure.md says more.
 #ifndef LISTA_FIGURE_TRACCIA_H
 #define LISTA_FIGURE_TRACCIA_H
 
