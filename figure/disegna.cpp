@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "nodo_svg.h"
 #include "risorse.h"
 #include "testo.h"
 
@@ -14,8 +15,6 @@ namespace {
 // font's at each size (DejaVu Sans Mono: 0.602 em), so text fits whatever
 // the font.
 constexpr std::size_t margine = 16;
-constexpr std::size_t altezzaNodo = 36;
-constexpr std::size_t cellaSucc = 32;
 constexpr std::size_t spazio = 40;  // between two slots: the arrow
 constexpr std::size_t perRiga = 6;  // slots in a row
 constexpr std::size_t larghezzaTesta = 48;
@@ -79,68 +78,9 @@ std::size_t righePer(std::size_t posti) { return (posti + perRiga - 1) / perRiga
 
 std::string trasla(Punto p) { return " transform=\"translate(" + n(p.x) + "," + n(p.y) + ")\""; }
 
-void testo(std::string& svg, std::string_view classe, std::size_t x, std::size_t y,
-           const std::string& contenuto, bool centrato = false) {
-    svg += "<text class=\"";
-    svg += classe;
-    svg += "\" x=\"" + n(x) + "\" y=\"" + n(y) + "\"";
-    if (centrato) {
-        svg += " text-anchor=\"middle\"";
-    }
-    svg += ">" + perXml(contenuto) + "</text>\n";
-}
-
-// The label above a box, at the origin of its g.
-void etichettaSopra(std::string& svg, const std::string& contenuto) {
-    svg += "<text class=\"etichetta\" y=\"-6\">" + perXml(contenuto) + "</text>\n";
-}
-
-void rettangolo(std::string& svg, std::string_view classe, std::size_t x, std::size_t w) {
-    svg += "<rect class=\"";
-    svg += classe;
-    svg += "\"";
-    if (x != 0) {
-        svg += " x=\"" + n(x) + "\"";
-    }
-    svg += " width=\"" + n(w) + "\" height=\"" + n(altezzaNodo) + "\"/>\n";
-}
-
-void linea(std::string& svg, std::string_view classe, std::size_t x1, std::size_t y1,
-           std::size_t x2, std::size_t y2) {
-    svg += "<line class=\"";
-    svg += classe;
-    svg += "\" x1=\"" + n(x1) + "\" y1=\"" + n(y1) + "\" x2=\"" + n(x2) + "\" y2=\"" + n(y2) +
-           "\"/>\n";
-}
-
-void punto(std::string& svg, std::size_t x, std::size_t y) {
-    svg += "<circle class=\"punto\" cx=\"" + n(x) + "\" cy=\"" + n(y) + "\" r=\"3\"/>\n";
-}
-
-// What a succ cell shows: the dot an arrow leaves from, the null mark, or
-// the cross of a freed node, whose succ means nothing any more.
-enum class Succ { freccia, nullo, croce };
-
-// The two cells of a node, at the origin of its g, with its identity label
-// above and, for a linked node, its index below.
 void celle(std::string& svg, const Misure& m, int valore, const std::string& etichetta,
            const std::string& indice, Succ succ, bool nulloCambiato) {
-    etichettaSopra(svg, etichetta);
-    rettangolo(svg, "campo", 0, m.cellaValore);
-    rettangolo(svg, "campo-succ", m.cellaValore, cellaSucc);
-    testo(svg, "numero", m.cellaValore / 2, 23, std::to_string(valore), true);
-    const std::size_t fine = m.cellaValore + cellaSucc;
-    if (succ == Succ::nullo) {
-        linea(svg, nulloCambiato ? "nullo cambiato" : "nullo", m.cellaValore, altezzaNodo, fine, 0);
-    } else if (succ == Succ::freccia) {
-        punto(svg, m.cellaValore + cellaSucc / 2, altezzaNodo / 2);
-    } else {
-        linea(svg, "croce", m.cellaValore + 4, 4, fine - 4, altezzaNodo - 4);
-        linea(svg, "croce", m.cellaValore + 4, altezzaNodo - 4, fine - 4, 4);
-    }
-    if (!indice.empty()) {
-        testo(svg, "indice", m.cellaValore / 2, altezzaNodo + 14, indice, true);
-    }
+    celleNodo(svg, m.cellaValore, valore, etichetta, indice, succ, nulloCambiato);
 }
 
 std::string attributiNodo(const NodoFoto& nodo) {

@@ -18,9 +18,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include "nodo_svg.h"
 #include "risorse.h"
 #include "testo.h"
-#include "traccia_risorse.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ namespace {
 // each size (DejaVu Sans Mono: 0.602 em).
 constexpr long margine = 16;
 constexpr long inizioY = 52;  // below the two lines of the caption
-constexpr long altezzaNodo = 36;
-constexpr long cellaSucc = 32;
+constexpr long altezzaBox = static_cast<long>(altezzaNodo);
+constexpr long larghezzaSucc = static_cast<long>(cellaSucc);
 constexpr long spazio = 40;          // between two slots: the arrow
 constexpr long sopraNodo = 22;       // room for the identity label above a box
 constexpr long altezzaRiga = 96;     // label, box, index label, arrows below
@@ -62,32 +62,28 @@ struct Punto {
     long y = 0;
 };
 
-void testo(std::string& svg, std::string_view classe, long x, long y, const std::string& contenuto,
-           bool centrato = false) {
-    svg += "<text class=\"";
-    svg += classe;
-    svg += "\" x=\"" + n(x) + "\" y=\"" + n(y) + "\"";
-    if (centrato) {
-        svg += " text-anchor=\"middle\"";
-    }
-    svg += ">" + perXml(contenuto) + "</text>\n";
+// Coordinates here are never negative: the picture's origin is its top left.
+std::size_t u(long coordinata) { return static_cast<std::size_t>(std::max(0L, coordinata)); }
+
+void scritta(std::string& svg, std::string_view classe, long x, long y,
+             const std::string& contenuto, bool centrato = false) {
+    testo(svg, classe, u(x), u(y), contenuto, centrato);
 }
 
-void rettangolo(std::string& svg, std::string_view classe, long x, long y, long w, long h) {
+// A box anywhere, of any height.
+void riquadro(std::string& svg, std::string_view classe, long x, long y, long w, long h) {
     svg += "<rect class=\"";
     svg += classe;
     svg += "\" x=\"" + n(x) + "\" y=\"" + n(y) + "\" width=\"" + n(w) + "\" height=\"" + n(h) +
            "\"/>\n";
 }
 
-void linea(std::string& svg, std::string_view classe, long x1, long y1, long x2, long y2) {
-    svg += "<line class=\"";
-    svg += classe;
-    svg += "\" x1=\"" + n(x1) + "\" y1=\"" + n(y1) + "\" x2=\"" + n(x2) + "\" y2=\"" + n(y2) +
-           "\"/>\n";
+void tratto(std::string& svg, std::string_view classe, long x1, long y1, long x2, long y2) {
+    linea(svg, classe, u(x1), u(y1), u(x2), u(y2));
 }
 
-void punto(std::string& svg, std::string_view classe, long x, long y) {
+// A dot of the given class (punto is the one an arrow leaves from).
+void pallino(std::string& svg, std::string_view classe, long x, long y) {
     svg += "<circle class=\"";
     svg += classe;
     svg += "\" cx=\"" + n(x) + "\" cy=\"" + n(y) + "\" r=\"3\"/>\n";
@@ -132,7 +128,7 @@ bool riferita(const VariabileTraccia& v) {
     return v.rif == Riferimento::variabile || v.rif == Riferimento::succ;
 }
 
-bool puntatore(const VariabileTraccia& v) { return v.punta != Bersaglio::nessuno || riferita(v); }
+bool puntatore(const VariabileTraccia& v) { return v.punta != Bersaglio::assente || riferita(v); }
 
 // A group of steps whose nodes keep their places.
 struct Impianto {
@@ -175,11 +171,46 @@ const VariabileTraccia* testaDi(const PassoTraccia& passo) {
         return nullptr;
     }
     for (const VariabileTraccia& v : passo.pila.back().variabili) {
-        if (v.punta != Bersaglio::nessuno && v.inizializzata) {
+        if (v.punta != Bersaglio::assente && v.inizializzata) {
             return &v;
         }
     }
     return nullptr;
+}
+
+bool liberato(const NodoTraccia& nodo) { return nodo.stato == StatoNodoTraccia::liberato; }
+
+// The freed nodes that step passo draws: those a pointer or a link still
+// reaches, and those freed since prima (the step before, or null).
+std::unordered_set<std::size_t> fantasmi(const PassoTraccia& passo, const PerId& nodi,
+                                         const PassoTraccia* prima) {
+    std::unordered_set<std::size_t> scelti;
+    const auto seLiberato = [&](std::size_t id) {
+        const auto nodo = nodi.find(id);
+        if (nodo != nodi.end() && liberato(*nodo->second)) {
+            scelti.insert(id);
+        }
+    };
+    for (const CorniceTraccia& cornice : passo.pila) {
+        for (const VariabileTraccia& v : cornice.variabili) {
+            if (v.inizializzata && v.punta == Bersaglio::nodo) {
+                seLiberato(v.puntaId);
+            }
+        }
+    }
+    for (const NodoTraccia& nodo : passo.nodi) {
+        if (!liberato(nodo) && nodo.succ == Bersaglio::nodo) {
+            seLiberato(nodo.succId);
+        }
+    }
+    if (prima != nullptr) {
+        for (const NodoTraccia& vecchio : prima->nodi) {
+            if (!liberato(vecchio)) {
+                seLiberato(vecchio.id);
+            }
+        }
+    }
+    return scelti;
 }
 
 void aggiungi(Impianto& impianto, std::size_t id) {
@@ -188,7 +219,10 @@ void aggiungi(Impianto& impianto, std::size_t id) {
     }
 }
 
-Impianto impiantoDi(const PassoTraccia& passo) {
+// The layout of a group that begins at passo (prima is the step before, or
+// null). A freed node takes a slot only while it is drawn, so that the
+// ghosts of a long run do not push the nodes it makes out of the picture.
+Impianto impiantoDi(const PassoTraccia& passo, const PassoTraccia* prima) {
     Impianto impianto;
     const PerId nodi = perId(passo);
     const auto segui = [&](const VariabileTraccia& v) {
@@ -215,9 +249,12 @@ Impianto impiantoDi(const PassoTraccia& passo) {
             aggiungi(impianto, id);
         }
     }
-    // Freed nodes last: only those a pointer still reaches are drawn.
+    // Freed nodes last: only those drawn.
+    const std::unordered_set<std::size_t> disegnati = fantasmi(passo, nodi, prima);
     for (const NodoTraccia& nodo : passo.nodi) {
-        aggiungi(impianto, nodo.id);
+        if (disegnati.count(nodo.id) != 0) {
+            aggiungi(impianto, nodo.id);
+        }
     }
     return impianto;
 }
@@ -235,10 +272,15 @@ bool iniziaGruppo(const Traccia& traccia, std::size_t s) {
            (profondita == 2 && passo.evento == EventoTraccia::chiamata);
 }
 
-// The group's layout, carried from its first step to step s.
-void estendi(Impianto& impianto, const PassoTraccia& passo) {
+// The group's layout, carried to step passo: the nodes it allocated, and a
+// ghost that a pointer reaches again, in the next free slots.
+void estendi(Impianto& impianto, const PassoTraccia& passo, const PassoTraccia& prima) {
+    const PerId nodi = perId(passo);
+    const std::unordered_set<std::size_t> disegnati = fantasmi(passo, nodi, &prima);
     for (const NodoTraccia& nodo : passo.nodi) {
-        aggiungi(impianto, nodo.id);
+        if (!liberato(nodo) || disegnati.count(nodo.id) != 0) {
+            aggiungi(impianto, nodo.id);
+        }
     }
 }
 
@@ -270,7 +312,7 @@ Misure misureDi(const Traccia& traccia) {
     }
     Misure m;
     m.cellaValore = cifre * carattere + bordo;
-    m.larghezzaNodo = m.cellaValore + cellaSucc;
+    m.larghezzaNodo = m.cellaValore + larghezzaSucc;
     m.passoX = m.larghezzaNodo + spazio;
     m.perRiga = std::min(massimoPerRiga, std::max<long>(posti, 4));
     m.larghezzaNome = nome * carattereNome;
@@ -287,6 +329,7 @@ struct Disegno {
     const Misure* m = nullptr;
     const Traccia* traccia = nullptr;
     const PassoTraccia* passo = nullptr;
+    std::size_t indicePasso = 0;          // passo's place in the trace
     const PassoTraccia* prima = nullptr;  // the step before, or null
     const Impianto* impianto = nullptr;
     PerId nodi;
@@ -304,8 +347,6 @@ Punto posizioneNodo(const Disegno& d, long s) {
     return Punto{d.m->inizioXNodi + (s % d.m->perRiga) * d.m->passoX,
                  inizioY + sopraNodo + (s / d.m->perRiga) * altezzaRiga};
 }
-
-bool liberato(const NodoTraccia& nodo) { return nodo.stato == StatoNodoTraccia::liberato; }
 
 // Where an arrow to node id ends: its slot, or the mark of the hidden ones;
 // false when it is not drawn at all.
@@ -328,32 +369,12 @@ bool doveNodo(const Disegno& d, std::size_t id, Punto& p) {
 // Decides which nodes are drawn: every node still allocated, a freed one in
 // the step that freed it or while a pointer reaches it; up to maxNodi slots.
 void scegliNodi(Disegno& d) {
-    for (const CorniceTraccia& cornice : d.passo->pila) {
-        for (const VariabileTraccia& v : cornice.variabili) {
-            if (v.inizializzata && v.punta == Bersaglio::nodo) {
-                const auto nodo = d.nodi.find(v.puntaId);
-                if (nodo != d.nodi.end() && liberato(*nodo->second)) {
-                    d.raggiunti.insert(v.puntaId);
-                }
-            }
-        }
-    }
-    for (const NodoTraccia& nodo : d.passo->nodi) {
-        if (!liberato(nodo) && nodo.succ == Bersaglio::nodo) {
-            const auto succ = d.nodi.find(nodo.succId);
-            if (succ != d.nodi.end() && liberato(*succ->second)) {
-                d.raggiunti.insert(nodo.succId);
-            }
-        }
-    }
+    // The ghosts a pointer or a link reaches: their arrows are dangling.
+    d.raggiunti = fantasmi(*d.passo, d.nodi, nullptr);
+    const std::unordered_set<std::size_t> visibili = fantasmi(*d.passo, d.nodi, d.prima);
     const long limite = static_cast<long>(d.maxNodi);
     for (const NodoTraccia& nodo : d.passo->nodi) {
-        bool visibile = !liberato(nodo) || d.raggiunti.count(nodo.id) != 0;
-        if (!visibile && d.prima != nullptr) {
-            const auto primo = d.nodiPrima.find(nodo.id);
-            visibile = primo != d.nodiPrima.end() && !liberato(*primo->second);
-        }
-        if (!visibile) {
+        if (liberato(nodo) && visibili.count(nodo.id) == 0) {
             continue;
         }
         const long posto = d.impianto->posto.at(nodo.id);
@@ -382,21 +403,20 @@ void scegliNodi(Disegno& d) {
 // down into the gap below a's row, along it, and up or down the gap before
 // b into b's left edge.
 void percorsoLegame(std::string& svg, const Misure& m, Punto a, Punto b, long livello) {
-    const long x = a.x + m.cellaValore + cellaSucc / 2;
-    const long y = a.y + altezzaNodo / 2;
-    const long fineY = b.y + altezzaNodo / 2;
+    const long x = a.x + m.cellaValore + larghezzaSucc / 2;
+    const long y = a.y + altezzaBox / 2;
+    const long fineY = b.y + altezzaBox / 2;
     if (b.y == a.y && b.x <= a.x) {
         const long tx = b.x + m.cellaValore - 8;
-        const long sotto = a.y + altezzaNodo + 26 + 6 * livello;
+        const long sotto = a.y + altezzaBox + 26 + 6 * livello;
         svg += "<path d=\"M" + n(x) + "," + n(y) + " C" + n(x) + "," + n(sotto) + " " + n(tx) +
-               "," + n(sotto) + " " + n(tx) + "," + n(a.y + altezzaNodo + 8) + "\"/>\n";
-        testaFreccia(svg, tx, a.y + altezzaNodo + 1, Verso::su);
+               "," + n(sotto) + " " + n(tx) + "," + n(a.y + altezzaBox + 8) + "\"/>\n";
+        testaFreccia(svg, tx, a.y + altezzaBox + 1, Verso::su);
         return;
     }
     svg += "<path d=\"M" + n(x) + "," + n(y);
     if (!(b.y == a.y && b.x == a.x + m.passoX)) {
-        svg +=
-            " V" + n(a.y + altezzaNodo + 20 + 8 * livello) + " H" + n(b.x - 20) + " V" + n(fineY);
+        svg += " V" + n(a.y + altezzaBox + 20 + 8 * livello) + " H" + n(b.x - 20) + " V" + n(fineY);
     }
     svg += " H" + n(b.x - 8) + "\"/>\n";
     testaFreccia(svg, b.x - 1, fineY, Verso::destra);
@@ -407,10 +427,10 @@ void percorsoLegame(std::string& svg, const Misure& m, Punto a, Punto b, long li
 // into its left edge, below where a link comes in.
 void percorsoPuntatore(std::string& svg, long sx, long sy, long uscita, Punto p,
                        bool primaColonna) {
-    const long ty = p.y + altezzaNodo - 9;
+    const long ty = p.y + altezzaBox - 9;
     // Into a box of the first column, straight across the corridor; else
     // under the boxes before it.
-    const long sotto = primaColonna ? ty : p.y + altezzaNodo + 40;
+    const long sotto = primaColonna ? ty : p.y + altezzaBox + 40;
     svg += "<path d=\"M" + n(sx) + "," + n(sy) + " H" + n(uscita) + " C" + n(uscita + 48) + "," +
            n(std::max(sy, sotto)) + " " + n(p.x - 34) + "," + n(sotto) + " " + n(p.x - 20) + "," +
            n(ty) + " H" + n(p.x - 8) + "\"/>\n";
@@ -505,9 +525,9 @@ long disegnaPila(Disegno& d, const Pila& pila, Celle& celle) {
         if (pila.nascoste > 0 && k == pila.nascosteDopo) {
             d.svg += "<g class=\"cornici-nascoste\" data-quanti=\"" +
                      n(static_cast<long>(pila.nascoste)) + "\">\n";
-            rettangolo(d.svg, "nascosti", x, y, m.larghezzaCornice, 30);
-            testo(d.svg, "nome", x + m.larghezzaCornice / 2, y + 20,
-                  n(static_cast<long>(pila.nascoste)) + " frames hidden", true);
+            riquadro(d.svg, "nascosti", x, y, m.larghezzaCornice, 30);
+            scritta(d.svg, "nome", x + m.larghezzaCornice / 2, y + 20,
+                    n(static_cast<long>(pila.nascoste)) + " frames hidden", true);
             d.svg += "</g>\n";
             y += 30 + traCornici;
         }
@@ -519,9 +539,9 @@ long disegnaPila(Disegno& d, const Pila& pila, Celle& celle) {
         d.svg += std::string("<g class=\"cornice") + (corrente ? " corrente" : "") +
                  "\" data-funzione=\"" + perXml(cornice.funzione) + "\" data-livello=\"" +
                  n(static_cast<long>(i)) + "\">\n";
-        rettangolo(d.svg, "cornice-bordo", x, y, m.larghezzaCornice, altezza);
-        rettangolo(d.svg, "cornice-testata", x, y, m.larghezzaCornice, testataCornice - 4);
-        testo(d.svg, "funzione", x + 8, y + 16, nomeFrame(cornice));
+        riquadro(d.svg, "cornice-bordo", x, y, m.larghezzaCornice, altezza);
+        riquadro(d.svg, "cornice-testata", x, y, m.larghezzaCornice, testataCornice - 4);
+        scritta(d.svg, "funzione", x + 8, y + 16, nomeFrame(cornice));
         d.svg += "<text class=\"etichetta\" x=\"" + n(x + m.larghezzaCornice - 8) + "\" y=\"" +
                  n(y + 16) + "\" text-anchor=\"end\">" +
                  (corrente ? std::string("\xE2\x96\xB6 ") : std::string()) + "line " +
@@ -542,17 +562,17 @@ long disegnaPila(Disegno& d, const Pila& pila, Celle& celle) {
                 classi += " cambiato";
             }
             d.svg += "<g class=\"" + classi + "\" data-nome=\"" + perXml(v.nome) + "\">\n";
-            testo(d.svg, "nome", x + 8, yv + 19, accorcia(testoValido(v.nome), massimoNome));
-            rettangolo(d.svg, "campo-variabile", cella.x, cella.y, cella.w, cellaVariabile);
+            scritta(d.svg, "nome", x + 8, yv + 19, accorcia(testoValido(v.nome), massimoNome));
+            riquadro(d.svg, "campo-variabile", cella.x, cella.y, cella.w, cellaVariabile);
             if (!v.inizializzata) {
-                testo(d.svg, "indefinito", cella.x + cella.w / 2, cella.y + 16, "?", true);
+                scritta(d.svg, "indefinito", cella.x + cella.w / 2, cella.y + 16, "?", true);
             } else if (riferita(v)) {
-                punto(d.svg, "punto-rif", cella.x + cella.w / 2, cella.y + cellaVariabile / 2);
+                pallino(d.svg, "punto-rif", cella.x + cella.w / 2, cella.y + cellaVariabile / 2);
             } else if (v.punta == Bersaglio::ignoto) {
-                testo(d.svg, "ignoto", cella.x + cella.w / 2, cella.y + 16, "?", true);
+                scritta(d.svg, "ignoto", cella.x + cella.w / 2, cella.y + 16, "?", true);
             } else if (!conPuntatore) {
-                testo(d.svg, "numero", cella.x + cella.w / 2, cella.y + 16, testoVariabile(v),
-                      true);
+                scritta(d.svg, "numero", cella.x + cella.w / 2, cella.y + 16, testoVariabile(v),
+                        true);
             }
             d.svg += "</g>\n";
             yv += rigaVariabile;
@@ -561,33 +581,6 @@ long disegnaPila(Disegno& d, const Pila& pila, Celle& celle) {
         y += altezza + traCornici;
     }
     return y - traCornici;
-}
-
-// The two cells of a node with its identity above and, for a node of the
-// list, its index below, as the pictures of ListaShell draw them.
-void celleNodo(std::string& svg, const Misure& m, Punto p, const NodoTraccia& nodo,
-               const std::string& etichetta, const std::string& indice, bool conCroce,
-               bool nulloCambiato) {
-    testo(svg, "etichetta", p.x, p.y - 6, etichetta);
-    rettangolo(svg, "valore", p.x, p.y, m.cellaValore, altezzaNodo);
-    rettangolo(svg, "succ", p.x + m.cellaValore, p.y, cellaSucc, altezzaNodo);
-    testo(svg, "valore", p.x + m.cellaValore / 2, p.y + 23, std::to_string(nodo.valore), true);
-    const long succX = p.x + m.cellaValore;
-    if (conCroce) {
-        // Over the succ cell only, so that the value stays readable.
-        linea(svg, "croce", succX + 4, p.y + 4, succX + cellaSucc - 4, p.y + altezzaNodo - 4);
-        linea(svg, "croce", succX + 4, p.y + altezzaNodo - 4, succX + cellaSucc - 4, p.y + 4);
-    } else if (nodo.succ == Bersaglio::nullo) {
-        linea(svg, nulloCambiato ? "nullo cambiato" : "nullo", succX, p.y + altezzaNodo,
-              succX + cellaSucc, p.y);
-    } else if (nodo.succ == Bersaglio::ignoto) {
-        testo(svg, "ignoto", succX + cellaSucc / 2, p.y + 23, "?", true);
-    } else {
-        punto(svg, "punto", succX + cellaSucc / 2, p.y + altezzaNodo / 2);
-    }
-    if (!indice.empty()) {
-        testo(svg, "indice", p.x + m.cellaValore / 2, p.y + altezzaNodo + 14, indice, true);
-    }
 }
 
 std::string attributiNodo(const NodoTraccia& nodo) {
@@ -661,8 +654,13 @@ void disegnaNodi(Disegno& d) {
         d.svg += classe;
         d.svg += "\"";
         d.svg += attributi;
-        d.svg += ">\n";
-        celleNodo(d.svg, m, p, nodo, etichetta, indice, liberato(nodo), ricollegato);
+        d.svg += " transform=\"translate(" + n(p.x) + "," + n(p.y) + ")\">\n";
+        const Succ cellaSuccDi = liberato(nodo)                   ? Succ::croce
+                                 : nodo.succ == Bersaglio::nullo  ? Succ::nullo
+                                 : nodo.succ == Bersaglio::ignoto ? Succ::ignoto
+                                                                  : Succ::freccia;
+        celleNodo(d.svg, static_cast<std::size_t>(m.cellaValore), nodo.valore, etichetta, indice,
+                  cellaSuccDi, ricollegato);
         d.svg += "</g>\n";
         if (liberato(nodo) || nodo.succ != Bersaglio::nodo) {
             continue;
@@ -688,9 +686,9 @@ void disegnaNodi(Disegno& d) {
     if (d.nascosti > 0) {
         const Punto p = posizioneNodo(d, d.postoAltri);
         d.svg += "<g class=\"altri\" data-quanti=\"" + n(d.nascosti) + "\">\n";
-        rettangolo(d.svg, "nascosti", p.x, p.y, m.larghezzaNodo, altezzaNodo);
-        testo(d.svg, "valore", p.x + m.larghezzaNodo / 2, p.y + 23,
-              "+" + n(d.nascosti) + (d.nascosti == 1 ? " node" : " nodes"), true);
+        riquadro(d.svg, "nascosti", p.x, p.y, m.larghezzaNodo, altezzaBox);
+        scritta(d.svg, "numero", p.x + m.larghezzaNodo / 2, p.y + 23,
+                "+" + n(d.nascosti) + (d.nascosti == 1 ? " node" : " nodes"), true);
         d.svg += "</g>\n";
     }
 }
@@ -744,8 +742,8 @@ void disegnaFrecce(Disegno& d, const Celle& celle) {
                 if (!doveNodo(d, v.rifSucc, p) || d.disegnati.count(v.rifSucc) == 0) {
                     continue;
                 }
-                const long tx = p.x + m.cellaValore + cellaSucc / 2;
-                const long ty = p.y + altezzaNodo;
+                const long tx = p.x + m.cellaValore + larghezzaSucc / 2;
+                const long ty = p.y + altezzaBox;
                 d.svg += "<g class=\"riferimento";
                 d.svg += classi + attributi;
                 d.svg += "succ-" + std::to_string(v.rifSucc) + "\">\n";
@@ -780,8 +778,8 @@ void disegnaFrecce(Disegno& d, const Celle& celle) {
                 d.svg += "<g class=\"puntatore";
                 d.svg += classi + attributi;
                 d.svg += "nullo\">\n";
-                linea(d.svg, "nullo", cella.x, cella.y + cellaVariabile, cella.x + cella.w,
-                      cella.y);
+                tratto(d.svg, "nullo", cella.x, cella.y + cellaVariabile, cella.x + cella.w,
+                       cella.y);
                 d.svg += "</g>\n";
                 continue;
             }
@@ -795,11 +793,34 @@ void disegnaFrecce(Disegno& d, const Celle& celle) {
             d.svg += "<g class=\"puntatore";
             d.svg += classi + attributi;
             d.svg += std::to_string(v.puntaId) + "\">\n";
-            punto(d.svg, "punto", sx, sy);
+            pallino(d.svg, "punto", sx, sy);
             percorsoPuntatore(d.svg, sx, sy, uscita, p, p.x == m.inizioXNodi);
             d.svg += "</g>\n";
         }
     }
+}
+
+// What a call returned, as a learner reads it: a pointer as the node it
+// designates ("#3") or null, when a variable of this step or the one before
+// holds the same address and names its node; anything else as gdb gave it.
+std::string ritornoLeggibile(const Traccia& traccia, std::size_t s) {
+    const std::string& valore = traccia.passi[s].ritorna;
+    for (std::size_t k = s + 1; k-- > 0 && k + 2 > s;) {
+        for (const CorniceTraccia& cornice : traccia.passi[k].pila) {
+            for (const VariabileTraccia& v : cornice.variabili) {
+                if (!v.inizializzata || v.valore != valore) {
+                    continue;
+                }
+                if (v.punta == Bersaglio::nodo) {
+                    return "#" + std::to_string(v.puntaId);
+                }
+                if (v.punta == Bersaglio::nullo) {
+                    return "null";
+                }
+            }
+        }
+    }
+    return accorcia(testoValido(valore), 40);
 }
 
 std::string nomeFile(const std::string& file) {
@@ -809,7 +830,8 @@ std::string nomeFile(const std::string& file) {
 
 }  // namespace
 
-std::string didascaliaPassoTraccia(const PassoTraccia& passo) {
+std::string didascaliaPassoTraccia(const Traccia& traccia, std::size_t s) {
+    const PassoTraccia& passo = traccia.passi.at(s);
     std::string testoDid = "step " + std::to_string(passo.passo) + ": ";
     const std::string funzione = accorcia(testoValido(passo.funzione), 32);
     if (passo.evento == EventoTraccia::chiamata) {
@@ -822,7 +844,7 @@ std::string didascaliaPassoTraccia(const PassoTraccia& passo) {
     testoDid +=
         accorcia(testoValido(nomeFile(passo.file)), 32) + " line " + std::to_string(passo.riga);
     if (passo.conRitorna) {
-        testoDid += ", returned " + accorcia(testoValido(passo.ritorna), 40);
+        testoDid += ", returned " + ritornoLeggibile(traccia, s);
     }
     return testoDid;
 }
@@ -847,7 +869,7 @@ std::string contestoDi(const Traccia& traccia, const PassoTraccia& passo) {
 // changed.
 std::string descrizione(const Disegno& d) {
     const PassoTraccia& passo = *d.passo;
-    std::string testoDesc = didascaliaPassoTraccia(passo) + ". ";
+    std::string testoDesc = didascaliaPassoTraccia(*d.traccia, d.indicePasso) + ". ";
     testoDesc += passo.pila.size() == 1 ? std::string("1 frame")
                                         : std::to_string(passo.pila.size()) + " frames";
     testoDesc += ", innermost first:";
@@ -904,6 +926,7 @@ std::string disegnaUno(const Traccia& traccia, std::size_t s, const Misure& m,
     d.m = &m;
     d.traccia = &traccia;
     d.passo = &traccia.passi[s];
+    d.indicePasso = s;
     d.prima = s > 0 ? &traccia.passi[s - 1] : nullptr;
     d.impianto = &impianto;
     d.nodi = perId(*d.passo);
@@ -928,10 +951,10 @@ std::string disegnaUno(const Traccia& traccia, std::size_t s, const Misure& m,
     }
     posti = std::max(posti, d.postoAltri + 1);
     const long righe = std::max<long>(1, (posti + m.perRiga - 1) / m.perRiga);
-    const long fondoNodi = inizioY + sopraNodo + (righe - 1) * altezzaRiga + altezzaNodo + 64;
+    const long fondoNodi = inizioY + sopraNodo + (righe - 1) * altezzaRiga + altezzaBox + 64;
     const long altezza = std::max(fondoPila, fondoNodi) + margine;
 
-    const std::string didascalia = didascaliaPassoTraccia(*d.passo);
+    const std::string didascalia = didascaliaPassoTraccia(traccia, s);
     std::string seconda = contestoDi(traccia, *d.passo);
     std::string svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"lista-passo traccia-passo\" width=\"" +
@@ -941,14 +964,14 @@ std::string disegnaUno(const Traccia& traccia, std::size_t s, const Misure& m,
     svg += "<title>" + perXml(didascalia) + "</title>\n";
     svg += "<desc>" + perXml(descrizione(d)) + "</desc>\n";
     if (conStile) {
-        svg += "<style>\n" + std::string(risorsa("disegno.css").testo) + risorsaTracciaDisegno() +
-               "</style>\n";
+        svg += "<style>\n" + std::string(risorsa("disegno.css").testo) +
+               std::string(risorsa("traccia-disegno.css").testo) + "</style>\n";
     }
     svg +=
         "<rect class=\"sfondo\" width=\"" + n(m.larghezza) + "\" height=\"" + n(altezza) + "\"/>\n";
-    testo(svg, "didascalia", margine, 22, didascalia);
+    scritta(svg, "didascalia", margine, 22, didascalia);
     if (!seconda.empty()) {
-        testo(svg, "didascalia contesto", margine, 40, seconda);
+        scritta(svg, "didascalia contesto", margine, 40, seconda);
     }
     svg += corpo;
     svg += "</svg>\n";
@@ -963,26 +986,113 @@ std::string disegnaPassoTraccia(const Traccia& traccia, std::size_t passo, std::
     while (!iniziaGruppo(traccia, inizio)) {
         --inizio;
     }
-    Impianto impianto = impiantoDi(traccia.passi[inizio]);
+    Impianto impianto =
+        impiantoDi(traccia.passi[inizio], inizio == 0 ? nullptr : &traccia.passi[inizio - 1]);
     for (std::size_t s = inizio + 1; s <= passo; ++s) {
-        estendi(impianto, traccia.passi[s]);
+        estendi(impianto, traccia.passi[s], traccia.passi[s - 1]);
     }
     return disegnaUno(traccia, passo, misureDi(traccia), impianto, maxNodi, conStile);
 }
 
-std::vector<std::string> disegnaTraccia(const Traccia& traccia, std::size_t maxNodi,
-                                        bool conStile) {
+void disegnaOgniPasso(const Traccia& traccia, std::size_t maxNodi, bool conStile,
+                      const std::function<void(std::size_t passo, const std::string& svg)>& ogni) {
     const Misure m = misureDi(traccia);
-    std::vector<std::string> disegni;
-    disegni.reserve(traccia.passi.size());
     Impianto impianto;
     for (std::size_t s = 0; s < traccia.passi.size(); ++s) {
         if (iniziaGruppo(traccia, s)) {
-            impianto = impiantoDi(traccia.passi[s]);
+            impianto = impiantoDi(traccia.passi[s], s == 0 ? nullptr : &traccia.passi[s - 1]);
         } else {
-            estendi(impianto, traccia.passi[s]);
+            estendi(impianto, traccia.passi[s], traccia.passi[s - 1]);
         }
-        disegni.push_back(disegnaUno(traccia, s, m, impianto, maxNodi, conStile));
+        ogni(s, disegnaUno(traccia, s, m, impianto, maxNodi, conStile));
     }
+}
+
+std::vector<std::string> disegnaTraccia(const Traccia& traccia, std::size_t maxNodi,
+                                        bool conStile) {
+    std::vector<std::string> disegni;
+    disegni.reserve(traccia.passi.size());
+    disegnaOgniPasso(traccia, maxNodi, conStile,
+                     [&](std::size_t, const std::string& svg) { disegni.push_back(svg); });
     return disegni;
+}
+
+namespace {
+
+// A small picture of the legend, inline in the page, where the parser gives
+// svg its namespace.
+std::string campione(long larghezza, long altezza, const std::string& contenuto) {
+    return "<svg class=\"lista-passo traccia-passo campione\" width=\"" + n(larghezza) +
+           "\" height=\"" + n(altezza) + "\" viewBox=\"0 0 " + n(larghezza) + " " + n(altezza) +
+           "\" aria-hidden=\"true\" focusable=\"false\">" + contenuto + "</svg>";
+}
+
+// A frame's header, as the pictures draw it.
+std::string corniceCampione(bool corrente) {
+    std::string svg = std::string("<g class=\"cornice") + (corrente ? " corrente" : "") + "\">";
+    riquadro(svg, "cornice-bordo", 2, 2, 150, 30);
+    riquadro(svg, "cornice-testata", 2, 2, 150, testataCornice - 4);
+    scritta(svg, "funzione", 10, 18, "f");
+    svg += "<text class=\"etichetta\" x=\"144\" y=\"18\" text-anchor=\"end\">" +
+           std::string(corrente ? "\xE2\x96\xB6 " : "") + "line N</text></g>";
+    return campione(156, 34, svg);
+}
+
+// A variable's cell, and what is drawn from it.
+std::string variabileCampione(const std::string& classeVariabile, const std::string& dentro,
+                              const std::string& freccia, long larghezza) {
+    std::string svg = "<g class=\"variabile" + classeVariabile + "\">";
+    scritta(svg, "nome", 4, 19, "p");
+    riquadro(svg, "campo-variabile", 20, 4, cellaPuntatore, cellaVariabile);
+    svg += dentro + "</g>" + freccia;
+    return campione(larghezza, 30, svg);
+}
+
+std::string frecciaCampione(const std::string& classe, bool riferimento) {
+    std::string svg = "<g class=\"" + classe + "\">";
+    if (!riferimento) {
+        pallino(svg, "punto", 34, 15);
+    }
+    svg += "<path d=\"M34,15 H92\"/>";
+    testaFreccia(svg, 100, 15, Verso::destra);
+    svg += "</g>";
+    return svg;
+}
+
+}  // namespace
+
+std::vector<VoceLegenda> legendaTraccia() {
+    const std::string rif = "<circle class=\"punto-rif\" cx=\"34\" cy=\"15\" r=\"3\"/>";
+    std::string nullo;
+    tratto(nullo, "nullo", 20, 4 + cellaVariabile, 20 + cellaPuntatore, 4);
+    std::string fantasma = "<g class=\"liberato\" transform=\"translate(104,0)\">";
+    riquadro(fantasma, "campo", 0, 2, 26, 26);
+    fantasma += "</g>";
+    return {
+        {corniceCampione(false),
+         "a frame: the function a call runs, the line it is at, and its parameters and locals "
+         "inside, one a row; the outermost (main) at the top"},
+        {corniceCampione(true), "blue, thick, \xE2\x96\xB6: the innermost frame, the one running"},
+        {variabileCampione("",
+                           "<text class=\"numero\" x=\"34\" y=\"20\" text-anchor=\"middle\">7"
+                           "</text>",
+                           "", 56),
+         "a variable and its value"},
+        {variabileCampione(" indefinita",
+                           "<text class=\"indefinito\" x=\"34\" y=\"20\" "
+                           "text-anchor=\"middle\">?</text>",
+                           "", 56),
+         "grey, dashed, ?: a variable not initialised yet"},
+        {variabileCampione("", "", frecciaCampione("puntatore corrente", false), 108),
+         "a pointer: an arrow to the node it designates; blue from the running frame, grey-blue "
+         "from the others"},
+        {variabileCampione("", nullo, "", 56), "a diagonal line in a pointer: null"},
+        {variabileCampione("", "", frecciaCampione("puntatore cambiato", false), 108),
+         "orange: a variable the step set"},
+        {variabileCampione("", "", frecciaCampione("riferimento", true) + rif, 108),
+         "purple, from a hollow dot: a reference (NodoLista*&), an arrow to the cell it refers "
+         "to, a variable of another frame or a node's succ"},
+        {variabileCampione("", "", frecciaCampione("puntatore pendente", false) + fantasma, 134),
+         "red, dashed: a dangling pointer, to a node already freed"},
+    };
 }

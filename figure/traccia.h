@@ -5,24 +5,29 @@
 // written as the page that steps through them.
 //
 // The picture of a step draws the nodes as the pictures of ListaShell do, and
-// beside them the frames as a column of boxes, innermost at the top and
-// marked current. Its structure is stable for tests and tools, besides the
-// classes of the nodes (nodo with data-id, data-valore and data-indice, perso,
-// liberato): each frame is a g of class cornice with data-funzione and
+// beside them the frames as a column of boxes, the outermost at the top and
+// the innermost, marked current, at the bottom. Its structure is stable for
+// tests and tools, besides the classes of the nodes (nodo with data-id,
+// data-valore and data-indice, perso, liberato; each a g placed by its
+// transform): each frame is a g of class cornice with data-funzione and
 // data-livello (0 for the innermost); each variable a g of class variabile
 // with data-nome, inside its frame; each pointer's arrow a g of class
-// puntatore with data-da (the variable's name) and data-a (a node's id, or
-// nullo); a reference's arrow a g of class riferimento with data-da and
+// puntatore with data-da (the variable's name), data-livello (its frame's)
+// and data-a (a node's id, or nullo), plus pendente when the node is freed; a
+// reference's arrow a g of class riferimento with data-da, data-livello and
 // data-a (the variable, as FUNCTION.NAME, or succ-ID for a node's link); and
 // a freed ghost that a pointer still reaches a g of class liberato with
-// data-id.
+// data-id. doc/traccia-figure.md says more.
 #ifndef LISTA_FIGURE_TRACCIA_H
 #define LISTA_FIGURE_TRACCIA_H
 
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "legenda.h"
 
 // One traced source file and its lines, without their line ends.
 struct SorgenteTraccia {
@@ -32,7 +37,7 @@ struct SorgenteTraccia {
 
 // Where a node pointer, or a node's succ, points.
 enum class Bersaglio {
-    nessuno,  // not a node pointer at all (an int, a bool...)
+    assente,  // not a node pointer at all (an int, a bool...)
     nullo,    // nullptr
     nodo,     // a node: its id is in the record
     ignoto,   // an address that is no node's: never followed
@@ -40,7 +45,7 @@ enum class Bersaglio {
 
 // What a reference refers to.
 enum class Riferimento {
-    nessuno,    // not a reference
+    assente,    // not a reference
     variabile,  // a variable of some frame: rifFunzione, rifNome
     succ,       // the succ cell of node rifSucc
     ignoto,     // a reference to something that is neither ("rif": null)
@@ -51,9 +56,9 @@ struct VariabileTraccia {
     std::string tipo;           // as gdb prints it: "NodoLista *", "int", "NodoLista *&"
     bool inizializzata = true;  // false: not initialised yet, and valore is empty
     std::string valore;         // as gdb prints it: an address, a decimal
-    Bersaglio punta = Bersaglio::nessuno;
+    Bersaglio punta = Bersaglio::assente;
     std::size_t puntaId = 0;  // when punta is nodo
-    Riferimento rif = Riferimento::nessuno;
+    Riferimento rif = Riferimento::assente;
     std::string rifFunzione;  // when rif is variabile
     std::string rifNome;      // when rif is variabile
     std::size_t rifSucc = 0;  // when rif is succ
@@ -123,13 +128,21 @@ struct Traccia {
 std::string disegnaPassoTraccia(const Traccia& traccia, std::size_t passo, std::size_t maxNodi,
                                 bool conStile);
 
-// Where step passo is, in words: "step 12: in ribaltaRicorsivo, lista.cpp
-// line 136" (the caption of its picture).
-std::string didascaliaPassoTraccia(const PassoTraccia& passo);
+// Where step passo of traccia is, in words: "step 12: in ribaltaRicorsivo,
+// lista.cpp line 136", and what a return gave ("returned #3"): the caption
+// of its picture.
+std::string didascaliaPassoTraccia(const Traccia& traccia, std::size_t passo);
 
 // Every step's picture, in order: the same pictures as disegnaPassoTraccia
-// gives one by one, drawn in one pass over the trace.
+// gives one by one, drawn in one pass over the trace. disegnaOgniPasso hands
+// each to ogni as it is drawn, so that no more than one is kept.
 std::vector<std::string> disegnaTraccia(const Traccia& traccia, std::size_t maxNodi, bool conStile);
+void disegnaOgniPasso(const Traccia& traccia, std::size_t maxNodi, bool conStile,
+                      const std::function<void(std::size_t passo, const std::string& svg)>& ogni);
+
+// The legend of the marks that only a trace's pictures have: frames,
+// variables, and the arrows of pointers and references.
+std::vector<VoceLegenda> legendaTraccia();
 
 // Writes the whole self-contained page of the trace.
 void scriviPaginaTraccia(std::ostream& uscita, const Traccia& traccia, std::size_t maxNodi);

@@ -1,22 +1,18 @@
-// The page of a trace: the sources, every step's picture with where it is
-// and what it printed, and how the run ended, in the web files of
-// figure/pagina/traccia*.
+// The page of a trace: the sources, where each step is and what it printed,
+// how the run ended, and every step's picture, compressed, in the web files
+// of figure/pagina/traccia*, written as every page of the pictures is
+// (documento.h).
 #include <string>
 #include <unordered_map>
 
-#include "risorse.h"
+#include "comprimi.h"
+#include "disegna.h"
+#include "documento.h"
+#include "legenda.h"
 #include "testo.h"
 #include "traccia.h"
-#include "traccia_risorse.h"
 
 namespace {
-
-void sostituisci(std::string& pagina, const std::string& segnaposto, const std::string& contenuto) {
-    const std::size_t dove = pagina.find(segnaposto);
-    if (dove != std::string::npos) {
-        pagina.replace(dove, segnaposto.size(), contenuto);
-    }
-}
 
 using IndiceFile = std::unordered_map<std::string, std::size_t>;
 
@@ -25,6 +21,9 @@ long indiceDi(const IndiceFile& indice, const std::string& file) {
     return trovato == indice.end() ? -1 : static_cast<long>(trovato->second);
 }
 
+// The data the page reads at once: the sources, each step's place (its file
+// and line, and in a script's trace the script's line), what each step added
+// to the output, and how the run ended. The pictures come apart, compressed.
 void scriviDati(std::ostream& uscita, const Traccia& traccia, const IndiceFile& indice) {
     uscita << "{\"programma\":" << perJson(traccia.programma) << ",\n\"sorgenti\":[";
     for (std::size_t i = 0; i < traccia.sorgenti.size(); ++i) {
@@ -35,9 +34,38 @@ void scriviDati(std::ostream& uscita, const Traccia& traccia, const IndiceFile& 
         }
         uscita << "]}";
     }
+    uscita << "],\n\"posti\":[";
+    for (std::size_t s = 0; s < traccia.passi.size(); ++s) {
+        const PassoTraccia& passo = traccia.passi[s];
+        uscita << (s == 0        ? ""
+                   : s % 16 == 0 ? ",\n"
+                                 : ",")
+               << "[" << indiceDi(indice, passo.file) << "," << passo.riga;
+        if (passo.conContesto) {
+            uscita << "," << indiceDi(indice, passo.contestoFile) << "," << passo.contestoRiga;
+        }
+        uscita << "]";
+    }
+    // Each step that printed: what it added, or the whole output when it
+    // does not extend the one before.
+    uscita << "],\n\"uscite\":[";
+    const std::string* prima = nullptr;
+    bool primo = true;
+    for (std::size_t s = 0; s < traccia.passi.size(); ++s) {
+        const std::string& ora = traccia.passi[s].uscita;
+        const std::size_t giaScritti = prima == nullptr ? 0 : prima->size();
+        const bool estende = ora.size() >= giaScritti &&
+                             (prima == nullptr || ora.compare(0, giaScritti, *prima) == 0);
+        if (!estende || ora.size() > giaScritti) {
+            uscita << (primo ? "\n" : ",\n") << "[" << s << ","
+                   << perJson(estende ? ora.substr(giaScritti) : ora) << (estende ? "]" : ",1]");
+            primo = false;
+        }
+        prima = &ora;
+    }
     uscita << "],\n\"fine\":";
     if (!traccia.conFine) {
-        uscita << "null}\n";
+        uscita << "null}";
         return;
     }
     const FineTraccia& fine = traccia.fine;
@@ -46,38 +74,38 @@ void scriviDati(std::ostream& uscita, const Traccia& traccia, const IndiceFile& 
            << "\",\"stato\":" << fine.stato << ",\"segnale\":" << perJson(fine.segnale)
            << ",\"file\":" << (fine.conPosizione ? indiceDi(indice, fine.file) : -1)
            << ",\"riga\":" << fine.riga << ",\"passi\":" << fine.passi
-           << ",\"uscita\":" << perJson(fine.uscita) << "}}\n";
+           << ",\"uscita\":" << perJson(fine.uscita) << "}}";
 }
 
-// Each step with what it added to the output, or the whole output when it
-// does not extend the one before.
-void scriviPassi(std::ostream& uscita, const Traccia& traccia, const IndiceFile& indice,
-                 std::size_t maxNodi) {
-    const std::vector<std::string> disegni = disegnaTraccia(traccia, maxNodi, false);
-    uscita << "[";
-    const std::string* prima = nullptr;
-    for (std::size_t s = 0; s < traccia.passi.size(); ++s) {
-        const PassoTraccia& passo = traccia.passi[s];
-        uscita << (s == 0 ? "\n" : ",\n") << "{\"f\":" << indiceDi(indice, passo.file)
-               << ",\"r\":" << passo.riga << ",\"t\":" << perJson(didascaliaPassoTraccia(passo));
-        if (passo.conContesto) {
-            uscita << ",\"c\":[" << indiceDi(indice, passo.contestoFile) << ","
-                   << passo.contestoRiga << "]";
+// The pictures, one step a line, as the page reads them while they inflate.
+void comprimiPassi(Compressione& compressione, const Traccia& traccia, std::size_t maxNodi) {
+    comprimi(compressione, "[");
+    std::string riga;
+    disegnaOgniPasso(traccia, maxNodi, false, [&](std::size_t s, const std::string& svg) {
+        riga = s == 0 ? "\n{\"svg\":" : ",\n{\"svg\":";
+        riga += perJson(svg);
+        riga += "}";
+        comprimi(compressione, riga);
+    });
+    comprimi(compressione, "\n]\n");
+}
+
+// The marks of the pictures that a trace's pictures share, without the
+// shell's own (its head lista, valore, the node a command read).
+std::vector<VoceLegenda> legenda() {
+    std::vector<VoceLegenda> voci;
+    for (VoceLegenda& voce : legendaPasso()) {
+        const std::string& d = voce.disegno;
+        if (d.find("class=\"testa\"") == std::string::npos &&
+            d.find("class=\"valore\"") == std::string::npos &&
+            d.find("letto") == std::string::npos) {
+            voci.push_back(std::move(voce));
         }
-        const std::string vuota;
-        const std::string& vecchia = prima == nullptr ? vuota : *prima;
-        if (passo.uscita.compare(0, vecchia.size(), vecchia) == 0 &&
-            passo.uscita.size() >= vecchia.size()) {
-            if (passo.uscita.size() > vecchia.size()) {
-                uscita << ",\"u\":" << perJson(passo.uscita.substr(vecchia.size()));
-            }
-        } else {
-            uscita << ",\"U\":" << perJson(passo.uscita);
-        }
-        prima = &passo.uscita;
-        uscita << ",\n\"svg\":" << perJson(disegni[s]) << "}";
     }
-    uscita << "]\n";
+    for (VoceLegenda& voce : legendaTraccia()) {
+        voci.push_back(std::move(voce));
+    }
+    return voci;
 }
 
 }  // namespace
@@ -87,24 +115,13 @@ void scriviPaginaTraccia(std::ostream& uscita, const Traccia& traccia, std::size
     for (std::size_t i = 0; i < traccia.sorgenti.size(); ++i) {
         indice.emplace(traccia.sorgenti[i].file, i);
     }
-    std::string pagina = risorsaTracciaHtml();
-    sostituisci(pagina, "<link rel=\"stylesheet\" href=\"pagina.css\">",
-                "<style>\n" + std::string(risorsa("pagina.css").testo) + "</style>");
-    sostituisci(pagina, "<link rel=\"stylesheet\" href=\"disegno.css\">",
-                "<style>\n" + std::string(risorsa("disegno.css").testo) + "</style>");
-    sostituisci(pagina, "<link rel=\"stylesheet\" href=\"traccia-disegno.css\">",
-                "<style>\n" + risorsaTracciaDisegno() + "</style>");
-    sostituisci(pagina, "<link rel=\"stylesheet\" href=\"traccia.css\">",
-                "<style>\n" + risorsaTracciaCss() + "</style>");
-    sostituisci(pagina, "<script src=\"traccia.js\"></script>",
-                "<script>\n" + risorsaTracciaJs() + "</script>");
-    const std::string dati = "<!--{dati}-->";
-    const std::string passi = "<!--{passi}-->";
-    const std::size_t doveDati = pagina.find(dati);
-    const std::size_t dovePassi = pagina.find(passi);
-    uscita << pagina.substr(0, doveDati);
-    scriviDati(uscita, traccia, indice);
-    uscita << pagina.substr(doveDati + dati.size(), dovePassi - doveDati - dati.size());
-    scriviPassi(uscita, traccia, indice, maxNodi);
-    uscita << pagina.substr(dovePassi + passi.size());
+    Compressione compressione;
+    comprimiPassi(compressione, traccia, maxNodi);
+    const std::string& passi = chiudiCompressione(compressione);
+    scriviDocumento(uscita, "traccia.html",
+                    {
+                        {"dati", [&](std::ostream& o) { scriviDati(o, traccia, indice); }},
+                        {"passi", [&](std::ostream& o) { scriviBase64(o, passi); }},
+                        {"legenda", [](std::ostream& o) { scriviLegenda(o, legenda()); }},
+                    });
 }

@@ -9,9 +9,11 @@
 #include "traccia.h"
 
 // Reads a whole trace: the header, the steps and the last record, one JSON
-// object a line. On a malformed trace, returns false with a message in
-// errore that begins with nome and the line, as "NAME:LINE: error: ...",
-// and leaves traccia as far as it was read.
+// object a line, each checked against the contract (doc/traccia.md). On a
+// malformed trace, returns false with one line in errore as a compiler
+// writes it: "NAME:LINE: error: /JSON/POINTER: what is wrong", with the
+// column too when the line is not JSON at all; traccia keeps what was read
+// before.
 bool leggiTraccia(std::istream& ingresso, Traccia& traccia, std::string& errore,
                   const std::string& nome = "trace");
 

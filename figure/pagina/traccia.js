@@ -1,9 +1,11 @@
-// The page of a trace that ListaTraccia wrote. The sources and how the run
-// ended sit in the script element "dati" as JSON, the steps in "passi" (the
-// program writes < > and & in both as \u003c \u003e \u0026, so no text can
-// close those elements). Every piece of the program's text and output
-// reaches the page through textContent, never as markup; the pictures are
-// the program's own SVG, parsed as XML.
+// The page of a trace that ListaTraccia wrote. The sources, each step's
+// place and output, and how the run ended sit in the script element "dati"
+// as JSON (the program writes < > and & in it as \u003c \u003e \u0026, so no
+// text can close that element); the pictures in "passi", compressed, which
+// passi.js reads, with the controls every page of the pictures shares.
+// Every piece of the program's text and output reaches the page through
+// textContent, never as markup; the pictures are the program's own SVG,
+// parsed as XML.
 (function () {
   'use strict';
 
@@ -110,114 +112,92 @@
     }
   }
 
-  function avviaPassi(passi) {
-    var ultimo = passi.length - 1;
-    // The output so far: each step holds what it added (u), or the whole
-    // output when it is not the one before with more at its end (U).
-    function uscitaFino(k) {
-      if (k === ultimo && fine) {
-        return fine.uscita;
-      }
-      var inizio = k;
-      while (inizio > 0 && passi[inizio].U === undefined) {
-        --inizio;
-      }
-      var testo = passi[inizio].U !== undefined ? passi[inizio].U : '';
-      for (var i = inizio + 1; i <= k; ++i) {
-        testo += passi[i].u || '';
-      }
-      return testo;
+  // The output at step k: what the steps up to k added to it, from the last
+  // one that wrote it whole; at the last step, the whole output, with what
+  // the program wrote after it.
+  var ultimo = dati.posti.length - 1;
+  function uscitaFino(k) {
+    if (k === ultimo && fine) {
+      return fine.uscita;
     }
+    var testo = '';
+    for (var i = 0; i < dati.uscite.length && dati.uscite[i][0] <= k; ++i) {
+      testo = dati.uscite[i][2] ? dati.uscite[i][1] : testo + dati.uscite[i][1];
+    }
+    return testo;
+  }
+  function aggiunta(k) {
+    for (var i = 0; i < dati.uscite.length && dati.uscite[i][0] <= k; ++i) {
+      if (dati.uscite[i][0] === k) {
+        return dati.uscite[i][1];
+      }
+    }
+    return '';
+  }
 
-    function mostra(k) {
-      var passo = passi[k];
-      var documento = analizzatore.parseFromString(passo.svg, 'image/svg+xml');
-      if (documento.getElementsByTagName('parsererror').length > 0) {
-        disegno.textContent = 'This picture could not be read.';
-      } else {
-        var figura = document.importNode(documento.documentElement, true);
-        // Its own size at most; on a narrower screen, three quarters of it
-        // at least, and the picture scrolls sideways.
-        var naturale = Number(figura.getAttribute('width'));
-        figura.style.maxWidth = naturale + 'px';
-        figura.style.minWidth = Math.round(naturale * 0.75) + 'px';
-        disegno.replaceChildren(figura);
-      }
-      var uscita = el('uscita');
-      uscita.textContent = uscitaFino(k);
-      uscita.scrollTop = uscita.scrollHeight;
+  var righePassi = [];
+  function mostra(k) {
+    if (k >= righePassi.length) {
+      return null;
+    }
+    var passo = JSON.parse(righePassi[k]);
+    var documento = analizzatore.parseFromString(passo.svg, 'image/svg+xml');
+    var titolo = 'step ' + k;
+    if (documento.getElementsByTagName('parsererror').length > 0) {
+      disegno.textContent = 'This picture could not be read.';
+    } else {
+      var figura = document.importNode(documento.documentElement, true);
+      titolo = figura.querySelector('title').textContent;
+      // Its own size at most; on a narrower screen, three quarters of it
+      // at least, and the picture scrolls sideways.
+      var naturale = Number(figura.getAttribute('width'));
+      figura.style.maxWidth = naturale + 'px';
+      figura.style.minWidth = Math.round(naturale * 0.75) + 'px';
+      disegno.replaceChildren(figura);
+    }
+    var uscita = el('uscita');
+    uscita.textContent = uscitaFino(k);
+    uscita.scrollTop = uscita.scrollHeight;
 
-      segnate.forEach(function (voce) {
-        voce.classList.remove('corrente', 'eseguita', 'contesto');
-        voce.removeAttribute('aria-current');
-      });
-      segnate = [];
-      if (k > 0) {
-        segna(riga(passi[k - 1].f, passi[k - 1].r), 'eseguita');
-      }
-      var voce = riga(passo.f, passo.r);
-      segna(voce, 'corrente');
-      // In a script's trace, the script's line that called the library.
-      if (passo.c) {
-        segna(riga(passo.c[0], passo.c[1]), 'contesto');
-      }
-      mostraFile(passo.f);
-      inVista(voce);
-      var parole = passo.t + '.';
-      if (passo.u) {
-        parole += ' Output: ' + passo.u;
-      }
-      if (k === ultimo && fine) {
-        parole += ' ' + el('fine').textContent;
-      }
-      return parole;
-    }
-
-    if (window.passoPasso) {
-      window.passoPasso.avvia(passi.length, mostra);
-      return;
-    }
-    // The controls: First, Back, Next, Last, the slider and the keys.
-    var corrente = 0;
-    var cursore = el('cursore');
-    function vai(k) {
-      corrente = Math.max(0, Math.min(ultimo, k));
-      var parole = mostra(corrente);
-      el('conta').textContent = 'step ' + corrente + ' of ' + ultimo;
-      el('annuncio').textContent = 'step ' + corrente + ' of ' + ultimo + '. ' + parole;
-      cursore.value = String(corrente);
-      el('primo').disabled = el('indietro').disabled = corrente === 0;
-      el('ultimo').disabled = el('avanti').disabled = corrente === ultimo;
-    }
-    cursore.max = String(ultimo);
-    cursore.addEventListener('input', function () { vai(Number(cursore.value)); });
-    el('primo').addEventListener('click', function () { vai(0); });
-    el('indietro').addEventListener('click', function () { vai(corrente - 1); });
-    el('avanti').addEventListener('click', function () { vai(corrente + 1); });
-    el('ultimo').addEventListener('click', function () { vai(ultimo); });
-    var tasti = {
-      ArrowLeft: function () { return corrente - 1; },
-      ArrowRight: function () { return corrente + 1; },
-      Home: function () { return 0; },
-      End: function () { return ultimo; }
-    };
-    document.addEventListener('keydown', function (evento) {
-      var bersaglio = evento.target;
-      if (bersaglio === cursore || (bersaglio.hasAttribute && bersaglio.hasAttribute('tabindex')) ||
-          evento.altKey || evento.ctrlKey || evento.metaKey ||
-          !Object.prototype.hasOwnProperty.call(tasti, evento.key)) {
-        return;
-      }
-      evento.preventDefault();
-      vai(tasti[evento.key]());
+    segnate.forEach(function (voce) {
+      voce.classList.remove('corrente', 'eseguita', 'contesto');
+      voce.removeAttribute('aria-current');
     });
-    vai(0);
+    segnate = [];
+    var posto = dati.posti[k];
+    if (k > 0) {
+      segna(riga(dati.posti[k - 1][0], dati.posti[k - 1][1]), 'eseguita');
+    }
+    var voce = riga(posto[0], posto[1]);
+    segna(voce, 'corrente');
+    // In a script's trace, the script's line that called the library.
+    if (posto.length > 2) {
+      segna(riga(posto[2], posto[3]), 'contesto');
+    }
+    mostraFile(posto[0]);
+    inVista(voce);
+    var parole = titolo + '.';
+    var nuova = aggiunta(k);
+    if (nuova !== '') {
+      parole += ' Output: ' + nuova;
+    }
+    if (k === ultimo && fine) {
+      parole += ' ' + el('fine').textContent;
+    }
+    return parole;
   }
 
-  var passi = JSON.parse(el('passi').textContent);
-  if (passi.length === 0) {
+  if (ultimo < 0) {
     el('conta').textContent = 'no steps recorded';
-  } else {
-    avviaPassi(passi);
+    return;
   }
+  var controlli = passoPasso.avvia(ultimo + 1, mostra);
+  passoPasso.leggi('passi', function (testo, k) {
+    righePassi.push(testo);
+    if (controlli.corrente() === k) {
+      controlli.vai(k);
+    }
+  }).catch(function (motivo) {
+    el('conta').textContent = 'The steps cannot be shown: ' + motivo.message;
+  });
 }());

@@ -1,6 +1,7 @@
 // The page of a trace, in headless Chromium driven by playwright-core, opened
 // from a file with no network, checked against the trace it was made from:
-//   node traccia.test.mjs PAGE.html TRACE.jsonl SCREENSHOT.png
+//   node traccia.test.mjs SCREENSHOT.png PAGE.html TRACE.jsonl [PAGE.html TRACE.jsonl]...
+// The screenshot is of the first page, at a step with a reference.
 // Exits 77 (skipped) when playwright-core, axe-core or Chromium is missing,
 // unless LISTA_BROWSER_OBBLIGATORIO=1 asks for the test to fail instead.
 // Chromium is LISTA_CHROMIUM, else chromium or chromium-browser on the PATH.
@@ -10,9 +11,9 @@ import { delimiter, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import assert from 'node:assert/strict';
 
-const [pagina, tracciaFile, schermata] = process.argv.slice(2);
-if (!pagina || !tracciaFile || !schermata) {
-  console.error('usage: node traccia.test.mjs PAGE.html TRACE.jsonl SCREENSHOT.png');
+const [schermata, ...coppie] = process.argv.slice(2);
+if (!schermata || coppie.length === 0 || coppie.length % 2 !== 0) {
+  console.error('usage: node traccia.test.mjs SCREENSHOT.png PAGE.html TRACE.jsonl [PAGE.html TRACE.jsonl]...');
   process.exit(2);
 }
 
@@ -55,18 +56,26 @@ if (!eseguibile) {
   salta('Chromium was not found (Debian: apt-get install chromium, or set LISTA_CHROMIUM)');
 }
 
-// The trace the page was made from: what each step must show.
-const righe = readFileSync(tracciaFile, 'utf8').split('\n').filter((r) => r !== '');
-const intestazione = JSON.parse(righe[0]);
-const passi = righe.slice(1).map((r) => JSON.parse(r)).filter((r) => 'passo' in r);
-const fine = JSON.parse(righe[righe.length - 1]);
-const file = Object.keys(intestazione.sorgenti);
-const ultimo = passi.length - 1;
-
 const browser = await chromium.launch({ executablePath: eseguibile, headless: true });
 try {
-  // The page allows no script but its own; axe-core goes in around its policy.
-  const contesto = await browser.newContext({ viewport: { width: 1400, height: 900 }, bypassCSP: true });
+  for (let c = 0; c < coppie.length; c += 2) {
+    await provaPagina(coppie[c], coppie[c + 1], c === 0 ? schermata : null);
+  }
+} finally {
+  await browser.close();
+}
+
+async function provaPagina(pagina, tracciaFile, schermata) {
+  // The trace the page was made from: what each step must show.
+  const righe = readFileSync(tracciaFile, 'utf8').split('\n').filter((r) => r !== '');
+  const intestazione = JSON.parse(righe[0]);
+  const passi = righe.slice(1).map((r) => JSON.parse(r)).filter((r) => 'passo' in r);
+  const fine = JSON.parse(righe[righe.length - 1]);
+  const file = Object.keys(intestazione.sorgenti);
+  const ultimo = passi.length - 1;
+  // Under its own policy first, which allows its script and styles by their
+  // hashes only; axe-core goes in later, around the policy.
+  const contesto = await browser.newContext({ viewport: { width: 1400, height: 900 } });
   const page = await contesto.newPage();
   const errori = [];
   page.on('pageerror', (e) => errori.push(e.message));
@@ -131,8 +140,10 @@ try {
     // Scaled down a little at most, never below a readable size.
     assert.ok(v.larghezza >= v.naturale * 0.74, `step ${k}: the picture is ${v.larghezza}px`);
   }
-  assert.ok((await (async () => { await vai(riferita); return visto(); })()).riferimenti > 0,
-    'a reference is drawn as an arrow');
+  if (riferita >= 0) {
+    await vai(riferita);
+    assert.ok((await visto()).riferimenti > 0, 'a reference is drawn as an arrow');
+  }
 
   // The keys and the buttons.
   await vai(0);
@@ -157,18 +168,48 @@ try {
   assert.equal((await visto()).mostrato, altro);
   assert.equal(await page.locator('#file button').nth(altro).getAttribute('aria-pressed'), 'true');
 
-  // Accessibility: axe-core at the first, a middle and the last step.
-  await page.addScriptTag({ path: axe });
-  for (const k of [0, riferita, ultimo]) {
-    await vai(k);
-    const esito = await page.evaluate(async () => window.axe.run(document));
+  // The legend: the marks every picture shares and the trace's own, each
+  // drawn, visible without opening anything.
+  const voci = page.locator('#spiegazione .legenda li');
+  assert.ok(await voci.count() >= 15, 'the legend lists the marks');
+  for (const parole of ['a frame', 'a pointer', 'a reference', 'a dangling pointer', 'a linked node']) {
+    assert.ok(await voci.filter({ hasText: parole }).first().isVisible(), `the legend shows ${parole}`);
+  }
+
+  // The policy names the page's own script and styles by their hashes, and
+  // no 'unsafe-inline' for scripts.
+  const politica = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute('content');
+  assert.match(politica, /script-src 'sha256-[A-Za-z0-9+/=]+'/);
+  assert.doesNotMatch(politica, /unsafe-inline/);
+
+  // Accessibility: axe-core at the first, a middle and the last step, in a
+  // page opened around its policy.
+  const aperta = await (await browser.newContext({ viewport: { width: 1400, height: 900 }, bypassCSP: true })).newPage();
+  await aperta.goto(pathToFileURL(pagina).href);
+  await aperta.locator('#conta').filter({ hasText: `step 0 of ${ultimo}` }).waitFor({ timeout: 10000 });
+  await aperta.addScriptTag({ path: axe });
+  for (const k of [...new Set([0, riferita, ultimo])].filter((x) => x >= 0)) {
+    await aperta.locator('#cursore').fill(String(k));
+    await aperta.locator('#conta').filter({ hasText: `step ${k} of ${ultimo}` }).waitFor({ timeout: 5000 });
+    const esito = await aperta.evaluate(async () => window.axe.run(document));
     assert.deepEqual(esito.violations.map((x) => `${x.id}: ${x.nodes.map((n) => n.target).join(' ')}`), [],
       `step ${k}: axe-core`);
   }
-  await vai(riferita);
-  await page.screenshot({ path: schermata, fullPage: true });
+  // How the run ended: above the steps, and on its line when it has one.
+  const banner = await aperta.locator('#fine');
+  if (fine.fine !== 'uscito' || fine.stato !== 0) {
+    assert.ok(await banner.isVisible(), 'the reason the run ended is shown');
+    assert.match(await banner.textContent(), fine.fine === 'segnale' ? new RegExp(fine.segnale) : /stopped/);
+  }
+  if (fine.file !== null) {
+    const voce = aperta.locator('#righe-file ol').nth(file.indexOf(fine.file)).locator('li').nth(fine.riga - 1);
+    assert.ok(await voce.evaluate((li) => li.classList.contains('fermata')), 'the last line is marked');
+    assert.match(await voce.locator('.motivo').textContent(), fine.fine === 'segnale' ? new RegExp(fine.segnale) : /stopped/);
+  }
+  if (schermata) {
+    await vai(Math.max(riferita, 0));
+    await page.screenshot({ path: schermata, fullPage: true });
+  }
   assert.deepEqual(errori, []);
-  console.log(`the trace's page: ${prove.length} steps checked, keys, files and axe-core`);
-} finally {
-  await browser.close();
+  console.log(`${pagina}: ${prove.length} steps checked, keys, files, the end and axe-core`);
 }

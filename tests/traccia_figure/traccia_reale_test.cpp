@@ -1,15 +1,18 @@
 // The pictures of a real trace: ListaTraccia runs reale.cpp (four nodes
 // reversed by recursion, a pointer kept past DelTesta, InitLista), and each
 // picture is parsed and checked against the trace it was drawn from.
-//   traccia_reale_test LISTATRACCIA SOURCE.cpp WORKDIR
+// The page of the demo's trace is held to its size: a kilobyte a step at most.
+//   traccia_reale_test LISTATRACCIA SOURCE.cpp DEMO.cpp WORKDIR
 // Exits 77, saying why, where gdb is missing or may not trace.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,6 +24,8 @@
 namespace {
 
 Traccia traccia;
+std::uintmax_t bytePagina = 0;  // of the page of the demo's trace
+std::size_t passiDimostrazione = 0;
 
 std::size_t ribaltaAperte(const PassoTraccia& passo) {
     std::size_t quante = 0;
@@ -142,41 +147,98 @@ TEST(TracciaReale, APointerKeptPastDelTestaPointsAtItsGhostAndInitListaStrandsTh
     EXPECT_GT(persi, 0u);
 }
 
+TEST(TracciaReale, AReturnedPointerIsNamedByItsNode) {
+    std::size_t ritorni = 0;
+    for (std::size_t s = 0; s < traccia.passi.size(); ++s) {
+        const PassoTraccia& passo = traccia.passi[s];
+        if (passo.evento != EventoTraccia::ritorno || !passo.conRitorna ||
+            traccia.passi[s - 1].funzione != "ribaltaRicorsivo") {
+            continue;
+        }
+        ++ritorni;
+        const std::string didascalia = didascaliaPassoTraccia(traccia, s);
+        EXPECT_NE(didascalia.find(", returned #"), std::string::npos) << didascalia;
+        const std::vector<Elemento> titoli = [&] {
+            std::vector<Elemento> elementi;
+            std::string errore;
+            EXPECT_TRUE(leggiXml(disegnaPassoTraccia(traccia, s, 24, false), elementi, errore));
+            std::vector<Elemento> scelti;
+            for (const Elemento& e : elementi) {
+                if (e.nome == "title") {
+                    scelti.push_back(e);
+                }
+            }
+            return scelti;
+        }();
+        ASSERT_EQ(titoli.size(), 1u);
+        EXPECT_EQ(titoli[0].testo, didascalia);
+    }
+    EXPECT_EQ(ritorni, 4u);  // each level of the reversal returns its list's new head
+}
+
+TEST(TracciaReale, ThePageOfTheDemosTraceTakesAtMostAKilobyteAStep) {
+    ASSERT_GT(passiDimostrazione, 100u);
+    const double perPasso =
+        static_cast<double>(bytePagina) / static_cast<double>(passiDimostrazione);
+    std::cout << "the page of ListaMain's trace: " << bytePagina << " bytes, " << passiDimostrazione
+              << " steps, " << static_cast<long>(perPasso) << " bytes a step\n";
+    EXPECT_LE(perPasso, 1024.0);
+}
+
+// Runs ListaTraccia in lavoro on sorgente, writing NOME.jsonl and NOME.html;
+// returns its exit status, with its messages in messaggi.
+int esegui(const std::string& programma, const std::filesystem::path& lavoro,
+           const std::string& sorgente, const std::string& nome, std::string& messaggi) {
+    std::filesystem::remove(lavoro / (nome + ".jsonl"));
+    const std::string comando = "cd '" + lavoro.string() + "' && '" + programma + "' --json " +
+                                nome + ".jsonl --html " + nome + ".html '" + sorgente + "' >" +
+                                nome + ".out 2>" + nome + ".err";
+    const int stato = std::system(comando.c_str());  // NOLINT(cert-env33-c): a test's own command
+    std::ifstream errori(lavoro / (nome + ".err"));
+    messaggi.assign(std::istreambuf_iterator<char>(errori), std::istreambuf_iterator<char>());
+    return stato;
+}
+
+bool leggiDa(const std::filesystem::path& json, Traccia& letta) {
+    std::ifstream ingresso(json);
+    std::string errore;
+    if (!leggiTraccia(ingresso, letta, errore, json.string())) {
+        std::cerr << errore << '\n';
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (argc != 4) {
-        std::cerr << "usage: traccia_reale_test LISTATRACCIA SOURCE.cpp WORKDIR\n";
+    if (argc != 5) {
+        std::cerr << "usage: traccia_reale_test LISTATRACCIA SOURCE.cpp DEMO.cpp WORKDIR\n";
         return 2;
     }
-    const std::filesystem::path lavoro = argv[3];
+    const std::filesystem::path lavoro = argv[4];
     std::filesystem::create_directories(lavoro);
-    const std::filesystem::path json = lavoro / "reale.jsonl";
-    const std::filesystem::path errori = lavoro / "reale.err";
-    std::filesystem::remove(json);
-    const std::string comando = "cd '" + lavoro.string() + "' && '" + argv[1] +
-                                "' --json reale.jsonl --html reale.html '" + argv[2] +
-                                "' >reale.out 2>reale.err";
-    const int stato = std::system(comando.c_str());  // NOLINT(cert-env33-c): a test's own command
-    std::ifstream erroriFile(errori);
-    const std::string messaggi((std::istreambuf_iterator<char>(erroriFile)),
-                               std::istreambuf_iterator<char>());
+    std::string messaggi;
+    int stato = esegui(argv[1], lavoro, argv[2], "reale", messaggi);
     if (WIFEXITED(stato) && WEXITSTATUS(stato) == 2 &&
         (messaggi.find("ptrace") != std::string::npos ||
          messaggi.find("gdb") != std::string::npos)) {
         std::cout << "skipped: ListaTraccia cannot trace here: " << messaggi;
         return 77;
     }
-    if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0) {
-        std::cerr << "ListaTraccia failed (" << stato << "): " << messaggi;
+    if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0 || !leggiDa(lavoro / "reale.jsonl", traccia)) {
+        std::cerr << "ListaTraccia failed on " << argv[2] << " (" << stato << "): " << messaggi;
         return 1;
     }
-    std::ifstream ingresso(json);
-    std::string errore;
-    if (!leggiTraccia(ingresso, traccia, errore, json.string())) {
-        std::cerr << errore << '\n';
+    Traccia dimostrazione;
+    stato = esegui(argv[1], lavoro, argv[3], "dimostrazione", messaggi);
+    if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0 ||
+        !leggiDa(lavoro / "dimostrazione.jsonl", dimostrazione)) {
+        std::cerr << "ListaTraccia failed on " << argv[3] << " (" << stato << "): " << messaggi;
         return 1;
     }
+    passiDimostrazione = dimostrazione.passi.size();
+    bytePagina = std::filesystem::file_size(lavoro / "dimostrazione.html");
     return RUN_ALL_TESTS();
 }

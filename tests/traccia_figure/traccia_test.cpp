@@ -222,7 +222,7 @@ TEST(DisegnoTraccia, EachFrameIsABoxWithItsVariablesAndTheInnermostIsCurrent) {
         for (std::size_t i = 0; i < passo.pila.size(); ++i) {
             for (const VariabileTraccia& v : passo.pila[i].variabili) {
                 if (v.inizializzata && v.rif != Riferimento::variabile &&
-                    v.rif != Riferimento::succ && v.punta != Bersaglio::nessuno) {
+                    v.rif != Riferimento::succ && v.punta != Bersaglio::assente) {
                     attesi.insert(
                         std::to_string(i) + ":" + v.nome + ">" +
                         (v.punta == Bersaglio::nullo ? "nullo" : std::to_string(v.puntaId)));
@@ -397,6 +397,55 @@ TEST(DisegnoTraccia, AnyTextOfTheProgramIsEscaped) {
     std::ostringstream pagina;
     scriviPaginaTraccia(pagina, t, 24);
     EXPECT_EQ(pagina.str().find("</svg>\xFF"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PaginaTraccia, ItsLegendHasTheTracesMarksAndNotTheShellsOwn) {
+    std::ostringstream pagina;
+    scriviPaginaTraccia(pagina, ribalta(), 24);
+    const std::string testo = pagina.str();
+    EXPECT_NE(testo.find("a frame: the function a call runs"), std::string::npos);
+    EXPECT_NE(testo.find("a dangling pointer"), std::string::npos);
+    EXPECT_NE(testo.find("a linked node"), std::string::npos);
+    EXPECT_EQ(testo.find("lista, the head"), std::string::npos);
+    EXPECT_EQ(testo.find("EstrTesta, EstrCoda and EstrPos write"), std::string::npos);
+    EXPECT_EQ(testo.find("'unsafe-inline'"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DisegnoTraccia, GhostsNothingReachesTakeNoPlaceFromTheNodesAProgramMakesAfter) {
+    // A call begins with 30 nodes freed long ago and a list of one, and
+    // makes two more nodes: all three are drawn, and no mark hides any.
+    Traccia t = costruita(31, 1);
+    PassoTraccia& inizio = t.passi[0];
+    inizio.evento = EventoTraccia::chiamata;
+    for (std::size_t i = 0; i < 30; ++i) {
+        inizio.nodi[i].stato = StatoNodoTraccia::liberato;
+        inizio.nodi[i].succ = Bersaglio::nullo;
+    }
+    inizio.pila.back().variabili[0].puntaId = 31;
+    inizio.pila[0].variabili[1].puntaId = 31;
+    PassoTraccia dopo = inizio;
+    dopo.passo = 1;
+    dopo.evento = EventoTraccia::riga;
+    dopo.nodi[30].succ = Bersaglio::nodo;
+    dopo.nodi[30].succId = 32;
+    dopo.nodi.push_back(NodoTraccia{32, 320, Bersaglio::nodo, 33, StatoNodoTraccia::raggiungibile});
+    dopo.nodi.push_back(NodoTraccia{33, 330, Bersaglio::nullo, 0, StatoNodoTraccia::raggiungibile});
+    t.passi.push_back(dopo);
+    for (const std::string& svg :
+         {disegnaPassoTraccia(t, 1, 24, true), disegnaTraccia(t, 24, true)[1]}) {
+        const Visto visto = leggi(svg);
+        EXPECT_EQ(visto.nodi, (std::set<std::string>{"31", "32", "33"}));
+        EXPECT_TRUE(visto.liberati.empty());
+        EXPECT_TRUE(conClasse(visto.tutti, "altri").empty());
+    }
 }
 
 }  // namespace

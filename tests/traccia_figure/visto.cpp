@@ -14,8 +14,9 @@ Visto leggi(const std::string& svg) {
     for (std::size_t i = 0; i < visto.tutti.size(); ++i) {
         const Elemento& e = visto.tutti[i];
         const auto a = [&](const char* nome) { return e.attributi.at(nome); };
-        if (e.nome == "rect" && !haClasse(e, "sfondo")) {
-            // Every box inside the picture.
+        // Every box inside the picture: those placed on their own, and each
+        // node, placed by its g.
+        if (e.nome == "rect" && e.attributi.count("y") != 0) {
             const long x = std::stol(a("x"));
             const long y = std::stol(a("y"));
             EXPECT_GE(x, 0);
@@ -52,9 +53,23 @@ Visto leggi(const std::string& svg) {
              : haClasse(e, "liberato") ? visto.liberati
                                        : visto.persi)
                 .insert(a("data-id"));
-            EXPECT_EQ(visto.tutti.at(i + 2).nome, "rect");
-            visto.posti[a("data-id")] = {std::stol(visto.tutti[i + 2].attributi.at("x")),
-                                         std::stol(visto.tutti[i + 2].attributi.at("y"))};
+            // transform="translate(X,Y)"
+            const std::string trasla = a("transform");
+            const std::size_t virgola = trasla.find(',');
+            if (trasla.rfind("translate(", 0) != 0 || virgola == std::string::npos) {
+                ADD_FAILURE() << "a node placed by " << trasla;
+                continue;
+            }
+            const long x = std::stol(trasla.substr(10, virgola - 10));
+            const long y = std::stol(trasla.substr(virgola + 1));
+            visto.posti[a("data-id")] = {x, y};
+            // Its value cell, then its succ cell.
+            const Elemento& succ = visto.tutti.at(i + 3);
+            EXPECT_TRUE(haClasse(succ, "campo-succ"));
+            EXPECT_GE(x, 0);
+            EXPECT_LE(x + std::stol(succ.attributi.at("x")) + std::stol(succ.attributi.at("width")),
+                      larghezza);
+            EXPECT_LE(y + std::stol(succ.attributi.at("height")), altezza);
         }
         if (haClasse(e, "collegamento")) {
             visto.legami.emplace(a("data-da"), a("data-a"));
