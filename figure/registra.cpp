@@ -49,8 +49,12 @@ void dividi(const std::string& percorso, std::string& cartella, std::string& nom
 
 // The names of the pictures an earlier run left in the folder. Refuses an
 // entry under a picture's name that is neither a regular file nor a link,
-// and a folder that cannot be read through.
-bool elencaImmagini(const Cartella& cartella, std::vector<std::string>& nomi, std::string& errore) {
+// or that is the script (the open descriptor copione, -1 for none), and a
+// folder that cannot be read through.
+bool elencaImmagini(const Cartella& cartella, int copione, std::vector<std::string>& nomi,
+                    std::string& errore) {
+    struct stat script {};
+    const bool conScript = copione >= 0 && fstat(copione, &script) == 0 && S_ISREG(script.st_mode);
     const int copia = fcntl(cartella.fd, F_DUPFD_CLOEXEC, 0);
     DIR* elenco = copia < 0 ? nullptr : fdopendir(copia);
     if (elenco == nullptr) {
@@ -81,6 +85,12 @@ bool elencaImmagini(const Cartella& cartella, std::vector<std::string>& nomi, st
             errore = nome + " is not a picture file (" +
                      (S_ISDIR(info.st_mode) ? "a folder" : "not a regular file") +
                      "); nothing was removed";
+            closedir(elenco);
+            return false;
+        }
+        if (conScript && info.st_dev == script.st_dev && info.st_ino == script.st_ino) {
+            errore =
+                nome + " is the script itself, which the run would remove; nothing was removed";
             closedir(elenco);
             return false;
         }
@@ -137,7 +147,7 @@ bool controllaCartella(Registro& registro, bool& daFare, std::vector<std::string
         return true;
     }
     if (!cartellaProtetta(registro.cartella, motivo) ||
-        !elencaImmagini(registro.cartella, vecchie, motivo)) {
+        !elencaImmagini(registro.cartella, registro.opzioni.copione, vecchie, motivo)) {
         errore = "--svg " + percorso + ": " + motivo;
         return false;
     }

@@ -21,6 +21,9 @@ struct OpzioniRegistro {
     std::size_t maxNodi = 24;  // --max-nodes: longer lists are drawn elided
     // --max-steps: commands recorded at most, after the picture of the start
     std::size_t maxPassi = 1000;
+    // The script's open descriptor, or -1: an --svg folder that holds the
+    // script under a picture's name is refused, since the run would remove it.
+    int copione = -1;
 };
 
 // What the producer says of one step: the command written on line riga
@@ -65,12 +68,13 @@ bool registraAncora(const Registro& registro);
 // everything, changing nothing: the --svg folder (its own name no link; an
 // existing one must be the user's alone, see cartellaProtetta, must take a
 // new file, and may hold under the pictures' names only regular files and
-// links), and the --html page's new file (not a folder, not a picture's name
-// in the --svg folder). Only then does it make the --svg folder (not its
-// parent, so that a mistyped path is refused) or remove the step-NNNN.svg
-// pictures an earlier run left in it; nothing else in it is touched.
-// Returns false, with a message for the user in errore, when anything is
-// refused; a refusal in the checks leaves the disk as it was.
+// links, the script not among them), and the --html page's new file (not a
+// folder, not a picture's name in the --svg folder). Only then does it make
+// the --svg folder (not its parent, so that a mistyped path is refused) or
+// remove the step-NNNN.svg pictures an earlier run left in it; nothing else
+// in it is touched. Returns false, with a message for the user in errore,
+// when anything is refused; a refusal in the checks leaves the disk as it
+// was.
 bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::string& errore);
 
 // Every line the shell reads, without its newline, in order (line 1 first),

@@ -309,6 +309,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    disegno.copione = fileno(ingresso);
+
     // From here on a signal waits for the command thread, which stops at
     // once and still writes the page.
     preparaSegnali();

@@ -73,6 +73,18 @@ empty --html|-q --svg passi --html ''|--html needs a name, not an empty one
 page is the script|-q --svg passi --html prova.lista|--html prova.lista is the script itself
 svg under a missing folder|-q --svg manca/passi --html pagina.html|--svg manca/passi: cannot make the folder
 EOF
+    # The script itself saved under a picture's name in DIR, read by its
+    # name, through a link, or on standard input: the run would remove it.
+    cp prova.lista passi/step-0009.svg
+    ln -s passi/step-0009.svg tramite.lista
+    for come in "passi/step-0009.svg" "tramite.lista" "<passi/step-0009.svg"; do
+        prima=$(impronta .)
+        eval "esegui -q --svg passi $come"
+        [ "$stato" = 2 ] || fallisci "the script in DIR, as $come: status $stato, expected 2"
+        grep -q -- '--svg passi: step-0009.svg is the script itself' ../err ||
+            fallisci "the script in DIR, as $come: stderr '$(cat ../err)'"
+        [ "$prima" = "$(impronta .)" ] || fallisci "the script in DIR, as $come: the disk changed"
+    done
     ;;
 
 link)
