@@ -40,23 +40,14 @@ std::string leggiFlusso(std::FILE* f, char*& dati, std::size_t& dimensione) {
     return s;
 }
 
-// Runs script as the file "prova.lista"; interattivo runs it as a person at
-// the prompt would, going on after an error.
-Esecuzione esegui(const std::string& script, bool silenzioso = false, bool interattivo = false,
-                  bool eco = false) {
+// Runs the loop on lettore with opzioni, its output and errors in memory.
+Esecuzione eseguiLettore(Lettore& lettore, const OpzioniShell& opzioni) {
     char* datiUscita = nullptr;
     char* datiErrori = nullptr;
     std::size_t dimUscita = 0;
     std::size_t dimErrori = 0;
     std::FILE* uscita = open_memstream(&datiUscita, &dimUscita);
     std::FILE* errori = open_memstream(&datiErrori, &dimErrori);
-    Lettore lettore;
-    apriLettoreTesto(lettore, script);
-    OpzioniShell opzioni;
-    opzioni.silenzioso = silenzioso;
-    opzioni.interattivo = interattivo;
-    opzioni.eco = eco;
-    opzioni.nome = "prova.lista";
     Registro registro;
     Esecuzione e;
     e.stato = eseguiShell(lettore, opzioni, registro, uscita, errori);
@@ -64,6 +55,20 @@ Esecuzione esegui(const std::string& script, bool silenzioso = false, bool inter
     e.uscita = leggiFlusso(uscita, datiUscita, dimUscita);
     e.errori = leggiFlusso(errori, datiErrori, dimErrori);
     return e;
+}
+
+// Runs script as the file "prova.lista"; interattivo runs it as a person at
+// the prompt would, going on after an error.
+Esecuzione esegui(const std::string& script, bool silenzioso = false, bool interattivo = false,
+                  bool eco = false) {
+    Lettore lettore;
+    apriLettoreTesto(lettore, script);
+    OpzioniShell opzioni;
+    opzioni.silenzioso = silenzioso;
+    opzioni.interattivo = interattivo;
+    opzioni.eco = eco;
+    opzioni.nome = "prova.lista";
+    return eseguiLettore(lettore, opzioni);
 }
 
 std::string rigaLista(const modello::Lista& l) {
@@ -416,23 +421,11 @@ struct Tubo {
 };
 
 Esecuzione eseguiDaTubo(int fd) {
-    char* datiUscita = nullptr;
-    char* datiErrori = nullptr;
-    std::size_t dimUscita = 0;
-    std::size_t dimErrori = 0;
-    std::FILE* uscita = open_memstream(&datiUscita, &dimUscita);
-    std::FILE* errori = open_memstream(&datiErrori, &dimErrori);
     Lettore lettore;
     apriLettore(lettore, fd, false);
     OpzioniShell opzioni;
     opzioni.nome = "<stdin>";
-    Registro registro;
-    Esecuzione e;
-    e.stato = eseguiShell(lettore, opzioni, registro, uscita, errori);
-    chiudiLettore(lettore);
-    e.uscita = leggiFlusso(uscita, datiUscita, dimUscita);
-    e.errori = leggiFlusso(errori, datiErrori, dimErrori);
-    return e;
+    return eseguiLettore(lettore, opzioni);
 }
 
 TEST(ShellLettura, ABadLineIsReportedAtItsBadByteWithoutWaitingForItsEnd) {
