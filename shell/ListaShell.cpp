@@ -36,7 +36,7 @@ const char* const uso =
     "after each one.\n"
     "\n"
     "  -q, --quiet          print no list lines but those of StampaLista\n"
-    "      --echo           write each line read before its output, as lista> LINE\n"
+    "      --echo           write each command line before its output, as lista> LINE\n"
     "      --svg DIR        write an SVG picture of every step into DIR\n"
     "      --html FILE      write a page that steps through every picture\n"
     "      --max-nodes N    draw longer lists elided (default 24)\n"
