@@ -36,17 +36,6 @@ bool eImmagine(const std::string& nome) {
                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The folder part of a path and its last name, as apriRegistro needs them.
-void dividi(const std::string& percorso, std::string& cartella, std::string& nome) {
-    std::string p = percorso;
-    while (p.size() > 1 && p.back() == '/') {
-        p.pop_back();
-    }
-    const std::size_t barra = p.rfind('/');
-    cartella = barra == std::string::npos ? "." : barra == 0 ? "/" : p.substr(0, barra);
-    nome = barra == std::string::npos ? p : p.substr(barra + 1);
-}
-
 // The names of the pictures an earlier run left in the folder. Refuses an
 // entry under a picture's name that is neither a regular file nor a link,
 // or that is the script (the open descriptor copione, -1 for none), and a
@@ -136,7 +125,7 @@ bool controllaCartella(Registro& registro, bool& daFare, std::vector<std::string
         }
         std::string genitore;
         std::string nome;
-        dividi(percorso, genitore, nome);
+        dividiPercorso(percorso, genitore, nome);
         Cartella sopra;
         if (!apriCartella(sopra, genitore, false, motivo)) {
             errore = "--svg " + percorso + ": cannot make the folder: " + std::strerror(errno);
@@ -164,7 +153,7 @@ bool controllaCartella(Registro& registro, bool& daFare, std::vector<std::string
 bool paginaTraLeImmagini(const Registro& registro) {
     std::string cartella;
     std::string nome;
-    dividi(registro.opzioni.filePagina, cartella, nome);
+    dividiPercorso(registro.opzioni.filePagina, cartella, nome);
     struct stat svg {};
     struct stat sua {};
     return registro.cartella.fd >= 0 && eImmagine(nome) && fstat(registro.cartella.fd, &svg) == 0 &&
@@ -226,7 +215,7 @@ bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::strin
     // the folder is there; if it cannot be, the new folder goes again.
     std::string cartellaPagina;
     std::string nomePagina;
-    dividi(opzioni.filePagina, cartellaPagina, nomePagina);
+    dividiPercorso(opzioni.filePagina, cartellaPagina, nomePagina);
     std::string cartellaSvg = opzioni.cartellaSvg;
     while (cartellaSvg.size() > 1 && cartellaSvg.back() == '/') {
         cartellaSvg.pop_back();

@@ -14,23 +14,6 @@ namespace {
 
 std::string perche(int causa) { return std::strerror(causa); }
 
-// The folder part and the name part of a path: "a/b" gives "a" and "b",
-// "b" gives "." and "b", "/b" gives "/" and "b".
-void dividi(const std::string& percorso, std::string& cartella, std::string& nome) {
-    std::string p = percorso;
-    while (p.size() > 1 && p.back() == '/') {
-        p.pop_back();
-    }
-    const std::size_t barra = p.rfind('/');
-    if (barra == std::string::npos) {
-        cartella = ".";
-        nome = p;
-    } else {
-        cartella = barra == 0 ? "/" : p.substr(0, barra);
-        nome = p.substr(barra + 1);
-    }
-}
-
 int apri(int cartella, const char* nome, int modo) {
     int fd = -1;
     do {
@@ -85,6 +68,21 @@ void chiudi(int& fd) {
 }
 
 }  // namespace
+
+void dividiPercorso(const std::string& percorso, std::string& cartella, std::string& nome) {
+    std::string p = percorso;
+    while (p.size() > 1 && p.back() == '/') {
+        p.pop_back();
+    }
+    const std::size_t barra = p.rfind('/');
+    if (barra == std::string::npos) {
+        cartella = ".";
+        nome = p;
+    } else {
+        cartella = barra == 0 ? "/" : p.substr(0, barra);
+        nome = p.substr(barra + 1);
+    }
+}
 
 bool apriCartella(Cartella& cartella, const std::string& percorso, bool senzaLink,
                   std::string& errore) {
@@ -170,7 +168,7 @@ bool apriFileNuovo(FileNuovo& file, const std::string& percorso, std::string& er
     for (bool seguito = false;; seguito = true) {
         std::string nomeCartella;
         std::string nome;
-        dividi(destinazione, nomeCartella, nome);
+        dividiPercorso(destinazione, nomeCartella, nome);
         if (nome.empty() || nome == "." || nome == "..") {
             errore = perche(EISDIR);
             return false;

@@ -15,6 +15,10 @@
 #include <string>
 #include <string_view>
 
+// The folder part and the last name of a path: "a/b" gives "a" and "b", "b"
+// gives "." and "b", "/b" gives "/" and "b"; trailing slashes are dropped.
+void dividiPercorso(const std::string& percorso, std::string& cartella, std::string& nome);
+
 // A folder held open. percorso is the path it was opened by, for messages.
 struct Cartella {
     int fd = -1;
