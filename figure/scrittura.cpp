@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,17 @@ bool soloDelProprietario(int cartella) {
     struct stat info {};
     return fstat(cartella, &info) == 0 && (info.st_uid == geteuid() || info.st_uid == 0) &&
            (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// What the link nome in the folder cartella holds, into meta.
+bool leggiLink(int cartella, const std::string& nome, std::string& meta) {
+    char testo[PATH_MAX];
+    const ssize_t n = readlinkat(cartella, nome.c_str(), testo, sizeof testo);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof testo) {
+        return false;
+    }
+    meta.assign(testo, static_cast<std::size_t>(n));
+    return true;
 }
 
 void chiudi(int& fd) {
@@ -189,6 +201,14 @@ bool apriFileNuovo(FileNuovo& file, const std::string& percorso, std::string& er
             } else if (char* reale = realpath(destinazione.c_str(), nullptr)) {
                 destinazione = reale;
                 std::free(reale);
+                chiudiCartella(cartella);
+                continue;
+            } else if (errno == ENOENT && leggiLink(cartella.fd, nome, destinazione)) {
+                // A link to a file still to be made, as a shell's > would
+                // make it: its target, read from the link's own folder.
+                if (destinazione.front() != '/') {
+                    destinazione.insert(0, nomeCartella + "/");
+                }
                 chiudiCartella(cartella);
                 continue;
             }

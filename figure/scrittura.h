@@ -66,7 +66,7 @@ bool apriFileNuovo(FileNuovo& file, const Cartella& cartella, const std::string&
 //   into: a new file replaces it (a link is replaced, never followed);
 // - a link in a folder that only its owner (this user or root) can write,
 //   hence not planted by anyone else: the link is followed, and what it leads
-//   to is treated as the path itself;
+//   to is treated as the path itself (a link to a missing file makes it);
 // - an existing character device or FIFO (such as /dev/null): written as it
 //   is, since there is no file to replace; a block device is refused.
 bool apriFileNuovo(FileNuovo& file, const std::string& percorso, std::string& errore);

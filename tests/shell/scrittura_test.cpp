@@ -91,6 +91,14 @@ TEST(Scrittura, ALinkWhereOthersCanWriteIsReplacedNeverFollowed) {
     ASSERT_TRUE(concludiFileNuovo(file, errore)) << errore;
     EXPECT_TRUE(fs::is_symlink(mia / "p.html"));
     EXPECT_EQ(leggi(c / "vittima"), "mine");
+    // The user's own link to a file still to be made makes that file, as a
+    // shell's > would, and stays a link.
+    fs::create_symlink("../nuovo.html", mia / "q.html");
+    ASSERT_TRUE(apriFileNuovo(file, (mia / "q.html").string(), errore)) << errore;
+    ASSERT_TRUE(scriviFileNuovo(file, "new", errore)) << errore;
+    ASSERT_TRUE(concludiFileNuovo(file, errore)) << errore;
+    EXPECT_TRUE(fs::is_symlink(mia / "q.html"));
+    EXPECT_EQ(leggi(c / "nuovo.html"), "new");
 
     // Inside an open folder (the pictures' way) a link is always replaced.
     fs::create_symlink(c / "vittima", mia / "step-0001.svg");
