@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include "disegna.h"
@@ -34,6 +35,19 @@ bool eImmagine(const std::string& nome) {
            nome.compare(nome.size() - 4, 4, ".svg") == 0 &&
            std::all_of(nome.begin() + 5, nome.begin() + 5 + static_cast<std::ptrdiff_t>(cifre),
                        [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether two paths name the same folder as written, whatever their
+// spelling: "passi", "./passi" and "passi/" do.
+bool stessoPercorso(const std::string& a, const std::string& b) {
+    const auto normale = [](const std::string& p) {
+        std::string n = std::filesystem::path(p).lexically_normal().string();
+        while (n.size() > 1 && n.back() == '/') {
+            n.pop_back();
+        }
+        return n;
+    };
+    return normale(a) == normale(b);
 }
 
 // The names of the pictures an earlier run left in the folder. Refuses an
@@ -216,11 +230,8 @@ bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::strin
     std::string cartellaPagina;
     std::string nomePagina;
     dividiPercorso(opzioni.filePagina, cartellaPagina, nomePagina);
-    std::string cartellaSvg = opzioni.cartellaSvg;
-    while (cartellaSvg.size() > 1 && cartellaSvg.back() == '/') {
-        cartellaSvg.pop_back();
-    }
-    const bool paginaDopo = daFare && !opzioni.filePagina.empty() && cartellaPagina == cartellaSvg;
+    const bool paginaDopo = daFare && !opzioni.filePagina.empty() &&
+                            stessoPercorso(cartellaPagina, opzioni.cartellaSvg);
     if (!opzioni.filePagina.empty()) {
         std::string motivo;
         if (paginaTraLeImmagini(registro) || (paginaDopo && eImmagine(nomePagina))) {

@@ -104,6 +104,10 @@ link)
     stato_atteso 0 "the page in a new --svg folder"
     [ "$(ls nuova | wc -l)" = 8 ] && grep -q '</html>' nuova/indice.html ||
         fallisci "the new folder holds: $(ls nuova)"
+    # And the folder may be spelled otherwise in the page's path.
+    esegui -q --svg altra --html ./altra/indice.html prova.lista
+    stato_atteso 0 "the page in a new --svg folder spelled otherwise"
+    [ "$(ls altra | wc -l)" = 8 ] || fallisci "the new folder holds: $(ls altra)"
     for f in passi/step-0001.svg comune/p.html; do
         [ -f "$f" ] && [ ! -L "$f" ] || fallisci "$f is not a new regular file"
     done
