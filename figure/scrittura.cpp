@@ -159,9 +159,18 @@ bool apriFileNuovo(FileNuovo& file, const Cartella& cartella, const std::string&
         return false;
     }
     struct stat info {};
-    if (fstatat(file.cartella, nome.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISDIR(info.st_mode)) {
+    const bool esiste = fstatat(file.cartella, nome.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (esiste && S_ISDIR(info.st_mode)) {
         errore = perche(EISDIR);
+        abbandonaFileNuovo(file);
+        return false;
+    }
+    // In a sticky folder (such as /tmp) only the owner of a file, or of the
+    // folder, may rename over it: found now rather than after the run.
+    struct stat sua {};
+    if (esiste && fstat(file.cartella, &sua) == 0 && (sua.st_mode & S_ISVTX) != 0 &&
+        geteuid() != 0 && info.st_uid != geteuid() && sua.st_uid != geteuid()) {
+        errore = perche(EPERM) + " (another user's file, in a sticky folder)";
         abbandonaFileNuovo(file);
         return false;
     }

@@ -56,7 +56,8 @@ struct FileNuovo {
 // Opens a new file that will replace nome inside cartella (which stays the
 // caller's): the temporary file is made now, so that a folder that takes no
 // files is found before anything else happens. Refuses a destination that is
-// a folder.
+// a folder, or another user's file in a sticky folder of another user, which
+// the rename could not replace.
 bool apriFileNuovo(FileNuovo& file, const Cartella& cartella, const std::string& nome,
                    std::string& errore);
 

@@ -160,6 +160,19 @@ a folder that cannot be listed|chiusa|2|--svg chiusa: cannot open the folder: Pe
 a sticky world-writable folder of one's own|sticky|0|^note: 1 node is no longer reachable
 one's own folder|mia|0|^note: 1 node is no longer reachable
 EOF
+    # A page over another user's file in a sticky folder that is not ours
+    # cannot be renamed into place: refused before any command runs.
+    mkdir -m 1777 comune
+    echo "root's page" >comune/altrui.html
+    chmod 644 comune/altrui.html
+    timeout 60 "${come[@]}" "$shell" --html comune/altrui.html prova.lista >../out 2>../err
+    stato=$?
+    stato_atteso 2 "a page over another user's file in a sticky folder"
+    [ ! -s ../out ] || fallisci "a page over another user's file: a command ran"
+    grep -q -- "--html comune/altrui.html: cannot write the file: Operation not permitted" ../err ||
+        fallisci "a page over another user's file: stderr '$(cat ../err)'"
+    [ "$(cat comune/altrui.html)" = "root's page" ] || fallisci "another user's page was changed"
+    [ "$(ls -A comune)" = altrui.html ] || fallisci "a temporary file was left: $(ls -A comune)"
     [ -e chiusa/step-0009.svg ] || fallisci "the stale picture was removed"
     [ "$(ls mia | wc -l)" = 7 ] || fallisci "the own folder holds $(ls mia | wc -l) pictures"
     : "$altro"
