@@ -438,8 +438,15 @@ int traccia(int argc, char** argv) {
     Opzioni opzioni;
     opterr = 0;
     int scelta = 0;
-    while ((scelta = getopt_long(argc, argv, ":h", lunghe, nullptr)) != -1) {
+    // The operands before "--" come back in order as option 1 (the leading
+    // '-'), so that getopt does not move them behind a "--" it finds later;
+    // what follows "--" is left from optind on.
+    std::vector<std::string> prima;
+    while ((scelta = getopt_long(argc, argv, "-:h", lunghe, nullptr)) != -1) {
         switch (scelta) {
+            case 1:
+                prima.emplace_back(optarg);
+                break;
             case 'h':
                 std::fputs(uso, stdout);
                 return 0;
@@ -495,16 +502,7 @@ int traccia(int argc, char** argv) {
 
     // The operands: sources or a script, then "--" and the program's
     // arguments; or "--" first, then a program and its arguments.
-    std::vector<std::string> prima;
-    std::vector<std::string> dopo;
-    bool trattino = optind > 1 && std::strcmp(argv[optind - 1], "--") == 0;
-    for (int i = optind; i < argc; ++i) {
-        if (!trattino && std::strcmp(argv[i], "--") == 0) {
-            trattino = true;
-            continue;
-        }
-        (trattino ? dopo : prima).emplace_back(argv[i]);
-    }
+    const std::vector<std::string> dopo(argv + optind, argv + argc);
     enum class Modo { sorgenti, script, programma } modo = Modo::sorgenti;
     if (prima.empty()) {
         if (dopo.empty()) {

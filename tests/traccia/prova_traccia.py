@@ -186,6 +186,21 @@ int main() {
 }
 """
 
+ARGOMENTI = r"""#include <cstdio>
+#include <cstdlib>
+#include "lista.h"
+int main(int argc, char** argv) {
+    NodoLista* lista = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        InsCoda(lista, std::atoi(argv[i]));
+    }
+    for (const NodoLista* n = lista; n != nullptr; n = n->succ) {
+        std::printf("%d ", n->valore);
+    }
+    return argc - 1;
+}
+"""
+
 SCRIPT = """InsTesta 3
 InsCoda 4   # a comment
 ribaltaIterativo
@@ -476,6 +491,22 @@ def caso_errato(t):
              "no page left behind")
 
 
+def caso_argomenti(t):
+    """The sources' program gets what follows "--", even what looks like an
+    option, and options may come after the sources."""
+    stato, uscita, _, record, _ = t("argomenti.cpp", ARGOMENTI, dopo=("5", "-3", "--json"))
+    verifica(stato == 3, "status %d" % stato)
+    verifica(uscita == "5 -3 0 ", "the arguments reached the program: %r" % uscita)
+    contratto(record, "argomenti.cpp")
+    verifica([n["valore"] for n in passi(record)[-1]["nodi"]] == [5, -3, 0], "3 nodes")
+    esito = subprocess.run([t.programma, "argomenti.cpp", "--json", "dopo.jsonl", "--", "7"],
+                           cwd=t.cartella, capture_output=True, text=True, timeout=120)
+    verifica(esito.returncode == 1 and esito.stdout == "7 ",
+             "an option after the source: %d %r %r" % (esito.returncode, esito.stdout,
+                                                       esito.stderr))
+    verifica(os.path.exists(os.path.join(t.cartella, "dopo.jsonl")), "its --json written")
+
+
 def caso_script(t):
     stato, uscita, _, record, _ = t("prova.lista", SCRIPT)
     verifica(stato == 0, "status %d" % stato)
@@ -619,6 +650,7 @@ CASI = {
     "ciclo": caso_ciclo,
     "ingresso": caso_ingresso,
     "errato": caso_errato,
+    "argomenti": caso_argomenti,
     "script": caso_script,
     "solo_libreria": caso_solo_libreria,
     "ritorni": caso_ritorni,
