@@ -11,6 +11,13 @@
 #                               the block's other lines
 #   <!-- ci: file PATH -->      the block is written to PATH, under the top of
 #                               the tree
+#   <!-- ci: trace -->          as run, for ListaTraccia: where gdb may not
+#                               trace here (ptrace), it says so and goes on
+#   <!-- ci: session -->        a session at a terminal: "$ COMMAND" starts it
+#                               in tmux, each "lista> LINE" is typed at its
+#                               prompt (^D is Ctrl-D), and the screen must
+#                               then read as the block does (tabs expanded,
+#                               trailing blanks dropped)
 # HOME is a folder under build/ci-readme, so that "$HOME/.local" and the like
 # stay inside the build tree. Run on a fresh clone, this is the newcomer's
 # first ten minutes.
@@ -43,6 +50,49 @@ awk -v dir="$lavoro/blocchi" '
 fallisci() {
     echo "README check failed: $*" >&2
     exit 1
+}
+
+# sessione BLOCK: plays the session of BLOCK.testo at a terminal, in tmux.
+sessione() {
+    local blocco=$1 presa="$1.tmux" nome=readme riga prompt=0 comando
+    comando=$(sed -n '1s/^\$ //p' "$blocco.testo")
+    [ -n "$comando" ] || fallisci "a session block must start with \"\$ COMMAND\""
+    echo "== README: $comando (a session at a terminal, checked)"
+    t() { tmux -S "$presa" "$@"; }
+    # Wide and tall enough that nothing wraps or scrolls; the pane stays on
+    # the screen after the program ends.
+    HOME=$casa t -f /dev/null new-session -d -s "$nome" -x 200 -y 100 \
+        "stty -echoctl 2>/dev/null; $comando; echo \"[exit status \$?]\"; sleep 60"
+    aspetta() { # PATTERN COUNT: waits until COUNT lines of the screen match
+        local _
+        for _ in $(seq 100); do
+            (($(t capture-pane -p -t "$nome" | grep -Ec -- "$1") >= $2)) && return 0
+            sleep 0.1
+        done
+        echo "the screen never showed $2 lines matching /$1/:" >&2
+        t capture-pane -p -t "$nome" >&2
+        return 1
+    }
+    while IFS= read -r riga; do
+        case $riga in
+        "lista> "*)
+            prompt=$((prompt + 1))
+            aspetta '^lista>( |$)' "$prompt" || { t kill-server; return 1; }
+            riga=${riga#lista> }
+            if [ "$riga" = "^D" ]; then
+                t send-keys -t "$nome" C-d
+            else
+                t send-keys -t "$nome" -l "$riga"
+                t send-keys -t "$nome" Enter
+            fi
+            ;;
+        esac
+    done <"$blocco.testo"
+    aspetta '^\[exit status [0-9]+\]$' 1 || { t kill-server; return 1; }
+    t capture-pane -p -t "$nome" | sed 's/[[:space:]]*$//' | sed '/^\[exit status 0\]$/,$d' >"$blocco.uscita"
+    t kill-server
+    sed '1d' "$blocco.testo" | expand | sed 's/[[:space:]]*$//' >"$blocco.atteso"
+    diff -u "$blocco.atteso" "$blocco.uscita"
 }
 
 n=0
@@ -78,6 +128,21 @@ for tipo_file in "$lavoro"/blocchi/*.tipo; do
         if ! diff -u "$blocco.atteso" "$blocco.uscita"; then
             fallisci "the output of block $n differs from the README (- README, + now)"
         fi
+        ;;
+    trace)
+        while IFS= read -r riga; do
+            [ -n "$riga" ] || continue
+            echo "== README: $riga"
+            if ! HOME=$casa bash -euo pipefail -c "$riga" 2>"$blocco.errori"; then
+                cat "$blocco.errori" >&2
+                grep -q "may not trace programs here" "$blocco.errori" ||
+                    fallisci "'$riga' failed"
+                echo "== README: skipped, gdb may not trace here: $riga"
+            fi
+        done <"$testo"
+        ;;
+    session)
+        sessione "$blocco" || fallisci "the session of block $n differs from the README"
         ;;
     file)
         [ -n "$arg" ] || fallisci "block $n has no file name"

@@ -12,7 +12,8 @@ file(REMOVE_RECURSE ${LAVORO})
 esegui(120 ${CMAKE_COMMAND} -S ${SORGENTE} -B ${LAVORO}/build -DCMAKE_CXX_COMPILER=${CXX}
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=${prefisso} -DCMAKE_INSTALL_LIBDIR=${libdir}
   -DLISTA_INSTALL=ON -DLISTA_BUILD_TESTS=OFF -DLISTA_BUILD_BENCH=OFF -DLISTA_ENABLE_IPO=OFF)
-esegui(120 ${CMAKE_COMMAND} --build ${LAVORO}/build)
+# In parallel: it builds the whole project again, beside the other tests.
+esegui(120 ${CMAKE_COMMAND} --build ${LAVORO}/build --parallel 8)
 esegui(120 ${CMAKE_COMMAND} --install ${LAVORO}/build)
 
 set(ENV{PKG_CONFIG_PATH} ${libdir}/pkgconfig)

@@ -8,6 +8,6 @@ if(nlohmann_json_FOUND)
   target_link_libraries(lista_leggi_traccia PUBLIC lista_figure PRIVATE nlohmann_json::nlohmann_json)
   lista_common_options(lista_leggi_traccia)
 else()
-  message(STATUS "lista: nlohmann-json not found (Debian: nlohmann-json3-dev); "
-    "ListaTraccia is not built")
+  message(STATUS "lista: skipped: ListaTraccia and its tests: nlohmann-json not found "
+    "(apt-get install nlohmann-json3-dev)")
 endif()

@@ -6,7 +6,7 @@
 #   cmake -DGDB=<gdb> -DPROGRAMMA=<driver> -DSTAMPATORE=<lista_gdb.py>
 #         -DPROVA=<prova_gdb.py> -DPROVA_MI=<prova_mi.txt> -P prova_gdb.cmake
 if(NOT GDB)
-  message("lista.gdb skipped: gdb not found; apt-get install gdb")
+  message("lista.gdb skipped: gdb not found (apt-get install gdb)")
   return()
 endif()
 set(gdb ${GDB} -nx -batch -iex "set debuginfod enabled off" -ex "source ${STAMPATORE}")
@@ -15,7 +15,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
     ${gdb} -x ${PROVA} ${PROGRAMMA}
   TIMEOUT 60 RESULT_VARIABLE stato OUTPUT_VARIABLE uscita ERROR_VARIABLE uscita)
 if(uscita MATCHES "Python scripting is not supported")
-  message("lista.gdb skipped: this gdb has no Python support; apt-get install gdb (Debian's has it)")
+  message("lista.gdb skipped: this gdb has no Python support (apt-get install gdb: Debian's has it)")
   return()
 endif()
 message("${uscita}")

@@ -663,7 +663,7 @@ CASI = {
 def puo_tracciare(programma, cartella):
     """None when gdb can trace here, or why not."""
     if shutil.which(os.environ.get("LISTA_GDB", "gdb")) is None:
-        return "gdb not found (Debian: gdb)"
+        return "gdb not found (apt-get install gdb)"
     stato, _, errori, _, _ = traccia(programma, cartella, "vuoto.cpp", "int main() { return 0; }\n")
     if stato == 2 and ("ptrace" in errori or "Python" in errori):
         return errori.strip()
