@@ -77,7 +77,7 @@ class Variabile:
     """What is known of a variable's symbol, the same for every frame."""
 
     __slots__ = ("simbolo", "nome", "tipo", "riga", "argomento", "tipo_gdb", "genere",
-                 "dimensione", "formato", "bersaglio", "chiave")
+                 "dimensione", "formato", "bersaglio", "chiave", "interni")
 
     def __init__(self, tracciatore, simbolo):
         self.simbolo = simbolo
@@ -92,6 +92,14 @@ class Variabile:
         if self.genere == "rif":
             bersaglio = simbolo.type.strip_typedefs().target()
             self.bersaglio = tracciatore.genere_di(bersaglio) + (bersaglio,)
+        # The offsets of the node pointers inside a struct or an array (a
+        # head kept in a struct of the learner's, say), or what a reference
+        # refers to: the nodes they reach are reachable.
+        self.interni = []
+        if self.genere == "altro":
+            self.interni = tracciatore.puntatori_interni(simbolo.type)
+        elif self.bersaglio is not None and self.bersaglio[0] == "altro":
+            self.interni = tracciatore.puntatori_interni(self.bersaglio[3])
 
 
 class Funzione:
@@ -250,6 +258,41 @@ class Tracciatore:
         if tipo.code != gdb.TYPE_CODE_PTR:
             return False
         return tipo.target().unqualified().strip_typedefs().tag == "NodoLista"
+
+    def puntatori_interni(self, tipo, profondita=0):
+        """The offsets of the node pointers that a struct or an array holds,
+        its members' and elements' included (a few levels, a few hundred
+        offsets at most)."""
+        t = tipo.strip_typedefs()
+        if t.code == gdb.TYPE_CODE_PTR:
+            return [0] if self.e_nodo(t) else []
+        if profondita >= 4:
+            return []
+        if t.code == gdb.TYPE_CODE_ARRAY:
+            elemento = t.target().strip_typedefs()
+            dentro = self.puntatori_interni(elemento, profondita + 1)
+            if not dentro:
+                return []
+            basso, alto = t.range()
+            return [i * elemento.sizeof + o for i in range(alto - basso + 1) for o in dentro][:256]
+        if t.code == gdb.TYPE_CODE_STRUCT:
+            offsets = []
+            for campo in t.fields():
+                bitpos = getattr(campo, "bitpos", None)  # none for a static member
+                if bitpos is not None and campo.type is not None:
+                    offsets += [bitpos // 8 + o
+                                for o in self.puntatori_interni(campo.type, profondita + 1)]
+            return offsets[:256]
+        return []
+
+    def puntatori_in(self, dati, interni, radici):
+        """Adds the node pointers held at the offsets interni of dati."""
+        for o in interni:
+            parte = dati[o:o + self.dim_ptr]
+            if len(parte) == self.dim_ptr:
+                indirizzo = struct.unpack(self.fmt_ptr, parte)[0]
+                if indirizzo:
+                    radici.append(indirizzo)
 
     def genere_di(self, tipo):
         """(kind, size, struct format) of a type, for reading it from memory."""
@@ -942,6 +985,8 @@ class Tracciatore:
                         if indirizzo:
                             radici.append(indirizzo)
                     oggetto["rif"] = self.descrivi_rif(rif, indirizzi_var)
+                    if v.interni and testo is not None:
+                        self.puntatori_in(dati, v.interni, radici)
                 elif v.bersaglio[0] == "nodo":
                     oggetto["punta"] = "?"
             else:
@@ -954,6 +999,8 @@ class Tracciatore:
                         oggetto["punta"] = self.id_di(indirizzo, False)
                         if indirizzo:
                             radici.append(indirizzo)
+                    elif v.interni:
+                        self.puntatori_in(dati, v.interni, radici)
                 elif v.genere == "nodo":
                     oggetto["punta"] = "?"
             risultato.append(oggetto)

@@ -201,6 +201,20 @@ int main(int argc, char** argv) {
 }
 """
 
+STRUTTURA = r"""#include "lista.h"
+struct Coda { int quanti; NodoLista* testa; };
+int main() {
+    Coda c{0, nullptr};
+    InsTesta(c.testa, 2);
+    InsTesta(c.testa, 1);
+    NodoLista* teste[2] = {nullptr, nullptr};
+    InsTesta(teste[1], 3);
+    c.quanti = 2;
+    c.testa = nullptr;
+    return 0;
+}
+"""
+
 SCRIPT = """InsTesta 3
 InsCoda 4   # a comment
 ribaltaIterativo
@@ -313,7 +327,8 @@ def contratto(record, sorgente):
                 if "punta" in v:
                     verifica(v["punta"] is None or v["punta"] == "?" or v["punta"] in ids,
                              "punta is a node, null or ?")
-                if v["tipo"].startswith("NodoLista *") and v["valore"] is not None:
+                if v["tipo"].startswith("NodoLista *") and "[" not in v["tipo"] and \
+                        v["valore"] is not None:  # a pointer, not an array of them
                     verifica("punta" in v, "a node pointer has punta")
                 if "rif" in v and v["rif"] is not None:
                     verifica(v["rif"].keys() in ({"funzione", "nome"}, {"succ"}), "rif")
@@ -491,6 +506,21 @@ def caso_errato(t):
              "no page left behind")
 
 
+def caso_struttura(t):
+    """A head kept in a struct's member or in an array keeps its nodes
+    reachable."""
+    stato, _, _, record, _ = t("struttura.cpp", STRUTTURA)
+    verifica(stato == 0, "status %d" % stato)
+    contratto(record, "struttura.cpp")
+    ps = [p for p in passi(record) if p["file"] == "struttura.cpp"]
+    passo = next(p for p in ps if p["riga"] == 9)
+    verifica([n["stato"] for n in passo["nodi"]] == ["raggiungibile"] * 3,
+             "reachable from c.testa and teste[1]: %s" % passo["nodi"])
+    passo = next(p for p in ps if p["riga"] == 11)
+    verifica([n["stato"] for n in passo["nodi"]] == ["perso", "perso", "raggiungibile"],
+             "lost once c.testa no longer holds them: %s" % passo["nodi"])
+
+
 def caso_argomenti(t):
     """The sources' program gets what follows "--", even what looks like an
     option, and options may come after the sources."""
@@ -651,6 +681,7 @@ CASI = {
     "ingresso": caso_ingresso,
     "errato": caso_errato,
     "argomenti": caso_argomenti,
+    "struttura": caso_struttura,
     "script": caso_script,
     "solo_libreria": caso_solo_libreria,
     "ritorni": caso_ritorni,
