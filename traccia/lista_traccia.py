@@ -123,7 +123,8 @@ class Cornice:
     """A frame of a traced function, as the trace knows it."""
 
     __slots__ = ("funzione", "fp", "pc", "riga", "eseguite", "ultima_riga", "ultimo_pc",
-                 "riferimenti", "righe_tracciate", "nascosta", "cache", "ritorno")
+                 "riferimenti", "righe_tracciate", "nascosta", "cache", "ritorno",
+                 "per_riferimento")
 
     def __init__(self, funzione, fp, righe_tracciate):
         self.funzione = funzione
@@ -138,6 +139,7 @@ class Cornice:
         self.nascosta = False  # inside a call that is not recorded at all
         self.cache = None  # (what its variables depend on, their objects, nodes they reach)
         self.ritorno = None  # (return address, caller's frame pointer) at a known call site
+        self.per_riferimento = set()  # keys of locals a returned call had by reference
 
 
 class FineLimite(Exception):
@@ -781,6 +783,12 @@ class Tracciatore:
         registra = (not self.solo_libreria or funzione.libreria) and not cornice.nascosta
         if self.pila and self.pila[-1].funzione.inizio <= pc - 1 < self.pila[-1].funzione.fine:
             chiamante = self.pila[-1]
+            # A local declared without a value, passed by reference (as to
+            # InitLista), has one once the call is back.
+            riferiti = set(cornice.riferimenti.values())
+            for chiave, o in (chiamante.funzione.scostamenti or {}).items():
+                if chiamante.fp + o in riferiti:
+                    chiamante.per_riferimento.add(chiave)
             riga = self.riga_di(chiamante.funzione, pc - 1)
             chiamante.ultima_riga = riga
             chiamante.ultimo_pc = pc - 1  # the line goes on from the return
@@ -918,7 +926,8 @@ class Tracciatore:
         scost = f.scostamenti or {}
         vars_ = self.visibili(f, cornice.pc)
         mem = self.inferiore.read_memory
-        parti = [self.versione_nodi, cornice.pc, frozenset(cornice.eseguite)]
+        parti = [self.versione_nodi, cornice.pc, frozenset(cornice.eseguite),
+                 frozenset(cornice.per_riferimento)]
         offs = [scost.get(v.chiave) for v in vars_ if v.genere != "rif"]
         dims = [v.dimensione for v in vars_ if v.genere != "rif"]
         valide = [(o, d) for o, d in zip(offs, dims) if o is not None]
@@ -1009,8 +1018,9 @@ class Tracciatore:
     def inizializzata(self, v, cornice):
         """Whether a variable has been given a value: a parameter always; a
         local once the frame has run its declaration's line to the end (or
-        come back to it, as a loop does)."""
-        if v.argomento:
+        come back to it, as a loop does), or once a call that had it by
+        reference is back."""
+        if v.argomento or v.chiave in cornice.per_riferimento:
             return True
         if not cornice.righe_tracciate:
             return v.riga < cornice.riga

@@ -360,6 +360,12 @@ def caso_inscoda(t):
     verifica(variabile(ps[i + 1]["pila"][0], "nuovo")["punta"] == 4, "nuovo points at it")
     verifica(variabile(ps[i]["pila"][0], "nuovo")["valore"] is None,
              "nuovo is not initialised before its line ran")
+    # main's lista, declared without a value, has one when InitLista is back.
+    ritorno = next(p for p in ps if p["evento"] == "ritorno")
+    verifica(ritorno["riga"] == 4 and variabile(ritorno["pila"][0], "lista")["valore"] == "0x0",
+             "lista set by InitLista: %s" % ritorno["pila"][0])
+    verifica(variabile(ps[1]["pila"][0], "lista")["valore"] is None,
+             "lista not initialised before InitLista")
 
 
 def caso_ribalta(t):
