@@ -1226,7 +1226,10 @@ def esegui():
         inferiore = gdb.selected_inferior()
         pid = inferiore.pid
         if pid == 0:
-            esito["errore"] = "the program did not start"
+            # It never stopped at main: no main with debugging information
+            # (a program built without -g), or one that ended before it.
+            esito["errore"] = ("it ended without stopping at main: build it with -g against "
+                               "lista::traccia")
             scrivi_esito()
             return
         t.prepara()

@@ -510,6 +510,12 @@ def caso_errato(t):
                            text=True, timeout=120)
     verifica(esito.returncode == 2 and not os.path.exists(os.path.join(t.cartella, "errato.html")),
              "no page left behind")
+    # A program built without debugging information: status 2, saying how to build it.
+    esito = subprocess.run([t.programma, "--json", "vero.jsonl", "--", shutil.which("true")],
+                           cwd=t.cartella, capture_output=True, text=True, timeout=120)
+    verifica(esito.returncode == 2 and "build it with -g against lista::traccia" in esito.stderr
+             and not os.path.exists(os.path.join(t.cartella, "vero.jsonl")),
+             "a program without -g: %d %r" % (esito.returncode, esito.stderr))
 
 
 def caso_struttura(t):
