@@ -597,7 +597,10 @@ int traccia(int argc, char** argv) {
         std::vector<std::string> comando = {compilatore, "-std=c++17", "-g", "-O0",
                                             "-I" + percorsi.include};
         comando.insert(comando.end(), prima.begin(), prima.end());
-        comando.insert(comando.end(), {percorsi.libreria, "-o", programma});
+        // The whole library, even when the sources call none of it: the
+        // gdb side reads the list's types from its debugging information.
+        comando.insert(comando.end(), {"-Wl,--whole-archive", percorsi.libreria,
+                                       "-Wl,--no-whole-archive", "-o", programma});
         const int stato = esegui(comando, {}, 0, false);
         if (stato != 0) {
             return errore(stato == 127 || stato < 0 ? "cannot run the compiler " + compilatore

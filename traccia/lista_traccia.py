@@ -427,7 +427,11 @@ class Tracciatore:
         if arch not in REGISTRI:
             raise gdb.GdbError("ListaTraccia does not know the registers of %s" % arch)
         self.reg_arg, self.reg_ret, self.reg_fp = ("$" + r for r in REGISTRI[arch])
-        self.tipo_nodo = gdb.lookup_type("NodoLista")
+        try:
+            self.tipo_nodo = gdb.lookup_type("NodoLista")
+        except gdb.error:
+            raise gdb.GdbError("the program has no debug information for the list library "
+                               "(link it with lista::traccia)") from None
         campi = {c.name: c for c in self.tipo_nodo.fields()}
         self.dim_nodo = self.tipo_nodo.sizeof
         self.off_valore = campi["valore"].bitpos // 8
@@ -1241,7 +1245,7 @@ def esegui():
         f = t.funzione_di(pc)
         if f is not None and pc in t.pc_righe:
             t.protetto(t.a_riga, pc)
-    except gdb.error as e:
+    except (gdb.error, gdb.GdbError) as e:  # GdbError: what prepara finds missing
         esito["errore"] = str(e)
         scrivi_esito()
         return

@@ -201,6 +201,14 @@ int main(int argc, char** argv) {
 }
 """
 
+SALUTO = r"""#include <cstdio>
+#include "lista.h"
+int main() {
+    std::puts("hello");
+    return 4;
+}
+"""
+
 STRUTTURA = r"""#include "lista.h"
 struct Coda { int quanti; NodoLista* testa; };
 int main() {
@@ -516,6 +524,16 @@ def caso_errato(t):
     verifica(esito.returncode == 2 and "build it with -g against lista::traccia" in esito.stderr
              and not os.path.exists(os.path.join(t.cartella, "vero.jsonl")),
              "a program without -g: %d %r" % (esito.returncode, esito.stderr))
+    # One built with -g but without the library: status 2, saying so.
+    with open(os.path.join(t.cartella, "senza.cpp"), "w", encoding="utf-8") as f:
+        f.write("int main() { return 0; }\n")
+    subprocess.run(["c++", "-g", "-O0", "-o", "senza", "senza.cpp"], cwd=t.cartella, check=True,
+                   timeout=120)
+    esito = subprocess.run([t.programma, "--json", "senza.jsonl", "--", "./senza"],
+                           cwd=t.cartella, capture_output=True, text=True, timeout=120)
+    verifica(esito.returncode == 2 and "no debug information for the list library" in esito.stderr
+             and not os.path.exists(os.path.join(t.cartella, "senza.jsonl")),
+             "a program without the library: %d %r" % (esito.returncode, esito.stderr))
 
 
 def caso_struttura(t):
@@ -531,6 +549,17 @@ def caso_struttura(t):
     passo = next(p for p in ps if p["riga"] == 11)
     verifica([n["stato"] for n in passo["nodi"]] == ["perso", "perso", "raggiungibile"],
              "lost once c.testa no longer holds them: %s" % passo["nodi"])
+
+
+def caso_senza_lista(t):
+    """A program that calls nothing of the library's is traced too."""
+    stato, uscita, errori, record, _ = t("saluto.cpp", SALUTO)
+    verifica(stato == 4, "status %d: %s" % (stato, errori))
+    verifica(uscita == "hello\n", "output: %r" % uscita)
+    contratto(record, "saluto.cpp")
+    righe = [(p["evento"], p["riga"]) for p in passi(record)]
+    verifica(righe == [("chiamata", 3), ("riga", 4), ("riga", 5), ("riga", 6)],
+             "main's lines: %s" % righe)
 
 
 def caso_argomenti(t):
@@ -693,6 +722,7 @@ CASI = {
     "ingresso": caso_ingresso,
     "errato": caso_errato,
     "argomenti": caso_argomenti,
+    "senza_lista": caso_senza_lista,
     "struttura": caso_struttura,
     "script": caso_script,
     "solo_libreria": caso_solo_libreria,
