@@ -484,6 +484,44 @@ def caso_infinito(t):
     verifica(len(passi(record)) > 10, "the steps before the limit are kept")
 
 
+def caso_interrotto(t):
+    """SIGTERM to the tracer while gdb runs ends gdb and the program too, and
+    leaves neither its work folder nor the --json file behind: 143."""
+    cartella = t.cartella
+    os.makedirs(os.path.join(cartella, "tmp"))
+    with open(os.path.join(cartella, "infinito.cpp"), "w", encoding="utf-8") as f:
+        f.write(INFINITO)
+    tracciatore = subprocess.Popen(
+        [t.programma, "--json", "fermo.jsonl", "--timeout", "30", "--max-steps", "100000000",
+         "infinito.cpp"], cwd=cartella, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        stderr=subprocess.PIPE, env=dict(os.environ, TMPDIR=os.path.join(cartella, "tmp")))
+    # Once gdb has written its first step, it is tracing.
+    lavoro = None
+    for _ in range(600):
+        voci = os.listdir(os.path.join(cartella, "tmp"))
+        if voci and os.path.exists(os.path.join(cartella, "tmp", voci[0], "traccia.jsonl")):
+            lavoro = os.path.join(cartella, "tmp", voci[0])
+            if os.path.getsize(os.path.join(lavoro, "traccia.jsonl")) > 0:
+                break
+        time.sleep(0.05)
+    verifica(lavoro is not None, "gdb started")
+    tracciatore.terminate()
+    _, errori = tracciatore.communicate(timeout=60)
+    verifica(tracciatore.returncode == 143, "status %d: %r" % (tracciatore.returncode, errori))
+    verifica(os.listdir(os.path.join(cartella, "tmp")) == [], "the work folder removed")
+    verifica(not [f for f in os.listdir(cartella) if "fermo.jsonl" in f],
+             "neither the --json file nor its temporary file")
+    rimasti = []
+    for pid in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                if lavoro.encode() in f.read():
+                    rimasti.append(pid)
+        except OSError:
+            pass
+    verifica(not rimasti, "gdb and the program ended with the tracer: %s" % rimasti)
+
+
 def caso_ciclo(t):
     stato, _, _, record, _ = t("ciclo.cpp", CICLO, opzioni=("--max-steps", "300"))
     verifica(stato == 124, "status %d" % stato)
@@ -719,6 +757,7 @@ CASI = {
     "nullo": caso_nullo,
     "infinito": caso_infinito,
     "ciclo": caso_ciclo,
+    "interrotto": caso_interrotto,
     "ingresso": caso_ingresso,
     "errato": caso_errato,
     "argomenti": caso_argomenti,
