@@ -596,8 +596,9 @@ def caso_senza_lista(t):
     verifica(uscita == "hello\n", "output: %r" % uscita)
     contratto(record, "saluto.cpp")
     righe = [(p["evento"], p["riga"]) for p in passi(record)]
-    verifica(righe == [("chiamata", 3), ("riga", 4), ("riga", 5), ("riga", 6)],
-             "main's lines: %s" % righe)
+    # The closing brace's line is a step of its own under g++, not clang++.
+    verifica(righe in ([("chiamata", 3), ("riga", 4), ("riga", 5), ("riga", 6)],
+                       [("chiamata", 3), ("riga", 4), ("riga", 5)]), "main's lines: %s" % righe)
 
 
 def caso_argomenti(t):
