@@ -236,6 +236,7 @@ class Tracciatore:
         self.file_traccia = open(config["traccia"], "w", encoding="utf-8")
         self.contesto = None
         self.radice_sessione = None  # address of the shell session's head
+        self.non_inizializzate = set()  # addresses of the locals with no value yet
         self.tipo_nodo = None
         self.inferiore = None
 
@@ -985,7 +986,12 @@ class Tracciatore:
                         cornice.riferimenti[v.chiave] = rif
                     except (gdb.error, RuntimeError, TypeError):
                         rif = None
-                if rif is not None and inizializzata:
+                if rif is not None and inizializzata and rif in self.non_inizializzate:
+                    # It refers to a local that has no value yet.
+                    if v.bersaglio[0] == "nodo":
+                        oggetto["punta"] = "?"
+                    oggetto["rif"] = self.descrivi_rif(rif, indirizzi_var)
+                elif rif is not None and inizializzata:
                     genere, dim, formato, tipo_b = v.bersaglio
                     try:
                         dati = bytes(mem(rif, dim))
@@ -1046,15 +1052,23 @@ class Tracciatore:
         return None
 
     def indirizzi_variabili(self):
-        """address -> (function, name) of every pointer variable of the frames."""
+        """address -> (function, name) of every pointer variable of the frames;
+        and, in self.non_inizializzate, the addresses of the locals that have
+        no value yet, for a reference to one to show none either."""
         mappa = {}
+        self.non_inizializzate = set()
         for c in self.pila:
             scost = c.funzione.scostamenti or {}
             for v in self.visibili(c.funzione, c.pc):
+                if v.genere == "rif":
+                    continue
+                o = scost.get(v.chiave)
+                if o is None:
+                    continue
                 if v.genere == "nodo":
-                    o = scost.get(v.chiave)
-                    if o is not None:
-                        mappa[c.fp + o] = (c.funzione.nome, v.nome)
+                    mappa[c.fp + o] = (c.funzione.nome, v.nome)
+                if not self.inizializzata(v, c):
+                    self.non_inizializzate.add(c.fp + o)
         if self.radice_sessione is not None:
             mappa[self.radice_sessione] = ("ListaShell", "lista")
         return mappa

@@ -374,6 +374,11 @@ def caso_inscoda(t):
              "lista set by InitLista: %s" % ritorno["pila"][0])
     verifica(variabile(ps[1]["pila"][0], "lista")["valore"] is None,
              "lista not initialised before InitLista")
+    # InitLista's reference to it shows no value either, until its line ran.
+    dentro = variabile(ps[2]["pila"][0], "lista")
+    verifica(ps[2]["funzione"] == "InitLista" and dentro["valore"] is None and
+             dentro["punta"] == "?" and dentro["rif"] == {"funzione": "main", "nome": "lista"},
+             "the reference to a local with no value: %s" % dentro)
 
 
 def caso_ribalta(t):
