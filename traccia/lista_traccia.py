@@ -1270,6 +1270,9 @@ def esegui():
     fine = None
     segnale = None
     while True:
+        if t.fine == "passi":  # already at main's first line, with --max-steps 1
+            fine = "passi"
+            break
         fine_evento.clear()
         try:
             gdb.execute("continue", to_string=True)

@@ -475,6 +475,14 @@ def caso_nullo(t):
     verifica(fine["fine"] == "segnale" and fine["segnale"] == "SIGSEGV", "segnale: %s" % fine)
     verifica(fine["file"] == "nullo.cpp" and fine["riga"] == 5, "where: %s" % fine)
     verifica(fine["stato"] == 139, "the status in the record")
+    # --max-steps N stops where step N would have been, N = 1 as any other.
+    tutti = passi(record)
+    for n in (1, 2, 4):
+        stato, _, _, corto, _ = t("nullo.cpp", NULLO, opzioni=("--max-steps", str(n)))
+        verifica(stato == 124 and len(passi(corto)) == n, "--max-steps %d: %d" % (n, stato))
+        verifica((corto[-1]["fine"], corto[-1]["file"], corto[-1]["riga"]) ==
+                 ("passi", tutti[n]["file"], tutti[n]["riga"]),
+                 "--max-steps %d stops at step %d's line: %s" % (n, n, corto[-1]))
 
 
 def caso_infinito(t):
