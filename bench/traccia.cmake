@@ -13,5 +13,8 @@ if(Python3_Interpreter_FOUND AND LISTA_BUILD_TESTS AND NOT LISTA_SANITIZE)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/traccia_velocita.py
       $<TARGET_FILE:ListaTraccia> $<TARGET_FILE:lista_traccia_programma> 1
       ${CMAKE_CURRENT_BINARY_DIR}/traccia_velocita)
-  set_tests_properties(lista_traccia_velocita.smoke PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+  # ListaTraccia's work folder goes under the build tree too.
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/tmp)
+  set_tests_properties(lista_traccia_velocita.smoke PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
+    ENVIRONMENT TMPDIR=${CMAKE_CURRENT_BINARY_DIR}/tmp)
 endif()

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -175,9 +176,27 @@ std::string cercaNelPath(const std::string& nome) {
     return {};
 }
 
+// SIGINT, SIGTERM or SIGHUP received while the compiler or gdb runs (gdb is
+// in a process group of its own, which a Ctrl-C at the terminal may not
+// reach): esegui then kills what it runs, and the tracer ends with 128 + the
+// signal's number, its work folder and temporary files removed. Once gdb is
+// done, the signals end the tracer as they would any program.
+volatile std::sig_atomic_t segnaleRicevuto = 0;
+
+void riceviSegnale(int numero) { segnaleRicevuto = numero; }
+
+void prendiSegnali(bool prendi) {
+    struct sigaction azione {};
+    azione.sa_handler = prendi ? riceviSegnale : SIG_DFL;
+    sigemptyset(&azione.sa_mask);
+    for (const int numero : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(numero, &azione, nullptr);
+    }
+}
+
 // Runs a program and waits for it; returns its status as a shell gives it,
 // or -1 when it cannot start. secondi > 0 kills it (and its process group)
-// after that long.
+// after that long; so does a signal caught by prendiSegnali, at once.
 int esegui(const std::vector<std::string>& argomenti, const std::vector<int>& redirezioni,
            double secondi, bool gruppo) {
     std::vector<char*> argv;
@@ -219,6 +238,11 @@ int esegui(const std::vector<std::string>& argomenti, const std::vector<int>& re
         }
         if (fatto < 0 && errno != EINTR) {
             return -1;
+        }
+        if (segnaleRicevuto != 0) {
+            kill(gruppo ? -figlio : figlio, SIGKILL);
+            waitpid(figlio, &stato, 0);
+            return 128 + segnaleRicevuto;
         }
         if (secondi > 0 &&
             std::chrono::steady_clock::now() - inizio > std::chrono::duration<double>(secondi)) {
@@ -438,8 +462,15 @@ int traccia(int argc, char** argv) {
     Opzioni opzioni;
     opterr = 0;
     int scelta = 0;
-    while ((scelta = getopt_long(argc, argv, ":h", lunghe, nullptr)) != -1) {
+    // The operands before "--" come back in order as option 1 (the leading
+    // '-'), so that getopt does not move them behind a "--" it finds later;
+    // what follows "--" is left from optind on.
+    std::vector<std::string> prima;
+    while ((scelta = getopt_long(argc, argv, "-:h", lunghe, nullptr)) != -1) {
         switch (scelta) {
+            case 1:
+                prima.emplace_back(optarg);
+                break;
             case 'h':
                 std::fputs(uso, stdout);
                 return 0;
@@ -495,16 +526,7 @@ int traccia(int argc, char** argv) {
 
     // The operands: sources or a script, then "--" and the program's
     // arguments; or "--" first, then a program and its arguments.
-    std::vector<std::string> prima;
-    std::vector<std::string> dopo;
-    bool trattino = optind > 1 && std::strcmp(argv[optind - 1], "--") == 0;
-    for (int i = optind; i < argc; ++i) {
-        if (!trattino && std::strcmp(argv[i], "--") == 0) {
-            trattino = true;
-            continue;
-        }
-        (trattino ? dopo : prima).emplace_back(argv[i]);
-    }
+    const std::vector<std::string> dopo(argv + optind, argv + argc);
     enum class Modo { sorgenti, script, programma } modo = Modo::sorgenti;
     if (prima.empty()) {
         if (dopo.empty()) {
@@ -585,6 +607,7 @@ int traccia(int argc, char** argv) {
     if (!creaLavoro(lavoro)) {
         return errore(std::string("cannot make a temporary folder: ") + std::strerror(errno));
     }
+    prendiSegnali(true);
 
     std::string programma;
     std::vector<std::string> argomentiProgramma;
@@ -599,8 +622,14 @@ int traccia(int argc, char** argv) {
         std::vector<std::string> comando = {compilatore, "-std=c++17", "-g", "-O0",
                                             "-I" + percorsi.include};
         comando.insert(comando.end(), prima.begin(), prima.end());
-        comando.insert(comando.end(), {percorsi.libreria, "-o", programma});
+        // The whole library, even when the sources call none of it: the
+        // gdb side reads the list's types from its debugging information.
+        comando.insert(comando.end(), {"-Wl,--whole-archive", percorsi.libreria,
+                                       "-Wl,--no-whole-archive", "-o", programma});
         const int stato = esegui(comando, {}, 0, false);
+        if (segnaleRicevuto != 0) {
+            return 128 + segnaleRicevuto;
+        }
         if (stato != 0) {
             return errore(stato == 127 || stato < 0 ? "cannot run the compiler " + compilatore
                                                     : "the sources did not compile (" +
@@ -683,6 +712,10 @@ int traccia(int argc, char** argv) {
     close(diario);
     close(uscita);
     close(errori);
+    if (segnaleRicevuto != 0) {
+        return 128 + segnaleRicevuto;
+    }
+    prendiSegnali(false);
 
     nlohmann::json esito;
     {

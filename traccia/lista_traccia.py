@@ -77,7 +77,7 @@ class Variabile:
     """What is known of a variable's symbol, the same for every frame."""
 
     __slots__ = ("simbolo", "nome", "tipo", "riga", "argomento", "tipo_gdb", "genere",
-                 "dimensione", "formato", "bersaglio", "chiave")
+                 "dimensione", "formato", "bersaglio", "chiave", "interni")
 
     def __init__(self, tracciatore, simbolo):
         self.simbolo = simbolo
@@ -92,6 +92,14 @@ class Variabile:
         if self.genere == "rif":
             bersaglio = simbolo.type.strip_typedefs().target()
             self.bersaglio = tracciatore.genere_di(bersaglio) + (bersaglio,)
+        # The offsets of the node pointers inside a struct or an array (a
+        # head kept in a struct of the learner's, say), or what a reference
+        # refers to: the nodes they reach are reachable.
+        self.interni = []
+        if self.genere == "altro":
+            self.interni = tracciatore.puntatori_interni(simbolo.type)
+        elif self.bersaglio is not None and self.bersaglio[0] == "altro":
+            self.interni = tracciatore.puntatori_interni(self.bersaglio[3])
 
 
 class Funzione:
@@ -115,7 +123,8 @@ class Cornice:
     """A frame of a traced function, as the trace knows it."""
 
     __slots__ = ("funzione", "fp", "pc", "riga", "eseguite", "ultima_riga", "ultimo_pc",
-                 "riferimenti", "righe_tracciate", "nascosta", "cache", "ritorno")
+                 "riferimenti", "righe_tracciate", "nascosta", "cache", "ritorno",
+                 "per_riferimento")
 
     def __init__(self, funzione, fp, righe_tracciate):
         self.funzione = funzione
@@ -130,6 +139,7 @@ class Cornice:
         self.nascosta = False  # inside a call that is not recorded at all
         self.cache = None  # (what its variables depend on, their objects, nodes they reach)
         self.ritorno = None  # (return address, caller's frame pointer) at a known call site
+        self.per_riferimento = set()  # keys of locals a returned call had by reference
 
 
 class FineLimite(Exception):
@@ -226,6 +236,7 @@ class Tracciatore:
         self.file_traccia = open(config["traccia"], "w", encoding="utf-8")
         self.contesto = None
         self.radice_sessione = None  # address of the shell session's head
+        self.non_inizializzate = set()  # addresses of the locals with no value yet
         self.tipo_nodo = None
         self.inferiore = None
 
@@ -250,6 +261,41 @@ class Tracciatore:
         if tipo.code != gdb.TYPE_CODE_PTR:
             return False
         return tipo.target().unqualified().strip_typedefs().tag == "NodoLista"
+
+    def puntatori_interni(self, tipo, profondita=0):
+        """The offsets of the node pointers that a struct or an array holds,
+        its members' and elements' included (a few levels, a few hundred
+        offsets at most)."""
+        t = tipo.strip_typedefs()
+        if t.code == gdb.TYPE_CODE_PTR:
+            return [0] if self.e_nodo(t) else []
+        if profondita >= 4:
+            return []
+        if t.code == gdb.TYPE_CODE_ARRAY:
+            elemento = t.target().strip_typedefs()
+            dentro = self.puntatori_interni(elemento, profondita + 1)
+            if not dentro:
+                return []
+            basso, alto = t.range()
+            return [i * elemento.sizeof + o for i in range(alto - basso + 1) for o in dentro][:256]
+        if t.code == gdb.TYPE_CODE_STRUCT:
+            offsets = []
+            for campo in t.fields():
+                bitpos = getattr(campo, "bitpos", None)  # none for a static member
+                if bitpos is not None and campo.type is not None:
+                    offsets += [bitpos // 8 + o
+                                for o in self.puntatori_interni(campo.type, profondita + 1)]
+            return offsets[:256]
+        return []
+
+    def puntatori_in(self, dati, interni, radici):
+        """Adds the node pointers held at the offsets interni of dati."""
+        for o in interni:
+            parte = dati[o:o + self.dim_ptr]
+            if len(parte) == self.dim_ptr:
+                indirizzo = struct.unpack(self.fmt_ptr, parte)[0]
+                if indirizzo:
+                    radici.append(indirizzo)
 
     def genere_di(self, tipo):
         """(kind, size, struct format) of a type, for reading it from memory."""
@@ -382,7 +428,11 @@ class Tracciatore:
         if arch not in REGISTRI:
             raise gdb.GdbError("ListaTraccia does not know the registers of %s" % arch)
         self.reg_arg, self.reg_ret, self.reg_fp = ("$" + r for r in REGISTRI[arch])
-        self.tipo_nodo = gdb.lookup_type("NodoLista")
+        try:
+            self.tipo_nodo = gdb.lookup_type("NodoLista")
+        except gdb.error:
+            raise gdb.GdbError("the program has no debug information for the list library "
+                               "(link it with lista::traccia)") from None
         campi = {c.name: c for c in self.tipo_nodo.fields()}
         self.dim_nodo = self.tipo_nodo.sizeof
         self.off_valore = campi["valore"].bitpos // 8
@@ -738,6 +788,12 @@ class Tracciatore:
         registra = (not self.solo_libreria or funzione.libreria) and not cornice.nascosta
         if self.pila and self.pila[-1].funzione.inizio <= pc - 1 < self.pila[-1].funzione.fine:
             chiamante = self.pila[-1]
+            # A local declared without a value, passed by reference (as to
+            # InitLista), has one once the call is back.
+            riferiti = set(cornice.riferimenti.values())
+            for chiave, o in (chiamante.funzione.scostamenti or {}).items():
+                if chiamante.fp + o in riferiti:
+                    chiamante.per_riferimento.add(chiave)
             riga = self.riga_di(chiamante.funzione, pc - 1)
             chiamante.ultima_riga = riga
             chiamante.ultimo_pc = pc - 1  # the line goes on from the return
@@ -875,7 +931,8 @@ class Tracciatore:
         scost = f.scostamenti or {}
         vars_ = self.visibili(f, cornice.pc)
         mem = self.inferiore.read_memory
-        parti = [self.versione_nodi, cornice.pc, frozenset(cornice.eseguite)]
+        parti = [self.versione_nodi, cornice.pc, frozenset(cornice.eseguite),
+                 frozenset(cornice.per_riferimento)]
         offs = [scost.get(v.chiave) for v in vars_ if v.genere != "rif"]
         dims = [v.dimensione for v in vars_ if v.genere != "rif"]
         valide = [(o, d) for o, d in zip(offs, dims) if o is not None]
@@ -929,7 +986,12 @@ class Tracciatore:
                         cornice.riferimenti[v.chiave] = rif
                     except (gdb.error, RuntimeError, TypeError):
                         rif = None
-                if rif is not None and inizializzata:
+                if rif is not None and inizializzata and rif in self.non_inizializzate:
+                    # It refers to a local that has no value yet.
+                    if v.bersaglio[0] == "nodo":
+                        oggetto["punta"] = "?"
+                    oggetto["rif"] = self.descrivi_rif(rif, indirizzi_var)
+                elif rif is not None and inizializzata:
                     genere, dim, formato, tipo_b = v.bersaglio
                     try:
                         dati = bytes(mem(rif, dim))
@@ -942,6 +1004,8 @@ class Tracciatore:
                         if indirizzo:
                             radici.append(indirizzo)
                     oggetto["rif"] = self.descrivi_rif(rif, indirizzi_var)
+                    if v.interni and testo is not None:
+                        self.puntatori_in(dati, v.interni, radici)
                 elif v.bersaglio[0] == "nodo":
                     oggetto["punta"] = "?"
             else:
@@ -954,6 +1018,8 @@ class Tracciatore:
                         oggetto["punta"] = self.id_di(indirizzo, False)
                         if indirizzo:
                             radici.append(indirizzo)
+                    elif v.interni:
+                        self.puntatori_in(dati, v.interni, radici)
                 elif v.genere == "nodo":
                     oggetto["punta"] = "?"
             risultato.append(oggetto)
@@ -962,8 +1028,9 @@ class Tracciatore:
     def inizializzata(self, v, cornice):
         """Whether a variable has been given a value: a parameter always; a
         local once the frame has run its declaration's line to the end (or
-        come back to it, as a loop does)."""
-        if v.argomento:
+        come back to it, as a loop does), or once a call that had it by
+        reference is back."""
+        if v.argomento or v.chiave in cornice.per_riferimento:
             return True
         if not cornice.righe_tracciate:
             return v.riga < cornice.riga
@@ -985,15 +1052,23 @@ class Tracciatore:
         return None
 
     def indirizzi_variabili(self):
-        """address -> (function, name) of every pointer variable of the frames."""
+        """address -> (function, name) of every pointer variable of the frames;
+        and, in self.non_inizializzate, the addresses of the locals that have
+        no value yet, for a reference to one to show none either."""
         mappa = {}
+        self.non_inizializzate = set()
         for c in self.pila:
             scost = c.funzione.scostamenti or {}
             for v in self.visibili(c.funzione, c.pc):
+                if v.genere == "rif":
+                    continue
+                o = scost.get(v.chiave)
+                if o is None:
+                    continue
                 if v.genere == "nodo":
-                    o = scost.get(v.chiave)
-                    if o is not None:
-                        mappa[c.fp + o] = (c.funzione.nome, v.nome)
+                    mappa[c.fp + o] = (c.funzione.nome, v.nome)
+                if not self.inizializzata(v, c):
+                    self.non_inizializzate.add(c.fp + o)
         if self.radice_sessione is not None:
             mappa[self.radice_sessione] = ("ListaShell", "lista")
         return mappa
@@ -1169,7 +1244,10 @@ def esegui():
         inferiore = gdb.selected_inferior()
         pid = inferiore.pid
         if pid == 0:
-            esito["errore"] = "the program did not start"
+            # It never stopped at main: no main with debugging information
+            # (a program built without -g), or one that ended before it.
+            esito["errore"] = ("it ended without stopping at main: build it with -g against "
+                               "lista::traccia")
             scrivi_esito()
             return
         t.prepara()
@@ -1181,7 +1259,7 @@ def esegui():
         f = t.funzione_di(pc)
         if f is not None and pc in t.pc_righe:
             t.protetto(t.a_riga, pc)
-    except gdb.error as e:
+    except (gdb.error, gdb.GdbError) as e:  # GdbError: what prepara finds missing
         esito["errore"] = str(e)
         scrivi_esito()
         return
@@ -1192,6 +1270,9 @@ def esegui():
     fine = None
     segnale = None
     while True:
+        if t.fine == "passi":  # already at main's first line, with --max-steps 1
+            fine = "passi"
+            break
         fine_evento.clear()
         try:
             gdb.execute("continue", to_string=True)

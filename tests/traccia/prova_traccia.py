@@ -186,6 +186,43 @@ int main() {
 }
 """
 
+ARGOMENTI = r"""#include <cstdio>
+#include <cstdlib>
+#include "lista.h"
+int main(int argc, char** argv) {
+    NodoLista* lista = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        InsCoda(lista, std::atoi(argv[i]));
+    }
+    for (const NodoLista* n = lista; n != nullptr; n = n->succ) {
+        std::printf("%d ", n->valore);
+    }
+    return argc - 1;
+}
+"""
+
+SALUTO = r"""#include <cstdio>
+#include "lista.h"
+int main() {
+    std::puts("hello");
+    return 4;
+}
+"""
+
+STRUTTURA = r"""#include "lista.h"
+struct Coda { int quanti; NodoLista* testa; };
+int main() {
+    Coda c{0, nullptr};
+    InsTesta(c.testa, 2);
+    InsTesta(c.testa, 1);
+    NodoLista* teste[2] = {nullptr, nullptr};
+    InsTesta(teste[1], 3);
+    c.quanti = 2;
+    c.testa = nullptr;
+    return 0;
+}
+"""
+
 SCRIPT = """InsTesta 3
 InsCoda 4   # a comment
 ribaltaIterativo
@@ -298,7 +335,8 @@ def contratto(record, sorgente):
                 if "punta" in v:
                     verifica(v["punta"] is None or v["punta"] == "?" or v["punta"] in ids,
                              "punta is a node, null or ?")
-                if v["tipo"].startswith("NodoLista *") and v["valore"] is not None:
+                if v["tipo"].startswith("NodoLista *") and "[" not in v["tipo"] and \
+                        v["valore"] is not None:  # a pointer, not an array of them
                     verifica("punta" in v, "a node pointer has punta")
                 if "rif" in v and v["rif"] is not None:
                     verifica(v["rif"].keys() in ({"funzione", "nome"}, {"succ"}), "rif")
@@ -330,6 +368,17 @@ def caso_inscoda(t):
     verifica(variabile(ps[i + 1]["pila"][0], "nuovo")["punta"] == 4, "nuovo points at it")
     verifica(variabile(ps[i]["pila"][0], "nuovo")["valore"] is None,
              "nuovo is not initialised before its line ran")
+    # main's lista, declared without a value, has one when InitLista is back.
+    ritorno = next(p for p in ps if p["evento"] == "ritorno")
+    verifica(ritorno["riga"] == 4 and variabile(ritorno["pila"][0], "lista")["valore"] == "0x0",
+             "lista set by InitLista: %s" % ritorno["pila"][0])
+    verifica(variabile(ps[1]["pila"][0], "lista")["valore"] is None,
+             "lista not initialised before InitLista")
+    # InitLista's reference to it shows no value either, until its line ran.
+    dentro = variabile(ps[2]["pila"][0], "lista")
+    verifica(ps[2]["funzione"] == "InitLista" and dentro["valore"] is None and
+             dentro["punta"] == "?" and dentro["rif"] == {"funzione": "main", "nome": "lista"},
+             "the reference to a local with no value: %s" % dentro)
 
 
 def caso_ribalta(t):
@@ -426,6 +475,14 @@ def caso_nullo(t):
     verifica(fine["fine"] == "segnale" and fine["segnale"] == "SIGSEGV", "segnale: %s" % fine)
     verifica(fine["file"] == "nullo.cpp" and fine["riga"] == 5, "where: %s" % fine)
     verifica(fine["stato"] == 139, "the status in the record")
+    # --max-steps N stops where step N would have been, N = 1 as any other.
+    tutti = passi(record)
+    for n in (1, 2, 4):
+        stato, _, _, corto, _ = t("nullo.cpp", NULLO, opzioni=("--max-steps", str(n)))
+        verifica(stato == 124 and len(passi(corto)) == n, "--max-steps %d: %d" % (n, stato))
+        verifica((corto[-1]["fine"], corto[-1]["file"], corto[-1]["riga"]) ==
+                 ("passi", tutti[n]["file"], tutti[n]["riga"]),
+                 "--max-steps %d stops at step %d's line: %s" % (n, n, corto[-1]))
 
 
 def caso_infinito(t):
@@ -438,6 +495,44 @@ def caso_infinito(t):
     verifica(fine["file"] == "infinito.cpp" and fine["riga"] in (7, 8), "where: %s" % fine)
     verifica(secondi < 2 + 30, "it stopped (after %.1f s)" % secondi)
     verifica(len(passi(record)) > 10, "the steps before the limit are kept")
+
+
+def caso_interrotto(t):
+    """SIGTERM to the tracer while gdb runs ends gdb and the program too, and
+    leaves neither its work folder nor the --json file behind: 143."""
+    cartella = t.cartella
+    os.makedirs(os.path.join(cartella, "tmp"))
+    with open(os.path.join(cartella, "infinito.cpp"), "w", encoding="utf-8") as f:
+        f.write(INFINITO)
+    tracciatore = subprocess.Popen(
+        [t.programma, "--json", "fermo.jsonl", "--timeout", "30", "--max-steps", "100000000",
+         "infinito.cpp"], cwd=cartella, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        stderr=subprocess.PIPE, env=dict(os.environ, TMPDIR=os.path.join(cartella, "tmp")))
+    # Once gdb has written its first step, it is tracing.
+    lavoro = None
+    for _ in range(600):
+        voci = os.listdir(os.path.join(cartella, "tmp"))
+        if voci and os.path.exists(os.path.join(cartella, "tmp", voci[0], "traccia.jsonl")):
+            lavoro = os.path.join(cartella, "tmp", voci[0])
+            if os.path.getsize(os.path.join(lavoro, "traccia.jsonl")) > 0:
+                break
+        time.sleep(0.05)
+    verifica(lavoro is not None, "gdb started")
+    tracciatore.terminate()
+    _, errori = tracciatore.communicate(timeout=60)
+    verifica(tracciatore.returncode == 143, "status %d: %r" % (tracciatore.returncode, errori))
+    verifica(os.listdir(os.path.join(cartella, "tmp")) == [], "the work folder removed")
+    verifica(not [f for f in os.listdir(cartella) if "fermo.jsonl" in f],
+             "neither the --json file nor its temporary file")
+    rimasti = []
+    for pid in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                if lavoro.encode() in f.read():
+                    rimasti.append(pid)
+        except OSError:
+            pass
+    verifica(not rimasti, "gdb and the program ended with the tracer: %s" % rimasti)
 
 
 def caso_ciclo(t):
@@ -474,6 +569,65 @@ def caso_errato(t):
                            text=True, timeout=120)
     verifica(esito.returncode == 2 and not os.path.exists(os.path.join(t.cartella, "errato.html")),
              "no page left behind")
+    # A program built without debugging information: status 2, saying how to build it.
+    esito = subprocess.run([t.programma, "--json", "vero.jsonl", "--", shutil.which("true")],
+                           cwd=t.cartella, capture_output=True, text=True, timeout=120)
+    verifica(esito.returncode == 2 and "build it with -g against lista::traccia" in esito.stderr
+             and not os.path.exists(os.path.join(t.cartella, "vero.jsonl")),
+             "a program without -g: %d %r" % (esito.returncode, esito.stderr))
+    # One built with -g but without the library: status 2, saying so.
+    with open(os.path.join(t.cartella, "senza.cpp"), "w", encoding="utf-8") as f:
+        f.write("int main() { return 0; }\n")
+    subprocess.run(["c++", "-g", "-O0", "-o", "senza", "senza.cpp"], cwd=t.cartella, check=True,
+                   timeout=120)
+    esito = subprocess.run([t.programma, "--json", "senza.jsonl", "--", "./senza"],
+                           cwd=t.cartella, capture_output=True, text=True, timeout=120)
+    verifica(esito.returncode == 2 and "no debug information for the list library" in esito.stderr
+             and not os.path.exists(os.path.join(t.cartella, "senza.jsonl")),
+             "a program without the library: %d %r" % (esito.returncode, esito.stderr))
+
+
+def caso_struttura(t):
+    """A head kept in a struct's member or in an array keeps its nodes
+    reachable."""
+    stato, _, _, record, _ = t("struttura.cpp", STRUTTURA)
+    verifica(stato == 0, "status %d" % stato)
+    contratto(record, "struttura.cpp")
+    ps = [p for p in passi(record) if p["file"] == "struttura.cpp"]
+    passo = next(p for p in ps if p["riga"] == 9)
+    verifica([n["stato"] for n in passo["nodi"]] == ["raggiungibile"] * 3,
+             "reachable from c.testa and teste[1]: %s" % passo["nodi"])
+    passo = next(p for p in ps if p["riga"] == 11)
+    verifica([n["stato"] for n in passo["nodi"]] == ["perso", "perso", "raggiungibile"],
+             "lost once c.testa no longer holds them: %s" % passo["nodi"])
+
+
+def caso_senza_lista(t):
+    """A program that calls nothing of the library's is traced too."""
+    stato, uscita, errori, record, _ = t("saluto.cpp", SALUTO)
+    verifica(stato == 4, "status %d: %s" % (stato, errori))
+    verifica(uscita == "hello\n", "output: %r" % uscita)
+    contratto(record, "saluto.cpp")
+    righe = [(p["evento"], p["riga"]) for p in passi(record)]
+    # The closing brace's line is a step of its own under g++, not clang++.
+    verifica(righe in ([("chiamata", 3), ("riga", 4), ("riga", 5), ("riga", 6)],
+                       [("chiamata", 3), ("riga", 4), ("riga", 5)]), "main's lines: %s" % righe)
+
+
+def caso_argomenti(t):
+    """The sources' program gets what follows "--", even what looks like an
+    option, and options may come after the sources."""
+    stato, uscita, _, record, _ = t("argomenti.cpp", ARGOMENTI, dopo=("5", "-3", "--json"))
+    verifica(stato == 3, "status %d" % stato)
+    verifica(uscita == "5 -3 0 ", "the arguments reached the program: %r" % uscita)
+    contratto(record, "argomenti.cpp")
+    verifica([n["valore"] for n in passi(record)[-1]["nodi"]] == [5, -3, 0], "3 nodes")
+    esito = subprocess.run([t.programma, "argomenti.cpp", "--json", "dopo.jsonl", "--", "7"],
+                           cwd=t.cartella, capture_output=True, text=True, timeout=120)
+    verifica(esito.returncode == 1 and esito.stdout == "7 ",
+             "an option after the source: %d %r %r" % (esito.returncode, esito.stdout,
+                                                       esito.stderr))
+    verifica(os.path.exists(os.path.join(t.cartella, "dopo.jsonl")), "its --json written")
 
 
 def caso_script(t):
@@ -617,8 +771,12 @@ CASI = {
     "nullo": caso_nullo,
     "infinito": caso_infinito,
     "ciclo": caso_ciclo,
+    "interrotto": caso_interrotto,
     "ingresso": caso_ingresso,
     "errato": caso_errato,
+    "argomenti": caso_argomenti,
+    "senza_lista": caso_senza_lista,
+    "struttura": caso_struttura,
     "script": caso_script,
     "solo_libreria": caso_solo_libreria,
     "ritorni": caso_ritorni,
