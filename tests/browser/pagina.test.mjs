@@ -4,16 +4,14 @@
 // PAGE.html is the page of prova.lista, DEMO.html that of the demo script,
 // LONG.html that of a long script of every kind of step. axe-core checks
 // each at its first, a middle and its last step. The screenshot is taken at
-// STEP (default 4) of PAGE.html. Exits 77 (skipped) when playwright-core,
-// axe-core or Chromium is missing, unless LISTA_BROWSER_OBBLIGATORIO=1 asks
-// for the test to fail instead. Chromium is LISTA_CHROMIUM, else chromium
-// or chromium-browser on the PATH.
-import { accessSync, constants, readFileSync } from 'node:fs';
+// STEP (default 4) of PAGE.html. What it needs to start, and how it skips
+// without it, is in avvio.mjs.
+import { readFileSync } from 'node:fs';
 import { createHash } from 'node:crypto';
-import { createRequire } from 'node:module';
-import { delimiter, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import assert from 'node:assert/strict';
+
+import { avviaChromium } from './avvio.mjs';
 
 const [pagina, schermata, dimostrazione, lunga, passoSchermata = '4'] = process.argv.slice(2);
 if (!pagina || !schermata || !dimostrazione || !lunga) {
@@ -21,50 +19,8 @@ if (!pagina || !schermata || !dimostrazione || !lunga) {
   process.exit(2);
 }
 
-function salta(motivo) {
-  if (process.env.LISTA_BROWSER_OBBLIGATORIO === '1') {
-    console.error(`browser test cannot run: ${motivo}`);
-    process.exit(1);
-  }
-  console.log(`skipped: ${motivo}`);
-  process.exit(77);
-}
-
-function trovaChromium() {
-  if (process.env.LISTA_CHROMIUM) {
-    return process.env.LISTA_CHROMIUM;
-  }
-  for (const cartella of (process.env.PATH || '').split(delimiter)) {
-    for (const nome of ['chromium', 'chromium-browser']) {
-      try {
-        accessSync(join(cartella, nome), constants.X_OK);
-        return join(cartella, nome);
-      } catch {
-        // not here
-      }
-    }
-  }
-  return null;
-}
-
-let chromium;
-try {
-  ({ chromium } = await import('playwright-core'));
-} catch {
-  salta('playwright-core is not installed (run npm ci in tests/browser)');
-}
-let sorgenteAxe;
-try {
-  sorgenteAxe = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-} catch {
-  salta('axe-core is not installed (run npm ci in tests/browser)');
-}
-const eseguibile = trovaChromium();
-if (!eseguibile) {
-  salta('Chromium was not found (Debian: apt-get install chromium, or set LISTA_CHROMIUM)');
-}
-
-const browser = await chromium.launch({ executablePath: eseguibile, headless: true });
+const { browser, axe } = await avviaChromium();
+const sorgenteAxe = readFileSync(axe, 'utf8');
 try {
   const contesto = await browser.newContext({
     viewport: { width: 1400, height: 900 },

@@ -2,14 +2,12 @@
 // from a file with no network, checked against the trace it was made from:
 //   node traccia.test.mjs SCREENSHOT.png PAGE.html TRACE.jsonl [PAGE.html TRACE.jsonl]...
 // The screenshot is of the first page, at a step with a reference.
-// Exits 77 (skipped) when playwright-core, axe-core or Chromium is missing,
-// unless LISTA_BROWSER_OBBLIGATORIO=1 asks for the test to fail instead.
-// Chromium is LISTA_CHROMIUM, else chromium or chromium-browser on the PATH.
-import { accessSync, constants, readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { delimiter, join } from 'node:path';
+// What it needs to start, and how it skips without it, is in avvio.mjs.
+import { readFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import assert from 'node:assert/strict';
+
+import { avviaChromium } from './avvio.mjs';
 
 const [schermata, ...coppie] = process.argv.slice(2);
 if (!schermata || coppie.length === 0 || coppie.length % 2 !== 0) {
@@ -17,46 +15,7 @@ if (!schermata || coppie.length === 0 || coppie.length % 2 !== 0) {
   process.exit(2);
 }
 
-function salta(motivo) {
-  if (process.env.LISTA_BROWSER_OBBLIGATORIO === '1') {
-    console.error(`browser test cannot run: ${motivo}`);
-    process.exit(1);
-  }
-  console.log(`skipped: ${motivo}`);
-  process.exit(77);
-}
-
-function trovaChromium() {
-  if (process.env.LISTA_CHROMIUM) {
-    return process.env.LISTA_CHROMIUM;
-  }
-  for (const cartella of (process.env.PATH || '').split(delimiter)) {
-    for (const nome of ['chromium', 'chromium-browser']) {
-      try {
-        accessSync(join(cartella, nome), constants.X_OK);
-        return join(cartella, nome);
-      } catch {
-        // not here
-      }
-    }
-  }
-  return null;
-}
-
-let chromium;
-let axe;
-try {
-  ({ chromium } = await import('playwright-core'));
-  axe = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-} catch {
-  salta('playwright-core or axe-core is not installed (run npm ci in tests/browser)');
-}
-const eseguibile = trovaChromium();
-if (!eseguibile) {
-  salta('Chromium was not found (Debian: apt-get install chromium, or set LISTA_CHROMIUM)');
-}
-
-const browser = await chromium.launch({ executablePath: eseguibile, headless: true });
+const { browser, axe } = await avviaChromium();
 try {
   for (let c = 0; c < coppie.length; c += 2) {
     await provaPagina(coppie[c], coppie[c + 1], c === 0 ? schermata : null);
