@@ -13,15 +13,15 @@
 
 #include "disegna.h"
 
-namespace {
-
-std::string nomeSvg(std::size_t passo) {
+std::string nomeImmagine(std::size_t passo) {
     std::string numero = std::to_string(passo);
     if (numero.size() < 4) {
         numero.insert(0, 4 - numero.size(), '0');
     }
     return "step-" + numero + ".svg";
 }
+
+namespace {
 
 std::string nelSvg(const std::string& cartella, const std::string& nome) {
     return cartella + (cartella.empty() || cartella.back() == '/' ? "" : "/") + nome;
@@ -124,15 +124,15 @@ std::string rigaListaCorta(const std::vector<NodoFoto>& nodi, std::size_t maxNod
     return riga;
 }
 
-// Checks the --svg folder, changing nothing: an existing one is opened, must
-// be the user's alone, must take a new file, and is listed; a missing one
-// needs its parent. daFare tells that it is missing.
-bool controllaCartella(Registro& registro, bool& daFare, std::vector<std::string>& vecchie,
-                       std::string& errore) {
-    const std::string& percorso = registro.opzioni.cartellaSvg;
+}  // namespace
+
+bool controllaCartellaSvg(CartellaSvg& svg, const std::string& percorso, int copione,
+                          std::string& errore) {
     std::string motivo;
+    bool& daFare = svg.daFare;
+    std::vector<std::string>& vecchie = svg.vecchie;
     daFare = false;
-    if (!apriCartella(registro.cartella, percorso, true, motivo)) {
+    if (!apriCartella(svg.cartella, percorso, true, motivo)) {
         if (errno != ENOENT) {
             errore = "--svg " + percorso + ": " + motivo;
             return false;
@@ -149,19 +149,21 @@ bool controllaCartella(Registro& registro, bool& daFare, std::vector<std::string
         daFare = true;
         return true;
     }
-    if (!cartellaProtetta(registro.cartella, motivo) ||
-        !elencaImmagini(registro.cartella, registro.opzioni.copione, vecchie, motivo)) {
+    if (!cartellaProtetta(svg.cartella, motivo) ||
+        !elencaImmagini(svg.cartella, copione, vecchie, motivo)) {
         errore = "--svg " + percorso + ": " + motivo;
         return false;
     }
     FileNuovo prova;
-    if (!apriFileNuovo(prova, registro.cartella, nomeSvg(0), motivo)) {
+    if (!apriFileNuovo(prova, svg.cartella, nomeImmagine(0), motivo)) {
         errore = "--svg " + percorso + ": cannot write into the folder: " + motivo;
         return false;
     }
     abbandonaFileNuovo(prova);
     return true;
 }
+
+namespace {
 
 // Whether the page would land on a picture's name in the open --svg folder.
 bool paginaTraLeImmagini(const Registro& registro) {
@@ -170,31 +172,31 @@ bool paginaTraLeImmagini(const Registro& registro) {
     dividiPercorso(registro.opzioni.filePagina, cartella, nome);
     struct stat svg {};
     struct stat sua {};
-    return registro.cartella.fd >= 0 && eImmagine(nome) && fstat(registro.cartella.fd, &svg) == 0 &&
-           stat(cartella.c_str(), &sua) == 0 && svg.st_dev == sua.st_dev &&
-           svg.st_ino == sua.st_ino;
+    return registro.svg.cartella.fd >= 0 && eImmagine(nome) &&
+           fstat(registro.svg.cartella.fd, &svg) == 0 && stat(cartella.c_str(), &sua) == 0 &&
+           svg.st_dev == sua.st_dev && svg.st_ino == sua.st_ino;
 }
 
-// Makes the missing --svg folder, or removes the earlier run's pictures.
-bool preparaCartella(Registro& registro, bool daFare, const std::vector<std::string>& vecchie,
-                     std::string& errore) {
-    const std::string& percorso = registro.opzioni.cartellaSvg;
+}  // namespace
+
+bool preparaCartellaSvg(CartellaSvg& svg, const std::string& percorso, std::string& errore) {
     std::string motivo;
-    if (daFare) {
+    if (svg.daFare) {
         // Writable by the user alone, whatever the umask, so that the next
         // run accepts it (see cartellaProtetta).
         if (mkdir(percorso.c_str(), 0755) != 0) {
             errore = "--svg " + percorso + ": cannot make the folder: " + std::strerror(errno);
             return false;
         }
-        if (!apriCartella(registro.cartella, percorso, true, motivo)) {
+        if (!apriCartella(svg.cartella, percorso, true, motivo)) {
             errore = "--svg " + percorso + ": " + motivo;
             return false;
         }
+        svg.daFare = false;
         return true;
     }
-    for (const std::string& nome : vecchie) {
-        if (unlinkat(registro.cartella.fd, nome.c_str(), 0) != 0 && errno != ENOENT) {
+    for (const std::string& nome : svg.vecchie) {
+        if (unlinkat(svg.cartella.fd, nome.c_str(), 0) != 0 && errno != ENOENT) {
             errore = "--svg " + percorso;
             errore.append(": cannot remove ")
                 .append(nome)
@@ -205,8 +207,6 @@ bool preparaCartella(Registro& registro, bool daFare, const std::vector<std::str
     }
     return true;
 }
-
-}  // namespace
 
 bool registroAttivo(const Registro& registro) {
     return !registro.opzioni.cartellaSvg.empty() || !registro.opzioni.filePagina.empty();
@@ -219,10 +219,9 @@ bool registraAncora(const Registro& registro) {
 bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::string& errore) {
     registro.opzioni = opzioni;
     registro.memoria.limitePersi = std::max<std::size_t>(opzioni.maxNodi, 2);
-    bool daFare = false;
-    std::vector<std::string> vecchie;
-    if (!opzioni.cartellaSvg.empty() && !controllaCartella(registro, daFare, vecchie, errore)) {
-        chiudiCartella(registro.cartella);
+    if (!opzioni.cartellaSvg.empty() &&
+        !controllaCartellaSvg(registro.svg, opzioni.cartellaSvg, opzioni.copione, errore)) {
+        chiudiCartella(registro.svg.cartella);
         return false;
     }
     // A page inside the --svg folder that is still to be made is opened once
@@ -230,33 +229,34 @@ bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::strin
     std::string cartellaPagina;
     std::string nomePagina;
     dividiPercorso(opzioni.filePagina, cartellaPagina, nomePagina);
-    const bool paginaDopo = daFare && !opzioni.filePagina.empty() &&
+    const bool paginaDopo = registro.svg.daFare && !opzioni.filePagina.empty() &&
                             stessoPercorso(cartellaPagina, opzioni.cartellaSvg);
     if (!opzioni.filePagina.empty()) {
         std::string motivo;
         if (paginaTraLeImmagini(registro) || (paginaDopo && eImmagine(nomePagina))) {
             errore = "--html " + opzioni.filePagina + ": a picture's name in the --svg folder " +
                      opzioni.cartellaSvg + ", where the page would replace a picture";
-            chiudiCartella(registro.cartella);
+            chiudiCartella(registro.svg.cartella);
             return false;
         }
         if (!paginaDopo && !apriFileNuovo(registro.filePagina, opzioni.filePagina, motivo)) {
             errore = "--html " + opzioni.filePagina + ": cannot write the file: " + motivo;
-            chiudiCartella(registro.cartella);
+            chiudiCartella(registro.svg.cartella);
             return false;
         }
     }
     // Everything is checked and open: only now is the disk changed.
-    if (!opzioni.cartellaSvg.empty() && !preparaCartella(registro, daFare, vecchie, errore)) {
+    if (!opzioni.cartellaSvg.empty() &&
+        !preparaCartellaSvg(registro.svg, opzioni.cartellaSvg, errore)) {
         abbandonaFileNuovo(registro.filePagina);
-        chiudiCartella(registro.cartella);
+        chiudiCartella(registro.svg.cartella);
         return false;
     }
     if (paginaDopo) {
         std::string motivo;
         if (!apriFileNuovo(registro.filePagina, opzioni.filePagina, motivo)) {
             errore = "--html " + opzioni.filePagina + ": cannot write the file: " + motivo;
-            chiudiCartella(registro.cartella);
+            chiudiCartella(registro.svg.cartella);
             rmdir(opzioni.cartellaSvg.c_str());
             return false;
         }
@@ -291,9 +291,9 @@ void registraPasso(Registro& registro, const NodoLista* testa, const std::vector
     registro.valorePrima = passo.valore;
     const std::string svg = disegnaPasso(foto, didascalia, maxNodi);
     if (!registro.opzioni.cartellaSvg.empty() && registro.erroreScrittura.empty()) {
-        const std::string nome = nomeSvg(registro.passi);
+        const std::string nome = nomeImmagine(registro.passi);
         std::string motivo;
-        if (!scriviFileIntero(registro.cartella, nome, svg, motivo)) {
+        if (!scriviFileIntero(registro.svg.cartella, nome, svg, motivo)) {
             registro.erroreScrittura =
                 "cannot write " + nelSvg(registro.opzioni.cartellaSvg, nome) + ": " + motivo;
         }
@@ -333,7 +333,7 @@ bool chiudiRegistro(Registro& registro, std::string& errore) {
             registro.erroreDetto = false;
         }
     }
-    chiudiCartella(registro.cartella);
+    chiudiCartella(registro.svg.cartella);
     if (!registro.erroreScrittura.empty()) {
         errore = registro.erroreScrittura;
         return false;

@@ -26,6 +26,30 @@ struct OpzioniRegistro {
     int copione = -1;
 };
 
+// The name of step passo's picture: step-NNNN.svg, four digits at least.
+std::string nomeImmagine(std::size_t passo);
+
+// An --svg folder between its check and its preparation.
+struct CartellaSvg {
+    Cartella cartella;                 // open once it exists
+    bool daFare = false;               // it is missing, and its parent takes it
+    std::vector<std::string> vecchie;  // the pictures an earlier run left in it
+};
+
+// Checks an --svg folder, changing nothing: an existing one (its own name no
+// link) is opened, must be the user's alone (see cartellaProtetta), must take
+// a new file, and may hold under the pictures' names only regular files and
+// links, the script (the open descriptor copione, -1 for none) not among
+// them; a missing one needs its parent. Returns false, with a message for the
+// user in errore, when it is refused.
+bool controllaCartellaSvg(CartellaSvg& svg, const std::string& percorso, int copione,
+                          std::string& errore);
+
+// After controllaCartellaSvg: makes the missing folder (its parent is not
+// made, so that a mistyped path is refused), or removes the pictures an
+// earlier run left in it; nothing else in it is touched.
+bool preparaCartellaSvg(CartellaSvg& svg, const std::string& percorso, std::string& errore);
+
 // What the producer says of one step: the command written on line riga
 // (riga 0 and an empty comando for the start), its result line (empty when
 // it gives none), the note it gave the learner (empty when none), the node
@@ -46,7 +70,7 @@ struct Registro {
     OpzioniRegistro opzioni;
     MemoriaFoto memoria;          // identities and the previous step's snapshot
     DatiPagina pagina;            // what the page will show; filled with --html only
-    Cartella cartella;            // the --svg folder, open from apriRegistro on
+    CartellaSvg svg;              // the --svg folder, open from apriRegistro on
     FileNuovo filePagina;         // the page's new file, opened by apriRegistro
     std::size_t passi = 0;        // steps recorded, the start included
     bool fermato = false;         // a command past maxPassi came, and was not recorded

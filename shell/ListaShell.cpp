@@ -332,7 +332,7 @@ int main(int argc, char** argv) {
     if (!lavoro.partito) {
         // No command ran: an earlier page stays as it was.
         abbandonaFileNuovo(registro.filePagina);
-        chiudiCartella(registro.cartella);
+        chiudiCartella(registro.svg.cartella);
         return stato;
     }
     if (!chiudiRegistro(registro, errore)) {

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "leggi_traccia.h"
+#include "registra.h"
 #include "scrittura.h"
 #include "traccia.h"
 
@@ -267,24 +268,6 @@ std::string leggiFile(const std::string& nome) {
     return testo.str();
 }
 
-// Whether a file name is one of the pictures: step-NNNN.svg, four digits at
-// least.
-bool eImmagine(const std::string& nome) {
-    if (nome.size() < 13 || nome.compare(0, 5, "step-") != 0 || !finisceCon(nome, ".svg")) {
-        return false;
-    }
-    return std::all_of(nome.begin() + 5, nome.end() - 4,
-                       [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string nomeSvg(std::size_t passo) {
-    std::string numero = std::to_string(passo);
-    if (numero.size() < 4) {
-        numero.insert(0, 4 - numero.size(), '0');
-    }
-    return "step-" + numero + ".svg";
-}
-
 // An output file (--json, --html), opened before anything runs: the bytes go
 // to a temporary file beside it, renamed into place at the end (see
 // figure/scrittura.h), so that a run that stops early leaves it as it was.
@@ -328,64 +311,15 @@ bool concludiUscita(Uscita& uscita, const std::string& nome, std::string_view te
     return false;
 }
 
-// The --svg folder, held open from the start.
-struct CartellaSvg {
-    Cartella cartella;
-    CartellaSvg() = default;
-    CartellaSvg(const CartellaSvg&) = delete;
-    CartellaSvg& operator=(const CartellaSvg&) = delete;
-    ~CartellaSvg() { chiudiCartella(cartella); }
+// The --svg folder, checked and held open from the start, made or emptied
+// of an earlier run's pictures only once there are pictures to write.
+struct CartellaAperta {
+    CartellaSvg svg;
+    CartellaAperta() = default;
+    CartellaAperta(const CartellaAperta&) = delete;
+    CartellaAperta& operator=(const CartellaAperta&) = delete;
+    ~CartellaAperta() { chiudiCartella(svg.cartella); }
 };
-
-// Makes the --svg folder (not its parent), or, in one that only this user
-// can change, removes the pictures of an earlier run; nothing else in it is
-// touched. Then checks that it takes a new file.
-bool preparaCartella(CartellaSvg& svg, const std::string& percorso, std::string& messaggio) {
-    std::string motivo;
-    if (!apriCartella(svg.cartella, percorso, true, motivo)) {
-        if (errno != ENOENT) {
-            messaggio = "--svg " + percorso + ": " + motivo;
-            return false;
-        }
-        if (mkdir(percorso.c_str(), 0755) != 0) {
-            messaggio = "--svg " + percorso + ": cannot make the folder: " + std::strerror(errno);
-            return false;
-        }
-        if (!apriCartella(svg.cartella, percorso, true, motivo)) {
-            messaggio = "--svg " + percorso + ": " + motivo;
-            return false;
-        }
-    } else {
-        if (!cartellaProtetta(svg.cartella, motivo)) {
-            messaggio = "--svg " + percorso + ": " + motivo;
-            return false;
-        }
-        std::error_code codice;
-        std::vector<std::string> vecchie;
-        for (const fs::directory_entry& voce : fs::directory_iterator(percorso, codice)) {
-            if (eImmagine(voce.path().filename().string())) {
-                vecchie.push_back(voce.path().filename().string());
-            }
-        }
-        for (const std::string& nome : vecchie) {
-            if (unlinkat(svg.cartella.fd, nome.c_str(), 0) != 0 && errno != ENOENT) {
-                messaggio = "--svg " + percorso;
-                messaggio.append(": cannot remove ")
-                    .append(nome)
-                    .append(": ")
-                    .append(std::strerror(errno));
-                return false;
-            }
-        }
-    }
-    FileNuovo prova;
-    if (!apriFileNuovo(prova, svg.cartella, nomeSvg(0), motivo)) {
-        messaggio = "--svg " + percorso + ": cannot write into the folder: " + motivo;
-        return false;
-    }
-    abbandonaFileNuovo(prova);
-    return true;
-}
 
 bool scriviFile(const std::string& nome, const std::string& testo, std::string& messaggio) {
     std::ofstream file(nome, std::ios::binary | std::ios::trunc);
@@ -577,7 +511,7 @@ int traccia(int argc, char** argv) {
     std::string messaggio;
     Uscita uscitaJson;
     Uscita uscitaPagina;
-    CartellaSvg svg;
+    CartellaAperta svg;
     if (!opzioni.fileJson.empty() &&
         !apriUscita(uscitaJson, "--json", opzioni.fileJson, messaggio)) {
         return errore(messaggio);
@@ -586,7 +520,8 @@ int traccia(int argc, char** argv) {
         !apriUscita(uscitaPagina, "--html", opzioni.filePagina, messaggio)) {
         return errore(messaggio);
     }
-    if (!opzioni.cartellaSvg.empty() && !preparaCartella(svg, opzioni.cartellaSvg, messaggio)) {
+    if (!opzioni.cartellaSvg.empty() &&
+        !controllaCartellaSvg(svg.svg, opzioni.cartellaSvg, -1, messaggio)) {
         return errore(messaggio);
     }
 
@@ -764,11 +699,14 @@ int traccia(int argc, char** argv) {
         }
         if (!opzioni.cartellaSvg.empty()) {
             const std::vector<std::string> figure = disegnaTraccia(traccia, opzioni.maxNodi, true);
+            if (!preparaCartellaSvg(svg.svg, opzioni.cartellaSvg, messaggio)) {
+                return errore(messaggio);
+            }
             for (std::size_t i = 0; i < figure.size(); ++i) {
-                if (!scriviFileIntero(svg.cartella, nomeSvg(i), figure[i], motivo)) {
+                if (!scriviFileIntero(svg.svg.cartella, nomeImmagine(i), figure[i], motivo)) {
                     return errore("cannot write " +
-                                  (fs::path(opzioni.cartellaSvg) / nomeSvg(i)).string() + ": " +
-                                  motivo);
+                                  (fs::path(opzioni.cartellaSvg) / nomeImmagine(i)).string() +
+                                  ": " + motivo);
                 }
             }
         }

@@ -569,6 +569,15 @@ def caso_errato(t):
                            text=True, timeout=120)
     verifica(esito.returncode == 2 and not os.path.exists(os.path.join(t.cartella, "errato.html")),
              "no page left behind")
+    # An --svg folder keeps an earlier run's pictures when the sources do not compile.
+    vecchie = os.path.join(t.cartella, "vecchie")
+    os.mkdir(vecchie, 0o755)
+    with open(os.path.join(vecchie, "step-0000.svg"), "w", encoding="utf-8") as f:
+        f.write("<svg/>")
+    esito = subprocess.run([t.programma, "--svg", "vecchie", "errato.cpp"], cwd=t.cartella,
+                           capture_output=True, text=True, timeout=120)
+    verifica(esito.returncode == 2 and os.listdir(vecchie) == ["step-0000.svg"],
+             "the earlier pictures stay: %d %r" % (esito.returncode, os.listdir(vecchie)))
     # A program built without debugging information: status 2, saying how to build it.
     esito = subprocess.run([t.programma, "--json", "vero.jsonl", "--", shutil.which("true")],
                            cwd=t.cartella, capture_output=True, text=True, timeout=120)
