@@ -685,6 +685,16 @@ std::string dato(Funzione f, Tipo t, const Risultato& r) {
     }
 }
 
+// A list that the call closed into a cycle shows the values up to where it
+// comes back, then an ellipsis.
+std::string datoOttenuto(Funzione f, const Controesempio& c) {
+    std::string s = dato(f, c.tipo, c.ottenuto);
+    if (c.tipo == Tipo::lista && c.motivo.compare(0, 20, "the list has a cycle") == 0) {
+        s.insert(s.size() - 1, c.ottenuto.lista.empty() ? "..." : " ...");
+    }
+    return s;
+}
+
 std::string posto(const Verdetto& v, const std::vector<std::string>& sorgenti) {
     const std::string& file = sorgenti[v.definizione.sorgente];
     return v.definizione.riga > 0 ? file + ":" + std::to_string(v.definizione.riga) : file;
@@ -708,7 +718,7 @@ void scriviTesto(const std::vector<Verdetto>& verdetti, const std::vector<std::s
         } else if (c.tipo == Tipo::tempo) {
             riga += "did not return";
         } else {
-            riga += "gave " + dato(f, c.tipo, c.ottenuto) + ", expected " + dato(f, c.tipo, att);
+            riga += "gave " + datoOttenuto(f, c) + ", expected " + dato(f, c.tipo, att);
         }
         std::printf("%s\n%s: note: %s\n", riga.c_str(), posto(v, sorgenti).c_str(),
                     c.motivo.c_str());

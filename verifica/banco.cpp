@@ -158,8 +158,11 @@ std::string diversiValori(const std::vector<int>& ottenuti, const std::vector<in
                    testo(ottenuti[i]) + ", expected " + testo(attesi[i]);
         }
     }
-    return "the values differ: the list has " + testo(static_cast<long long>(ottenuti.size())) +
-           " values, expected " + testo(static_cast<long long>(attesi.size()));
+    const auto valori = [](std::size_t n) {
+        return testo(static_cast<long long>(n)) + (n == 1 ? " value" : " values");
+    };
+    return "the values differ: the list has " + valori(ottenuti.size()) + ", expected " +
+           valori(attesi.size());
 }
 
 Esito esegui(Funzione f, const Caso& c) {
