@@ -167,17 +167,9 @@ TracciaCaso tracciaCaso(const StrumentiTraccia& strumenti, const std::vector<std
         }
     }
     // The library first, so that its file is the one the tracer reads as the
-    // library's; the learner's functions win over its own, which are weak.
-    const std::string libreria = (qui / "liblista_traccia_debole.a").string();
-    Esecuzione indebolisci;
-    indebolisci.argomenti = {"objcopy", "--weaken", strumenti.libreria, libreria};
-    indebolisci.errori = (qui / "objcopy.txt").string();
-    indebolisci.limiti.secondi = 60;
-    indebolisci.ambiente = ambientePulito(qui.string(), {});
-    if (esegui(indebolisci) != 0) {
-        return senza(nome, "objcopy (binutils) could not prepare the library: " +
-                               ultimaRiga(leggiFile(indebolisci.errori)));
-    }
+    // library's; the learner's functions take the place of its own, which are
+    // weak.
+    const std::string& libreria = strumenti.libreria;
     // Named after the function: the trace's page is titled by it.
     const std::string eseguibile = (qui / nome).string();
     Esecuzione compila;
