@@ -135,7 +135,7 @@ bool copia(const fs::path& da, const fs::path& a, std::vector<std::string>& sorg
             return false;
         }
         if (eSorgente(a.filename().string())) {
-            sorgenti.push_back(fs::relative(a, base).string());
+            sorgenti.push_back(fs::relative(a, base / "consegna").string());
         }
         return true;
     }
@@ -211,15 +211,19 @@ Esito verificaUna(const OpzioniClasse& opzioni, const std::string& nome, const f
         return esito;
     }
     std::sort(sorgenti.begin(), sorgenti.end());
+    // Run from the copy of the submission, so that its files keep their own
+    // names in the verdicts.
     std::vector<std::string> comando = {fs::canonical("/proc/self/exe", codice).string(), "--json",
-                                        "esito.json", "--html", "pagina.html"};
+                                        "../esito.json", "--html", "../pagina.html"};
     comando.insert(comando.end(), opzioni.inoltro.begin(), opzioni.inoltro.end());
     comando.insert(comando.end(), sorgenti.begin(), sorgenti.end());
     const std::string cartella = lavoro.string();
     Esecuzione esecuzione;
     esecuzione.argomenti =
-        bwrap.empty() ? comando : comandoIsolato(bwrap, comando, cartella, letture());
-    esecuzione.cartella = cartella;
+        bwrap.empty()
+            ? comando
+            : comandoIsolato(bwrap, comando, cartella, (lavoro / "consegna").string(), letture());
+    esecuzione.cartella = (lavoro / "consegna").string();
     esecuzione.uscita = (lavoro / "uscita.txt").string();
     esecuzione.errori = (lavoro / "errori.txt").string();
     esecuzione.limiti.secondi = opzioni.secondi;

@@ -148,7 +148,7 @@ int esegui(const Esecuzione& esecuzione) {
 
 std::vector<std::string> comandoIsolato(const std::string& bwrap,
                                         const std::vector<std::string>& comando,
-                                        const std::string& scratch,
+                                        const std::string& scratch, const std::string& cartella,
                                         const std::vector<std::string>& letture) {
     std::vector<std::string> argomenti = {bwrap,           "--unshare-all", "--die-with-parent",
                                           "--new-session", "--cap-drop",    "ALL"};
@@ -175,7 +175,7 @@ std::vector<std::string> comandoIsolato(const std::string& bwrap,
     for (const std::string& percorso : letture) {
         argomenti.insert(argomenti.end(), {"--ro-bind", percorso, percorso});
     }
-    argomenti.insert(argomenti.end(), {"--bind", scratch, scratch, "--chdir", scratch, "--"});
+    argomenti.insert(argomenti.end(), {"--bind", scratch, scratch, "--chdir", cartella, "--"});
     argomenti.insert(argomenti.end(), comando.begin(), comando.end());
     return argomenti;
 }
@@ -189,7 +189,7 @@ bool isolamentoFunziona(const std::string& bwrap, std::string& motivo) {
         return false;
     }
     Esecuzione prova;
-    prova.argomenti = comandoIsolato(bwrap, {"/bin/true"}, cartella, {});
+    prova.argomenti = comandoIsolato(bwrap, {"/bin/true"}, cartella, cartella, {});
     prova.errori = cartella + "/errori";
     prova.limiti.secondi = 30;
     prova.ambiente = ambientePulito(cartella, {});

@@ -13,10 +13,13 @@
 // its process group are killed; the others are setrlimit's (0: no limit).
 struct Limiti {
     double secondi = 120;
-    unsigned long cpu = 120;            // RLIMIT_CPU, seconds
-    unsigned long memoria = 4UL << 30;  // RLIMIT_AS, bytes
-    unsigned long file = 256UL << 20;   // RLIMIT_FSIZE, bytes
-    unsigned long processi = 4096;      // RLIMIT_NPROC
+    unsigned long cpu = 120;  // RLIMIT_CPU, seconds
+    // RLIMIT_AS, bytes. 0 for a run of ListaVerifica itself: the sanitizers
+    // of its checks reserve their shadow memory up front, far beyond any
+    // limit of the address space, and its checks bound memory their own way.
+    unsigned long memoria = 0;
+    unsigned long file = 256UL << 20;  // RLIMIT_FSIZE, bytes
+    unsigned long processi = 4096;     // RLIMIT_NPROC
 };
 
 // How a program is run.
@@ -43,11 +46,12 @@ std::string cercaNelPath(const std::string& nome);
 
 // The command that runs comando inside bubblewrap (the program bwrap): every
 // namespace unshared (no network), the system's folders and each of letture
-// bound read-only, scratch bound read-write and the working folder, a fresh
-// /tmp, /proc and /dev, and the sandbox killed with its parent.
+// bound read-only, scratch bound read-write, cartella (in scratch) the
+// working folder, a fresh /tmp, /proc and /dev, and the sandbox killed with
+// its parent.
 std::vector<std::string> comandoIsolato(const std::string& bwrap,
                                         const std::vector<std::string>& comando,
-                                        const std::string& scratch,
+                                        const std::string& scratch, const std::string& cartella,
                                         const std::vector<std::string>& letture);
 
 // True when bwrap can make a sandbox here: it runs /bin/true in one, as

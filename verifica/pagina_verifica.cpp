@@ -82,24 +82,46 @@ bool sbagliata(const json& funzione) {
            campo(funzione, "controesempio").is_object();
 }
 
-// What the case gave, against what it should have: the words after the call.
-std::string confronto(const json& caso) {
-    const json& atteso = campo(caso, "atteso");
-    const json& ottenuto = campo(caso, "ottenuto");
-    const std::string tipo = stringa(caso, "tipo");
-    if (!ottenuto.is_object()) {
-        return tipo == "tempo" ? "did not return" : "crashed";
-    }
+// What a call gave, in the words of its kind of failure, as ListaVerifica
+// prints it.
+std::string dato(const std::string& nome, const std::string& tipo, const json& r,
+                 const std::string& motivo) {
     if (tipo == "valore") {
-        return "gave valore " + testoValore(campo(ottenuto, "valore")) + ", expected " +
-               testoValore(campo(atteso, "valore"));
+        return "valore " + testoValore(campo(r, "valore"));
     }
     if (tipo == "ritorna") {
-        return "returned " + testoValore(campo(ottenuto, "ritorna")) + ", expected " +
-               testoValore(campo(atteso, "ritorna"));
+        const json& ritorna = campo(r, "ritorna");
+        if (nome == "ribaltaRicorsivo") {
+            return std::string("returned ") +
+                   (ritorna == "lista" ? "the reference it was given" : "another reference");
+        }
+        return "returned " + testoValore(ritorna);
     }
-    return "gave " + testoLista(campo(ottenuto, "lista")) + ", expected " +
-           testoLista(campo(atteso, "lista"));
+    std::string lista = testoLista(campo(r, "lista"));
+    // A list that the call closed into a cycle: the values up to where it
+    // comes back, then an ellipsis.
+    if (tipo == "lista" && motivo.rfind("the list has a cycle", 0) == 0) {
+        lista.insert(lista.size() - 1, campo(r, "lista").empty() ? "..." : " ...");
+    }
+    if (tipo == "memoria") {
+        return lista + " allocating " + campo(r, "allocati").dump() + " and freeing " +
+               campo(r, "liberati").dump();
+    }
+    return lista;
+}
+
+// What the case gave, against what it should have: the words after the call.
+std::string confronto(const std::string& nome, const json& caso) {
+    const std::string tipo = stringa(caso, "tipo");
+    if (tipo == "crash") {
+        return "crashed";
+    }
+    if (tipo == "tempo" || !campo(caso, "ottenuto").is_object()) {
+        return "did not return";
+    }
+    const std::string motivo = stringa(caso, "motivo");
+    return "gave " + dato(nome, tipo, campo(caso, "ottenuto"), motivo) + ", expected " +
+           dato(nome, tipo, campo(caso, "atteso"), motivo);
 }
 
 // The picture of a list of values, as the shell draws one, with caption.
@@ -234,8 +256,9 @@ std::string chiamataCaso(const json& funzione) {
     const Firma* firma = firmaDi(nome);
     std::string testo = nome + "(lista";
     if (firma != nullptr && firma->valore) {
-        testo += firma->valorePerRif ? std::string(", valore")
-                                     : ", " + testoValore(campo(argomenti, "valore"));
+        testo += firma->valorePerRif && nome != "esiste"
+                     ? std::string(", valore")
+                     : ", " + testoValore(campo(argomenti, "valore"));
     }
     if (firma != nullptr && firma->pos) {
         testo += ", " + testoValore(campo(argomenti, "pos"));
@@ -244,21 +267,21 @@ std::string chiamataCaso(const json& funzione) {
 }
 
 std::string rigaVerdetto(const json& funzione) {
-    const std::string dove =
-        stringa(funzione, "file") + ":" + campo(funzione, "riga").dump() + ": ";
+    const json& riga = campo(funzione, "riga");
+    const std::string dove = stringa(funzione, "file") +
+                             (riga.is_number_integer() ? ":" + riga.dump() : std::string()) + ": ";
     const std::string nome = stringa(funzione, "nome");
     if (!sbagliata(funzione)) {
         return dove + nome + " is right (" + campo(funzione, "casi").dump() + " cases)";
     }
     const json& caso = campo(funzione, "controesempio");
-    std::string riga = dove + nome + " is wrong: " + chiamataCaso(funzione) + " on " +
-                       testoLista(campo(caso, "lista"));
+    std::string testo = dove + nome + " is wrong: " + chiamataCaso(funzione) + " on " +
+                        testoLista(campo(caso, "lista"));
     const Firma* firma = firmaDi(nome);
-    const json& valore = campo(campo(caso, "argomenti"), "valore");
-    if (firma != nullptr && firma->valorePerRif && !valore.is_null()) {
-        riga += " with valore " + testoValore(valore);
+    if (firma != nullptr && firma->valorePerRif && nome != "esiste") {
+        testo += " with valore " + testoValore(campo(campo(caso, "argomenti"), "valore"));
     }
-    return riga + " " + confronto(caso);
+    return testo + " " + confronto(nome, caso);
 }
 
 std::string ancoraFunzione(const std::string& nome) { return "funzione-" + nome; }

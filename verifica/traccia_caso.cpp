@@ -110,10 +110,16 @@ std::string programmaCaso(const json& funzione) {
     for (std::size_t i = lista.is_array() ? lista.size() : 0; i > 0; --i) {
         testo += "    lista = new NodoLista{" + letterale(lista[i - 1]) + ", lista};\n";
     }
-    const std::string chiamata = chiamataCaso(funzione);
-    const bool perRif = chiamata.find(", valore") != std::string::npos;
+    // The functions that take valore by reference get a variable: esiste
+    // reads it, the Estr ones leave it or write it.
+    std::string chiamata = chiamataCaso(funzione);
+    const bool perRif =
+        nome == "esiste" || nome == "EstrTesta" || nome == "EstrCoda" || nome == "EstrPos";
     if (perRif) {
         testo += "    int valore = " + letterale(campo(argomenti, "valore")) + ";\n";
+        chiamata = nome + "(lista, valore" +
+                   (nome == "EstrPos" ? ", " + letterale(campo(argomenti, "pos")) : std::string()) +
+                   ")";
     }
     testo += "    " + chiamata + ";\n    return 0;\n}\n";
     return testo;
