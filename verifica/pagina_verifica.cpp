@@ -85,7 +85,7 @@ bool sbagliata(const json& funzione) {
 // What a call gave, in the words of its kind of failure, as ListaVerifica
 // prints it.
 std::string dato(const std::string& nome, const std::string& tipo, const json& r,
-                 const std::string& motivo) {
+                 const std::string& motivo, bool ottenuto) {
     if (tipo == "valore") {
         return "valore " + testoValore(campo(r, "valore"));
     }
@@ -100,7 +100,7 @@ std::string dato(const std::string& nome, const std::string& tipo, const json& r
     std::string lista = testoLista(campo(r, "lista"));
     // A list that the call closed into a cycle: the values up to where it
     // comes back, then an ellipsis.
-    if (tipo == "lista" && motivo.rfind("the list has a cycle", 0) == 0) {
+    if (ottenuto && tipo == "lista" && motivo.rfind("the list has a cycle", 0) == 0) {
         lista.insert(lista.size() - 1, campo(r, "lista").empty() ? "..." : " ...");
     }
     if (tipo == "memoria") {
@@ -120,8 +120,8 @@ std::string confronto(const std::string& nome, const json& caso) {
         return "did not return";
     }
     const std::string motivo = stringa(caso, "motivo");
-    return "gave " + dato(nome, tipo, campo(caso, "ottenuto"), motivo) + ", expected " +
-           dato(nome, tipo, campo(caso, "atteso"), motivo);
+    return "gave " + dato(nome, tipo, campo(caso, "ottenuto"), motivo, true) + ", expected " +
+           dato(nome, tipo, campo(caso, "atteso"), motivo, false);
 }
 
 // The picture of a list of values, as the shell draws one, with caption.
