@@ -465,10 +465,17 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
     if (mkdtemp(lavoro.data()) == nullptr) {
         return fallisci(std::string("cannot make a scratch folder: ") + std::strerror(errno));
     }
+    // Ctrl-C stops the submission being checked, removes the scratch folder
+    // and ends with 128 + the signal's number, writing no summary.
+    prendiSegnali();
     std::vector<Esito> esiti;
     for (std::size_t i = 0; i < consegne.size(); ++i) {
         const fs::path qui = fs::path(lavoro) / std::to_string(i);
         Esito esito = verificaUna(opzioni, consegne[i], qui, bwrap);
+        if (segnalePreso() != 0) {
+            fs::remove_all(lavoro, codice);
+            return 128 + segnalePreso();
+        }
         if (!pagine.empty()) {
             std::string testo = esito.stato == Esito::Stato::verificata
                                     ? leggiFile((qui / "pagina.html").string())

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,10 @@ std::string cercaNelPath(const std::string& nome) {
 }
 
 namespace {
+
+volatile std::sig_atomic_t segnale = 0;
+
+void prendi(int numero) { segnale = numero; }
 
 void limita(int risorsa, unsigned long valore) {
     if (valore == 0) {
@@ -130,11 +135,12 @@ int esegui(const Esecuzione& esecuzione) {
         if (fatto < 0 && errno != EINTR) {
             return -1;
         }
-        if (std::chrono::steady_clock::now() - inizio >
-            std::chrono::duration<double>(esecuzione.limiti.secondi)) {
+        const bool scaduto = std::chrono::steady_clock::now() - inizio >
+                             std::chrono::duration<double>(esecuzione.limiti.secondi);
+        if (segnale != 0 || scaduto) {
             kill(-figlio, SIGKILL);
             waitpid(figlio, &stato, 0);
-            return 124;
+            return segnale != 0 ? 128 + segnale : 124;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -145,6 +151,17 @@ int esegui(const Esecuzione& esecuzione) {
     }
     return WIFSIGNALED(stato) ? 128 + WTERMSIG(stato) : -1;
 }
+
+void prendiSegnali() {
+    struct sigaction azione {};
+    azione.sa_handler = prendi;
+    sigemptyset(&azione.sa_mask);
+    for (const int numero : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(numero, &azione, nullptr);
+    }
+}
+
+int segnalePreso() { return segnale; }
 
 std::vector<std::string> comandoIsolato(const std::string& bwrap,
                                         const std::vector<std::string>& comando,

@@ -1,13 +1,15 @@
 // The page of a check (ListaVerifica --html), in headless Chromium driven by
 // playwright-core, opened from a file with no network:
-//   node verifica.test.mjs SCREENSHOT.png RESULT.json PAGE.html [NO-TRACE.html]
+//   node verifica.test.mjs SCREENSHOT.png RESULT.json PAGE.html [NO-TRACE.html [SUMMARY.html]]
 // RESULT.json is the check's result the page was made from. Each wrong
 // function has its section, its line as ListaVerifica prints it, the two
 // pictures and its trace, whose first step is the call of that function in
 // the learner's file; every inline style and script, in the page and in the
 // traces inside it, is one its policy names by its hash; axe-core finds
 // nothing at 1280 and 390 px. NO-TRACE.html, made where the tracer cannot
-// run, says why there is no trace and keeps the rest.
+// run, says why there is no trace and keeps the rest. SUMMARY.html is the
+// summary of a teacher's run (--classe): each row links a page that is
+// there, the policy holds, axe-core finds nothing at 1280 and 390 px.
 // What it needs to start, and how it skips without it, is in avvio.mjs.
 import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
@@ -16,9 +18,9 @@ import assert from 'node:assert/strict';
 
 import { avviaChromium } from './avvio.mjs';
 
-const [schermata, fileEsito, pagina, senzaTraccia] = process.argv.slice(2);
+const [schermata, fileEsito, pagina, senzaTraccia, riepilogo] = process.argv.slice(2);
 if (!schermata || !fileEsito || !pagina) {
-  console.error('usage: node verifica.test.mjs SCREENSHOT.png RESULT.json PAGE.html [NO-TRACE.html]');
+  console.error('usage: node verifica.test.mjs SCREENSHOT.png RESULT.json PAGE.html [NO-TRACE.html [SUMMARY.html]]');
   process.exit(2);
 }
 const esito = JSON.parse(readFileSync(fileEsito, 'utf8'));
@@ -31,6 +33,9 @@ try {
   await provaPagina();
   if (senzaTraccia) {
     await provaSenzaTraccia();
+  }
+  if (riepilogo) {
+    await provaRiepilogo();
   }
 } finally {
   await browser.close();
@@ -160,4 +165,36 @@ async function provaSenzaTraccia() {
   assert.deepEqual(risultato.violations.map((x) => x.id), [], 'axe-core on the page without traces');
   assert.deepEqual(errori, []);
   console.log(`${senzaTraccia}: no trace, said why, the rest kept`);
+}
+
+async function provaRiepilogo() {
+  const html = readFileSync(riepilogo, 'utf8');
+  for (const larghezza of [1280, 390]) {
+    const { page, errori } = await apri(riepilogo, larghezza);
+    const politica = await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute('content');
+    assert.doesNotMatch(politica, /unsafe-inline/);
+    for (const [genere, hash] of hashDi(html)) {
+      assert.ok(politica.includes(`'sha256-${hash}'`), `the summary's policy names the ${genere} sha256-${hash}`);
+    }
+    assert.equal(await page.locator('script').count(), 0, 'the summary runs no script');
+    // Each submission's row links its page, which is there.
+    const righe = page.locator('#tabella tbody tr');
+    assert.ok(await righe.count() >= 3, 'a row for each submission');
+    for (const a of await page.locator('#tabella tbody th a').all()) {
+      const href = await a.getAttribute('href');
+      readFileSync(new URL(href, pathToFileURL(riepilogo)));
+    }
+    assert.ok(await page.locator('#tabella td.non-compila', { hasText: 'does not compile' }).count() >= 1,
+      'a submission that does not compile says so');
+    assert.ok(await page.locator('#tabella td.sbagliata a[href*="#funzione-"]').count() >= 1,
+      'a wrong function links its section');
+    await page.evaluate(sorgenteAxe);
+    const risultato = await page.evaluate(() => window.axe.run(document));
+    assert.deepEqual(risultato.violations.map((x) => `${x.id}: ${x.nodes.map((n) => n.target).join(' ')}`), [],
+      `axe-core on the summary at ${larghezza} px`);
+    const larga = await page.evaluate(() => document.documentElement.scrollWidth);
+    assert.ok(larga <= larghezza, `the summary is ${larga} px wide at ${larghezza} px`);
+    assert.deepEqual(errori, []);
+  }
+  console.log(`${riepilogo}: the rows, their links, the policy and axe-core`);
 }
