@@ -122,6 +122,22 @@ std::string primeRighe(const std::string& testo, std::size_t quante) {
     return risultato;
 }
 
+// The line of a tool's messages that says what is wrong: the first error,
+// else the first line.
+std::string rigaErrore(const std::string& testo) {
+    std::istringstream righe(testo);
+    std::string prima;
+    for (std::string riga; std::getline(righe, riga);) {
+        if (riga.find("error") != std::string::npos) {
+            return riga;
+        }
+        if (prima.empty()) {
+            prima = riga;
+        }
+    }
+    return prima;
+}
+
 // Copies a submission into its scratch folder: regular files and folders
 // only, so that a link cannot make the run read what it points to.
 bool copia(const fs::path& da, const fs::path& a, std::vector<std::string>& sorgenti,
@@ -344,7 +360,7 @@ void scriviTabella(std::ostream& o, const std::vector<Esito>& esiti,
         if (e.stato != Esito::Stato::verificata) {
             o << "<td class=\"non-compila\" colspan=\"" << std::max<std::size_t>(nomi.size(), 1)
               << "\">" << perXml(testoStato(e)) << ": <code>"
-              << perXml(accorcia(testoValido(primeRighe(e.messaggio, 1)), 160)) << "</code></td>";
+              << perXml(accorcia(testoValido(rigaErrore(e.messaggio)), 160)) << "</code></td>";
         } else {
             for (const std::string& nome : nomi) {
                 const json* f = funzioneDi(e, nome);
@@ -367,7 +383,9 @@ void scriviTabella(std::ostream& o, const std::vector<Esito>& esiti,
         }
         o << "</tr>\n";
     }
-    o << "</tbody>\n</table>\n</div>\n</section>\n";
+    o << "</tbody>\n</table>\n</div>\n"
+      << "<p>&mdash;: the submission does not define the function, and the library's "
+         "was used in its place.</p>\n</section>\n";
 }
 
 bool scriviIntero(const std::string& percorso, const std::string& testo, std::string& errore) {
