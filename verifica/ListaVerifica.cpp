@@ -1013,15 +1013,17 @@ int controllaSorgenti(int argc, char** argv) {
         return errore("the sources did not link with the library (" + compilatore + ")");
     }
 
-    // LISTA_VERIFICA_TEMPI: how long each phase took, on the standard error,
-    // for the benchmark (bench/verifica_velocita.py).
+    // LISTA_VERIFICA_TEMPI: the bench it linked, and how long each phase
+    // took, on the standard error, for the benchmark
+    // (bench/verifica_velocita.py) and the install test.
     const bool tempi = std::getenv("LISTA_VERIFICA_TEMPI") != nullptr;
     using Orologio = std::chrono::steady_clock;
     const auto secondiDa = [](Orologio::time_point da) {
         return std::chrono::duration<double>(Orologio::now() - da).count();
     };
     if (tempi) {
-        std::fprintf(stderr, "tempo compilazione %.3f\n", secondiDa(inizio));
+        std::fprintf(stderr, "banco %s\ntempo compilazione %.3f\n", percorsi.banco.c_str(),
+                     secondiDa(inizio));
     }
     std::vector<Verdetto> verdetti;
     for (const Definizione& d : scelte) {
