@@ -980,6 +980,7 @@ int controllaSorgenti(int argc, char** argv) {
     }
     Chiudi chiudiHtml{fileHtml, htmlAperto};
 
+    const auto inizio = std::chrono::steady_clock::now();
     Lavoro lavoro;
     if (!creaLavoro(lavoro)) {
         return errore(std::string("cannot make a scratch folder: ") + std::strerror(errno));
@@ -1069,13 +1070,33 @@ int controllaSorgenti(int argc, char** argv) {
         return errore("the sources did not link with the library (" + compilatore + ")");
     }
 
+    // LISTA_VERIFICA_TEMPI: the bench it linked, and how long each phase
+    // took, on the standard error, for the benchmark
+    // (bench/verifica_velocita.py) and the install test.
+    const bool tempi = std::getenv("LISTA_VERIFICA_TEMPI") != nullptr;
+    using Orologio = std::chrono::steady_clock;
+    const auto secondiDa = [](Orologio::time_point da) {
+        return std::chrono::duration<double>(Orologio::now() - da).count();
+    };
+    if (tempi) {
+        std::fprintf(stderr, "banco %s\ntempo compilazione %.3f\n", percorsi.banco.c_str(),
+                     secondiDa(inizio));
+    }
     std::vector<Verdetto> verdetti;
     for (const Definizione& d : scelte) {
         Verdetto v;
         v.definizione = d;
+        const auto inizioCasi = Orologio::now();
         controlla(b, d.funzione, opzioni.seme, opzioni.casi, v);
+        const double secondiCasi = secondiDa(inizioCasi);
+        const auto inizioRiduzione = Orologio::now();
         if (!v.giusta) {
             riduci(b, d.funzione, v.controesempio);
+        }
+        if (tempi) {
+            std::fprintf(stderr, "tempo %s casi %llu %.3f riduzione %.3f\n", firma(d.funzione).nome,
+                         static_cast<unsigned long long>(v.casi), secondiCasi,
+                         v.giusta ? 0.0 : secondiDa(inizioRiduzione));
         }
         if (segnaleRicevuto != 0) {
             return 128 + segnaleRicevuto;
