@@ -180,17 +180,20 @@ bool copia(const fs::path& da, const fs::path& a, std::vector<std::string>& sorg
 std::vector<std::string> letture() {
     std::vector<std::string> percorsi;
     std::error_code codice;
+    bool installato = false;
     const fs::path se = fs::canonical("/proc/self/exe", codice);
     if (!codice) {
         percorsi.push_back(se.string());
         const fs::path prefisso =
             fs::weakly_canonical(se.parent_path() / LISTA_INST_PREFISSO, codice);
-        if (!codice && fs::exists(prefisso / "share" / "lista", codice)) {
+        installato = !codice && fs::exists(prefisso / "share" / "lista", codice);
+        if (installato) {
             percorsi.push_back(prefisso.string());
         }
     }
+    // Run from the build tree: the trees it finds its parts in.
     for (const char* albero : {LISTA_BUILD_SORGENTI, LISTA_BUILD_BINARI}) {
-        if (fs::is_directory(albero, codice)) {
+        if (!installato && fs::is_directory(albero, codice)) {
             percorsi.emplace_back(albero);
         }
     }
@@ -504,6 +507,13 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
             }
             std::string errore;
             esito.pagina = nomePagina(consegne[i]);
+            // Two names made the same by nomePagina ("a b.cpp", "a_b.cpp")
+            // keep a page each.
+            for (int n = 2; std::any_of(esiti.begin(), esiti.end(),
+                                        [&](const Esito& e) { return e.pagina == esito.pagina; });
+                 ++n) {
+                esito.pagina = nomePagina(consegne[i] + "-" + std::to_string(n));
+            }
             if (!scriviIntero((pagine / esito.pagina).string(), testo, errore)) {
                 fs::remove_all(lavoro, codice);
                 return fallisci("cannot write " + (pagine / esito.pagina).string() + ": " + errore);

@@ -211,11 +211,13 @@ TracciaCaso tracciaCaso(const StrumentiTraccia& strumenti, const std::vector<std
     }
     const std::string fileTraccia = (qui / "traccia.jsonl").string();
     Esecuzione traccia;
+    // Steps enough for any right call on a short list; an endless loop
+    // shows itself long before the limit.
     traccia.argomenti = {strumenti.listaTraccia,
                          "--json",
                          fileTraccia,
                          "--max-steps",
-                         "2000",
+                         "400",
                          "--timeout",
                          "10",
                          "--",
