@@ -70,7 +70,7 @@ const char* const ordine[] = {"InitLista",
                               "eliminaElemPostoPari"};
 
 // What came of one submission.
-struct Esito {
+struct Esito {  // NOLINT(bugprone-exception-escape): json's moves may throw only on bad_alloc
     std::string nome;    // as in DIR
     std::string pagina;  // its page's name in the pages' folder, or empty
     enum class Stato { verificata, nonCompila, nessunaFunzione, fallita } stato = Stato::fallita;
@@ -140,6 +140,7 @@ std::string rigaErrore(const std::string& testo) {
 
 // Copies a submission into its scratch folder: regular files and folders
 // only, so that a link cannot make the run read what it points to.
+// NOLINTNEXTLINE(misc-no-recursion): a folder's depth, which the file system bounds
 bool copia(const fs::path& da, const fs::path& a, std::vector<std::string>& sorgenti,
            const fs::path& base, std::string& errore) {
     std::error_code codice;

@@ -38,7 +38,7 @@ std::string cercaNelPath(const std::string& nome) {
     std::stringstream cartelle(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin");
     std::string cartella;
     while (std::getline(cartelle, cartella, ':')) {
-        const std::string candidato = (cartella.empty() ? "." : cartella) + "/" + nome;
+        std::string candidato = (cartella.empty() ? "." : cartella) + "/" + nome;
         struct stat info {};
         if (stat(candidato.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
             access(candidato.c_str(), X_OK) == 0) {

@@ -10,7 +10,7 @@
 #include "pagina_verifica.h"
 #include "traccia_caso.h"
 
-int main(int argc, char** argv) {
+int scrivi(int argc, char** argv) {
     if (argc < 4) {
         std::cerr << "usage: scrivi_pagina_verifica RESULT.json PAGE.html SOURCE.cpp...\n";
         return 2;
@@ -38,4 +38,13 @@ int main(int argc, char** argv) {
     scriviPaginaVerifica(pagina, esito, sorgenti[0], tracce, motivo);
     std::filesystem::remove_all(cartella);
     return pagina ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return scrivi(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "scrivi_pagina_verifica: " << e.what() << "\n";
+        return 2;
+    }
 }
