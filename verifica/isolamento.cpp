@@ -169,9 +169,17 @@ std::vector<std::string> comandoIsolato(const std::string& bwrap,
                                         const std::vector<std::string>& letture) {
     std::vector<std::string> argomenti = {bwrap,           "--unshare-all", "--die-with-parent",
                                           "--new-session", "--cap-drop",    "ALL"};
-    // The system, read-only: the compiler, its headers, gdb, the libraries.
-    for (const char* sistema : {"/usr", "/etc"}) {
-        argomenti.insert(argomenti.end(), {"--ro-bind", sistema, sistema});
+    // The system, read-only: the compiler, its headers, gdb, the libraries;
+    // of /etc only what they read (the compiler's alternatives, the dynamic
+    // linker's cache, gdb's settings), not the files of the machine's users.
+    argomenti.insert(argomenti.end(), {"--ro-bind", "/usr", "/usr"});
+    for (const char* sistema :
+         {"/etc/alternatives", "/etc/ld.so.cache", "/etc/ld.so.conf", "/etc/ld.so.conf.d",
+          "/etc/gdb", "/etc/passwd", "/etc/group", "/etc/localtime"}) {
+        struct stat info {};
+        if (stat(sistema, &info) == 0) {
+            argomenti.insert(argomenti.end(), {"--ro-bind", sistema, sistema});
+        }
     }
     for (const char* collegamento : {"/bin", "/sbin", "/lib", "/lib64", "/lib32"}) {
         struct stat info {};

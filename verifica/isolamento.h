@@ -54,10 +54,10 @@ int segnalePreso();
 std::string cercaNelPath(const std::string& nome);
 
 // The command that runs comando inside bubblewrap (the program bwrap): every
-// namespace unshared (no network), the system's folders and each of letture
-// bound read-only, scratch bound read-write, cartella (in scratch) the
-// working folder, a fresh /tmp, /proc and /dev, and the sandbox killed with
-// its parent.
+// namespace unshared (no network), /usr, what the tools read of /etc and
+// each of letture bound read-only, scratch bound read-write, cartella (in
+// scratch) the working folder, a fresh /tmp, /proc and /dev, and the
+// sandbox killed with its parent.
 std::vector<std::string> comandoIsolato(const std::string& bwrap,
                                         const std::vector<std::string>& comando,
                                         const std::string& scratch, const std::string& cartella,
