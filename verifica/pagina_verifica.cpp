@@ -167,6 +167,8 @@ void scriviFunzione(std::ostream& o, const json& funzione, const std::vector<Tra
       << perXml(ancoraFunzione(nome)) << "\">" << perXml(nome) << " is wrong</h2>\n";
     o << "<p class=\"verdetto\"><code>" << perXml(rigaVerdetto(funzione)) << "</code></p>\n";
     o << "<p class=\"motivo\">" << perXml(stringa(caso, "motivo")) << "</p>\n";
+    o << "<p><a href=\"#" << perXml(ancoraTraccia(nome)) << "\">Step through " << perXml(nome)
+      << " on this case, line by line</a></p>\n";
     o << "<div class=\"confronto\">\n";
     const json& atteso = campo(caso, "atteso");
     const json& ottenuto = campo(caso, "ottenuto");
