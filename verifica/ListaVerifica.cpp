@@ -202,6 +202,7 @@ const char* const opzioniUbsan =
 // or -1 when it cannot start.
 int esegui(const std::vector<std::string>& argomenti, const Esecuzione& come) {
     std::vector<char*> argv;
+    argv.reserve(argomenti.size() + 1);
     for (const std::string& a : argomenti) {
         argv.push_back(const_cast<char*>(a.c_str()));
     }
@@ -269,6 +270,22 @@ int esegui(const std::vector<std::string>& argomenti, const Esecuzione& come) {
     return WIFSIGNALED(stato) ? 128 + WTERMSIG(stato) : -1;
 }
 
+// The --json file, opened before anything runs: the bytes go to a temporary
+// file beside it, renamed into place at the end (figure/scrittura.h), so that
+// a run that stops early leaves it as it was.
+struct UscitaJson {
+    FileNuovo file;
+    bool aperta = false;
+    UscitaJson() = default;
+    UscitaJson(const UscitaJson&) = delete;
+    UscitaJson& operator=(const UscitaJson&) = delete;
+    ~UscitaJson() {
+        if (aperta) {
+            abbandonaFileNuovo(file);
+        }
+    }
+};
+
 // The scratch folder of a run, removed at the end.
 struct Lavoro {
     std::string cartella;
@@ -322,10 +339,11 @@ void dividiRiga(const std::string& dove, std::string& file, int& riga) {
     file = dove;
     riga = 0;
     if (duepunti != std::string::npos) {
-        const int letta = std::atoi(dove.c_str() + duepunti + 1);
-        if (letta > 0) {
+        char* fine = nullptr;
+        const long letta = std::strtol(dove.c_str() + duepunti + 1, &fine, 10);
+        if (letta > 0 && letta < 100000000 && fine != nullptr && *fine == '\0') {
             file = dove.substr(0, duepunti);
-            riga = letta;
+            riga = static_cast<int>(letta);
         }
     }
 }
@@ -904,24 +922,14 @@ int controllaSorgenti(int argc, char** argv) {
             "cannot find the bench, neither installed beside this program nor in "
             "the build tree");
     }
-    FileNuovo fileJson;
-    bool jsonAperto = false;
+    UscitaJson json;
     std::string motivo;
     if (!opzioni.fileJson.empty()) {
-        if (!apriFileNuovo(fileJson, opzioni.fileJson, motivo)) {
+        if (!apriFileNuovo(json.file, opzioni.fileJson, motivo)) {
             return errore("--json " + opzioni.fileJson + ": " + motivo);
         }
-        jsonAperto = true;
+        json.aperta = true;
     }
-    struct Chiudi {
-        FileNuovo& file;
-        bool& aperto;
-        ~Chiudi() {
-            if (aperto) {
-                abbandonaFileNuovo(file);
-            }
-        }
-    } chiudi{fileJson, jsonAperto};
 
     const auto inizio = std::chrono::steady_clock::now();
     Lavoro lavoro;
@@ -1052,14 +1060,14 @@ int controllaSorgenti(int argc, char** argv) {
     for (const Verdetto& v : verdetti) {
         tutteGiuste = tutteGiuste && v.giusta;
     }
-    if (jsonAperto) {
+    if (json.aperta) {
         const std::string testo = scriviJson(verdetti, sorgenti, opzioni.casi, opzioni.seme);
-        jsonAperto = false;
-        if (!scriviFileNuovo(fileJson, testo, motivo)) {
-            abbandonaFileNuovo(fileJson);
+        json.aperta = false;
+        if (!scriviFileNuovo(json.file, testo, motivo)) {
+            abbandonaFileNuovo(json.file);
             return errore("cannot write " + opzioni.fileJson + ": " + motivo);
         }
-        if (!concludiFileNuovo(fileJson, motivo)) {
+        if (!concludiFileNuovo(json.file, motivo)) {
             return errore("cannot write " + opzioni.fileJson + ": " + motivo);
         }
     }
