@@ -582,26 +582,35 @@ bool leggiRiga(const std::string& riga, std::uint64_t& indice, Controesempio& c)
     return leggiEsito(riga, indice, c.tipo, c.ottenuto, c.motivo);
 }
 
-// The generated cases, up to the first that fails.
+// The generated cases, up to the first that fails, in children of
+// casiPerFiglio cases each, well within a child's CPU limit.
+constexpr std::uint64_t casiPerFiglio = 200000;
+
 void controlla(const Banco& b, Funzione f, std::uint64_t seme, std::uint64_t casi, Verdetto& v) {
-    std::vector<std::string> righe;
-    std::uint64_t indice = 0;
-    Controesempio c;
-    const bool finito = lancia(
-        b, {"genera", firma(f).nome, std::to_string(seme), std::to_string(casi)}, righe, indice, c);
-    if (finito && righe.empty()) {
-        v.casi = casi;
+    for (std::uint64_t da = 0; da < casi && segnaleRicevuto == 0; da += casiPerFiglio) {
+        const std::uint64_t quanti = std::min(casiPerFiglio, casi - da);
+        std::vector<std::string> righe;
+        std::uint64_t indice = 0;
+        Controesempio c;
+        const bool finito = lancia(b,
+                                   {"genera", firma(f).nome, std::to_string(seme),
+                                    std::to_string(da), std::to_string(quanti)},
+                                   righe, indice, c);
+        if (finito && righe.empty()) {
+            continue;
+        }
+        if (finito && !leggiRiga(righe[0], indice, c)) {
+            c.tipo = Tipo::crash;
+            c.finito = false;
+            c.motivo = "the bench wrote '" + righe[0] + "'";
+        }
+        v.giusta = false;
+        v.casi = indice + 1;
+        c.caso = generaCaso(f, seme, indice);
+        v.controesempio = c;
         return;
     }
-    if (finito && !leggiRiga(righe[0], indice, c)) {
-        c.tipo = Tipo::crash;
-        c.finito = false;
-        c.motivo = "the bench wrote '" + righe[0] + "'";
-    }
-    v.giusta = false;
-    v.casi = indice + 1;
-    c.caso = generaCaso(f, seme, indice);
-    v.controesempio = c;
+    v.casi = casi;
 }
 
 // Shrinks a failing case: among the simplifications of the current case,
@@ -979,7 +988,21 @@ int controllaSorgenti(int argc, char** argv) {
                       ": defines none of the list's functions with the signatures of lista.h "
                       "(InsTesta(NodoLista*& lista, int valore), ...)");
     }
-    // In the order of the sources and their lines.
+    // Each function once (an inline one may be in several objects, and the
+    // linker keeps the first), in the order of the sources and their lines.
+    {
+        std::vector<Definizione> uniche;
+        for (const Definizione& d : trovate) {
+            bool vista = false;
+            for (const Definizione& u : uniche) {
+                vista = vista || u.funzione == d.funzione;
+            }
+            if (!vista) {
+                uniche.push_back(d);
+            }
+        }
+        trovate.swap(uniche);
+    }
     std::stable_sort(
         trovate.begin(), trovate.end(), [](const Definizione& a, const Definizione& b) {
             return a.sorgente != b.sorgente ? a.sorgente < b.sorgente : a.riga < b.riga;

@@ -7,8 +7,8 @@
 // shared progress file, so that when a call crashes or does not return the
 // checker knows which case it was.
 //
-//   banco genera FUNCTION SEED N PROGRESS RESULTS
-//       cases 0 to N - 1 of the seed; stops at the first that fails
+//   banco genera FUNCTION SEED FROM N PROGRESS RESULTS
+//       cases FROM to FROM + N - 1 of the seed; stops at the first that fails
 //   banco prova FUNCTION CASES PROGRESS RESULTS TYPE
 //       the cases of the file, one a line; stops at the first that fails
 //       with TYPE
@@ -357,13 +357,13 @@ volatile std::uint64_t* apriProgresso(const char* nome) {
 }
 
 int banco(int argc, char** argv) {
-    if (argc < 7) {
+    const std::string modo = argc > 1 ? argv[1] : "";
+    if (argc != (modo == "genera" ? 8 : 7)) {
         return 2;
     }
-    const std::string modo = argv[1];
     const Firma* fi = firmaPerNome(argv[2]);
-    volatile std::uint64_t* progresso = apriProgresso(argv[modo == "genera" ? 5 : 4]);
-    const int fd = open(argv[modo == "genera" ? 6 : 5], O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    volatile std::uint64_t* progresso = apriProgresso(argv[modo == "genera" ? 6 : 4]);
+    const int fd = open(argv[modo == "genera" ? 7 : 5], O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fi == nullptr || progresso == nullptr || fd < 0) {
         return 2;
     }
@@ -375,8 +375,9 @@ int banco(int argc, char** argv) {
     std::uint64_t fatti = 0;
     if (modo == "genera") {
         const std::uint64_t seme = std::strtoull(argv[3], nullptr, 10);
-        const std::uint64_t n = std::strtoull(argv[4], nullptr, 10);
-        for (std::uint64_t i = 0; i < n; ++i) {
+        const std::uint64_t da = std::strtoull(argv[4], nullptr, 10);
+        const std::uint64_t n = std::strtoull(argv[5], nullptr, 10);
+        for (std::uint64_t i = da; i < da + n; ++i) {
             *progresso = i;
             const Esito e = esegui(fi->funzione, generaCaso(fi->funzione, seme, i));
             ++fatti;
