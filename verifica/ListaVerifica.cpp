@@ -9,6 +9,7 @@
 // weak so that the learner's take their place, and runs each function on
 // many generated cases in a child process with limits. The first case that
 // fails is shrunk until nothing simpler fails. See --help and doc/verifica.md.
+#include <cxxabi.h>
 #include <fcntl.h>
 #include <getopt.h>
 #include <signal.h>
@@ -360,9 +361,27 @@ bool uscitaDi(const std::vector<std::string>& comando, const std::string& file,
 
 // The functions of lista.h that an object file defines, and whether it
 // defines main.
+std::string demangla(const std::string& simbolo) {
+    int stato = 0;
+    char* nome = abi::__cxa_demangle(simbolo.c_str(), nullptr, nullptr, &stato);
+    std::string risultato = stato == 0 && nome != nullptr ? nome : simbolo;
+    std::free(nome);  // NOLINT(cppcoreguidelines-no-malloc): __cxa_demangle's buffer
+    return risultato;
+}
+
+// A function of the sources named as one of lista.h's, with other parameters:
+// it is not checked, and the learner is told why.
+struct Omonima {
+    std::string dove;     // file:line, or the file
+    std::string simbolo;  // its mangled name
+    const Firma* firma;
+};
+
+// The functions of lista.h that an object file defines, those named as one
+// of them with other parameters, and whether it defines main.
 bool definizioni(const std::string& oggetto, const std::string& scratch, std::size_t sorgente,
                  const std::vector<std::string>& sorgenti, const std::vector<std::string>& assoluti,
-                 std::vector<Definizione>& trovate, bool& haMain) {
+                 std::vector<Definizione>& trovate, std::vector<Omonima>& omonime, bool& haMain) {
     std::string testo;
     if (!uscitaDi({"nm", "-l", "--defined-only", oggetto}, scratch + "/nm.txt", testo)) {
         return false;
@@ -383,21 +402,28 @@ bool definizioni(const std::string& oggetto, const std::string& scratch, std::si
             haMain = true;
             continue;
         }
+        std::string dove;
+        std::getline(campi >> std::ws, dove);
+        dove = dove.substr(0, dove.find(" (discriminator"));
+        std::string file;
+        int numero = 0;
+        dividiRiga(dove, file, numero);
+        if (nomeSorgente(file, sorgenti, assoluti).empty()) {
+            numero = 0;
+        }
         for (std::size_t i = 0; i < numeroFunzioni; ++i) {
             const Firma& f = firma(static_cast<Funzione>(i));
-            if (simbolo != f.simbolo) {
-                continue;
+            const std::string nome = f.nome;
+            const std::string prefisso = "_Z" + std::to_string(nome.size()) + nome;
+            if (simbolo == f.simbolo) {
+                trovate.push_back(Definizione{f.funzione, sorgente, numero});
+            } else if (simbolo.size() > prefisso.size() &&
+                       simbolo.compare(0, prefisso.size(), prefisso) == 0) {
+                omonime.push_back(Omonima{numero > 0
+                                              ? sorgenti[sorgente] + ":" + std::to_string(numero)
+                                              : sorgenti[sorgente],
+                                          simbolo, &f});
             }
-            Definizione d{f.funzione, sorgente, 0};
-            std::string dove;
-            std::getline(campi >> std::ws, dove);
-            dove = dove.substr(0, dove.find(" (discriminator"));
-            std::string file;
-            dividiRiga(dove, file, d.riga);
-            if (nomeSorgente(file, sorgenti, assoluti).empty()) {
-                d.riga = 0;
-            }
-            trovate.push_back(d);
         }
     }
     return true;
@@ -953,6 +979,7 @@ int controllaSorgenti(int argc, char** argv) {
     const std::vector<std::string> sanitizzatori = {
         "-fsanitize=address,undefined", "-fno-sanitize-recover=all", "-fno-omit-frame-pointer"};
     std::vector<Definizione> trovate;
+    std::vector<Omonima> omonime;
     std::vector<std::string> oggetti;
     for (std::size_t i = 0; i < sorgenti.size(); ++i) {
         const std::string oggetto = lavoro.cartella + "/sorgente" + std::to_string(i) + ".o";
@@ -970,7 +997,8 @@ int controllaSorgenti(int argc, char** argv) {
                               : sorgenti[i] + " did not compile (" + compilatore + " -std=c++17)");
         }
         bool haMain = false;
-        if (!definizioni(oggetto, lavoro.cartella, i, sorgenti, assoluti, trovate, haMain)) {
+        if (!definizioni(oggetto, lavoro.cartella, i, sorgenti, assoluti, trovate, omonime,
+                         haMain)) {
             return errore("cannot read the symbols of " + sorgenti[i] + " (nm, from binutils)");
         }
         // The learner's main gives way to the bench's.
@@ -978,6 +1006,11 @@ int controllaSorgenti(int argc, char** argv) {
             return errore("cannot set aside the main of " + sorgenti[i] + " (objcopy)");
         }
         oggetti.push_back(oggetto);
+    }
+    for (const Omonima& o : omonime) {
+        std::fprintf(stderr, "%s: warning: %s is not checked: lista.h declares %s\n",
+                     o.dove.c_str(), demangla(o.simbolo).c_str(),
+                     demangla(o.firma->simbolo).c_str());
     }
     if (trovate.empty()) {
         std::string elencoSorgenti;
