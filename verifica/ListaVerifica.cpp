@@ -770,6 +770,9 @@ void scriviTesto(const std::vector<Verdetto>& verdetti, const std::vector<std::s
             riga += "crashed";
         } else if (c.tipo == Tipo::tempo) {
             riga += "did not return";
+        } else if (c.tipo == Tipo::ritorna) {
+            riga += "returned " + ritornato(f, c.ottenuto.ritorna.value_or(0)) + ", expected " +
+                    ritornato(f, att.ritorna.value_or(0));
         } else {
             riga += "gave " + datoOttenuto(f, c) + ", expected " + dato(f, c.tipo, att);
         }
