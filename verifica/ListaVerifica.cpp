@@ -588,6 +588,9 @@ bool lancia(const Banco& b, const std::vector<std::string>& argomenti,
     if (segnaleRicevuto != 0) {
         c.tipo = Tipo::crash;
         c.motivo = "interrupted";
+    } else if (stato == 87) {
+        c.tipo = Tipo::memoria;
+        c.motivo = "it asked for more than 64 MiB of memory in one call";
     } else if (stato == 124 || stato == 128 + SIGXCPU) {
         c.tipo = Tipo::tempo;
         c.motivo = "it did not return: it ran for more than 100 ms of CPU time";
@@ -770,6 +773,8 @@ void scriviTesto(const std::vector<Verdetto>& verdetti, const std::vector<std::s
             riga += "crashed";
         } else if (c.tipo == Tipo::tempo) {
             riga += "did not return";
+        } else if (!c.finito) {
+            riga += "ran out of memory";
         } else if (c.tipo == Tipo::ritorna) {
             riga += "returned " + ritornato(f, c.ottenuto.ritorna.value_or(0)) + ", expected " +
                     ritornato(f, att.ritorna.value_or(0));

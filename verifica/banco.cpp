@@ -13,8 +13,9 @@
 //       the cases of the file, one a line; stops at the first that fails
 //       with TYPE
 //
-// Each call gets tempoPerCaso of CPU time; SIGPROF then ends the bench with
-// status 124. The results file ends with "fine N", N the cases it ran.
+// Each call gets millisecondiPerCaso of CPU time, SIGPROF then ending the
+// bench with status 124, and byteLimite of memory, status 87 beyond. The
+// results file ends with "fine N", N the cases it ran.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/time.h>
@@ -50,6 +51,7 @@ struct Blocco {
 };
 
 bool registrando = false;
+std::size_t byteChiesti = 0;  // bytes the call asked for, through any allocator
 Blocco nuovi[limiteBlocchi];
 std::size_t numeroNuovi = 0;
 void* liberati[limiteBlocchi];
@@ -57,6 +59,7 @@ std::size_t numeroLiberati = 0;
 bool troppiLiberati = false;
 
 void iniziaRegistro() {
+    byteChiesti = 0;
     numeroNuovi = 0;
     numeroLiberati = 0;
     troppiLiberati = false;
@@ -71,6 +74,31 @@ bool liberato(const void* p) {
     }
     return false;
 }
+
+// --- The per-call memory bound ---------------------------------------------------
+// The address space cannot be limited under the sanitizers (their shadow
+// memory counts against RLIMIT_AS and RLIMIT_DATA), so the sanitizer's
+// allocator tells of every block, malloc's included, and a call that asks
+// for more than byteLimite in all ends the bench with status 87.
+
+constexpr std::size_t byteLimite = std::size_t{64} << 20;
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc)(const volatile void*,
+                                                                        std::size_t),
+                                                         void (*free)(const volatile void*));
+
+extern "C" void bloccoChiesto(const volatile void*, std::size_t byte) {
+    if (!registrando) {
+        return;
+    }
+    byteChiesti += byte;
+    if (byteChiesti > byteLimite) {
+        _exit(87);
+    }
+}
+
+extern "C" void bloccoReso(const volatile void*) {}
 
 // --- The per-call CPU timer ----------------------------------------------------
 
@@ -368,6 +396,7 @@ int banco(int argc, char** argv) {
         return 2;
     }
     const Scrittore uscita{fd};
+    __sanitizer_install_malloc_and_free_hooks(bloccoChiesto, bloccoReso);
     struct sigaction azione {};
     azione.sa_handler = tempoScaduto;
     sigaction(SIGPROF, &azione, nullptr);
