@@ -22,7 +22,7 @@ SBAGLIATE = [
     "inspos_dopo.cpp", "delpos_dopo.cpp", "delcoda_uno.cpp", "estrtesta_vuota.cpp",
     "ribalta_perde.cpp", "esiste_consuma.cpp", "delpos_perde.cpp", "instesta_copia.cpp",
     "deltesta_liberato.cpp", "inscoda_infinita.cpp", "ribalta_ciclo.cpp",
-    "pari_scambiato.cpp",
+    "pari_scambiato.cpp", "estrpos_azzera.cpp", "dispari_conta.cpp",
 ]
 
 

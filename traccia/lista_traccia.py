@@ -34,6 +34,12 @@ import subprocess
 import sys
 import traceback
 
+# The list library's functions, as lista.h declares them.
+FUNZIONI_LIBRERIA = ("InsTesta", "InitLista", "InsCoda", "InsPos", "EstrTesta", "EstrCoda",
+                     "EstrPos", "DelTesta", "DelCoda", "DelPos", "ribaltaIterativo",
+                     "ribaltaRicorsivo", "esiste", "eliminaElemPostoDispari",
+                     "eliminaElemPostoPari")
+
 import gdb
 
 # Registers of the first argument and of the return value, by architecture,
@@ -441,11 +447,20 @@ class Tracciatore:
         self.fmt_ptr = "<Q" if self.dim_ptr == 8 else "<I"
         self.fmt_int = "<i"
 
-        simbolo = gdb.lookup_global_symbol("InsTesta")
-        if simbolo is None or simbolo.symtab is None:
+        # The library's source is where its functions are defined; a learner
+        # may define some of them (the library's are weak), so the first that
+        # the learner's sources do not define tells it.
+        propri = {os.path.realpath(s["percorso"]) for s in self.config.get("sorgenti", [])}
+        libreria = None
+        for nome in FUNZIONI_LIBRERIA:
+            simbolo = gdb.lookup_global_symbol(nome)
+            if simbolo is None or simbolo.symtab is None:
+                continue
+            if libreria is None or os.path.realpath(libreria.fullname()) in propri:
+                libreria = simbolo.symtab
+        if libreria is None:
             raise gdb.GdbError("the program has no debug information for the list library "
                                "(link it with lista::traccia)")
-        libreria = simbolo.symtab
         self.nome_libreria = libreria.filename
         if self.script:
             self.sorgenti[self.script["file"]] = testo_righe(self.script["percorso"])

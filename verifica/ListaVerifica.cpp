@@ -9,6 +9,7 @@
 // weak so that the learner's take their place, and runs each function on
 // many generated cases in a child process with limits. The first case that
 // fails is shrunk until nothing simpler fails. See --help and doc/verifica.md.
+#include <cxxabi.h>
 #include <fcntl.h>
 #include <getopt.h>
 #include <signal.h>
@@ -213,6 +214,7 @@ const char* const opzioniUbsan =
 // or -1 when it cannot start.
 int esegui(const std::vector<std::string>& argomenti, const Esecuzione& come) {
     std::vector<char*> argv;
+    argv.reserve(argomenti.size() + 1);
     for (const std::string& a : argomenti) {
         argv.push_back(const_cast<char*>(a.c_str()));
     }
@@ -280,6 +282,22 @@ int esegui(const std::vector<std::string>& argomenti, const Esecuzione& come) {
     return WIFSIGNALED(stato) ? 128 + WTERMSIG(stato) : -1;
 }
 
+// The --json file, opened before anything runs: the bytes go to a temporary
+// file beside it, renamed into place at the end (figure/scrittura.h), so that
+// a run that stops early leaves it as it was.
+struct UscitaJson {
+    FileNuovo file;
+    bool aperta = false;
+    UscitaJson() = default;
+    UscitaJson(const UscitaJson&) = delete;
+    UscitaJson& operator=(const UscitaJson&) = delete;
+    ~UscitaJson() {
+        if (aperta) {
+            abbandonaFileNuovo(file);
+        }
+    }
+};
+
 // The scratch folder of a run, removed at the end.
 struct Lavoro {
     std::string cartella;
@@ -333,10 +351,11 @@ void dividiRiga(const std::string& dove, std::string& file, int& riga) {
     file = dove;
     riga = 0;
     if (duepunti != std::string::npos) {
-        const int letta = std::atoi(dove.c_str() + duepunti + 1);
-        if (letta > 0) {
+        char* fine = nullptr;
+        const long letta = std::strtol(dove.c_str() + duepunti + 1, &fine, 10);
+        if (letta > 0 && letta < 100000000 && fine != nullptr && *fine == '\0') {
             file = dove.substr(0, duepunti);
-            riga = letta;
+            riga = static_cast<int>(letta);
         }
     }
 }
@@ -353,9 +372,27 @@ bool uscitaDi(const std::vector<std::string>& comando, const std::string& file,
 
 // The functions of lista.h that an object file defines, and whether it
 // defines main.
+std::string demangla(const std::string& simbolo) {
+    int stato = 0;
+    char* nome = abi::__cxa_demangle(simbolo.c_str(), nullptr, nullptr, &stato);
+    std::string risultato = stato == 0 && nome != nullptr ? nome : simbolo;
+    std::free(nome);  // NOLINT(cppcoreguidelines-no-malloc): __cxa_demangle's buffer
+    return risultato;
+}
+
+// A function of the sources named as one of lista.h's, with other parameters:
+// it is not checked, and the learner is told why.
+struct Omonima {
+    std::string dove;     // file:line, or the file
+    std::string simbolo;  // its mangled name
+    const Firma* firma;
+};
+
+// The functions of lista.h that an object file defines, those named as one
+// of them with other parameters, and whether it defines main.
 bool definizioni(const std::string& oggetto, const std::string& scratch, std::size_t sorgente,
                  const std::vector<std::string>& sorgenti, const std::vector<std::string>& assoluti,
-                 std::vector<Definizione>& trovate, bool& haMain) {
+                 std::vector<Definizione>& trovate, std::vector<Omonima>& omonime, bool& haMain) {
     std::string testo;
     if (!uscitaDi({"nm", "-l", "--defined-only", oggetto}, scratch + "/nm.txt", testo)) {
         return false;
@@ -376,21 +413,28 @@ bool definizioni(const std::string& oggetto, const std::string& scratch, std::si
             haMain = true;
             continue;
         }
+        std::string dove;
+        std::getline(campi >> std::ws, dove);
+        dove = dove.substr(0, dove.find(" (discriminator"));
+        std::string file;
+        int numero = 0;
+        dividiRiga(dove, file, numero);
+        if (nomeSorgente(file, sorgenti, assoluti).empty()) {
+            numero = 0;
+        }
         for (std::size_t i = 0; i < numeroFunzioni; ++i) {
             const Firma& f = firma(static_cast<Funzione>(i));
-            if (simbolo != f.simbolo) {
-                continue;
+            const std::string nome = f.nome;
+            const std::string prefisso = "_Z" + std::to_string(nome.size()) + nome;
+            if (simbolo == f.simbolo) {
+                trovate.push_back(Definizione{f.funzione, sorgente, numero});
+            } else if (simbolo.size() > prefisso.size() &&
+                       simbolo.compare(0, prefisso.size(), prefisso) == 0) {
+                omonime.push_back(Omonima{numero > 0
+                                              ? sorgenti[sorgente] + ":" + std::to_string(numero)
+                                              : sorgenti[sorgente],
+                                          simbolo, &f});
             }
-            Definizione d{f.funzione, sorgente, 0};
-            std::string dove;
-            std::getline(campi >> std::ws, dove);
-            dove = dove.substr(0, dove.find(" (discriminator"));
-            std::string file;
-            dividiRiga(dove, file, d.riga);
-            if (nomeSorgente(file, sorgenti, assoluti).empty()) {
-                d.riga = 0;
-            }
-            trovate.push_back(d);
         }
     }
     return true;
@@ -555,6 +599,9 @@ bool lancia(const Banco& b, const std::vector<std::string>& argomenti,
     if (segnaleRicevuto != 0) {
         c.tipo = Tipo::crash;
         c.motivo = "interrupted";
+    } else if (stato == 87) {
+        c.tipo = Tipo::memoria;
+        c.motivo = "it asked for more than 64 MiB of memory in one call";
     } else if (stato == 124 || stato == 128 + SIGXCPU) {
         c.tipo = Tipo::tempo;
         c.motivo = "it did not return: it ran for more than 100 ms of CPU time";
@@ -575,26 +622,35 @@ bool leggiRiga(const std::string& riga, std::uint64_t& indice, Controesempio& c)
     return leggiEsito(riga, indice, c.tipo, c.ottenuto, c.motivo);
 }
 
-// The generated cases, up to the first that fails.
+// The generated cases, up to the first that fails, in children of
+// casiPerFiglio cases each, well within a child's CPU limit.
+constexpr std::uint64_t casiPerFiglio = 200000;
+
 void controlla(const Banco& b, Funzione f, std::uint64_t seme, std::uint64_t casi, Verdetto& v) {
-    std::vector<std::string> righe;
-    std::uint64_t indice = 0;
-    Controesempio c;
-    const bool finito = lancia(
-        b, {"genera", firma(f).nome, std::to_string(seme), std::to_string(casi)}, righe, indice, c);
-    if (finito && righe.empty()) {
-        v.casi = casi;
+    for (std::uint64_t da = 0; da < casi && segnaleRicevuto == 0; da += casiPerFiglio) {
+        const std::uint64_t quanti = std::min(casiPerFiglio, casi - da);
+        std::vector<std::string> righe;
+        std::uint64_t indice = 0;
+        Controesempio c;
+        const bool finito = lancia(b,
+                                   {"genera", firma(f).nome, std::to_string(seme),
+                                    std::to_string(da), std::to_string(quanti)},
+                                   righe, indice, c);
+        if (finito && righe.empty()) {
+            continue;
+        }
+        if (finito && !leggiRiga(righe[0], indice, c)) {
+            c.tipo = Tipo::crash;
+            c.finito = false;
+            c.motivo = "the bench wrote '" + righe[0] + "'";
+        }
+        v.giusta = false;
+        v.casi = indice + 1;
+        c.caso = generaCaso(f, seme, indice);
+        v.controesempio = c;
         return;
     }
-    if (finito && !leggiRiga(righe[0], indice, c)) {
-        c.tipo = Tipo::crash;
-        c.finito = false;
-        c.motivo = "the bench wrote '" + righe[0] + "'";
-    }
-    v.giusta = false;
-    v.casi = indice + 1;
-    c.caso = generaCaso(f, seme, indice);
-    v.controesempio = c;
+    v.casi = casi;
 }
 
 // Shrinks a failing case: among the simplifications of the current case,
@@ -728,6 +784,11 @@ void scriviTesto(const std::vector<Verdetto>& verdetti, const std::vector<std::s
             riga += "crashed";
         } else if (c.tipo == Tipo::tempo) {
             riga += "did not return";
+        } else if (!c.finito) {
+            riga += "ran out of memory";
+        } else if (c.tipo == Tipo::ritorna) {
+            riga += "returned " + ritornato(f, c.ottenuto.ritorna.value_or(0)) + ", expected " +
+                    ritornato(f, att.ritorna.value_or(0));
         } else {
             riga += "gave " + datoOttenuto(f, c) + ", expected " + dato(f, c.tipo, att);
         }
@@ -952,33 +1013,21 @@ int controllaSorgenti(int argc, char** argv) {
             "cannot find the bench, neither installed beside this program nor in "
             "the build tree");
     }
-    FileNuovo fileJson;
-    bool jsonAperto = false;
+    UscitaJson json;
     std::string motivo;
     if (!opzioni.fileJson.empty()) {
-        if (!apriFileNuovo(fileJson, opzioni.fileJson, motivo)) {
+        if (!apriFileNuovo(json.file, opzioni.fileJson, motivo)) {
             return errore("--json " + opzioni.fileJson + ": " + motivo);
         }
-        jsonAperto = true;
+        json.aperta = true;
     }
-    struct Chiudi {
-        FileNuovo& file;
-        bool& aperto;
-        ~Chiudi() {
-            if (aperto) {
-                abbandonaFileNuovo(file);
-            }
-        }
-    } chiudi{fileJson, jsonAperto};
-    FileNuovo fileHtml;
-    bool htmlAperto = false;
+    UscitaJson html;
     if (!opzioni.fileHtml.empty()) {
-        if (!apriFileNuovo(fileHtml, opzioni.fileHtml, motivo)) {
+        if (!apriFileNuovo(html.file, opzioni.fileHtml, motivo)) {
             return errore("--html " + opzioni.fileHtml + ": " + motivo);
         }
-        htmlAperto = true;
+        html.aperta = true;
     }
-    Chiudi chiudiHtml{fileHtml, htmlAperto};
 
     const auto inizio = std::chrono::steady_clock::now();
     Lavoro lavoro;
@@ -993,6 +1042,7 @@ int controllaSorgenti(int argc, char** argv) {
     const std::vector<std::string> sanitizzatori = {
         "-fsanitize=address,undefined", "-fno-sanitize-recover=all", "-fno-omit-frame-pointer"};
     std::vector<Definizione> trovate;
+    std::vector<Omonima> omonime;
     std::vector<std::string> oggetti;
     for (std::size_t i = 0; i < sorgenti.size(); ++i) {
         const std::string oggetto = lavoro.cartella + "/sorgente" + std::to_string(i) + ".o";
@@ -1010,7 +1060,8 @@ int controllaSorgenti(int argc, char** argv) {
                               : sorgenti[i] + " did not compile (" + compilatore + " -std=c++17)");
         }
         bool haMain = false;
-        if (!definizioni(oggetto, lavoro.cartella, i, sorgenti, assoluti, trovate, haMain)) {
+        if (!definizioni(oggetto, lavoro.cartella, i, sorgenti, assoluti, trovate, omonime,
+                         haMain)) {
             return errore("cannot read the symbols of " + sorgenti[i] + " (nm, from binutils)");
         }
         // The learner's main gives way to the bench's.
@@ -1018,6 +1069,11 @@ int controllaSorgenti(int argc, char** argv) {
             return errore("cannot set aside the main of " + sorgenti[i] + " (objcopy)");
         }
         oggetti.push_back(oggetto);
+    }
+    for (const Omonima& o : omonime) {
+        std::fprintf(stderr, "%s: warning: %s is not checked: lista.h declares %s\n",
+                     o.dove.c_str(), demangla(o.simbolo).c_str(),
+                     demangla(o.firma->simbolo).c_str());
     }
     if (trovate.empty()) {
         std::string elencoSorgenti;
@@ -1028,7 +1084,21 @@ int controllaSorgenti(int argc, char** argv) {
                       ": defines none of the list's functions with the signatures of lista.h "
                       "(InsTesta(NodoLista*& lista, int valore), ...)");
     }
-    // In the order of the sources and their lines.
+    // Each function once (an inline one may be in several objects, and the
+    // linker keeps the first), in the order of the sources and their lines.
+    {
+        std::vector<Definizione> uniche;
+        for (const Definizione& d : trovate) {
+            bool vista = false;
+            for (const Definizione& u : uniche) {
+                vista = vista || u.funzione == d.funzione;
+            }
+            if (!vista) {
+                uniche.push_back(d);
+            }
+        }
+        trovate.swap(uniche);
+    }
     std::stable_sort(
         trovate.begin(), trovate.end(), [](const Definizione& a, const Definizione& b) {
             return a.sorgente != b.sorgente ? a.sorgente < b.sorgente : a.riga < b.riga;
@@ -1109,18 +1179,18 @@ int controllaSorgenti(int argc, char** argv) {
     for (const Verdetto& v : verdetti) {
         tutteGiuste = tutteGiuste && v.giusta;
     }
-    if (jsonAperto) {
+    if (json.aperta) {
         const std::string testo = scriviJson(verdetti, sorgenti, opzioni.casi, opzioni.seme);
-        jsonAperto = false;
-        if (!scriviFileNuovo(fileJson, testo, motivo)) {
-            abbandonaFileNuovo(fileJson);
+        json.aperta = false;
+        if (!scriviFileNuovo(json.file, testo, motivo)) {
+            abbandonaFileNuovo(json.file);
             return errore("cannot write " + opzioni.fileJson + ": " + motivo);
         }
-        if (!concludiFileNuovo(fileJson, motivo)) {
+        if (!concludiFileNuovo(json.file, motivo)) {
             return errore("cannot write " + opzioni.fileJson + ": " + motivo);
         }
     }
-    if (htmlAperto) {
+    if (html.aperta) {
         // The page is made from the same result as --json, and traces each
         // wrong function on its case.
         const nlohmann::json esito =
@@ -1137,12 +1207,12 @@ int controllaSorgenti(int argc, char** argv) {
             titolo += (titolo.empty() ? "" : ", ") + s;
         }
         scriviPaginaVerifica(pagina, esito, titolo, tracce, senzaTracce);
-        htmlAperto = false;
-        if (!scriviFileNuovo(fileHtml, pagina.str(), motivo)) {
-            abbandonaFileNuovo(fileHtml);
+        html.aperta = false;
+        if (!scriviFileNuovo(html.file, pagina.str(), motivo)) {
+            abbandonaFileNuovo(html.file);
             return errore("cannot write " + opzioni.fileHtml + ": " + motivo);
         }
-        if (!concludiFileNuovo(fileHtml, motivo)) {
+        if (!concludiFileNuovo(html.file, motivo)) {
             return errore("cannot write " + opzioni.fileHtml + ": " + motivo);
         }
     }

@@ -7,14 +7,15 @@
 // shared progress file, so that when a call crashes or does not return the
 // checker knows which case it was.
 //
-//   banco genera FUNCTION SEED N PROGRESS RESULTS
-//       cases 0 to N - 1 of the seed; stops at the first that fails
+//   banco genera FUNCTION SEED FROM N PROGRESS RESULTS
+//       cases FROM to FROM + N - 1 of the seed; stops at the first that fails
 //   banco prova FUNCTION CASES PROGRESS RESULTS TYPE
 //       the cases of the file, one a line; stops at the first that fails
 //       with TYPE
 //
-// Each call gets tempoPerCaso of CPU time; SIGPROF then ends the bench with
-// status 124. The results file ends with "fine N", N the cases it ran.
+// Each call gets millisecondiPerCaso of CPU time, SIGPROF then ending the
+// bench with status 124, and byteLimite of memory, status 87 beyond. The
+// results file ends with "fine N", N the cases it ran.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/time.h>
@@ -50,6 +51,7 @@ struct Blocco {
 };
 
 bool registrando = false;
+std::size_t byteChiesti = 0;  // bytes the call asked for, through any allocator
 Blocco nuovi[limiteBlocchi];
 std::size_t numeroNuovi = 0;
 void* liberati[limiteBlocchi];
@@ -57,6 +59,7 @@ std::size_t numeroLiberati = 0;
 bool troppiLiberati = false;
 
 void iniziaRegistro() {
+    byteChiesti = 0;
     numeroNuovi = 0;
     numeroLiberati = 0;
     troppiLiberati = false;
@@ -71,6 +74,31 @@ bool liberato(const void* p) {
     }
     return false;
 }
+
+// --- The per-call memory bound ---------------------------------------------------
+// The address space cannot be limited under the sanitizers (their shadow
+// memory counts against RLIMIT_AS and RLIMIT_DATA), so the sanitizer's
+// allocator tells of every block, malloc's included, and a call that asks
+// for more than byteLimite in all ends the bench with status 87.
+
+constexpr std::size_t byteLimite = std::size_t{64} << 20;
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc)(const volatile void*,
+                                                                        std::size_t),
+                                                         void (*free)(const volatile void*));
+
+extern "C" void bloccoChiesto(const volatile void*, std::size_t byte) {
+    if (!registrando) {
+        return;
+    }
+    byteChiesti += byte;
+    if (byteChiesti > byteLimite) {
+        _exit(87);
+    }
+}
+
+extern "C" void bloccoReso(const volatile void*) {}
 
 // --- The per-call CPU timer ----------------------------------------------------
 
@@ -357,17 +385,18 @@ volatile std::uint64_t* apriProgresso(const char* nome) {
 }
 
 int banco(int argc, char** argv) {
-    if (argc < 7) {
+    const std::string modo = argc > 1 ? argv[1] : "";
+    if (argc != (modo == "genera" ? 8 : 7)) {
         return 2;
     }
-    const std::string modo = argv[1];
     const Firma* fi = firmaPerNome(argv[2]);
-    volatile std::uint64_t* progresso = apriProgresso(argv[modo == "genera" ? 5 : 4]);
-    const int fd = open(argv[modo == "genera" ? 6 : 5], O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    volatile std::uint64_t* progresso = apriProgresso(argv[modo == "genera" ? 6 : 4]);
+    const int fd = open(argv[modo == "genera" ? 7 : 5], O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fi == nullptr || progresso == nullptr || fd < 0) {
         return 2;
     }
     const Scrittore uscita{fd};
+    __sanitizer_install_malloc_and_free_hooks(bloccoChiesto, bloccoReso);
     struct sigaction azione {};
     azione.sa_handler = tempoScaduto;
     sigaction(SIGPROF, &azione, nullptr);
@@ -375,8 +404,9 @@ int banco(int argc, char** argv) {
     std::uint64_t fatti = 0;
     if (modo == "genera") {
         const std::uint64_t seme = std::strtoull(argv[3], nullptr, 10);
-        const std::uint64_t n = std::strtoull(argv[4], nullptr, 10);
-        for (std::uint64_t i = 0; i < n; ++i) {
+        const std::uint64_t da = std::strtoull(argv[4], nullptr, 10);
+        const std::uint64_t n = std::strtoull(argv[5], nullptr, 10);
+        for (std::uint64_t i = da; i < da + n; ++i) {
             *progresso = i;
             const Esito e = esegui(fi->funzione, generaCaso(fi->funzione, seme, i));
             ++fatti;

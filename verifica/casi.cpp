@@ -46,7 +46,9 @@ struct Generatore {
         return z ^ (z >> 31);
     }
     // A number from 0 to n - 1.
-    int sotto(int n) { return static_cast<int>(prossimo() % static_cast<std::uint64_t>(n)); }
+    int sotto(int n) {
+        return n > 0 ? static_cast<int>(prossimo() % static_cast<std::uint64_t>(n)) : 0;
+    }
 };
 
 int generaValore(Generatore& g, const std::vector<int>& giaVisti) {

@@ -82,20 +82,19 @@ bool sbagliata(const json& funzione) {
            campo(funzione, "controesempio").is_object();
 }
 
+// A returned value in words, as ListaVerifica prints it.
+std::string ritornato(const std::string& nome, const json& ritorna) {
+    if (nome == "ribaltaRicorsivo") {
+        return ritorna == "lista" ? "the reference it was given" : "another reference";
+    }
+    return testoValore(ritorna);
+}
+
 // What a call gave, in the words of its kind of failure, as ListaVerifica
 // prints it.
-std::string dato(const std::string& nome, const std::string& tipo, const json& r,
-                 const std::string& motivo, bool ottenuto) {
+std::string dato(const std::string& tipo, const json& r, const std::string& motivo, bool ottenuto) {
     if (tipo == "valore") {
         return "valore " + testoValore(campo(r, "valore"));
-    }
-    if (tipo == "ritorna") {
-        const json& ritorna = campo(r, "ritorna");
-        if (nome == "ribaltaRicorsivo") {
-            return std::string("returned ") +
-                   (ritorna == "lista" ? "the reference it was given" : "another reference");
-        }
-        return "returned " + testoValore(ritorna);
     }
     std::string lista = testoLista(campo(r, "lista"));
     // A list that the call closed into a cycle: the values up to where it
@@ -113,15 +112,24 @@ std::string dato(const std::string& nome, const std::string& tipo, const json& r
 // What the case gave, against what it should have: the words after the call.
 std::string confronto(const std::string& nome, const json& caso) {
     const std::string tipo = stringa(caso, "tipo");
+    const json& atteso = campo(caso, "atteso");
+    const json& ottenuto = campo(caso, "ottenuto");
     if (tipo == "crash") {
         return "crashed";
     }
-    if (tipo == "tempo" || !campo(caso, "ottenuto").is_object()) {
+    if (tipo == "tempo") {
         return "did not return";
     }
+    if (!ottenuto.is_object()) {
+        return "ran out of memory";
+    }
+    if (tipo == "ritorna") {
+        return "returned " + ritornato(nome, campo(ottenuto, "ritorna")) + ", expected " +
+               ritornato(nome, campo(atteso, "ritorna"));
+    }
     const std::string motivo = stringa(caso, "motivo");
-    return "gave " + dato(nome, tipo, campo(caso, "ottenuto"), motivo, true) + ", expected " +
-           dato(nome, tipo, campo(caso, "atteso"), motivo, false);
+    return "gave " + dato(tipo, ottenuto, motivo, true) + ", expected " +
+           dato(tipo, atteso, motivo, false);
 }
 
 // The picture of a list of values, as the shell draws one, with caption.

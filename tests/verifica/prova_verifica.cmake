@@ -6,7 +6,8 @@
 #              with ARGOMENTI (JSON); RIGA, when set, matches the first line
 #   giusta     every function is right, with seeds 1, 2 and 3
 #   ripetibile two runs with the same seed write the same bytes
-#   nessuna    sources that define none of the functions: status 2
+#   nessuna    sources that define none of the functions: status 2, and
+#              the warning AVVISO when set
 #   errore     sources that do not compile: status 2, the compiler's message
 #   opzioni    --help, --version, the teacher's options out of place, bad values
 include(${CMAKE_CURRENT_LIST_DIR}/../comune.cmake)
@@ -83,6 +84,9 @@ elseif(MODO STREQUAL "nessuna")
   verifica(stato uscita ${SORGENTI})
   if(NOT stato STREQUAL "2" OR NOT uscita MATCHES "defines none of the list's functions")
     message(FATAL_ERROR "status ${stato}, expected 2 and a message:\n${uscita}")
+  endif()
+  if(DEFINED AVVISO AND NOT uscita MATCHES "${AVVISO}")
+    message(FATAL_ERROR "no warning '${AVVISO}':\n${uscita}")
   endif()
 elseif(MODO STREQUAL "errore")
   verifica(stato uscita ${SORGENTI})
