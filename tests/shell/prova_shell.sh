@@ -293,6 +293,42 @@ eco)
     grep -q '^lista> ' "$lavoro/out" && fallisci "lines echoed without --echo"
     ;;
 
+cpp)
+    # A C++ source given as a script: by its name or by its first line it is
+    # refused with status 2, naming ListaTraccia; nothing runs and no output
+    # is made. A script whose comments merely mention C++ still runs.
+    esempio=$1
+    # The outputs' folder stays empty: no page, no pictures, no temporary file.
+    mkdir "$lavoro/uscite"
+    rifiutato() { # FILE
+        esegui --html "$lavoro/uscite/p.html" --svg "$lavoro/uscite/passi" "$1" </dev/null
+        atteso 2 "" "$1: error: this file looks like C++, not a script of commands; to trace it, run: ListaTraccia $1"
+        [ -z "$(ls -A "$lavoro/uscite")" ] || fallisci "$1: made $(ls -A "$lavoro/uscite")"
+    }
+    for estensione in cpp cc cxx h hpp; do
+        printf 'InsTesta 1\n' >"$lavoro/script.$estensione"
+        rifiutato "$lavoro/script.$estensione"
+    done
+    righe=('#include <lista.h>' '  #include "lista.h"' '// reverses a list' '/* a program */'
+        'int main() {' '#pragma once' 'using namespace std;' $'\xEF\xBB\xBF#include <cstdio>')
+    for i in "${!righe[@]}"; do
+        printf '%s\nInsTesta 1\n' "${righe[$i]}" >"$lavoro/primo$i.lista"
+        rifiutato "$lavoro/primo$i.lista"
+    done
+    rifiutato "$esempio"
+    # Scripts that are not C++: a comment after "#", a name that only
+    # contains a C++ extension, a last line that is C++.
+    printf '# include nothing: a comment\n#int main\nInsTesta 1\n' >"$lavoro/commento.lista"
+    esegui "$lavoro/commento.lista" </dev/null
+    atteso 0 "1	" ""
+    printf 'InsTesta 2\n' >"$lavoro/a.cpp.lista"
+    esegui "$lavoro/a.cpp.lista" </dev/null
+    atteso 0 "2	" ""
+    printf 'InsTesta 3\n// then C++\n' >"$lavoro/dopo.lista"
+    esegui "$lavoro/dopo.lista" </dev/null
+    atteso 1 "3	" "$lavoro/dopo.lista:2:1: error: unknown command '//' (help lists the commands)"
+    ;;
+
 *)
     fallisci "unknown check $controllo"
     ;;
