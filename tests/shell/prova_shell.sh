@@ -299,7 +299,7 @@ eco)
     grep -q '^lista> ' "$lavoro/out" && fallisci "lines echoed without --echo"
     ;;
 
-cpp)
+sorgente)
     # A C++ source given as a script: by its name or by its first line it is
     # refused with status 2, naming ListaTraccia; nothing runs and no output
     # is made. A script whose comments merely mention C++ still runs.
