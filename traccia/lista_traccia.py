@@ -30,8 +30,8 @@ import os
 import re
 import signal
 import struct
-import subprocess
 import sys
+import threading
 import traceback
 
 import gdb
@@ -1181,7 +1181,8 @@ def esegui():
                     "set print inferior-events off", "set print thread-events off",
                     "set breakpoint pending on", "set disable-randomization on",
                     "set debuginfod enabled off", "set startup-with-shell on",
-                    "handle SIGINT stop print nopass", "handle SIGPIPE stop print pass"):
+                    "handle SIGINT stop print nopass", "handle SIGPIPE stop print pass",
+                    "handle SIGSTOP stop print nopass"):
         try:
             gdb.execute(comando, to_string=True)
         except gdb.error:
@@ -1264,9 +1265,7 @@ def esegui():
         scrivi_esito()
         return
 
-    orologio = subprocess.Popen(
-        ["sh", "-c", 'sleep "$0" && kill -INT "$1"', str(config["timeout"]), str(pid)],
-        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    orologio = Orologio(pid, float(config["timeout"]))
     fine = None
     segnale = None
     while True:
@@ -1284,21 +1283,20 @@ def esegui():
         if t.fine == "passi":
             fine = "passi"
             break
+        if orologio.scaduto:
+            # Whatever stopped it, the time was up before: the stop is the
+            # limit's, or the limit's SIGSTOP is on its way.
+            fine = "tempo"
+            break
         if "segnale" in fine_evento:
             segnale = fine_evento["segnale"]
-            if segnale == "SIGINT" and orologio.poll() is not None:
-                fine = "tempo"
-                segnale = None
-            else:
-                fine = "segnale"
+            fine = "segnale"
             break
         if not inferiore.is_valid() or inferiore.pid == 0:
             fine = "uscito"
             break
         # Some other stop (an error in the tracer): go on.
-    if orologio.poll() is None:
-        orologio.kill()
-    orologio.wait()
+    orologio.ferma()
 
     dove_file, dove_riga = t.dove
     if fine in ("segnale", "tempo"):
@@ -1328,6 +1326,51 @@ def esegui():
     if t.errori:
         esito["avvisi"] = t.errori
     scrivi_esito()
+
+
+class Orologio:
+    """The time limit: a thread of gdb's that, once the time is up, sets
+    scaduto and then stops the program with SIGSTOP, which it can neither
+    block nor ignore and which ptrace reports to gdb. Since scaduto is set
+    before the signal is sent, every stop from then on is the limit's. The
+    signal goes through a pidfd, so that it can never reach another process
+    that took the program's pid once it ended."""
+
+    def __init__(self, pid, secondi):
+        self.scaduto = False
+        self.chiuso = False
+        self.blocco = threading.Lock()
+        try:
+            self.pidfd = os.pidfd_open(pid)
+        except (AttributeError, OSError):
+            self.pidfd = None
+        self.pid = pid
+        self.timer = threading.Timer(secondi, self.scadi)
+        self.timer.daemon = True
+        self.timer.start()
+
+    def scadi(self):
+        with self.blocco:
+            if self.chiuso:
+                return
+            self.scaduto = True
+            try:
+                if self.pidfd is not None:
+                    signal.pidfd_send_signal(self.pidfd, signal.SIGSTOP)
+                else:
+                    os.kill(self.pid, signal.SIGSTOP)
+            except OSError:
+                pass
+
+    def ferma(self):
+        """Once the run is over: the timer will send nothing from now on."""
+        with self.blocco:
+            self.chiuso = True
+        self.timer.cancel()
+        self.timer.join()
+        if self.pidfd is not None:
+            os.close(self.pidfd)
+            self.pidfd = None
 
 
 def dove_attuale(t):
