@@ -60,21 +60,29 @@ const char* const uso =
     "ListaShell on the script, or run a program already built against lista::traccia;\n"
     "record every line, call and return with the frames, the nodes and the output.\n"
     "\n"
-    "      --json FILE        write the trace, one JSON object a line\n"
+    "      --json FILE        write the trace, one JSON object a line; with FILE -,\n"
+    "                         on the standard output once the run is over, and the\n"
+    "                         program's own output is then only in the trace\n"
     "      --html FILE        write a page that steps through the trace\n"
     "      --svg DIR          write an SVG picture of every step into DIR\n"
     "      --library-only     record only the lines of the list library\n"
     "      --max-steps N      stop after N steps (default 10000)\n"
     "      --timeout SECONDS  stop after SECONDS seconds (default 10)\n"
+    "      --compile-timeout SECONDS\n"
+    "                         give up compiling after SECONDS seconds (default 60)\n"
     "      --max-nodes N      draw longer lists elided (default 24)\n"
     "  -h, --help             print this help and exit\n"
     "      --version          print the version and exit\n"
     "\n"
     "With no output option it writes NAME.html here, NAME being the first source's\n"
-    "or the script's. The program reads the standard input; its output is also\n"
-    "written to the standard output. Exit status: the program's own, 128+N when\n"
-    "signal N ended it, 124 when a limit stopped it, 2 for a bad option, sources\n"
-    "that do not compile, or gdb missing or not allowed to trace.\n";
+    "or the script's. The program reads the standard input and gets each ARG as it\n"
+    "is; its output is also written to the standard output. When it does not exit\n"
+    "0, a line on the standard error says where and why it ended. Exit status: the\n"
+    "program's own, 128+N when signal N ended it (or reached the tracer, which then\n"
+    "ends everything it started and leaves no file behind), 124 when a limit\n"
+    "stopped it, 2 for a bad option, two outputs into one file, sources that do not\n"
+    "compile (in --compile-timeout and 1 GiB of memory), or gdb missing or not\n"
+    "allowed to trace.\n";
 
 int usoErrato(const std::string& messaggio) {
     std::fprintf(stderr, "ListaTraccia: %s\nTry 'ListaTraccia --help' for more information.\n",
@@ -537,6 +545,28 @@ std::string secondiScritti(double secondi) {
     return testo.str();
 }
 
+// The JSON record quale lines from the end of a trace (0: the last one), or
+// a discarded value.
+nlohmann::json recordDalFondo(const std::string& testo, std::size_t quale) {
+    std::size_t fine = testo.size();
+    if (fine > 0 && testo[fine - 1] == '\n') {
+        --fine;
+    }
+    for (;; --quale) {
+        const std::size_t inizio = fine == 0 ? std::string::npos : testo.rfind('\n', fine - 1);
+        const std::size_t da = inizio == std::string::npos ? 0 : inizio + 1;
+        if (quale == 0) {
+            return nlohmann::json::parse(testo.begin() + static_cast<std::ptrdiff_t>(da),
+                                         testo.begin() + static_cast<std::ptrdiff_t>(fine), nullptr,
+                                         false);
+        }
+        if (inizio == std::string::npos) {
+            return nlohmann::json::value_t::discarded;
+        }
+        fine = inizio;
+    }
+}
+
 // The line that says, as a compiler would, where and why a run that did not
 // exit 0 ended, from the trace's last record; dove names the output that
 // shows the steps, empty when there is none to name.
@@ -749,6 +779,9 @@ int traccia(int argc, char** argv) {
         return errore("--json - writes the trace on the standard output, which is --html " +
                       opzioni.filePagina + "; give each its own file");
     }
+    // The outputs that the last line may name: files, not devices.
+    const bool paginaDaNominare = uscitaPagina.aperta && !uscitaPagina.file.diretto;
+    const bool jsonDaNominare = uscitaJson.aperta && !uscitaJson.file.diretto;
     if (!opzioni.cartellaSvg.empty() &&
         !controllaCartellaSvg(svg.svg, opzioni.cartellaSvg, -1, messaggio)) {
         return errore(messaggio);
@@ -997,15 +1030,19 @@ int traccia(int argc, char** argv) {
     }
 
     // How it ended, when not with 0: where and why, on one line.
-    const std::size_t ultima = testoTraccia.size() < 2
-                                   ? std::string::npos
-                                   : testoTraccia.rfind('\n', testoTraccia.size() - 2);
-    const nlohmann::json fine = nlohmann::json::parse(
-        testoTraccia.substr(ultima == std::string::npos ? 0 : ultima + 1), nullptr, false);
-    const std::string dove = !opzioni.filePagina.empty()                  ? opzioni.filePagina
-                             : !opzioni.cartellaSvg.empty()               ? opzioni.cartellaSvg
-                             : !opzioni.fileJson.empty() && !jsonSuStdout ? opzioni.fileJson
-                                                                          : std::string();
+    nlohmann::json fine = recordDalFondo(testoTraccia, 0);
+    if (fine.is_object() && fine.value("file", nlohmann::json()).is_null()) {
+        // Where it exited: at its last step's line.
+        const nlohmann::json ultimo = recordDalFondo(testoTraccia, 1);
+        if (ultimo.is_object() && ultimo.contains("passo")) {
+            fine["file"] = ultimo.value("file", nlohmann::json());
+            fine["riga"] = ultimo.value("riga", nlohmann::json());
+        }
+    }
+    const std::string dove = paginaDaNominare               ? opzioni.filePagina
+                             : !opzioni.cartellaSvg.empty() ? opzioni.cartellaSvg
+                             : jsonDaNominare               ? opzioni.fileJson
+                                                            : std::string();
     if (stato != 0 && fine.is_object() && fine.contains("fine")) {
         std::fprintf(stderr, "ListaTraccia: %s\n", comeFinita(fine, opzioni, dove).c_str());
     } else if (predefinito) {
