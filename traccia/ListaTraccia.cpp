@@ -311,10 +311,6 @@ Conclusione esegui(const Comando& comando, int& stato) {
         for (const int numero : segnaliPresi) {
             signal(numero, SIG_DFL);
         }
-        if (comando.memoria > 0) {
-            const rlimit limite{comando.memoria, comando.memoria};
-            setrlimit(RLIMIT_AS, &limite);
-        }
         for (const auto& [nome, valore] : comando.ambiente) {
             setenv(nome.c_str(), valore.c_str(), 1);
         }
@@ -327,6 +323,11 @@ Conclusione esegui(const Comando& comando, int& stato) {
         }
         for (std::size_t i = 0; i + 1 < redirezioni.size(); i += 2) {
             dup2(copie[i / 2], redirezioni[i + 1]);
+        }
+        // Last before exec: a sanitized tracer could allocate nothing more.
+        if (comando.memoria > 0) {
+            const rlimit limite{comando.memoria, comando.memoria};
+            setrlimit(RLIMIT_AS, &limite);
         }
         execvp(argv[0], argv.data());
         std::fprintf(stderr, "ListaTraccia: cannot run %s: %s\n", argv[0], std::strerror(errno));
