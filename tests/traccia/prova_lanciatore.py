@@ -336,8 +336,10 @@ CASI = {
 
 def main():
     programma, lavoro, nome = sys.argv[1], sys.argv[2], sys.argv[3]
-    cartella = os.path.abspath(os.path.join(lavoro, "lanciatore", nome))
-    shutil.rmtree(cartella, ignore_errors=True)
+    # A folder of this run's own: its path in a command line marks the
+    # processes of this run, not those an earlier one may have left.
+    shutil.rmtree(os.path.join(lavoro, "lanciatore", nome), ignore_errors=True)
+    cartella = os.path.abspath(os.path.join(lavoro, "lanciatore", nome, str(os.getpid())))
     motivo = puo_tracciare(programma, os.path.join(cartella, "prova"))
     if motivo is not None:
         print("ListaTraccia.%s skipped: %s" % (nome, motivo))
