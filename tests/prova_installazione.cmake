@@ -5,7 +5,9 @@
 # program among them builds against the installed library, and the shell runs
 # a script among them.
 # Builds get two minutes and programs ten seconds, so that a consumer caught
-# in a broken list fails the test instead of hanging it.
+# in a broken list fails the test instead of hanging it, and every command
+# runs through lista_limita (LIMITA), which stops it past a mebibyte of
+# output, so that such a consumer fails fast without filling the log.
 #   cmake -DBUILD=<build dir> -DCONFIG=<config> -DLAVORO=<scratch dir>
 #         -DCONSUMATORE=<consumer source> -DCXX=<compiler> -DLIBDIR=<lib dir>
 #         -DATTESO=<expected trace> -DLIBRERIA=<library file name>
@@ -15,10 +17,11 @@
 #         [-DVERIFICA_PROGRAMMA=<ListaVerifica file name> -DVERIFICA_BANCO=<its bench's file>]
 #         -DLTO=<ON when the library has LTO> -DHEAD=<head>
 #         -DESEMPI=<esempi/ of the source> -DESEMPI_ATTESI=<tests/esempi/>
+#         -DLIMITA=<lista_limita>
 #         -P prova_installazione.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/comune.cmake)
 richiedi(BUILD CONFIG LAVORO CONSUMATORE CXX LIBDIR ATTESO LIBRERIA LINKER PROGRAMMA LTO HEAD
-  ESEMPI ESEMPI_ATTESI)
+  ESEMPI ESEMPI_ATTESI LIMITA)
 
 set(prefisso ${LAVORO}/prefix)
 file(REMOVE_RECURSE ${LAVORO})
@@ -189,7 +192,10 @@ endif()
 # Python side, the header and lista_traccia relative to itself, and traces a
 # program (skipped where gdb is missing or may not trace).
 if(DEFINED TRACCIA_PROGRAMMA)
-  foreach(file share/lista/traccia/lista_traccia.py share/lista/traccia/lista.cpp
+  foreach(file share/lista/traccia/lista_traccia.py share/lista/traccia/traccia_corsa.py
+          share/lista/traccia/traccia_mappa.py share/lista/traccia/traccia_memoria.py
+          share/lista/traccia/traccia_valori.py share/lista/traccia/traccia_scrittore.py
+          share/lista/traccia/lista.cpp
           ${LIBDIR}/${TRACCIA_LIBRERIA} ${LIBDIR}/pkgconfig/lista-traccia.pc)
     if(NOT EXISTS ${prefisso}/${file})
       message(FATAL_ERROR "not installed: ${file}")
@@ -201,7 +207,7 @@ if(DEFINED TRACCIA_PROGRAMMA)
   file(WRITE ${LAVORO}/traccia/prova.cpp
     "#include <lista.h>\nint main() {\n    NodoLista* lista;\n    InitLista(lista);\n"
     "    InsTesta(lista, 4);\n    DelTesta(lista);\n    return 3;\n}\n")
-  execute_process(COMMAND ${spostato}/bin/${TRACCIA_PROGRAMMA} --json prova.jsonl prova.cpp
+  execute_process(COMMAND ${LIMITA} ${spostato}/bin/${TRACCIA_PROGRAMMA} --json prova.jsonl prova.cpp
     WORKING_DIRECTORY ${LAVORO}/traccia RESULT_VARIABLE stato OUTPUT_VARIABLE uscita
     ERROR_VARIABLE uscita TIMEOUT 120)
   if(stato STREQUAL "2" AND uscita MATCHES "ptrace|gdb not found")
