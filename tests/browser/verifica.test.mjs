@@ -112,6 +112,14 @@ async function provaPagina() {
     await page.keyboard.press('Enter');
     await page.waitForURL((url) => url.hash === `#traccia-${f.nome}`, { timeout: 5000 });
 
+    // Where gdb may not trace, the page says so in place of the trace.
+    const senza = sezione.locator('.nessuna-traccia');
+    if (await senza.count() > 0) {
+      const motivo = await senza.textContent();
+      assert.match(motivo, /^No trace: gdb/, `${f.nome}: a trace, or gdb's reason for none`);
+      console.log(`${f.nome}: ${motivo}`);
+      continue;
+    }
     // The trace starts at the learner's function, on its first line.
     const cornice = page.frameLocator(`#traccia-${f.nome} iframe`);
     await cornice.locator('#conta').filter({ hasText: /^step 0 of \d+$/ }).waitFor({ timeout: 10000 });

@@ -30,6 +30,12 @@ grep ' is wrong: ' "$lavoro/mio.txt" | while IFS= read -r riga; do
     grep -F -q "<p class=\"verdetto\"><code>$html</code></p>" "$lavoro/mio.html" ||
         fallito "the page lacks: $riga"
 done
+# Where gdb may not trace (a container without ptrace), the page says so
+# instead, and the traces are skipped.
+if grep -q 'No trace: gdb' "$lavoro/mio.html"; then
+    echo "skipped: $(grep -o 'No trace: gdb[^<]*' "$lavoro/mio.html" | head -n 1)"
+    exit 77
+fi
 [ "$(grep -o '<iframe class="traccia"' "$lavoro/mio.html" | wc -l)" -eq "$sbagliate" ] ||
-    fallito "not one trace for each wrong function"
+    fallito "not one trace for each wrong function: $(grep -o 'No trace: [^<]*' "$lavoro/mio.html" | head -n 1)"
 echo "--html: $sbagliate wrong functions, their lines and their traces"
