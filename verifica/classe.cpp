@@ -487,6 +487,8 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
     if (mkdtemp(lavoro.data()) == nullptr) {
         return fallisci(std::string("cannot make a scratch folder: ") + std::strerror(errno));
     }
+    // The sandbox binds it by an absolute path ($TMPDIR may be relative).
+    lavoro = fs::absolute(lavoro, codice).lexically_normal().string();
     // Ctrl-C stops the submission being checked, removes the scratch folder
     // and ends with 128 + the signal's number, writing no summary.
     prendiSegnali();

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -212,6 +213,10 @@ bool isolamentoFunziona(const std::string& bwrap, std::string& motivo) {
     if (mkdtemp(cartella.data()) == nullptr) {
         motivo = std::string("cannot make a folder: ") + std::strerror(errno);
         return false;
+    }
+    {
+        std::error_code codice;
+        cartella = std::filesystem::absolute(cartella, codice).lexically_normal().string();
     }
     Esecuzione prova;
     prova.argomenti = comandoIsolato(bwrap, {"/bin/true"}, cartella, cartella, {});
