@@ -132,9 +132,13 @@ std::string cartellaEseguibile() {
 
 // Installed, the files lie at fixed places relative to the program's own
 // folder, so that the tree can be moved; otherwise this is the build tree.
+// The program that lies where it was built uses the build tree's files,
+// even when an installed tree happens to sit beside that folder.
 bool trovaPercorsi(Percorsi& p) {
     const std::string qui = cartellaEseguibile();
-    if (!qui.empty()) {
+    std::error_code uguale;
+    const bool nelBuild = !qui.empty() && fs::equivalent(qui, LISTA_BUILD_BIN, uguale);
+    if (!qui.empty() && !nelBuild) {
         const fs::path dati = fs::path(qui) / LISTA_INST_DATI;
         std::error_code codice;
         if (fs::exists(dati / "lista_traccia.py", codice)) {

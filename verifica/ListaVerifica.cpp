@@ -131,11 +131,13 @@ std::string cartellaEseguibile() {
 }
 
 // Installed, the files lie at fixed places relative to the program's own
-// folder, so that the tree can be moved; otherwise this is the build tree.
+// folder, so that the tree can be moved; where it was built (or when they
+// are not found), they are those of the build tree.
 bool trovaPercorsi(Percorsi& p) {
     const std::string qui = cartellaEseguibile();
     std::error_code codice;
-    if (!qui.empty()) {
+    const bool nelBuild = !qui.empty() && fs::equivalent(qui, LISTA_BUILD_BIN, codice);
+    if (!qui.empty() && !nelBuild) {
         const fs::path banco = fs::path(qui) / LISTA_INST_BANCO;
         if (fs::exists(banco, codice)) {
             p.banco = banco.lexically_normal().string();
