@@ -744,11 +744,19 @@ std::string dato(Funzione f, Tipo t, const Risultato& r) {
 }
 
 // A list that the call closed into a cycle shows the values up to where it
-// comes back, then an ellipsis.
+// comes back, then an ellipsis; one that links something other than a node,
+// the values up to there, then a question mark.
 std::string datoOttenuto(Funzione f, const Controesempio& c) {
     std::string s = dato(f, c.tipo, c.ottenuto);
-    if (c.tipo == Tipo::lista && c.motivo.compare(0, 20, "the list has a cycle") == 0) {
-        s.insert(s.size() - 1, c.ottenuto.lista.empty() ? "..." : " ...");
+    const char* coda = nullptr;
+    if (c.tipo == Tipo::lista && c.motivo.find("the list has a cycle") == 0) {
+        coda = "...";
+    } else if (c.tipo == Tipo::lista &&
+               c.motivo.find("that is not one of the list's nodes") != std::string::npos) {
+        coda = "?";
+    }
+    if (coda != nullptr) {
+        s.insert(s.size() - 1, std::string(c.ottenuto.lista.empty() ? "" : " ") + coda);
     }
     return s;
 }
