@@ -773,6 +773,7 @@ def caso_globale(t):
 USI = [
     (["--max-steps", "0", "a.cpp"], "--max-steps takes a whole number from 1"),
     (["--timeout", "-1", "a.cpp"], "--timeout takes a number of seconds above 0"),
+    (["--compile-timeout", "0", "a.cpp"], "--compile-timeout takes a number of seconds above 0"),
     (["--max-nodes", "1", "a.cpp"], "--max-nodes takes a whole number from 2"),
     (["--bogus", "a.cpp"], "unknown option '--bogus'"),
     (["--json"], "option '--json' needs an argument"),
