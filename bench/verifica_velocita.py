@@ -23,6 +23,7 @@ SBAGLIATE = [
     "ribalta_perde.cpp", "esiste_consuma.cpp", "delpos_perde.cpp", "instesta_copia.cpp",
     "deltesta_liberato.cpp", "inscoda_infinita.cpp", "ribalta_ciclo.cpp",
     "pari_scambiato.cpp", "estrpos_azzera.cpp", "dispari_conta.cpp",
+    "instesta_mangia.cpp", "inscoda_senza_succ.cpp",
 ]
 
 

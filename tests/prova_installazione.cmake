@@ -165,7 +165,7 @@ if(DEFINED VERIFICA_PROGRAMMA)
   file(COPY ${prefisso}/ DESTINATION ${spostato_verifica})
   file(MAKE_DIRECTORY ${LAVORO}/verifica)
   set(ENV{LISTA_VERIFICA_TEMPI} 1)
-  execute_process(COMMAND ${spostato_verifica}/bin/${VERIFICA_PROGRAMMA} --json esito.json
+  execute_process(COMMAND ${LIMITA} ${spostato_verifica}/bin/${VERIFICA_PROGRAMMA} --json esito.json
       --html pagina.html ${spostato_verifica}/share/lista/esempi/mie_funzioni.cpp
     WORKING_DIRECTORY ${LAVORO}/verifica RESULT_VARIABLE stato OUTPUT_VARIABLE uscita
     ERROR_VARIABLE uscita TIMEOUT 120)

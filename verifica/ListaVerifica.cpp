@@ -142,11 +142,13 @@ std::string cartellaEseguibile() {
 }
 
 // Installed, the files lie at fixed places relative to the program's own
-// folder, so that the tree can be moved; otherwise this is the build tree.
+// folder, so that the tree can be moved; where it was built (or when they
+// are not found), they are those of the build tree.
 bool trovaPercorsi(Percorsi& p) {
     const std::string qui = cartellaEseguibile();
     std::error_code codice;
-    if (!qui.empty()) {
+    const bool nelBuild = !qui.empty() && fs::equivalent(qui, LISTA_BUILD_BIN, codice);
+    if (!qui.empty() && !nelBuild) {
         const fs::path banco = fs::path(qui) / LISTA_INST_BANCO;
         if (fs::exists(banco, codice)) {
             p.banco = banco.lexically_normal().string();
@@ -753,11 +755,19 @@ std::string dato(Funzione f, Tipo t, const Risultato& r) {
 }
 
 // A list that the call closed into a cycle shows the values up to where it
-// comes back, then an ellipsis.
+// comes back, then an ellipsis; one that links something other than a node,
+// the values up to there, then a question mark.
 std::string datoOttenuto(Funzione f, const Controesempio& c) {
     std::string s = dato(f, c.tipo, c.ottenuto);
-    if (c.tipo == Tipo::lista && c.motivo.compare(0, 20, "the list has a cycle") == 0) {
-        s.insert(s.size() - 1, c.ottenuto.lista.empty() ? "..." : " ...");
+    const char* coda = nullptr;
+    if (c.tipo == Tipo::lista && c.motivo.find("the list has a cycle") == 0) {
+        coda = "...";
+    } else if (c.tipo == Tipo::lista &&
+               c.motivo.find("that is not one of the list's nodes") != std::string::npos) {
+        coda = "?";
+    }
+    if (coda != nullptr) {
+        s.insert(s.size() - 1, std::string(c.ottenuto.lista.empty() ? "" : " ") + coda);
     }
     return s;
 }

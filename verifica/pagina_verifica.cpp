@@ -98,9 +98,17 @@ std::string dato(const std::string& tipo, const json& r, const std::string& moti
     }
     std::string lista = testoLista(campo(r, "lista"));
     // A list that the call closed into a cycle: the values up to where it
-    // comes back, then an ellipsis.
+    // comes back, then an ellipsis; one that links something other than a
+    // node: the values up to there, then a question mark.
+    std::string coda;
     if (ottenuto && tipo == "lista" && motivo.rfind("the list has a cycle", 0) == 0) {
-        lista.insert(lista.size() - 1, campo(r, "lista").empty() ? "..." : " ...");
+        coda = "...";
+    } else if (ottenuto && tipo == "lista" &&
+               motivo.find("that is not one of the list's nodes") != std::string::npos) {
+        coda = "?";
+    }
+    if (!coda.empty()) {
+        lista.insert(lista.size() - 1, (campo(r, "lista").empty() ? "" : " ") + coda);
     }
     if (tipo == "memoria") {
         return lista + " allocating " + campo(r, "allocati").dump() + " and freeing " +

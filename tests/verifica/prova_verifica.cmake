@@ -1,5 +1,7 @@
 # Runs ListaVerifica on learner files and checks its verdicts.
-#   cmake -DPROGRAMMA=<ListaVerifica> -DMODO=<mode> -DLAVORO=<scratch dir>
+# It runs through lista_limita (LIMITA), which stops it past a mebibyte of
+# output.
+#   cmake -DPROGRAMMA=<ListaVerifica> -DLIMITA=<lista_limita> -DMODO=<mode> -DLAVORO=<scratch dir>
 #         -DCARTELLA=<folder of the sources> -DSORGENTI=<file;...> [mode's own variables] -P prova_verifica.cmake
 # Modes:
 #   sbagliata  FUNZIONE is wrong with TIPO, and the counterexample is LISTA
@@ -11,13 +13,13 @@
 #   errore     sources that do not compile: status 2, the compiler's message
 #   opzioni    --help, --version, the teacher's options out of place, bad values
 include(${CMAKE_CURRENT_LIST_DIR}/../comune.cmake)
-richiedi(PROGRAMMA MODO LAVORO CARTELLA SORGENTI)
+richiedi(PROGRAMMA LIMITA MODO LAVORO CARTELLA SORGENTI)
 file(REMOVE_RECURSE ${LAVORO})
 file(MAKE_DIRECTORY ${LAVORO})
 
 # verifica(<status variable> <output variable> <argument>...)
 function(verifica stato_var uscita_var)
-  execute_process(COMMAND ${PROGRAMMA} ${ARGN} WORKING_DIRECTORY ${CARTELLA}
+  execute_process(COMMAND ${LIMITA} ${PROGRAMMA} ${ARGN} WORKING_DIRECTORY ${CARTELLA}
     RESULT_VARIABLE stato OUTPUT_VARIABLE uscita ERROR_VARIABLE errori TIMEOUT 120)
   set(${stato_var} "${stato}" PARENT_SCOPE)
   set(${uscita_var} "${uscita}${errori}" PARENT_SCOPE)
