@@ -9,6 +9,8 @@
 # Exits 77 (skipped) where bubblewrap is missing or cannot make a sandbox,
 # after checking that --classe then refuses to run.
 set -eu
+# Through lista_limita (LISTA_LIMITA) when given: at most a mebibyte of output.
+limita=${LISTA_LIMITA:-}
 verifica=$1
 sorgente=$2
 lavoro=$3
@@ -31,7 +33,7 @@ cp "$consegne/giusta.cpp" "$lavoro/giusta.originale"
 
 # Without bubblewrap: a refusal that names the package, and nothing written.
 mkdir -p "$lavoro/senza-bwrap"
-if PATH="$lavoro/senza-bwrap" "$verifica" --classe "$consegne" --csv "$lavoro/no.csv" \
+if PATH="$lavoro/senza-bwrap" ${limita:+"$limita"} "$verifica" --classe "$consegne" --csv "$lavoro/no.csv" \
     2>"$lavoro/rifiuto.txt"; then
     fallito "--classe ran without bubblewrap"
 fi
@@ -51,7 +53,7 @@ fi
 
 uscita="$lavoro/uscita"
 mkdir -p "$uscita"
-"$verifica" --classe "$consegne" --casi 300 --html "$uscita/riepilogo.html" \
+${limita:+"$limita"} "$verifica" --classe "$consegne" --casi 300 --html "$uscita/riepilogo.html" \
     --csv "$uscita/riepilogo.csv" >"$lavoro/classe.txt" 2>"$lavoro/classe.err" ||
     fallito "--classe ended with $?: $(cat "$lavoro/classe.err")"
 cat "$lavoro/classe.txt"
@@ -99,7 +101,7 @@ soli="$lavoro/soli"
 mkdir -p "$soli"
 cp "$lavoro/giusta.originale" "$soli/giusta.cpp"
 cp "$sorgente/sbagliata.cpp" "$soli/sbagliata.cpp"
-"$verifica" --classe "$soli" --casi 300 --csv "$lavoro/soli.csv" >/dev/null 2>&1 ||
+${limita:+"$limita"} "$verifica" --classe "$soli" --casi 300 --csv "$lavoro/soli.csv" >/dev/null 2>&1 ||
     fallito "--classe on the submissions alone"
 for consegna in giusta.cpp sbagliata.cpp; do
     # Without the page column, which only the first run has.

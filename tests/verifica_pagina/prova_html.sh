@@ -5,6 +5,8 @@
 # of a run without it).
 #   prova_html.sh LISTAVERIFICA SOURCE.cpp WORK_DIR
 set -eu
+# Through lista_limita (LISTA_LIMITA) when given: at most a mebibyte of output.
+limita=${LISTA_LIMITA:-}
 verifica=$1
 sorgente=$2
 lavoro=$3
@@ -15,10 +17,10 @@ fallito() {
     exit 1
 }
 stato=0
-"$verifica" --json "$lavoro/mio.json" --html "$lavoro/mio.html" "$sorgente" >"$lavoro/mio.txt" || stato=$?
+${limita:+"$limita"} "$verifica" --json "$lavoro/mio.json" --html "$lavoro/mio.html" "$sorgente" >"$lavoro/mio.txt" || stato=$?
 [ "$stato" -eq 1 ] || fallito "the check of $sorgente ended with $stato, not 1"
 stato=0
-"$verifica" --json "$lavoro/senza.json" "$sorgente" >"$lavoro/senza.txt" || stato=$?
+${limita:+"$limita"} "$verifica" --json "$lavoro/senza.json" "$sorgente" >"$lavoro/senza.txt" || stato=$?
 cmp "$lavoro/mio.txt" "$lavoro/senza.txt" || fallito "--html changed the output"
 cmp "$lavoro/mio.json" "$lavoro/senza.json" || fallito "--html changed the --json result"
 sbagliate=$(grep -c ' is wrong: ' "$lavoro/mio.txt")

@@ -5,6 +5,8 @@
 # line of that function's section in its --html page.
 #   prova_righe.sh LISTAVERIFICA DIR WORK_DIR
 set -eu
+# Through lista_limita (LISTA_LIMITA) when given: at most a mebibyte of output.
+limita=${LISTA_LIMITA:-}
 verifica=$1
 cartella=$2
 lavoro=$3
@@ -18,7 +20,7 @@ controllate=0
 for sorgente in "$cartella"/*.cpp; do
     nome=$(basename "$sorgente" .cpp)
     stato=0
-    "$verifica" --casi 300 --html "$lavoro/$nome.html" "$sorgente" >"$lavoro/$nome.txt" 2>/dev/null ||
+    ${limita:+"$limita"} "$verifica" --casi 300 --html "$lavoro/$nome.html" "$sorgente" >"$lavoro/$nome.txt" 2>/dev/null ||
         stato=$?
     [ "$stato" -eq 1 ] || continue
     grep ' is wrong: ' "$lavoro/$nome.txt" >"$lavoro/$nome.righe"
