@@ -346,7 +346,7 @@ void scriviTabella(std::ostream& o, const std::vector<Esito>& esiti,
     o << "<section id=\"tabella\" aria-labelledby=\"titolo-tabella\">\n"
       << "<h2 id=\"titolo-tabella\">Each submission, each function</h2>\n"
       << "<div class=\"scorre\" tabindex=\"0\" role=\"group\" aria-labelledby=\"titolo-tabella\">\n"
-      << "<table>\n<thead><tr><th scope=\"col\">Submission</th>";
+      << "<table>\n<thead><tr><th scope=\"col\">Submission</th><th scope=\"col\">Right</th>";
     for (const std::string& nome : nomi) {
         o << "<th scope=\"col\">" << perXml(nome) << "</th>";
     }
@@ -360,7 +360,18 @@ void scriviTabella(std::ostream& o, const std::vector<Esito>& esiti,
         } else {
             o << perXml(e.nome);
         }
-        o << "</th>";
+        o << "</th><td>";
+        if (e.stato == Esito::Stato::verificata) {
+            std::size_t giuste = 0;
+            std::size_t tutte = 0;
+            for (const std::string& nome : nomi) {
+                const json* f = funzioneDi(e, nome);
+                tutte += f != nullptr ? 1U : 0U;
+                giuste += f != nullptr && f->value("esito", "") == "giusta" ? 1U : 0U;
+            }
+            o << giuste << " of " << tutte;
+        }
+        o << "</td>";
         if (e.stato != Esito::Stato::verificata) {
             o << "<td class=\"non-compila\" colspan=\"" << std::max<std::size_t>(nomi.size(), 1)
               << "\">" << perXml(testoStato(e)) << ": <code>"

@@ -92,6 +92,12 @@ grep -q 'href="riepilogo/sbagliata.cpp.html#funzione-DelCoda"' "$uscita/riepilog
     fallito "the summary does not link DelCoda's section"
 grep -q 'id="funzione-DelCoda"' "$uscita/riepilogo/sbagliata.cpp.html" ||
     fallito "sbagliata.cpp's page has no section for DelCoda"
+# The sandbox holds what the tracer needs: the wrong function is traced
+# there (or the page says that gdb cannot trace here, never that a part is
+# missing).
+pagina="$uscita/riepilogo/sbagliata.cpp.html"
+grep -q '<iframe class="traccia"' "$pagina" || grep -q 'No trace: gdb' "$pagina" ||
+    fallito "no trace in the sandbox: $(grep -o 'No trace: [^<]*' "$pagina")"
 grep -q 'error' "$uscita/riepilogo/non_compila.cpp.html" ||
     fallito "non_compila.cpp's page does not show the compiler's messages"
 
