@@ -389,7 +389,8 @@ void scriviTabella(std::ostream& o, const std::vector<Esito>& esiti,
                                                    : std::string();
                     o << "<td class=\"sbagliata\"><a href=\""
                       << perXml(pagina + "#" + ancoraFunzione(nome))
-                      << "\">wrong</a>: " << perXml(motivo) << "</td>";
+                      << "\">wrong<span class=\"solo-lettore\">: " << perXml(e.nome) << ", "
+                      << perXml(nome) << "</span></a>: " << perXml(motivo) << "</td>";
                 }
             }
             if (nomi.empty()) {

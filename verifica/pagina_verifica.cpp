@@ -239,14 +239,15 @@ void scriviCorpo(std::ostream& o, const json& esito, const std::vector<TracciaCa
           << perXml(nome) << "</th><td>" << perXml(stringa(funzione, "file")) << ":"
           << campo(funzione, "riga").dump() << "</td><td>";
         if (errata) {
-            o << "<a href=\"#" << perXml(ancoraFunzione(nome)) << "\">wrong</a>";
+            o << "<a href=\"#" << perXml(ancoraFunzione(nome))
+              << "\">wrong<span class=\"solo-lettore\">: " << perXml(nome) << "</span></a>";
         } else {
             o << "right";
         }
         o << "</td><td>" << campo(funzione, "casi").dump() << "</td><td>";
         if (errata) {
             o << perXml(stringa(campo(funzione, "controesempio"), "motivo")) << " <a href=\"#"
-              << perXml(ancoraTraccia(nome)) << "\">its trace</a>";
+              << perXml(ancoraTraccia(nome)) << "\">trace of " << perXml(nome) << "</a>";
         }
         o << "</td></tr>\n";
     }
