@@ -596,6 +596,9 @@ bool lancia(const Banco& b, const std::vector<std::string>& argomenti,
     } else if (stato == 124 || stato == 128 + SIGXCPU) {
         c.tipo = Tipo::tempo;
         c.motivo = "it did not return: it ran for more than 100 ms of CPU time";
+    } else if (stato == 123) {
+        c.tipo = Tipo::tempo;
+        c.motivo = "it did not return: it waited for more than 1 s";
     } else if (stato == 86 || stato == 128 + SIGABRT || stato == 128 + SIGSEGV ||
                stato == 128 + SIGBUS || stato == 128 + SIGFPE || stato == 128 + SIGILL) {
         c.tipo = Tipo::crash;
