@@ -15,7 +15,7 @@ import sys
 
 sys.dont_write_bytecode = True  # nothing written in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from prova_traccia import Fallito, passi, puo_tracciare, traccia, verifica  # noqa: E402
+from prova_traccia import LIBRERIA, Fallito, passi, puo_tracciare, traccia, verifica  # noqa: E402
 
 # --- the time limit -------------------------------------------------------------
 
@@ -174,7 +174,99 @@ def caso_segnali(t):
                  "%s: output %r, recorded %r" % (nome, stdout, ultimo.get("uscita")))
 
 
+# --- which lines are traced ------------------------------------------------------------
+
+PILA_H = r"""#pragma once
+#include "lista.h"
+class Pila {
+public:
+    NodoLista* testa = nullptr;
+    void metti(int v) {
+        InsTesta(testa, v);
+    }
+    int quanti() const;
+};
+template <typename T> T doppio(T x) {
+    return x + x;
+}
+"""
+
+PILA_CPP = r"""#include "pila.h"
+int Pila::quanti() const {
+    int n = 0;
+    for (NodoLista* p = testa; p != nullptr; p = p->succ) {
+        ++n;
+    }
+    return n;
+}
+int main() {
+    Pila p;
+    p.metti(1);
+    p.metti(2);
+    auto moltiplica = [&](int k) {
+        p.testa->valore = p.testa->valore * k;
+        return k;
+    };
+    moltiplica(3);
+    return doppio(p.quanti());
+}
+"""
+
+# A program of the learner's under names the library's could be taken for,
+# or that gdb's linespecs cannot take.
+NOMI = r"""#include "lista.h"
+int main() {
+    NodoLista* lista;
+    InitLista(lista);
+    InsTesta(lista, 3);
+    return lista->valore;
+}
+"""
+
+
+def scrivi(cartella, file):
+    for nome, testo in file.items():
+        percorso = os.path.join(cartella, nome)
+        os.makedirs(os.path.dirname(percorso), exist_ok=True)
+        with open(percorso, "w", encoding="utf-8") as f:
+            f.write(testo)
+
+
+def caso_sorgenti(t):
+    """Every line of the learner's code is traced: member functions in a
+    header of theirs, a lambda (where changing a node is a step), a template
+    instance; and the library's file is told by where it is, not its name."""
+    scrivi(t.cartella, {"pila.h": PILA_H})
+    stato, _, errori, record, _ = t("pila.cpp", PILA_CPP)
+    verifica(stato == 4, "status %d: %s" % (stato, errori))
+    verifica(list(record[0]["sorgenti"]) == ["pila.cpp", "pila.h", LIBRERIA],
+             "sources: %s" % list(record[0]["sorgenti"]))
+    dove = [(p["file"], p["riga"], p["funzione"]) for p in passi(record)]
+    for atteso in (("pila.h", 7, "Pila::metti"), ("pila.cpp", 3, "Pila::quanti"),
+                   ("pila.h", 12, "doppio<int>"), ("pila.cpp", 14, None), ("pila.cpp", 15, None)):
+        verifica(any(d[:2] == atteso[:2] and (atteso[2] is None or d[2] == atteso[2])
+                     for d in dove), "a step at %s: %s" % (atteso, dove))
+    lambda_ = [p for p in passi(record) if p["file"] == "pila.cpp" and p["riga"] == 15]
+    verifica(lambda_ and [n["valore"] for n in lambda_[0]["nodi"]] == [1, 6],
+             "the node changed inside the lambda: %s" % (lambda_[:1]))
+    verifica(all(1 <= p["riga"] <= len(record[0]["sorgenti"][p["file"]]) for p in passi(record)),
+             "every line within its file")
+    for nome in ("lista.cpp", "src/lista.cpp", "a:b.cpp", "dir with spaces/x.cpp"):
+        scrivi(t.cartella, {nome: NOMI})
+        stato, _, errori, record, _ = t(nome, NOMI)
+        verifica(stato == 3, "%s: status %d: %s" % (nome, stato, errori))
+        sorgenti = list(record[0]["sorgenti"])
+        verifica(sorgenti[0] == nome and len(sorgenti) == 2, "%s: sources %s" % (nome, sorgenti))
+        main = [(p["evento"], p["riga"]) for p in passi(record) if p["file"] == nome]
+        verifica(main[:3] == [("chiamata", 2), ("riga", 4), ("ritorno", 4)] and
+                 ("riga", 6) in main, "%s: main's steps %s" % (nome, main))
+        libreria = [p for p in passi(record) if p["file"] == sorgenti[1]]
+        verifica([p["funzione"] for p in libreria if p["evento"] == "chiamata"] ==
+                 ["InitLista", "InsTesta"], "%s: the library's steps" % nome)
+
+
 CASI = {
+    "sorgenti": caso_sorgenti,
     "tempo": caso_tempo,
     "segnali": caso_segnali,
 }
