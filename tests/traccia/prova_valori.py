@@ -14,7 +14,8 @@ import os
 import shutil
 import sys
 
-from prova_traccia import (LIBRERIA, Fallito, contratto, nodo, passi, puo_tracciare, traccia,
+sys.dont_write_bytecode = True  # nothing written in the source tree
+from prova_traccia import (LIBRERIA, Fallito, contratto, nodo, passi, puo_tracciare, traccia,  # noqa: E402
                            variabile, verifica)
 
 ESEMPI = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "esempi")
