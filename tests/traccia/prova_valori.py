@@ -91,10 +91,13 @@ int main() {
 }
 """
 
+# sporca leaves in the stack what costruisci's locals, laid out as its own,
+# find there: a pointer to no node, and 90.
 DIMENTICATO = r"""#include "lista.h"
-void sporca() {
-    volatile long riempi[16];
-    for (int i = 0; i < 16; ++i) riempi[i] = 0x5a5a5a5a + i;
+int sporca() {
+    NodoLista* vecchia = reinterpret_cast<NodoLista*>(0x5a5a50);
+    int y = 90;
+    return y + (vecchia == nullptr);
 }
 int costruisci() {
     NodoLista* lista;
@@ -249,7 +252,7 @@ def caso_dimenticato(t):
     """The forgotten InitLista: a local without an initialiser has no value
     until a line writes it, and what InsTesta did with its garbage shows."""
     record = esegui(t, "dimenticato.cpp", DIMENTICATO)
-    prima = righe(record, "dimenticato.cpp", 9)[0]
+    prima = righe(record, "dimenticato.cpp", 10)[0]
     cornice = prima["pila"][0]
     lista, x = variabile(cornice, "lista"), variabile(cornice, "x")
     verifica(lista["valore"] is None and lista["punta"] == "?", "lista not set: %s" % lista)
@@ -259,13 +262,13 @@ def caso_dimenticato(t):
     verifica(rif["valore"] is None and rif["punta"] == "?" and
              rif["rif"] == {"funzione": "costruisci", "nome": "lista"},
              "InsTesta's reference to it: %s" % rif)
-    ritorno = righe(record, "dimenticato.cpp", 9, "ritorno")[0]
+    ritorno = righe(record, "dimenticato.cpp", 10, "ritorno")[0]
     lista = variabile(ritorno["pila"][0], "lista")
     verifica(lista["punta"] == 1, "lista set by InsTesta: %s" % lista)
     verifica(nodo(ritorno, 1)["succ"] == "?", "the new node's succ is the garbage")
-    verifica(variabile(righe(record, "dimenticato.cpp", 10)[0]["pila"][0], "x")["valore"] is None,
+    verifica(variabile(righe(record, "dimenticato.cpp", 11)[0]["pila"][0], "x")["valore"] is None,
              "x not set before its line ran")
-    verifica(variabile(righe(record, "dimenticato.cpp", 11)[0]["pila"][0], "x")["valore"] == "3",
+    verifica(variabile(righe(record, "dimenticato.cpp", 12)[0]["pila"][0], "x")["valore"] == "3",
              "x set once written")
 
 
