@@ -116,6 +116,8 @@ class Valori:
         self.celle_pc = {}  # pc -> [(offset, name)] of the node pointers of the frame
         self.senza_codice_f = {}  # function start -> its locals declared without code
         self.errori_scostamenti = {}  # (function start, key) -> why gdb has no address
+        self.puri = {}  # a type's name -> whether its bytes alone make its text
+        self.testi = {}  # (a pure type's name, its bytes) -> its text, for large values
 
     # --- types ----------------------------------------------------------
 
@@ -224,7 +226,39 @@ class Valori:
         if genere == "bool":
             b = dati[0]
             return ("true" if b == 1 else "false" if b == 0 else str(b)), None
-        return gdb.Value(dati, tipo_gdb).format_string(), None
+        if len(dati) <= 64:
+            return gdb.Value(dati, tipo_gdb).format_string(), None
+        # A large value (formatting 64 KiB takes gdb a tenth of a second)
+        # is formatted again only when its bytes change, if they alone make
+        # its text (no pointer inside, whose target could change instead).
+        nome = str(tipo_gdb)
+        puro = self.puri.get(nome)
+        if puro is None:
+            puro = self.puri[nome] = self.e_puro(tipo_gdb)
+        if not puro:
+            return gdb.Value(dati, tipo_gdb).format_string(), None
+        chiave = (nome, dati)
+        testo = self.testi.get(chiave)
+        if testo is None:
+            if len(self.testi) >= 64:
+                self.testi.clear()
+            testo = self.testi[chiave] = gdb.Value(dati, tipo_gdb).format_string()
+        return testo, None
+
+    def e_puro(self, tipo, profondita=0):
+        """Whether a type holds no pointer or reference, at any depth."""
+        t = tipo.strip_typedefs()
+        if t.code in (gdb.TYPE_CODE_INT, gdb.TYPE_CODE_FLT, gdb.TYPE_CODE_BOOL,
+                      gdb.TYPE_CODE_CHAR, gdb.TYPE_CODE_ENUM):
+            return True
+        if profondita >= 8:
+            return False
+        if t.code == gdb.TYPE_CODE_ARRAY:
+            return self.e_puro(t.target(), profondita + 1)
+        if t.code in (gdb.TYPE_CODE_STRUCT, gdb.TYPE_CODE_UNION):
+            return all(campo.type is not None and self.e_puro(campo.type, profondita + 1)
+                       for campo in t.fields() if getattr(campo, "bitpos", None) is not None)
+        return False
 
     def mostra(self, oggetto, genere, formato, tipo, dati, interni, indirizzi_var, radici,
                rif=False):
