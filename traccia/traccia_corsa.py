@@ -86,7 +86,8 @@ class PuntoDelete(gdb.Breakpoint):
     def stop(self):
         if self.tracciatore.pavimento:
             return False
-        return self.tracciatore.protetto(self.tracciatore.memoria.a_delete)
+        return self.tracciatore.protetto(self.tracciatore.memoria.a_delete,
+                                         self.tracciatore.pila)
 
 
 class Tracciatore:
@@ -127,8 +128,8 @@ class Tracciatore:
         self.valori = Valori(self.macchina, self.memoria, self.mappa)
         mappa = self.mappa
         mappa.carica(self.config, self.script)
-        for simbolo in mappa.variabili_globali:
-            self.memoria.globale(simbolo)
+        self.memoria.prepara(mappa)
+        self.valori.prepara_globali()
         punti = set(mappa.siti_ritorno) | mappa.siti_new
         for pc, (f, _) in mappa.pc_righe.items():
             if pc in mappa.salti:
@@ -161,6 +162,7 @@ class Tracciatore:
         cornice = Cornice(funzione, fp, righe)
         if funzione.scostamenti is None:
             self.valori.impara_scostamenti(cornice, gdb.newest_frame())
+        self.valori.ingresso(cornice)
         return cornice
 
     def allinea(self, funzione, pc, fp=None):
@@ -185,7 +187,7 @@ class Tracciatore:
         self.svuota_differita()
         fp = self.macchina.registro(self.macchina.reg_fp)
         if pc in self.mappa.siti_new:
-            self.memoria.dopo_new()
+            self.memoria.dopo_new(pc)
         if pc in self.mappa.siti_ritorno:
             self.ritorno_qui(pc, fp)
         elif self.ritorni and self.ritorno_atteso(pc, fp):
@@ -220,6 +222,7 @@ class Tracciatore:
             return
         if cornice.ultima_riga is not None:
             cornice.eseguite.add(cornice.ultima_riga)
+            self.valori.riga_finita(cornice, cornice.ultima_riga)
         cornice.pc = pc
         cornice.riga = riga
         self.passo("riga", funzione.file, riga, funzione.nome, None, cornice)
@@ -351,10 +354,9 @@ class Tracciatore:
                          "riga": self.contesto or 0, "variabili": [v]})
             if self.contesto is not None:
                 contesto = {"file": self.script["file"], "riga": self.contesto}
-        for indirizzo in memoria.globali:
-            testa = self.macchina.puntatore(indirizzo)
-            if testa is not None:
-                radici.append(testa)
+        globali = self.valori.cornice_globali(indirizzi_var, radici)
+        if globali is not None:
+            pila.append(globali)
         self.ultimo = (file, riga)
         self.scrittore.passo(self.passi, evento, ritorna, file, riga, funzione, contesto, pila,
                              memoria.stati(radici), self.uscita)

@@ -21,7 +21,8 @@ class Scrittore:
 
     def passo(self, numero, evento, ritorna, file, riga, funzione, contesto, pila, nodi,
               uscita):
-        """A step; ritorna and contesto are left out when None."""
+        """A step; ritorna and contesto are left out when None; nodi is the
+        JSON text of the nodes' array (see Memoria.stati)."""
         oggetto = {"passo": numero, "evento": evento}
         if ritorna is not None:
             oggetto["ritorna"] = ritorna
@@ -31,9 +32,9 @@ class Scrittore:
         if contesto is not None:
             oggetto["contesto"] = contesto
         oggetto["pila"] = pila
-        oggetto["nodi"] = nodi
-        oggetto["uscita"] = uscita
-        self.scrivi(oggetto)
+        testa = json.dumps(oggetto, ensure_ascii=False, separators=(",", ":"))
+        coda = json.dumps({"uscita": uscita}, ensure_ascii=False, separators=(",", ":"))
+        self.file.write(testa[:-1] + ',"nodi":' + nodi + "," + coda[1:] + "\n")
 
     def fine(self, fine, stato, segnale, file, riga, passi, uscita):
         """The last record: how and where the run ended."""
