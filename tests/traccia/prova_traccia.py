@@ -324,22 +324,40 @@ def contratto(record, sorgente):
         verifica(len(ids) >= precedente_nodi, "nodes are never forgotten")
         precedente_nodi = len(ids)
         for n in p["nodi"]:
-            verifica(list(n) == ["id", "valore", "succ", "stato"], "node keys")
+            verifica(list(n) == ["id", "valore", "succ", "stato", "allocato"] + (
+                ["liberato"] if n["stato"] == "liberato" else []), "node keys: %s" % list(n))
             verifica(n["succ"] is None or n["succ"] == "?" or n["succ"] in ids, "succ")
             verifica(n["stato"] in ("raggiungibile", "perso", "liberato"), "stato")
-        for c in p["pila"]:
+            for dove in [n["allocato"]] + ([n["liberato"]] if "liberato" in n else []):
+                verifica(list(dove) == ["file", "riga"] and dove["file"] in testa["sorgenti"]
+                         and 1 <= dove["riga"] <= len(testa["sorgenti"][dove["file"]]),
+                         "where a node was allocated or freed: %s" % dove)
+        for j, c in enumerate(p["pila"]):
             verifica(list(c) == ["funzione", "file", "riga", "variabili"], "frame keys")
+            verifica(c["funzione"] != "::" or (j == len(p["pila"]) - 1 and c["riga"] is None),
+                     "the globals' frame is the last, at no line")
             for v in c["variabili"]:
                 verifica(list(v)[:3] == ["nome", "tipo", "valore"], "variable keys")
+                altre = [k for k in ("punta", "rif", "cella", "illeggibile") if k in v]
+                verifica(list(v)[3:] == altre, "variable keys: %s" % list(v))
                 verifica(v["valore"] is None or isinstance(v["valore"], str), "valore")
+                verifica("illeggibile" not in v or (v["valore"] is None and
+                                                    isinstance(v["illeggibile"], str)),
+                         "an unreadable variable has no value")
                 if "punta" in v:
                     verifica(v["punta"] is None or v["punta"] == "?" or v["punta"] in ids,
                              "punta is a node, null or ?")
                 if v["tipo"].startswith("NodoLista *") and "[" not in v["tipo"] and \
-                        v["valore"] is not None:  # a pointer, not an array of them
+                        not v["tipo"].startswith("NodoLista **") and \
+                        v["valore"] is not None:  # a node pointer, not an array of them
                     verifica("punta" in v, "a node pointer has punta")
-                if "rif" in v and v["rif"] is not None:
-                    verifica(v["rif"].keys() in ({"funzione", "nome"}, {"succ"}), "rif")
+                for chiave in ("rif", "cella"):
+                    r = v.get(chiave)
+                    if r is not None and r != "?":
+                        verifica(r.keys() in ({"funzione", "nome"}, {"succ"}), chiave)
+                        verifica("succ" not in r or r["succ"] in ids, "a node's link")
+                verifica("cella" not in v or v["cella"] is not None or v["valore"] == "0x0",
+                         "cella null only for nullptr")
     verifica(ultimo["uscita"].startswith(uscita), "the whole output ends the trace")
 
 
