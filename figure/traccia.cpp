@@ -402,7 +402,7 @@ void percorsoLegame(std::string& svg, const Misure& m, Punto a, Punto b, long li
     }
     svg += "<path d=\"M" + n(x) + "," + n(y);
     if (!(b.y == a.y && b.x == a.x + m.passoX)) {
-        svg += " V" + n(a.y + altezzaBox + 20 + 8 * livello) + " H" + n(b.x - 18) + " V" + n(fineY);
+        svg += " V" + n(a.y + altezzaBox + 26 + 8 * livello) + " H" + n(b.x - 18) + " V" + n(fineY);
     }
     svg += " H" + n(b.x - 8) + "\"/>\n";
     testaFreccia(svg, b.x - 1, fineY, Verso::destra);
