@@ -8,14 +8,16 @@ and checked on its JSON trace.
 Exits 0 when the case passes, 1 when it fails, 77 when gdb is missing or may
 not trace here (then it says why)."""
 
+import json
 import os
+import resource
 import shutil
 import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # nothing written in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from prova_traccia import LIBRERIA, Fallito, passi, puo_tracciare, traccia, verifica  # noqa: E402
+from prova_traccia import LIBRERIA, Fallito, contratto, passi, puo_tracciare, traccia, verifica  # noqa: E402
 
 # --- the time limit -------------------------------------------------------------
 
@@ -257,6 +259,8 @@ def caso_sorgenti(t):
         verifica(stato == 3, "%s: status %d: %s" % (nome, stato, errori))
         sorgenti = list(record[0]["sorgenti"])
         verifica(sorgenti[0] == nome and len(sorgenti) == 2, "%s: sources %s" % (nome, sorgenti))
+        verifica(record[0]["libreria"] == [sorgenti[1]] and sorgenti[1] != nome,
+                 "%s: the library's file %s" % (nome, record[0]["libreria"]))
         main = [(p["evento"], p["riga"]) for p in passi(record) if p["file"] == nome]
         verifica(main[:3] == [("chiamata", 2), ("riga", 4), ("ritorno", 4)] and
                  ("riga", 6) in main, "%s: main's steps %s" % (nome, main))
@@ -265,7 +269,89 @@ def caso_sorgenti(t):
                  ["InitLista", "InsTesta"], "%s: the library's steps" % nome)
 
 
+# --- what a step carries ----------------------------------------------------------------
+
+USCITE = r"""#include <cstdio>
+int main() {
+    std::printf("uno\n");
+    std::fprintf(stderr, "due\n");
+    std::printf("tre\n");
+    std::fprintf(stderr, "quattro\n");
+    return 0;
+}
+"""
+
+# A runaway recursion: a node that only a frame deep inside the stack
+# reaches, and the stack deeper at every call.
+PROFONDA = r"""#include "lista.h"
+int giu(NodoLista* lista, int n) {
+    NodoLista* mio = nullptr;
+    if (n == 20) {
+        InsTesta(mio, 7);
+    }
+    return giu(lista, n + 1) + 1;
+}
+int main() {
+    NodoLista* lista;
+    InitLista(lista);
+    InsTesta(lista, 1);
+    return giu(lista, 0);
+}
+"""
+
+
+def caso_flussi(t):
+    """Each step carries only what the program wrote on stdout (uscita) and
+    stderr (errori) since the step before, both passed through to the
+    tracer's; the last record has the whole of each."""
+    stato, stdout, stderr, record, _ = t("uscite.cpp", USCITE)
+    verifica(stato == 0, "status %d: %s" % (stato, stderr))
+    contratto(record, "uscite.cpp")
+    scritto = [(p["riga"], p.get("uscita"), p.get("errori")) for p in passi(record)
+               if "uscita" in p or "errori" in p]
+    verifica(scritto == [(4, "uno\n", None), (5, None, "due\n"), (6, "tre\n", None),
+                         (7, None, "quattro\n")], "what each step carries: %s" % scritto)
+    verifica((record[-1]["uscita"], record[-1]["errori"]) == ("uno\ntre\n", "due\nquattro\n"),
+             "the last record: %s" % record[-1])
+    verifica(stdout == "uno\ntre\n" and "due\nquattro\n" in stderr,
+             "passed through: %r %r" % (stdout, stderr))
+
+
+def caso_profonda(t):
+    """A runaway recursion: a deep stack is written as its 30 innermost
+    frames, {"omesse": K} and its 10 outermost, so that a step stays as
+    large at any depth and memory stays bounded; a node that only a frame
+    left out reaches is still reachable."""
+    stato, _, errori, record, _ = t("profonda.cpp", PROFONDA,
+                                    opzioni=("--max-steps", "6000", "--timeout", "300"))
+    verifica(stato == 124 and record[-1]["fine"] == "passi", "status %d: %s" % (stato, errori))
+    contratto(record, "profonda.cpp")
+    profondita = []
+    for p in passi(record):
+        omesse = [c["omesse"] for c in p["pila"] if "omesse" in c]
+        profondita.append(len(p["pila"]) - len(omesse) + sum(omesse))
+    chiamate = [d for p, d in zip(passi(record), profondita)
+                if p["evento"] == "chiamata" and p["funzione"] == "giu"]
+    verifica(chiamate == list(range(2, len(chiamate) + 2)), "one frame deeper at each call")
+    verifica(chiamate[-1] > 1000, "deep: %d frames" % chiamate[-1])
+    ultimo = passi(record)[-1]
+    verifica([(n["valore"], n["stato"]) for n in ultimo["nodi"]] ==
+             [(1, "raggiungibile"), (7, "raggiungibile")],
+             "nodes reached from frames left out: %s" % ultimo["nodi"])
+    verifica(ultimo["pila"][30]["omesse"] == profondita[-1] - 40, "30 + K + 10 frames")
+    with open(os.path.join(t.cartella, "traccia.jsonl"), "rb") as f:
+        righe = [len(r) for r in f][1:-1]
+    primo_profondo = next(i for i, d in enumerate(profondita) if d > 40)
+    verifica(max(righe) <= righe[primo_profondo] + 200,
+             "a step is as large at any depth: %d bytes at most, %d at 41 frames"
+             % (max(righe), righe[primo_profondo]))
+    picco = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss  # KiB
+    verifica(picco < 1024 * 1024, "memory bounded: %d KiB at the peak" % picco)
+
+
 CASI = {
+    "flussi": caso_flussi,
+    "profonda": caso_profonda,
     "sorgenti": caso_sorgenti,
     "tempo": caso_tempo,
     "segnali": caso_segnali,
