@@ -10,7 +10,9 @@ not trace here (then it says why)."""
 
 import json
 import os
+import pty
 import resource
+import select
 import shutil
 import subprocess
 import sys
@@ -174,6 +176,87 @@ def caso_segnali(t):
                      "%s: where %s" % (nome, ultimo))
         verifica(stdout == uscita and ultimo["uscita"] == uscita,
                  "%s: output %r, recorded %r" % (nome, stdout, ultimo.get("uscita")))
+
+
+# (file, source, status, fine, signal, what it writes after the Ctrl-C)
+TERMINALE = [
+    ("lascia.cpp", r"""#include <cstdio>
+int main() {
+    std::printf("pronto\n");
+    long giri = 0;
+    while (giri >= 0) {
+        ++giri;
+    }
+    return 0;
+}
+""", 130, "segnale", "SIGINT", ""),
+    ("prende.cpp", r"""#include <csignal>
+#include <cstdio>
+volatile std::sig_atomic_t fermo = 0;
+void ferma(int) { fermo = 1; }
+int main() {
+    std::signal(SIGINT, ferma);
+    std::printf("pronto\n");
+    while (fermo == 0) {
+    }
+    std::printf("fermato\n");
+    return 9;
+}
+""", 9, "uscito", None, "fermato\n"),
+]
+
+
+def al_terminale(t, nome, testo):
+    """Traces nome on a terminal of its own, with a Ctrl-C there once the
+    program has written "pronto": (status, the records)."""
+    scrivi(t.cartella, {nome: testo})
+    json_file = os.path.join(t.cartella, "terminale.jsonl")
+    if os.path.exists(json_file):
+        os.remove(json_file)
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(t.cartella)
+        os.execv(t.programma, [t.programma, "--json", "terminale.jsonl", "--timeout", "120",
+                               "--max-steps", "100000000", nome])
+    letto = b""
+    interrotto = False
+    try:
+        while True:
+            pronti, _, _ = select.select([fd], [], [], 60)
+            if not pronti:
+                break  # the test's own timeout ends it otherwise
+            try:
+                pezzo = os.read(fd, 4096)
+            except OSError:
+                break  # the tracer has ended
+            if not pezzo:
+                break
+            letto += pezzo
+            if not interrotto and b"pronto" in letto:
+                os.write(fd, b"\x03")
+                interrotto = True
+    finally:
+        _, stato = os.waitpid(pid, 0)
+        os.close(fd)
+    verifica(interrotto, "%s: it never wrote pronto: %r" % (nome, letto))
+    record = []
+    if os.path.exists(json_file):
+        with open(json_file, encoding="utf-8") as f:
+            record = [json.loads(r) for r in f]
+    return os.waitstatus_to_exitcode(stato), record
+
+
+def caso_terminale(t):
+    """A Ctrl-C at the terminal reaches the program: it ends one that does
+    not handle SIGINT (130, as a shell reports it), and one that handles it
+    goes on to its end."""
+    for nome, testo, stato_atteso, fine, segnale, dopo in TERMINALE:
+        stato, record = al_terminale(t, nome, testo)
+        verifica(stato == stato_atteso, "%s: status %d" % (nome, stato))
+        ultimo = record[-1] if record else {}
+        verifica((ultimo.get("fine"), ultimo.get("segnale")) == (fine, segnale),
+                 "%s: last record %s" % (nome, ultimo))
+        verifica(ultimo["uscita"] == "pronto\n" + dopo, "%s: output %r" % (nome, ultimo["uscita"]))
 
 
 # --- which lines are traced ------------------------------------------------------------
@@ -350,6 +433,7 @@ def caso_profonda(t):
 
 
 CASI = {
+    "terminale": caso_terminale,
     "flussi": caso_flussi,
     "profonda": caso_profonda,
     "sorgenti": caso_sorgenti,
