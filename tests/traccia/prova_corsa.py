@@ -19,7 +19,8 @@ import sys
 
 sys.dont_write_bytecode = True  # nothing written in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from prova_traccia import LIBRERIA, Fallito, contratto, passi, puo_tracciare, traccia, verifica  # noqa: E402
+from prova_traccia import (  # noqa: E402
+    LIBRERIA, Fallito, contratto, passi, puo_tracciare, traccia, verifica)
 
 # --- the time limit -------------------------------------------------------------
 
