@@ -13,9 +13,10 @@
 //       the cases of the file, one a line; stops at the first that fails
 //       with TYPE
 //
-// Each call gets millisecondiPerCaso of CPU time, SIGPROF then ending the
-// bench with status 124, and byteLimite of memory, status 87 beyond. The
-// results file ends with "fine N", N the cases it ran.
+// Each call gets millisecondiPerCaso of CPU time (SIGPROF then ends the
+// bench with status 124), secondiPerCaso on the clock (SIGALRM, status 123)
+// and byteLimite of memory (status 87). The results file ends with
+// "fine N", N the cases it ran.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/time.h>
@@ -100,16 +101,22 @@ extern "C" void bloccoChiesto(const volatile void*, std::size_t byte) {
 
 extern "C" void bloccoReso(const volatile void*) {}
 
-// --- The per-call CPU timer ----------------------------------------------------
+// --- The per-call timers --------------------------------------------------------
+// 100 ms of CPU time (SIGPROF), and one second on the clock (SIGALRM), for a
+// call that waits instead of looping (sleep, a read that blocks).
 
 constexpr long millisecondiPerCaso = 100;
+constexpr long secondiPerCaso = 1;
 
-extern "C" void tempoScaduto(int) { _exit(124); }
+extern "C" void tempoScaduto(int segnale) { _exit(segnale == SIGALRM ? 123 : 124); }
 
 void armaTimer(bool arma) {
-    itimerval t{};
-    t.it_value.tv_usec = arma ? millisecondiPerCaso * 1000 : 0;
-    setitimer(ITIMER_PROF, &t, nullptr);
+    itimerval cpu{};
+    cpu.it_value.tv_usec = arma ? millisecondiPerCaso * 1000 : 0;
+    setitimer(ITIMER_PROF, &cpu, nullptr);
+    itimerval orologio{};
+    orologio.it_value.tv_sec = arma ? secondiPerCaso : 0;
+    setitimer(ITIMER_REAL, &orologio, nullptr);
 }
 
 // --- One call --------------------------------------------------------------------
@@ -400,6 +407,7 @@ int banco(int argc, char** argv) {
     struct sigaction azione {};
     azione.sa_handler = tempoScaduto;
     sigaction(SIGPROF, &azione, nullptr);
+    sigaction(SIGALRM, &azione, nullptr);
 
     std::uint64_t fatti = 0;
     if (modo == "genera") {

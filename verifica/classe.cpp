@@ -503,14 +503,14 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
     lavoro = fs::absolute(lavoro, codice).lexically_normal().string();
     // Ctrl-C stops the submission being checked, removes the scratch folder
     // and ends with 128 + the signal's number, writing no summary.
-    prendiSegnali();
+    prendiSegnaliIsolamento();
     std::vector<Esito> esiti;
     for (std::size_t i = 0; i < consegne.size(); ++i) {
         const fs::path qui = fs::path(lavoro) / std::to_string(i);
         Esito esito = verificaUna(opzioni, consegne[i], qui, bwrap);
-        if (segnalePreso() != 0) {
+        if (segnaleIsolamento() != 0) {
             fs::remove_all(lavoro, codice);
-            return 128 + segnalePreso();
+            return 128 + segnaleIsolamento();
         }
         if (!pagine.empty()) {
             std::string testo = esito.stato == Esito::Stato::verificata

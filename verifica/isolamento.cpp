@@ -153,7 +153,7 @@ int esegui(const Esecuzione& esecuzione) {
     return WIFSIGNALED(stato) ? 128 + WTERMSIG(stato) : -1;
 }
 
-void prendiSegnali() {
+void prendiSegnaliIsolamento() {
     struct sigaction azione {};
     azione.sa_handler = prendi;
     sigemptyset(&azione.sa_mask);
@@ -162,7 +162,7 @@ void prendiSegnali() {
     }
 }
 
-int segnalePreso() { return segnale; }
+int segnaleIsolamento() { return segnale; }
 
 std::vector<std::string> comandoIsolato(const std::string& bwrap,
                                         const std::vector<std::string>& comando,

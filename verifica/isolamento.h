@@ -39,16 +39,16 @@ std::vector<std::string> ambientePulito(const std::string& casa,
 
 // Runs it and waits; returns its status as a shell gives it (128+N for
 // signal N, 124 when the time ran out), or -1 when it could not start. A
-// SIGINT, SIGTERM or SIGHUP caught since prendiSegnali kills the run and its
+// SIGINT, SIGTERM or SIGHUP caught since prendiSegnaliIsolamento kills the run and its
 // process group at once, and esegui returns 128 + that signal's number.
 int esegui(const Esecuzione& esecuzione);
 
 // From now on SIGINT, SIGTERM and SIGHUP are noted rather than ending this
 // program, so that it can stop what runs and remove its scratch folders.
-void prendiSegnali();
+void prendiSegnaliIsolamento();
 
 // The signal noted, or 0.
-int segnalePreso();
+int segnaleIsolamento();
 
 // The program found along PATH; empty when none.
 std::string cercaNelPath(const std::string& nome);

@@ -128,8 +128,11 @@ async function provaPagina() {
     assert.equal(dati.sorgenti[file].file, f.file, `${f.nome}: the trace starts in the learner's file`);
     assert.equal(primaRiga, f.riga, `${f.nome}: the trace starts at the function's line`);
     const frame = await (await page.locator(`#traccia-${f.nome} iframe`).elementHandle()).contentFrame();
-    const cornici = await frame.locator('#disegno g.cornice').evaluateAll((g) => g.map((x) => x.dataset.funzione));
-    assert.deepEqual(cornici, ['main', f.nome], `${f.nome}: called from the case's main`);
+    // By depth: the function innermost and current, called from the case's main.
+    const cornici = await frame.locator('#disegno g.cornice').evaluateAll((g) => g
+      .map((x) => [Number(x.dataset.livello), x.dataset.funzione, x.classList.contains('corrente')])
+      .sort((a, b) => a[0] - b[0]));
+    assert.deepEqual(cornici, [[0, f.nome, true], [1, 'main', false]], `${f.nome}: called from the case's main`);
     assert.equal(await frame.locator('#righe-file li[aria-current="step"]').count(), 1);
     // It moves.
     await frame.locator('#avanti').click();
