@@ -104,6 +104,7 @@ class Tracciatore:
         self.passi = 0
         self.fine = None  # "passi" when the limit stopped the program
         self.dove = (None, None)
+        self.ultimo = (None, None)  # file and line of the last step
         self.errori = []
         self.pila = []  # Cornice, outermost first
         self.differita = None  # pc of a line step that waits for a return's step
@@ -356,6 +357,7 @@ class Tracciatore:
         globali = self.valori.cornice_globali(indirizzi_var, radici)
         if globali is not None:
             pila.append(globali)
+        self.ultimo = (file, riga)
         self.scrittore.passo(self.passi, evento, ritorna, file, riga, funzione, contesto, pila,
                              memoria.stati(radici), self.uscita)
         self.passi += 1
@@ -418,7 +420,10 @@ def esegui(percorso_config):
                     "set print inferior-events off", "set print thread-events off",
                     "set breakpoint pending on", "set disable-randomization on",
                     "set debuginfod enabled off", "set startup-with-shell on",
-                    "handle SIGINT stop print nopass", "handle SIGPIPE stop print pass",
+                    # Every signal stops the program under gdb, where it is
+                    # recorded, and is passed on (see corri); SIGSTOP is the
+                    # time limit's.
+                    "handle all stop print pass", "handle SIGINT stop print pass",
                     "handle SIGSTOP stop print nopass"):
         try:
             gdb.execute(comando, to_string=True)
@@ -502,66 +507,71 @@ def esegui(percorso_config):
         return
 
     orologio = Orologio(pid, float(config["timeout"]))
-    fine = None
-    segnale = None
-    while True:
-        if t.fine == "passi":  # already at main's first line, with --max-steps 1
-            fine = "passi"
-            break
-        fine_evento.clear()
-        try:
-            gdb.execute("continue", to_string=True)
-        except gdb.error as e:
-            t.errori.append(str(e))
-        if "uscito" in fine_evento:
-            fine = "uscito"
-            break
-        if t.fine == "passi":
-            fine = "passi"
-            break
-        if orologio.scaduto:
-            # Whatever stopped it, the time was up before: the stop is the
-            # limit's, or the limit's SIGSTOP is on its way.
-            fine = "tempo"
-            break
-        if "segnale" in fine_evento:
-            segnale = fine_evento["segnale"]
-            fine = "segnale"
-            break
-        if not inferiore.is_valid() or inferiore.pid == 0:
-            fine = "uscito"
-            break
-        # Some other stop (an error in the tracer): go on.
+    fine, stato, segnale, (dove_file, dove_riga) = corri(t, inferiore, orologio, fine_evento)
     orologio.ferma()
-
-    dove_file, dove_riga = t.dove
-    if fine in ("segnale", "tempo"):
-        dove_file, dove_riga = dove_attuale(t)
-    if fine != "uscito":
+    if fine in ("passi", "tempo"):
         t.leggi_uscita()
         try:
             gdb.execute("kill", to_string=True)
         except gdb.error:
             pass
     t.leggi_uscita()
-    if fine == "uscito":
-        codice = fine_evento.get("uscito")
-        stato = codice if codice is not None else 0
-    elif fine == "segnale":
-        try:
-            stato = 128 + int(signal.Signals[segnale])
-        except (KeyError, ValueError):
-            stato = 128
-    else:
-        stato = 124
-    t.scrittore.fine(fine, stato, segnale if fine == "segnale" else None, dove_file, dove_riga,
-                     t.passi, t.uscita)
+    t.scrittore.fine(fine, stato, segnale, dove_file, dove_riga, t.passi, t.uscita)
     t.scrittore.chiudi()
     esito["stato"] = stato
     esito["passi"] = t.passi
     if t.errori:
         esito["avvisi"] = t.errori
     scrivi_esito()
+
+
+def corri(t, inferiore, orologio, fine_evento):
+    """Runs the program to its end or a limit: (fine, status, signal, where).
+
+    A signal stops it under gdb (see esegui's handle), and is passed on when
+    it goes on, as it would have reached the program without the tracer: a
+    signal it handles, ignores or blocks lets it go on; one that ends it ends
+    the trace, where it was when the signal came (a crash's line), with
+    128 + N; SIGKILL, which gdb never sees coming, where its last step was."""
+    segnali = {}  # signal -> where the program was at its last stop for it
+    while True:
+        if t.fine == "passi":  # at a limit, or at main's first line with --max-steps 1
+            return "passi", 124, None, t.dove
+        if orologio.scaduto:
+            # Whatever stopped it, the time was up before: the stop is the
+            # limit's, or the limit's SIGSTOP is on its way.
+            return "tempo", 124, None, dove_attuale(t)
+        fine_evento.clear()
+        try:
+            gdb.execute("continue", to_string=True)
+        except gdb.error as e:
+            t.errori.append(str(e))
+        if "uscito" in fine_evento:
+            return uscito(t, fine_evento["uscito"], segnali)
+        if "segnale" in fine_evento and not orologio.scaduto:
+            segnali[fine_evento["segnale"]] = dove_attuale(t)
+        if not inferiore.is_valid() or inferiore.pid == 0:
+            return uscito(t, None, segnali)
+        # A signal that goes on to the program, or some other stop (an error
+        # in the tracer): go on.
+
+
+def uscito(t, codice, segnali):
+    """How the program ended: its exit code, or the signal that ended it
+    (gdb's $_exitsignal); never 0 when neither is known."""
+    if codice is not None:
+        return "uscito", codice, None, t.dove
+    try:
+        numero = int(gdb.parse_and_eval("$_exitsignal"))
+    except (gdb.error, ValueError):
+        numero = None
+    if numero is None:
+        return "uscito", 1, None, t.ultimo
+    try:
+        nome = signal.Signals(numero).name
+    except ValueError:
+        nome = "SIG%d" % numero
+    return "segnale", 128 + numero, nome, segnali.get(nome, t.ultimo)
 
 
 class Orologio:

@@ -15,7 +15,7 @@ import sys
 
 sys.dont_write_bytecode = True  # nothing written in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from prova_traccia import Fallito, passi, puo_tracciare, traccia, verifica  # noqa: E402
+from prova_traccia import LIBRERIA, Fallito, passi, puo_tracciare, traccia, verifica  # noqa: E402
 
 # --- the time limit -------------------------------------------------------------
 
@@ -84,8 +84,191 @@ def caso_tempo(t):
             p.wait()
 
 
+# --- signals -------------------------------------------------------------------------
+
+# (file, source, status, fine, signal, its line or None, output): a signal the
+# program handles, ignores or blocks reaches it as without the tracer, and the
+# run goes on; one that ends it ends the trace with 128 + N.
+SEGNALI = [
+    ("gestisce.cpp", r"""#include <signal.h>
+#include <stdio.h>
+volatile sig_atomic_t preso = 0;
+void prendi(int) { preso = 1; }
+int main() {
+    signal(SIGUSR1, prendi);
+    raise(SIGUSR1);
+    printf("preso %d\n", (int)preso);
+    return 5;
+}
+""", 5, "uscito", None, None, "preso 1\n"),
+    ("tubo.cpp", r"""#include <signal.h>
+#include <stdio.h>
+#include <unistd.h>
+int main() {
+    signal(SIGPIPE, SIG_IGN);
+    int estremi[2];
+    if (pipe(estremi) != 0) return 1;
+    close(estremi[0]);
+    long scritti = write(estremi[1], "x", 1);
+    printf("%ld\n", scritti);
+    return 6;
+}
+""", 6, "uscito", None, None, "-1\n"),
+    ("bloccato.cpp", r"""#include <signal.h>
+#include <stdio.h>
+int main() {
+    sigset_t usr;
+    sigemptyset(&usr);
+    sigaddset(&usr, SIGUSR2);
+    sigprocmask(SIG_BLOCK, &usr, nullptr);
+    raise(SIGUSR2);
+    sigset_t attesi;
+    sigpending(&attesi);
+    printf("%d\n", sigismember(&attesi, SIGUSR2));
+    return 7;
+}
+""", 7, "uscito", None, None, "1\n"),
+    ("sveglia.cpp", r"""#include <unistd.h>
+int main() {
+    alarm(1);
+    pause();
+    return 0;
+}
+""", 142, "segnale", "SIGALRM", 4, ""),
+    ("ucciso.cpp", r"""#include <signal.h>
+int main() {
+    int n = 1;
+    raise(SIGKILL);
+    return n;
+}
+""", 137, "segnale", "SIGKILL", 4, ""),
+    ("nullo.cpp", r"""int main() {
+    int* p = nullptr;
+    int n = 2;
+    *p = n;
+    return 0;
+}
+""", 139, "segnale", "SIGSEGV", 4, ""),
+    ("interrompe.cpp", r"""#include <signal.h>
+int main() {
+    int n = 3;
+    raise(SIGINT);
+    return n;
+}
+""", 130, "segnale", "SIGINT", 4, ""),
+]
+
+
+def caso_segnali(t):
+    for nome, testo, stato_atteso, fine, segnale, riga, uscita in SEGNALI:
+        stato, stdout, errori, record, _ = t(nome, testo)
+        verifica(stato == stato_atteso, "%s: status %d, not %d: %s" % (nome, stato, stato_atteso,
+                                                                      errori))
+        ultimo = record[-1] if record else {}
+        verifica((ultimo.get("fine"), ultimo.get("stato"), ultimo.get("segnale")) ==
+                 (fine, stato_atteso, segnale), "%s: last record %s" % (nome, ultimo))
+        if riga is not None:
+            verifica((ultimo["file"], ultimo["riga"]) == (nome, riga),
+                     "%s: where %s" % (nome, ultimo))
+        verifica(stdout == uscita and ultimo["uscita"] == uscita,
+                 "%s: output %r, recorded %r" % (nome, stdout, ultimo.get("uscita")))
+
+
+# --- which lines are traced ------------------------------------------------------------
+
+PILA_H = r"""#pragma once
+#include "lista.h"
+class Pila {
+public:
+    NodoLista* testa = nullptr;
+    void metti(int v) {
+        InsTesta(testa, v);
+    }
+    int quanti() const;
+};
+template <typename T> T doppio(T x) {
+    return x + x;
+}
+"""
+
+PILA_CPP = r"""#include "pila.h"
+int Pila::quanti() const {
+    int n = 0;
+    for (NodoLista* p = testa; p != nullptr; p = p->succ) {
+        ++n;
+    }
+    return n;
+}
+int main() {
+    Pila p;
+    p.metti(1);
+    p.metti(2);
+    auto moltiplica = [&](int k) {
+        p.testa->valore = p.testa->valore * k;
+        return k;
+    };
+    moltiplica(3);
+    return doppio(p.quanti());
+}
+"""
+
+# A program of the learner's under names the library's could be taken for,
+# or that gdb's linespecs cannot take.
+NOMI = r"""#include "lista.h"
+int main() {
+    NodoLista* lista;
+    InitLista(lista);
+    InsTesta(lista, 3);
+    return lista->valore;
+}
+"""
+
+
+def scrivi(cartella, file):
+    for nome, testo in file.items():
+        percorso = os.path.join(cartella, nome)
+        os.makedirs(os.path.dirname(percorso), exist_ok=True)
+        with open(percorso, "w", encoding="utf-8") as f:
+            f.write(testo)
+
+
+def caso_sorgenti(t):
+    """Every line of the learner's code is traced: member functions in a
+    header of theirs, a lambda (where changing a node is a step), a template
+    instance; and the library's file is told by where it is, not its name."""
+    scrivi(t.cartella, {"pila.h": PILA_H})
+    stato, _, errori, record, _ = t("pila.cpp", PILA_CPP)
+    verifica(stato == 4, "status %d: %s" % (stato, errori))
+    verifica(list(record[0]["sorgenti"]) == ["pila.cpp", "pila.h", LIBRERIA],
+             "sources: %s" % list(record[0]["sorgenti"]))
+    dove = [(p["file"], p["riga"], p["funzione"]) for p in passi(record)]
+    for atteso in (("pila.h", 7, "Pila::metti"), ("pila.cpp", 3, "Pila::quanti"),
+                   ("pila.h", 12, "doppio<int>"), ("pila.cpp", 14, None), ("pila.cpp", 15, None)):
+        verifica(any(d[:2] == atteso[:2] and (atteso[2] is None or d[2] == atteso[2])
+                     for d in dove), "a step at %s: %s" % (atteso, dove))
+    lambda_ = [p for p in passi(record) if p["file"] == "pila.cpp" and p["riga"] == 15]
+    verifica(lambda_ and [n["valore"] for n in lambda_[0]["nodi"]] == [1, 6],
+             "the node changed inside the lambda: %s" % (lambda_[:1]))
+    verifica(all(1 <= p["riga"] <= len(record[0]["sorgenti"][p["file"]]) for p in passi(record)),
+             "every line within its file")
+    for nome in ("lista.cpp", "src/lista.cpp", "a:b.cpp", "dir with spaces/x.cpp"):
+        scrivi(t.cartella, {nome: NOMI})
+        stato, _, errori, record, _ = t(nome, NOMI)
+        verifica(stato == 3, "%s: status %d: %s" % (nome, stato, errori))
+        sorgenti = list(record[0]["sorgenti"])
+        verifica(sorgenti[0] == nome and len(sorgenti) == 2, "%s: sources %s" % (nome, sorgenti))
+        main = [(p["evento"], p["riga"]) for p in passi(record) if p["file"] == nome]
+        verifica(main[:3] == [("chiamata", 2), ("riga", 4), ("ritorno", 4)] and
+                 ("riga", 6) in main, "%s: main's steps %s" % (nome, main))
+        libreria = [p for p in passi(record) if p["file"] == sorgenti[1]]
+        verifica([p["funzione"] for p in libreria if p["evento"] == "chiamata"] ==
+                 ["InitLista", "InsTesta"], "%s: the library's steps" % nome)
+
+
 CASI = {
+    "sorgenti": caso_sorgenti,
     "tempo": caso_tempo,
+    "segnali": caso_segnali,
 }
 
 
