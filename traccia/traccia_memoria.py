@@ -128,9 +128,12 @@ class Memoria:
         righe = self.mappa.sorgenti.get(f.file) or []
         nomi = []
         for r in range(riga, max(f.riga, riga - 5) - 1, -1):
-            if 0 < r <= len(righe):
-                nomi = RE_NEW.findall(RE_COMMENTO.sub(" ", righe[r - 1]))
-            if nomi:
+            testo = RE_COMMENTO.sub(" ", righe[r - 1]) if 0 < r <= len(righe) else ""
+            if r < riga:
+                # A line above counts from its last statement's end on.
+                testo = testo.rsplit(";", 1)[-1]
+            nomi = RE_NEW.findall(testo)
+            if nomi or (r < riga and ";" in righe[r - 1]):
                 break
         if not nomi:
             return [True] * len(pcs)
@@ -160,9 +163,11 @@ class Memoria:
     def a_new(self):
         self.dimensione_new = self.macchina.registro(self.macchina.reg_arg)
 
-    def dopo_new(self, pc):
+    def dopo_new(self, pc, pila):
         """Back from operator new in the traced code at pc: a node, when the
-        call makes a NodoLista (and was asked for its size)."""
+        call makes a NodoLista (and was asked for its size). It was
+        allocated at the line of the innermost traced frame, its step's, or
+        the call's when that frame records no lines (--library-only)."""
         dimensione, self.dimensione_new = self.dimensione_new, None
         sito = self.siti.get(pc)
         if dimensione != self.dim_nodo or sito is None or not sito[1]:
@@ -170,8 +175,14 @@ class Memoria:
         indirizzo = self.macchina.registro(self.macchina.reg_ret)
         if indirizzo == 0:
             return
+        dove = sito[0]
+        cima = pila[-1] if pila else None
+        if (cima is not None and cima.righe_tracciate and not cima.nascosta
+                and cima.funzione.inizio <= pc - 1 < cima.funzione.fine
+                and cima.riga != dove["riga"]):
+            dove = {"file": dove["file"], "riga": cima.riga}
         self.liberati.pop(indirizzo, None)
-        nodo = [len(self.nodi) + 1, indirizzo, None, None, "raggiungibile", None, sito[0], None,
+        nodo = [len(self.nodi) + 1, indirizzo, None, None, "raggiungibile", None, dove, None,
                 None]
         self.nodi.append(nodo)
         self.vivi[indirizzo] = nodo

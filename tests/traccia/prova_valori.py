@@ -77,6 +77,7 @@ int main() {
 PROPRIO = r"""#include "lista.h"
 struct Nodo { int val; Nodo* next; };
 using Elemento = NodoLista;
+template <class T> T* crea() { return new T{}; }
 int main() {
     Nodo* mio = new Nodo{1, nullptr};
     mio->next = new Nodo{2, nullptr};
@@ -84,10 +85,17 @@ int main() {
     NodoLista* lista = nullptr;
     InsTesta(lista, 7);
     NodoLista* altro = new Elemento{8, lista};
+    NodoLista* lungo = new NodoLista{
+        9, nullptr};
+    Nodo* suo = crea<Nodo>();
+    NodoLista* vuoto = crea<NodoLista>();
     delete mio->next;
     delete mio;
+    delete suo;
     delete[] numeri;
     delete altro;
+    delete lungo;
+    delete vuoto;
     DelTesta(lista);
     return 0;
 }
@@ -247,12 +255,16 @@ def caso_globali(t):
 
 def caso_proprio(t):
     """A learner's own node struct, and other allocations of the same size,
-    are never nodes; a NodoLista made through an alias is one."""
+    are never nodes; a NodoLista made through an alias, by a new that spans
+    lines or by a template's instance is one."""
     record = esegui(t, "proprio.cpp", PROPRIO)
     ultimo = passi(record)[-1]
     verifica([(n["valore"], n["stato"]) for n in ultimo["nodi"]] ==
-             [(7, "liberato"), (8, "liberato")], "only the two NodoLista: %s" % ultimo["nodi"])
-    passo = righe(record, "proprio.cpp", 11)[0]
+             [(7, "liberato"), (8, "liberato"), (9, "liberato"), (0, "liberato")],
+             "only the four NodoLista: %s" % ultimo["nodi"])
+    verifica(ultimo["nodi"][3]["allocato"] == {"file": "proprio.cpp", "riga": 4},
+             "the template's node where its new is: %s" % ultimo["nodi"][3])
+    passo = righe(record, "proprio.cpp", 16)[0]
     verifica(variabile(passo["pila"][0], "altro")["punta"] == 2, "altro points at node 2")
     verifica(nodo(passo, 2)["succ"] == 1, "node 2 links to node 1")
 
