@@ -15,8 +15,9 @@ import shutil
 import sys
 
 sys.dont_write_bytecode = True  # nothing written in the source tree
-from prova_traccia import (LIBRERIA, Fallito, contratto, nodo, passi, puo_tracciare, traccia,  # noqa: E402
-                           variabile, verifica)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from prova_traccia import (  # noqa: E402
+    LIBRERIA, Fallito, contratto, nodo, passi, puo_tracciare, traccia, variabile, verifica)
 
 ESEMPI = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "esempi")
 
