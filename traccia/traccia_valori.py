@@ -116,6 +116,7 @@ class Valori:
         self.celle_pc = {}  # pc -> [(offset, name)] of the node pointers of the frame
         self.senza_codice_f = {}  # function start -> its locals declared without code
         self.errori_scostamenti = {}  # (function start, key) -> why gdb has no address
+        self.parametri = set()  # (function start, key) of the functions' parameters
         self.puri = {}  # a type's name -> whether its bytes alone make its text
         self.testi = {}  # (a pure type's name, its bytes) -> its text, for large values
 
@@ -330,6 +331,8 @@ class Valori:
                 continue
             # A local whose declaration's line has no code (NodoLista* lista;
             # int x;) has no value until a line writes it.
+            if var.argomento:
+                self.parametri.add((funzione.inizio, var.chiave))
             var.senza_codice = (not var.argomento and var.statico is None and not var.grande
                                 and var.genere != "rif" and var.riga not in funzione.voci_riga)
             v.append(var)
@@ -451,11 +454,13 @@ class Valori:
                 cornice.scritte.add(chiave)
 
     def riga_finita(self, cornice, riga):
-        """A frame has run a line to its end: a reference declared on it is
-        bound again (a loop's body runs its declaration at every turn), and
-        is read anew."""
-        if cornice.riferimenti and riga != cornice.funzione.riga:
-            for chiave in [k for k in cornice.riferimenti if k[1] == riga]:
+        """A frame has run a line to its end: a reference declared on it (not
+        a parameter) is bound again (a loop's body runs its declaration at
+        every turn), and is read anew."""
+        if cornice.riferimenti:
+            inizio = cornice.funzione.inizio
+            for chiave in [k for k in cornice.riferimenti
+                           if k[1] == riga and (inizio, k) not in self.parametri]:
                 del cornice.riferimenti[chiave]
 
     def variabili(self, cornice, cima, indirizzi_var, radici):
