@@ -494,7 +494,7 @@ def esegui(percorso_config):
             scrivi_esito()
             return
         t.prepara()
-        t.scrittore.testata(config["nome"], t.mappa.sorgenti)
+        t.scrittore.testata(config["nome"], t.mappa.sorgenti, [t.mappa.nome_libreria])
         # The stop at main: its call and its first line.
         frame = gdb.newest_frame()
         pc = int(frame.pc())

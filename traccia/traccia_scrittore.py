@@ -10,19 +10,23 @@ class Scrittore:
 
     def __init__(self, percorso):
         self.file = open(percorso, "w", encoding="utf-8")
+        self.scritta = ""  # the output that the steps so far have carried
 
     def scrivi(self, oggetto):
         self.file.write(json.dumps(oggetto, ensure_ascii=False, separators=(",", ":")))
         self.file.write("\n")
 
-    def testata(self, programma, sorgenti):
-        """The header: the program's name and the lines of every traced file."""
-        self.scrivi({"traccia": 1, "programma": programma, "sorgenti": sorgenti})
+    def testata(self, programma, sorgenti, libreria=()):
+        """The header: the program's name, the lines of every traced file, and
+        which of them are the library's."""
+        self.scrivi({"traccia": 2, "programma": programma, "sorgenti": sorgenti,
+                     "libreria": [f for f in libreria if f in sorgenti]})
 
     def passo(self, numero, evento, ritorna, file, riga, funzione, contesto, pila, nodi,
               uscita):
         """A step; ritorna and contesto are left out when None; nodi is the
-        JSON text of the nodes' array (see Memoria.stati)."""
+        JSON text of the nodes' array (see Memoria.stati). uscita is the
+        whole output so far: the step carries what it added."""
         oggetto = {"passo": numero, "evento": evento}
         if ritorna is not None:
             oggetto["ritorna"] = ritorna
@@ -33,13 +37,20 @@ class Scrittore:
             oggetto["contesto"] = contesto
         oggetto["pila"] = pila
         testa = json.dumps(oggetto, ensure_ascii=False, separators=(",", ":"))
-        coda = json.dumps({"uscita": uscita}, ensure_ascii=False, separators=(",", ":"))
-        self.file.write(testa[:-1] + ',"nodi":' + nodi + "," + coda[1:] + "\n")
+        coda = {}
+        if uscita.startswith(self.scritta) and len(uscita) > len(self.scritta):
+            coda["uscita"] = uscita[len(self.scritta):]
+        elif not uscita.startswith(self.scritta):
+            coda["uscita"] = uscita
+        self.scritta = uscita
+        coda = json.dumps(coda, ensure_ascii=False, separators=(",", ":"))
+        self.file.write(testa[:-1] + ',"nodi":' + nodi + ("," + coda[1:] if len(coda) > 2 else "}")
+                        + "\n")
 
     def fine(self, fine, stato, segnale, file, riga, passi, uscita):
         """The last record: how and where the run ended."""
         self.scrivi({"fine": fine, "stato": stato, "segnale": segnale, "file": file,
-                     "riga": riga, "passi": passi, "uscita": uscita})
+                     "riga": riga, "passi": passi, "uscita": uscita, "errori": ""})
 
     def chiudi(self):
         self.file.close()
