@@ -90,6 +90,8 @@ class Memoria:
         self.versione_nodi = 0  # grows whenever a node is allocated or freed
         self.dimensione_new = None  # what the operator new running was asked for
         self.siti = {}  # pc after a call of operator new -> ({file, riga}, makes a node)
+        self.testo_nodi = None  # the JSON text of the nodes' array at the last step
+        self.versione_testo = None  # versione_nodi when it was made
         self.mappa = None
 
     def prepara(self, mappa):
@@ -264,8 +266,10 @@ class Memoria:
     def stati(self, radici):
         """The nodes as the step shows them, as the JSON text of their array:
         each reachable from one of the addresses radici (along the links) or
-        lost, or freed. A node's text is made again only when it changes (a
-        freed one never does), since the nodes are most of a step's JSON."""
+        lost, or freed. Since the nodes are most of a step's JSON, a node's
+        text is made again only when it changes (a freed one never does),
+        and the array's only when a node's did: a step looks at the live
+        nodes alone."""
         raggiunti = set()
         for indirizzo in radici:
             while indirizzo and indirizzo not in raggiunti:
@@ -274,20 +278,27 @@ class Memoria:
                     break
                 raggiunti.add(indirizzo)
                 indirizzo = nodo[3]
-        testi = []
-        for nodo in self.nodi:
-            if nodo[4] != "liberato":
-                nodo[4] = "raggiungibile" if nodo[1] in raggiunti else "perso"
-                succ = self.id_di(nodo[3], vivi_soltanto=False)
-            else:
-                succ = nodo[5]
-            chiave = (nodo[2], succ, nodo[4])
-            if nodo[8] is None or nodo[8][0] != chiave:
-                oggetto = {"id": nodo[0], "valore": nodo[2], "succ": succ, "stato": nodo[4],
-                           "allocato": nodo[6]}
-                if nodo[7] is not None:
-                    oggetto["liberato"] = nodo[7]
-                nodo[8] = (chiave, json.dumps(oggetto, ensure_ascii=False,
-                                              separators=(",", ":")))
-            testi.append(nodo[8][1])
-        return "[" + ",".join(testi) + "]"
+        cambiato = self.testo_nodi is None or self.versione_testo != self.versione_nodi
+        for nodo in self.vivi.values():
+            nodo[4] = "raggiungibile" if nodo[1] in raggiunti else "perso"
+            cambiato = self.testo_nodo(nodo, self.id_di(nodo[3], vivi_soltanto=False)) or cambiato
+        if cambiato:
+            for nodo in self.nodi:
+                if nodo[4] == "liberato":
+                    self.testo_nodo(nodo, nodo[5])
+            self.testo_nodi = "[" + ",".join(nodo[8][1] for nodo in self.nodi) + "]"
+            self.versione_testo = self.versione_nodi
+        return self.testo_nodi
+
+    @staticmethod
+    def testo_nodo(nodo, succ):
+        """Makes a node's JSON text again if what it shows changed; whether it did."""
+        chiave = (nodo[2], succ, nodo[4])
+        if nodo[8] is not None and nodo[8][0] == chiave:
+            return False
+        oggetto = {"id": nodo[0], "valore": nodo[2], "succ": succ, "stato": nodo[4],
+                   "allocato": nodo[6]}
+        if nodo[7] is not None:
+            oggetto["liberato"] = nodo[7]
+        nodo[8] = (chiave, json.dumps(oggetto, ensure_ascii=False, separators=(",", ":")))
+        return True
