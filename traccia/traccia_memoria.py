@@ -162,6 +162,15 @@ class Memoria:
         except (gdb.error, RuntimeError):
             return False
 
+    def raggiungi(self, radici, raggiunti):
+        for indirizzo in radici:
+            while indirizzo and indirizzo not in raggiunti:
+                nodo = self.vivi.get(indirizzo)
+                if nodo is None:
+                    break
+                raggiunti.add(indirizzo)
+                indirizzo = nodo[3]
+
     def a_new(self):
         self.dimensione_new = self.macchina.registro(self.macchina.reg_arg)
 
@@ -263,21 +272,18 @@ class Memoria:
                 return nodo[0]
         return "?"
 
-    def stati(self, radici):
+    def stati(self, radici, altre=None):
         """The nodes as the step shows them, as the JSON text of their array:
         each reachable from one of the addresses radici (along the links) or
-        lost, or freed. Since the nodes are most of a step's JSON, a node's
-        text is made again only when it changes (a freed one never does),
-        and the array's only when a node's did: a step looks at the live
-        nodes alone."""
+        lost, or freed. altre(), when given, gives more addresses, asked for
+        only when some node is not reached from radici. Since the nodes are
+        most of a step's JSON, a node's text is made again only when it
+        changes (a freed one never does), and the array's only when a node's
+        did: a step looks at the live nodes alone."""
         raggiunti = set()
-        for indirizzo in radici:
-            while indirizzo and indirizzo not in raggiunti:
-                nodo = self.vivi.get(indirizzo)
-                if nodo is None:
-                    break
-                raggiunti.add(indirizzo)
-                indirizzo = nodo[3]
+        self.raggiungi(radici, raggiunti)
+        if altre is not None and len(raggiunti) < len(self.vivi):
+            self.raggiungi(altre(), raggiunti)
         cambiato = self.testo_nodi is None or self.versione_testo != self.versione_nodi
         for nodo in self.vivi.values():
             nodo[4] = "raggiungibile" if nodo[1] in raggiunti else "perso"
