@@ -18,8 +18,10 @@ import codecs
 import json
 import os
 import shlex
+import shutil
 import signal
 import struct
+import subprocess
 import threading
 import traceback
 
@@ -482,8 +484,9 @@ def esegui(percorso_config):
         gdb.execute("set environment %s %s" % (nome, valore), to_string=True)
     gdb.execute("unset environment LINES", to_string=True)
     gdb.execute("unset environment COLUMNS", to_string=True)
-    if config.get("stdbuf"):
-        gdb.execute("set exec-wrapper %s -o0" % shlex_quote(config["stdbuf"]), to_string=True)
+    involucro = involucro_di_avvio(config)
+    if involucro:
+        gdb.execute("set exec-wrapper %s" % involucro, to_string=True)
 
     t = Tracciatore(config)
     scrivi_esito = lambda: scrivi_json(config["esito"], esito)
@@ -493,13 +496,19 @@ def esegui(percorso_config):
         esito["errore"] = str(e)
         scrivi_esito()
         return
-    argomenti = " ".join(shlex_quote(a) for a in config.get("argomenti", []))
+    # The arguments are the launcher's LISTA_TRACCIA_ARG_N, which the shell
+    # that starts the program expands: byte for byte, newlines included.
+    argomenti = " ".join('"$%s"' % nome for nome in nomi_argomenti(config))
     uscita = config["uscita_programma"]
     errori = os.path.join(os.path.dirname(uscita), "errori")
     t.uscita.apri(uscita)
     t.errori_programma.apri(errori)
     try:
         gdb.execute("tbreak main", to_string=True)
+        # Silent: in a program without debugging information its stop
+        # ("Temporary breakpoint 1, 0x... in main ()") is no news for the
+        # learner, who is told how to build it instead.
+        gdb.breakpoints()[-1].silent = True
         # Standard output and error into files that every step reads (and
         # passes on to the tracer's, descriptors fd_uscita and fd_errori);
         # the tracer's descriptors closed in the program.
@@ -684,6 +693,35 @@ def dove_attuale(t):
     if t.script and t.contesto is not None:
         return t.script["file"], t.contesto
     return None, None
+
+
+def nomi_argomenti(config):
+    """The variables of gdb's environment that hold the program's arguments,
+    in order (the launcher sets them)."""
+    return ["LISTA_TRACCIA_ARG_%d" % (i + 1) for i in range(len(config.get("argomenti", [])))]
+
+
+def involucro_di_avvio(config):
+    """The exec-wrapper that starts the program, or None: env, taking the
+    arguments' variables out of the program's environment and, with stdbuf,
+    putting in what stdbuf -o0 would (its library preloaded), so that the
+    program is the one exec that gdb expects after the wrapper's."""
+    parti = []
+    for nome in nomi_argomenti(config):
+        parti += ["-u", nome]
+    if config.get("stdbuf"):
+        # What stdbuf sets, as it sets it: LD_PRELOAD (its library after any
+        # the user preloads) and _STDBUF_O.
+        visto = subprocess.run([config["stdbuf"], "-o0", "env", "-0"], stdin=subprocess.DEVNULL,
+                               capture_output=True, check=False).stdout
+        for voce in visto.split(b"\0"):
+            nome, _, valore = voce.decode("utf-8", "surrogateescape").partition("=")
+            if nome in ("LD_PRELOAD", "_STDBUF_O"):
+                parti.append("%s=%s" % (nome, valore))
+    if not parti:
+        return None
+    env = shutil.which("env") or "/usr/bin/env"
+    return " ".join(shlex_quote(p) for p in [env] + parti)
 
 
 def shlex_quote(testo):
