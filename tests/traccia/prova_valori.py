@@ -54,6 +54,21 @@ int main() {
 }
 """
 
+INSOLITI = r"""#include "lista.h"
+thread_local NodoLista* locale = nullptr;
+int conta(int n) {
+    int vla[n];
+    for (int i = 0; i < n; ++i) vla[i] = i;
+    return vla[n - 1];
+}
+int main() {
+    InsTesta(locale, 1);
+    int x = conta(3);
+    DelTesta(locale);
+    return x - 2;
+}
+"""
+
 GLOBALI = r"""#include "lista.h"
 struct Coda { int quanti; NodoLista* testa; };
 NodoLista* globale = nullptr;
@@ -231,6 +246,18 @@ def caso_grande(t):
              "one byte more is not: %s" % str(oltre)[:200])
 
 
+def caso_insoliti(t):
+    """A thread_local global is in the "::" frame like any other; a
+    variable-length array has its value at each step."""
+    record = esegui(t, "insoliti.cpp", INSOLITI)
+    passo = righe(record, "insoliti.cpp", 10)[0]
+    g = globali(passo)
+    verifica(g is not None and variabile(g, "locale")["punta"] == 1 and
+             passo["nodi"][0]["stato"] == "raggiungibile", "the thread_local: %s" % passo["pila"])
+    vla = [variabile(p["pila"][0], "vla")["valore"] for p in righe(record, "insoliti.cpp", 6)]
+    verifica(vla == ["{0, 1, 2}"], "the variable-length array: %s" % vla)
+
+
 def caso_globali(t):
     """Globals holding node pointers are in the "::" frame, last in pila;
     references and NodoLista** name them."""
@@ -359,6 +386,7 @@ def caso_allocati(t):
 CASI = {
     "statico": caso_statico,
     "grande": caso_grande,
+    "insoliti": caso_insoliti,
     "globali": caso_globali,
     "proprio": caso_proprio,
     "dimenticato": caso_dimenticato,
