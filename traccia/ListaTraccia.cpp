@@ -542,9 +542,9 @@ struct Opzioni {
 };
 
 // Draws the trace testoTraccia as it reads it, a line at a time, never
-// holding it parsed whole: a first reading measures every step, for the
-// sizes that all its pictures share; the second draws each step, into the
-// --svg folder (made or emptied at the first picture) and into pagina.
+// holding all its steps at once: a first reading measures every step, for
+// the sizes that all its pictures share; the second draws each step, into
+// the --svg folder (made or emptied at the first picture) and into pagina.
 bool disegnaTesto(const std::string& testoTraccia, const Opzioni& opzioni, CartellaSvg& svg,
                   std::ostream& pagina, std::string& messaggio) {
     Traccia traccia;

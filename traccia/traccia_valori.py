@@ -716,7 +716,8 @@ class Valori:
         # A frame of the stack that has not been the innermost since (it
         # would have left out the frames inside it) has not run.
         if (finestra is not None and len(cornici) >= finestra[0]
-                and cornici[-1] is finestra[1] and cornici[len(cornici) - finestra[0]] is finestra[2]
+                and cornici[-1] is finestra[1]
+                and cornici[len(cornici) - finestra[0]] is finestra[2]
                 and finestra[2].radici is not None
                 and finestra[2].radici[0] == self.chiave_radici(finestra[2])):
             nuove = len(cornici) - finestra[0]

@@ -19,7 +19,8 @@ import sys
 
 sys.dont_write_bytecode = True  # nothing written in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from prova_traccia import LIBRERIA, Fallito, contratto, passi, puo_tracciare, traccia, verifica  # noqa: E402
+from prova_traccia import (  # noqa: E402
+    LIBRERIA, Fallito, contratto, passi, puo_tracciare, traccia, verifica)
 
 # --- the time limit -------------------------------------------------------------
 
@@ -60,13 +61,29 @@ int main() {
     return 0;
 }
 """),
+    ("sveglie.cpp", r"""#include <signal.h>
+#include <sys/time.h>
+volatile sig_atomic_t colpi = 0;
+void conta(int) { colpi = colpi + 1; }
+int main() {
+    signal(SIGALRM, conta);
+    itimerval ogni = {{0, 1000}, {0, 1000}};
+    setitimer(ITIMER_REAL, &ogni, nullptr);
+    long giri = 0;
+    while (giri >= 0) {
+        giri = giri + 1;
+    }
+    return 0;
+}
+"""),
 ]
 
 
 def caso_tempo(t):
     """--timeout ends the trace with "tempo" and 124 every time: a program
     that blocks SIGINT, one that ignores it while blocked in pause(), one
-    that handles it, each run many times with a short limit while busy
+    that handles it, one that a signal reaches every millisecond, each run
+    many times with a short limit while busy
     processes load the machine, so that a race between the limit and the
     program would show."""
     carico = [subprocess.Popen([sys.executable, "-c", "while True: pass"])
