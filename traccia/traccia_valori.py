@@ -79,7 +79,7 @@ class Cornice:
 
     __slots__ = ("funzione", "fp", "pc", "riga", "eseguite", "ultima_riga", "ultimo_pc",
                  "riferimenti", "righe_tracciate", "nascosta", "cache", "ritorno",
-                 "per_riferimento", "ingresso", "scritte", "radici", "testi_vla")
+                 "per_riferimento", "ingresso", "scritte", "radici", "testi_vla", "vuote")
 
     def __init__(self, funzione, fp, righe_tracciate):
         self.funzione = funzione
@@ -98,6 +98,7 @@ class Cornice:
         self.ingresso = None  # key -> bytes at the frame's entry, of locals declared without code
         self.scritte = set()  # keys of those that a line has written since
         self.testi_vla = {}  # key -> text of a variable-length array, read when innermost
+        self.vuote = None  # (what they depend on, addresses of the locals with no value)
         self.radici = None  # left out of a step: see Valori.radici_nascoste
 
 
@@ -693,13 +694,15 @@ class Valori:
             mappa[c.fp + o] = (f.nome, nome)
         if c.ingresso is not None:
             self.aggiorna_scritte(c, vars_)
-        scost = f.scostamenti or {}
-        for v in vars_:
-            if v.genere == "rif" or v.statico is not None:
-                continue
-            o = scost.get(v.chiave)
-            if o is not None and not self.inizializzata(v, c):
-                vuote.add(c.fp + o)
+        # Which locals have no value changes only with what inizializzata reads.
+        chiave = (c.pc, c.riga, len(c.eseguite), len(c.scritte), len(c.per_riferimento))
+        if c.vuote is None or c.vuote[0] != chiave:
+            scost = f.scostamenti or {}
+            c.vuote = (chiave, [c.fp + scost[v.chiave] for v in vars_
+                                if v.genere != "rif" and v.statico is None
+                                and scost.get(v.chiave) is not None
+                                and not self.inizializzata(v, c)])
+        vuote.update(c.vuote[1])
 
     def radici_nascoste(self, cornici, radici):
         """Adds the nodes that the node pointers of frames left out of a
