@@ -400,6 +400,28 @@ int main() {
 """
 
 
+# A reference, deep inside, to a local of a frame that the steps leave out.
+RIFERITA = r"""#include "lista.h"
+int g(NodoLista*& r, int n) {
+    if (n > 0) {
+        return g(r, n - 1) + 1;
+    }
+    return r->valore;
+}
+int f(int n) {
+    NodoLista* mio = nullptr;
+    if (n > 0) {
+        return f(n - 1);
+    }
+    InsTesta(mio, 5);
+    return g(mio, 45);
+}
+int main() {
+    return f(30);
+}
+"""
+
+
 def caso_flussi(t):
     """Each step carries only what the program wrote on stdout (uscita) and
     stderr (errori) since the step before, both passed through to the
@@ -447,6 +469,15 @@ def caso_profonda(t):
              % (max(righe), righe[primo_profondo]))
     picco = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss  # KiB
     verifica(picco < 1024 * 1024, "memory bounded: %d KiB at the peak" % picco)
+    stato, _, errori, record, _ = t("riferita.cpp", RIFERITA)
+    verifica(stato == 50, "riferita.cpp: status %d: %s" % (stato, errori))
+    contratto(record, "riferita.cpp")
+    fondo = [p for p in passi(record) if p["funzione"] == "g" and p["riga"] == 6]
+    verifica(fondo and "omesse" in fondo[0]["pila"][30], "the deepest step leaves frames out")
+    r = fondo[0]["pila"][0]["variabili"][0]
+    verifica((r["nome"], r.get("rif"), r.get("punta")) ==
+             ("r", {"funzione": "f", "nome": "mio"}, 1),
+             "a reference to a local of a frame left out: %s" % r)
 
 
 CASI = {
