@@ -62,6 +62,7 @@ const char* const uso =
     "      --max-steps N      stop after N steps (default 10000)\n"
     "      --timeout SECONDS  stop after SECONDS seconds (default 10)\n"
     "      --max-nodes N      draw longer lists elided (default 24)\n"
+    "      --libreria         open the page with the library's lines shown\n"
     "  -h, --help             print this help and exit\n"
     "      --version          print the version and exit\n"
     "\n"
@@ -368,7 +369,83 @@ struct Opzioni {
     std::size_t maxPassi = 10000;
     double secondi = 10;
     std::size_t maxNodi = 24;
+    bool conLibreria = false;  // the page opens with the library's lines shown
 };
+
+// Draws the trace in the file fileTraccia as it reads it, a line at a time,
+// never holding it whole: a first reading measures every step, for the
+// sizes that all its pictures share; the second draws each step, into the
+// --svg folder (made or emptied at the first picture) and into pagina.
+bool disegnaDalFile(const std::string& fileTraccia, const Opzioni& opzioni, CartellaSvg& svg,
+                    std::ostream& pagina, std::string& messaggio) {
+    Traccia traccia;
+    std::string motivo;
+    MisureTraccia misure;
+    {
+        std::ifstream ingresso(fileTraccia, std::ios::binary);
+        if (!leggiTracciaAPassi(
+                ingresso, traccia, [&](PassoTraccia& passo) { misuraPasso(misure, passo); },
+                motivo, "trace")) {
+            messaggio = "the trace is malformed: " + motivo;
+            return false;
+        }
+    }
+    const bool conPagina = !opzioni.filePagina.empty();
+    const bool conSvg = !opzioni.cartellaSvg.empty();
+    PaginaTraccia datiPagina;
+    DisegnoTraccia disegno;
+    std::size_t passi = 0;
+    const auto inizia = [&] {
+        if (conPagina) {
+            iniziaPagina(datiPagina, traccia, misure, opzioni.maxNodi, opzioni.conLibreria);
+        }
+        iniziaDisegno(disegno, traccia, misure, opzioni.maxNodi, true);
+    };
+    std::ifstream ingresso(fileTraccia, std::ios::binary);
+    const bool letta = leggiTracciaAPassi(
+        ingresso, traccia,
+        [&](PassoTraccia& passo) {
+            if (!messaggio.empty()) {
+                return;
+            }
+            if (passi == 0) {
+                inizia();
+                if (conSvg && !preparaCartellaSvg(svg, opzioni.cartellaSvg, messaggio)) {
+                    return;
+                }
+            }
+            if (conSvg) {
+                PassoTraccia copia = conPagina ? passo : PassoTraccia{};
+                const PassoDisegnato disegnato =
+                    disegnaPassoSeguente(disegno, conPagina ? copia : passo);
+                if (!scriviFileIntero(svg.cartella, nomeImmagine(passi), disegnato.svg, motivo)) {
+                    messaggio = "cannot write " +
+                                (fs::path(opzioni.cartellaSvg) / nomeImmagine(passi)).string() +
+                                ": " + motivo;
+                    return;
+                }
+            }
+            if (conPagina) {
+                aggiungiPassoPagina(datiPagina, passo);
+            }
+            ++passi;
+        },
+        motivo, "trace");
+    if (!messaggio.empty()) {
+        return false;
+    }
+    if (!letta) {
+        messaggio = "the trace is malformed: " + motivo;
+        return false;
+    }
+    if (passi == 0) {
+        inizia();
+    }
+    if (conPagina) {
+        concludiPagina(pagina, datiPagina, traccia);
+    }
+    return true;
+}
 
 int traccia(int argc, char** argv) {
     enum {
@@ -379,6 +456,7 @@ int traccia(int argc, char** argv) {
         opzioneMaxPassi,
         opzioneTempo,
         opzioneMaxNodi,
+        opzioneLibreria,
         opzioneVersione
     };
     const option lunghe[] = {
@@ -389,6 +467,7 @@ int traccia(int argc, char** argv) {
         {"max-steps", required_argument, nullptr, opzioneMaxPassi},
         {"timeout", required_argument, nullptr, opzioneTempo},
         {"max-nodes", required_argument, nullptr, opzioneMaxNodi},
+        {"libreria", no_argument, nullptr, opzioneLibreria},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, opzioneVersione},
         {nullptr, 0, nullptr, 0},
@@ -441,6 +520,9 @@ int traccia(int argc, char** argv) {
                     return usoErrato(std::string("--max-nodes takes a whole number from 2, not '") +
                                      optarg + "'");
                 }
+                break;
+            case opzioneLibreria:
+                opzioni.conLibreria = true;
                 break;
             case ':':
                 return usoErrato("option '" + opzioneLunga(argv[optind - 1]) +
@@ -685,34 +767,16 @@ int traccia(int argc, char** argv) {
     }
     int stato = esito.value("stato", 2);
 
-    const std::string testoTraccia = leggiFile(fileTraccia);
     if (!opzioni.fileJson.empty() &&
-        !concludiUscita(uscitaJson, opzioni.fileJson, testoTraccia, messaggio)) {
+        !concludiUscita(uscitaJson, opzioni.fileJson, leggiFile(fileTraccia), messaggio)) {
         return errore(messaggio);
     }
     if (!opzioni.filePagina.empty() || !opzioni.cartellaSvg.empty()) {
-        Traccia traccia;
-        std::istringstream ingresso(testoTraccia);
-        std::string motivo;
-        if (!leggiTraccia(ingresso, traccia, motivo, "trace")) {
-            return errore("the trace is malformed: " + motivo);
-        }
-        if (!opzioni.cartellaSvg.empty()) {
-            const std::vector<std::string> figure = disegnaTraccia(traccia, opzioni.maxNodi, true);
-            if (!preparaCartellaSvg(svg.svg, opzioni.cartellaSvg, messaggio)) {
-                return errore(messaggio);
-            }
-            for (std::size_t i = 0; i < figure.size(); ++i) {
-                if (!scriviFileIntero(svg.svg.cartella, nomeImmagine(i), figure[i], motivo)) {
-                    return errore("cannot write " +
-                                  (fs::path(opzioni.cartellaSvg) / nomeImmagine(i)).string() +
-                                  ": " + motivo);
-                }
-            }
+        std::ostringstream pagina;
+        if (!disegnaDalFile(fileTraccia, opzioni, svg.svg, pagina, messaggio)) {
+            return errore(messaggio);
         }
         if (!opzioni.filePagina.empty()) {
-            std::ostringstream pagina;
-            scriviPaginaTraccia(pagina, traccia, opzioni.maxNodi);
             if (!concludiUscita(uscitaPagina, opzioni.filePagina, pagina.str(), messaggio)) {
                 return errore(messaggio);
             }
