@@ -332,7 +332,7 @@ try {
     return {
       controlli: [...document.querySelectorAll('nav button')].every((b) => dentro(b.getBoundingClientRect(), vista)),
       corrente: visibile(document.querySelector('#disegno g.cornice.corrente')),
-      nodi: [...svg.querySelectorAll('g.nodo')].map((g) => visibile(g.querySelector('rect') || g)),
+      nodi: [...svg.querySelectorAll('g.nodo')].map(visibile),
       etichette: Math.min(...[...svg.querySelectorAll('g.nodo text.etichetta, g.nodo text.indice')]
         .map((e) => parseFloat(getComputedStyle(e).fontSize) * scala)),
       deboli: [...svg.querySelectorAll('g.puntatore:not(.corrente):not(.cambiato) path, g.riferimento:not(.corrente) path')].map((p) => {
