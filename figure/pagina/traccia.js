@@ -148,7 +148,9 @@
     });
   }
   scelta.checked = dati.mostraLibreria === true || !conDettagli;
-  el('libreria-scelta').hidden = !posti.some(function (p) { return p.libreria; });
+  // The choice is there only when there is one: steps of both kinds.
+  el('libreria-scelta').hidden = !posti.some(function (p) { return p.libreria; }) ||
+    posti.every(function (p) { return p.libreria; });
   scegliMostrati();
 
   var segnate = [];

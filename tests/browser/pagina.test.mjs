@@ -139,8 +139,18 @@ try {
   assert.notEqual(contorno, 'none', 'the focused button shows the page\'s own focus style');
   // The live region says what the step did, not only its number.
   assert.match(await page.locator('#annuncio').textContent(), /^step 1 of 8\. line 5: InsTesta 1\./);
-  // The Script panel scrolls from the keyboard.
+  // The Script panel scrolls from the keyboard, and the arrows still step
+  // after a click in it or on the picture.
   assert.equal(await page.locator('#copione').getAttribute('tabindex'), '0');
+  for (const dove of ['#copione', '#disegno']) {
+    await page.locator('#cursore').fill('2');
+    await controlla(2, 2);
+    await page.locator(dove).click();
+    await page.keyboard.press('ArrowRight');
+    await controlla(3, 3);
+    await page.keyboard.press('ArrowLeft');
+    await controlla(2, 2);
+  }
   await page.locator('#cursore').fill(passoSchermata);
   await page.screenshot({ path: schermata, fullPage: true });
   await contesto.close();
