@@ -42,30 +42,30 @@ std::string nodoDetto(const PerId& nodi, std::size_t id) {
 
 std::string bersaglioDetto(Bersaglio b, std::size_t id) {
     switch (b) {
-    case Bersaglio::nodo:
-        return "#" + std::to_string(id);
-    case Bersaglio::nullo:
-        return "null";
-    case Bersaglio::ignoto:
-        return "an address that is no node";
-    case Bersaglio::assente:
-        break;
+        case Bersaglio::nodo:
+            return "#" + std::to_string(id);
+        case Bersaglio::nullo:
+            return "null";
+        case Bersaglio::ignoto:
+            return "an address that is no node";
+        case Bersaglio::assente:
+            break;
     }
     return "?";
 }
 
 std::string cellaDetta(const VariabileTraccia& v) {
     switch (v.cella) {
-    case CellaPuntata::succ:
-        return "the cell " + codice("#" + std::to_string(v.cellaSucc) + ".succ");
-    case CellaPuntata::variabile:
-        return "the cell " + codice(v.cellaFunzione == "::" ? v.cellaNome
-                                                            : v.cellaNome + " of " +
-                                                                  v.cellaFunzione);
-    case CellaPuntata::nullo:
-        return "null";
-    default:
-        return "?";
+        case CellaPuntata::succ:
+            return "the cell " + codice("#" + std::to_string(v.cellaSucc) + ".succ");
+        case CellaPuntata::variabile:
+            return "the cell " + codice(v.cellaFunzione == "::"
+                                            ? v.cellaNome
+                                            : v.cellaNome + " of " + v.cellaFunzione);
+        case CellaPuntata::nullo:
+            return "null";
+        default:
+            return "?";
     }
 }
 
@@ -185,8 +185,9 @@ std::string elencoNodi(const std::vector<std::size_t>& ids) {
 }
 
 // The nodes made, freed and lost from prima to passo.
-void nodiCambiati(const PassoTraccia& passo, const PerId& nodiPrima, std::vector<std::size_t>& fatti,
-                  std::vector<std::size_t>& liberati, std::vector<std::size_t>& persi) {
+void nodiCambiati(const PassoTraccia& passo, const PerId& nodiPrima,
+                  std::vector<std::size_t>& fatti, std::vector<std::size_t>& liberati,
+                  std::vector<std::size_t>& persi) {
     for (const NodoTraccia& nodo : passo.nodi) {
         const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
         if (vecchio == nullptr) {
@@ -203,8 +204,7 @@ void nodiCambiati(const PassoTraccia& passo, const PerId& nodiPrima, std::vector
 
 // How the line that just ran (in prima's running frame) wrote the succ of
 // node id: ", written through `lista`, bound to `#3.succ`", or empty.
-std::string scrittoPerSucc(const Traccia& intestazione, const PassoTraccia& prima,
-                           std::size_t id) {
+std::string scrittoPerSucc(const Traccia& intestazione, const PassoTraccia& prima, std::size_t id) {
     const CorniceTraccia& corsa = prima.pila.front();
     const std::string succ = "#" + std::to_string(id) + ".succ";
     for (const VariabileTraccia& v : corsa.variabili) {
@@ -227,19 +227,26 @@ std::string scrittoPerSucc(const Traccia& intestazione, const PassoTraccia& prim
 }
 
 // How the line that just ran wrote variable nome of frame funzione through
-// a reference or a cell pointer of its own frame, or empty.
-std::string scrittoPerVariabile(const PassoTraccia& prima, const std::string& funzione,
-                                const std::string& nome) {
-    for (const VariabileTraccia& v : prima.pila.front().variabili) {
-        if (v.rif == Riferimento::variabile && v.rifFunzione == funzione && v.rifNome == nome) {
-            return ", written through " + codice(v.nome);
-        }
-        if (v.cella == CellaPuntata::variabile && v.cellaFunzione == funzione &&
-            v.cellaNome == nome) {
+// a reference or a cell pointer of its own frame, or empty: the one the
+// line names, "*collegamento" before "lista".
+std::string scrittoPerVariabile(const Traccia& intestazione, const PassoTraccia& prima,
+                                const std::string& funzione, const std::string& nome) {
+    const CorniceTraccia& corsa = prima.pila.front();
+    const std::string& testo = rigaDi(intestazione, corsa.file, corsa.riga);
+    std::string trovato;
+    for (const VariabileTraccia& v : corsa.variabili) {
+        const bool perCella = v.cella == CellaPuntata::variabile && v.cellaFunzione == funzione &&
+                              v.cellaNome == nome;
+        const bool perRif =
+            v.rif == Riferimento::variabile && v.rifFunzione == funzione && v.rifNome == nome;
+        if (perCella && testo.find("*" + v.nome) != std::string::npos) {
             return ", written through " + codice("*" + v.nome);
         }
+        if (perRif && trovato.empty()) {
+            trovato = ", written through " + codice(v.nome);
+        }
     }
-    return "";
+    return trovato;
 }
 
 // The links that changed: "`#3.succ` now points to #1 (was #2)".
@@ -282,8 +289,8 @@ const VariabileTraccia* variabileIn(const CorniceTraccia& cornice, const std::st
 
 // The pointers and cell pointers that the step set: "`lista` now points to
 // #3 (was null)".
-void variabiliCambiate(const PassoTraccia& passo, const PassoTraccia& prima,
-                       std::vector<std::string>& parti) {
+void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
+                       const PassoTraccia& prima, std::vector<std::string>& parti) {
     const std::vector<const CorniceTraccia*> cornici = corniciDi(passo);
     for (std::size_t i = 0; i < cornici.size(); ++i) {
         const CorniceTraccia* vecchia = stessaCornice(passo, prima, i);
@@ -296,14 +303,15 @@ void variabiliCambiate(const PassoTraccia& passo, const PassoTraccia& prima,
                 continue;
             }
             const std::string chi = variabileDetta(v.nome, *cornici[i], i == 0);
-            const std::string via = scrittoPerVariabile(prima, cornici[i]->funzione, v.nome);
+            const std::string via =
+                scrittoPerVariabile(intestazione, prima, cornici[i]->funzione, v.nome);
             if (v.cella != CellaPuntata::assente &&
                 (v.cella != w->cella || v.cellaSucc != w->cellaSucc ||
                  v.cellaNome != w->cellaNome || v.cellaFunzione != w->cellaFunzione ||
                  !w->inizializzata)) {
                 parti.push_back(chi + " now points to " + cellaDetta(v) + " (was " +
-                                (w->inizializzata ? cellaDetta(*w) : std::string("not set")) +
-                                ")" + via);
+                                (w->inizializzata ? cellaDetta(*w) : std::string("not set")) + ")" +
+                                via);
             } else if (v.punta != Bersaglio::assente &&
                        (v.punta != w->punta || v.puntaId != w->puntaId || !w->inizializzata)) {
                 parti.push_back(chi + " now points to " + bersaglioDetto(v.punta, v.puntaId) +
@@ -328,7 +336,8 @@ void pendentiNuovi(const PassoTraccia& passo, const PassoTraccia& prima, const P
                 !liberato(trova(nodi, v.puntaId))) {
                 continue;
             }
-            const VariabileTraccia* w = vecchia == nullptr ? nullptr : variabileIn(*vecchia, v.nome);
+            const VariabileTraccia* w =
+                vecchia == nullptr ? nullptr : variabileIn(*vecchia, v.nome);
             const bool giaPendente = w != nullptr && w->punta == Bersaglio::nodo &&
                                      w->puntaId == v.puntaId &&
                                      liberato(trova(nodiPrima, v.puntaId));
@@ -404,6 +413,22 @@ std::string valoriDi(const std::vector<std::size_t>& ordine, const PerId& nodi) 
     return ordine.size() > 12 ? testo + " ..." : testo;
 }
 
+// The pointers of the caller's frame that a call set: "set `lista` to null".
+void puntatoriImpostati(const CorniceTraccia& prima, const CorniceTraccia& dopo,
+                        std::vector<std::string>& parti) {
+    if (prima.funzione != dopo.funzione) {
+        return;
+    }
+    for (const VariabileTraccia& v : dopo.variabili) {
+        const VariabileTraccia* w = variabileIn(prima, v.nome);
+        if (w != nullptr && v.inizializzata && v.punta != Bersaglio::assente &&
+            v.rif == Riferimento::assente &&
+            (!w->inizializzata || w->punta != v.punta || w->puntaId != v.puntaId)) {
+            parti.push_back("set " + codice(v.nome) + " to " + bersaglioDetto(v.punta, v.puntaId));
+        }
+    }
+}
+
 // What a whole call did, from the program's step before it (prima) to the
 // one after (passo).
 std::string piegataDi(const std::string& chiamata, const PassoTraccia& prima,
@@ -424,10 +449,14 @@ std::string piegataDi(const std::string& chiamata, const PassoTraccia& prima,
     for (const std::size_t id : liberati) {
         parti.push_back("removed " + nodoDetto(nodi, id));
     }
-    if (fatti.empty() && liberati.empty() && ordine != ordinePrima) {
+    if (fatti.empty() && liberati.empty() && ordine != ordinePrima && !ordine.empty()) {
         std::vector<std::size_t> rovescio(ordinePrima.rbegin(), ordinePrima.rend());
-        parti.push_back((ordine == rovescio ? "reversed the list, now " : "relinked the list, now ") +
-                        valoriDi(ordine, nodi));
+        parti.push_back(
+            (ordine == rovescio ? "reversed the list, now " : "relinked the list, now ") +
+            valoriDi(ordine, nodi));
+    }
+    if (fatti.empty() && liberati.empty() && !prima.pila.empty() && !passo.pila.empty()) {
+        puntatoriImpostati(prima.pila.front(), passo.pila.front(), parti);
     }
     if (passo.conRitorna) {
         parti.push_back("returned " + ritornoLeggibile(passo, &prima));
@@ -558,7 +587,7 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
         parti.push_back("made " + nodoDetto(nodi, id));
     }
     legamiCambiati(intestazione, passo, *prima, nodiPrima, parti);
-    variabiliCambiate(passo, *prima, parti);
+    variabiliCambiate(intestazione, passo, *prima, parti);
     for (const std::size_t id : liberati) {
         parti.push_back("freed " + nodoDetto(nodi, id));
     }
@@ -631,20 +660,20 @@ std::string riepilogoDi(const Traccia& intestazione, const PassoTraccia& ultimo,
     }
     std::string esito;
     switch (fine.motivo) {
-    case MotivoFine::uscito:
-        esito = "the program exited with status " + std::to_string(fine.stato);
-        break;
-    case MotivoFine::segnale:
-        esito = "the program was killed by " + perXml(fine.segnale) + " (exit status " +
-                std::to_string(fine.stato) + ")";
-        break;
-    case MotivoFine::passi:
-        esito = "tracing stopped after " + std::to_string(fine.passi) +
-                " steps, the limit of --max-steps";
-        break;
-    case MotivoFine::tempo:
-        esito = "tracing stopped at the time limit of --timeout";
-        break;
+        case MotivoFine::uscito:
+            esito = "the program exited with status " + std::to_string(fine.stato);
+            break;
+        case MotivoFine::segnale:
+            esito = "the program was killed by " + perXml(fine.segnale) + " (exit status " +
+                    std::to_string(fine.stato) + ")";
+            break;
+        case MotivoFine::passi:
+            esito = "tracing stopped after " + std::to_string(fine.passi) +
+                    " steps, the limit of --max-steps";
+            break;
+        case MotivoFine::tempo:
+            esito = "tracing stopped at the time limit of --timeout";
+            break;
     }
     if (fine.conPosizione) {
         esito += ", at " + codice(fine.file.substr(fine.file.rfind('/') + 1)) + " line " +

@@ -402,7 +402,7 @@ void percorsoLegame(std::string& svg, const Misure& m, Punto a, Punto b, long li
     }
     svg += "<path d=\"M" + n(x) + "," + n(y);
     if (!(b.y == a.y && b.x == a.x + m.passoX)) {
-        svg += " V" + n(a.y + altezzaBox + 20 + 8 * livello) + " H" + n(b.x - 18) + " V" + n(fineY);
+        svg += " V" + n(a.y + altezzaBox + 26 + 8 * livello) + " H" + n(b.x - 18) + " V" + n(fineY);
     }
     svg += " H" + n(b.x - 8) + "\"/>\n";
     testaFreccia(svg, b.x - 1, fineY, Verso::destra);
@@ -514,8 +514,8 @@ bool cambiata(const VariabileTraccia& ora, const VariabileTraccia* prima) {
 // The mark that counts the frames a deep stack hides.
 long disegnaNascoste(Disegno& d, long y, std::size_t nascoste) {
     const long x = margine;
-    d.svg += "<g class=\"cornici-nascoste\" data-quanti=\"" + n(static_cast<long>(nascoste)) +
-             "\">\n";
+    d.svg +=
+        "<g class=\"cornici-nascoste\" data-quanti=\"" + n(static_cast<long>(nascoste)) + "\">\n";
     riquadro(d.svg, "nascosti", x, y, d.m.larghezzaCornice, 30);
     scritta(d.svg, "nome", x + d.m.larghezzaCornice / 2, y + 20,
             n(static_cast<long>(nascoste)) + " frames hidden", true);
@@ -530,14 +530,15 @@ long disegnaRitorno(Disegno& d, long y) {
         return y;
     }
     const std::string chi = accorcia(testoValido(d.prima->pila.front().funzione), 24);
-    const std::string detto =
-        passo.conRitorna ? chi + " returned " + ritornoLeggibile(passo, d.prima) : chi + " returned";
+    const std::string detto = passo.conRitorna
+                                  ? chi + " returned " + ritornoLeggibile(passo, d.prima)
+                                  : chi + " returned";
     d.svg += "<g class=\"ritornato\" data-funzione=\"" + perXml(d.prima->pila.front().funzione) +
              "\">\n";
     riquadro(d.svg, "ritorno-bordo", margine, y, d.m.larghezzaCornice, altezzaRitorno - 4);
     scritta(d.svg, "ritorno", margine + 8, y + 16,
-            accorcia("\xE2\x86\xA9 " + detto, static_cast<std::size_t>(
-                                                  (d.m.larghezzaCornice - 16) / carattereNome)));
+            accorcia("\xE2\x86\xA9 " + detto,
+                     static_cast<std::size_t>((d.m.larghezzaCornice - 16) / carattereNome)));
     d.svg += "</g>\n";
     return y + altezzaRitorno;
 }
@@ -674,7 +675,7 @@ void disegnaNodo(Disegno& d, const NodoTraccia& nodo) {
         vecchio == nullptr ? nuovo
                            : vecchio->succ != nodo.succ ||
                                  (nodo.succ == Bersaglio::nodo && vecchio->succId != nodo.succId);
-    std::string classe = liberato(nodo)                           ? "liberato"
+    std::string classe = liberato(nodo)                          ? "liberato"
                          : nodo.stato == StatoNodoTraccia::perso ? "perso"
                                                                  : "nodo";
     std::string etichetta = "#" + std::to_string(nodo.id) + (liberato(nodo) ? " freed" : "");
@@ -759,7 +760,7 @@ std::size_t corniceRiferita(const std::vector<const CorniceTraccia*>& cornici, s
 struct Partenza {
     long sx = 0;
     long sy = 0;
-    long uscita = 0;  // the column's right edge, where every arrow turns
+    long uscita = 0;   // the column's right edge, where every arrow turns
     std::string apri;  // "<g class=\"... data-a=\"", to which the target is added
     bool forte = false;
 };
@@ -836,10 +837,11 @@ void frecciaDi(Disegno& d, const std::vector<const CorniceTraccia*>& cornici, co
               (globali ? std::string("globali") : n(static_cast<long>(livelloDi(*d.passo, i)))) +
               "\" data-a=\"";
     const bool cella_ = v.cella != CellaPuntata::assente;
-    const Riferimento verso = cella_ ? (v.cella == CellaPuntata::succ        ? Riferimento::succ
-                                        : v.cella == CellaPuntata::variabile ? Riferimento::variabile
-                                                                             : Riferimento::assente)
-                                     : v.rif;
+    const Riferimento verso = cella_
+                                  ? (v.cella == CellaPuntata::succ        ? Riferimento::succ
+                                     : v.cella == CellaPuntata::variabile ? Riferimento::variabile
+                                                                          : Riferimento::assente)
+                                  : v.rif;
     const std::string classe = cella_ ? "puntatore cella" : "riferimento";
     if (verso == Riferimento::succ) {
         frecciaASucc(d, da, classe, cella_ ? v.cellaSucc : v.rifSucc);
@@ -967,7 +969,8 @@ std::string cornicePicture(const Disegno& d, const std::string& corpo, long alte
         svg += "<style>\n" + std::string(risorsa("disegno.css").testo) +
                std::string(risorsa("traccia-disegno.css").testo) + "</style>\n";
     }
-    svg += "<rect class=\"sfondo\" width=\"" + n(larghezza) + "\" height=\"" + n(altezza) + "\"/>\n";
+    svg +=
+        "<rect class=\"sfondo\" width=\"" + n(larghezza) + "\" height=\"" + n(altezza) + "\"/>\n";
     scritta(svg, "didascalia", margine, 22, didascalia);
     if (!seconda.empty()) {
         scritta(svg, "didascalia contesto", margine, 40, seconda);
@@ -1012,7 +1015,8 @@ std::string disegnaUno(const DisegnoTraccia& stato, const PassoTraccia& passo,
 
 void misuraPasso(MisureTraccia& misure, const PassoTraccia& passo) {
     for (const NodoTraccia& nodo : passo.nodi) {
-        misure.cifre = std::max(misure.cifre, static_cast<long>(std::to_string(nodo.valore).size()));
+        misure.cifre =
+            std::max(misure.cifre, static_cast<long>(std::to_string(nodo.valore).size()));
     }
     misure.posti = std::max(misure.posti, static_cast<long>(passo.nodi.size()));
     for (const CorniceTraccia* cornice : corniciDi(passo)) {
@@ -1020,7 +1024,8 @@ void misuraPasso(MisureTraccia& misure, const PassoTraccia& passo) {
             misure.testata, puntiDi(nomeFrame(*cornice)) + 2 +
                                 static_cast<long>(n(static_cast<long>(cornice->riga)).size()) + 5);
         for (const VariabileTraccia& v : cornice->variabili) {
-            misure.nome = std::max(misure.nome, puntiDi(accorcia(testoValido(v.nome), massimoNome)));
+            misure.nome =
+                std::max(misure.nome, puntiDi(accorcia(testoValido(v.nome), massimoNome)));
             if (puntatore(v)) {
                 misure.conPuntatori = true;
             } else {
@@ -1161,8 +1166,9 @@ std::vector<VoceLegenda> legendaTraccia() {
         {corniceCampione(true),
          "blue, thick, \xE2\x96\xB6: the running frame, at the top: the function a call runs, "
          "the line it is at, and its parameters and locals inside, one a row"},
-        {corniceCampione(false), "a frame that waits for the call it made: its callers below it, "
-                                 "the outermost (main) at the bottom"},
+        {corniceCampione(false),
+         "a frame that waits for the call it made: its callers below it, "
+         "the outermost (main) at the bottom"},
         {variabileCampione("",
                            "<text class=\"numero\" x=\"34\" y=\"20\" text-anchor=\"middle\">7"
                            "</text>",

@@ -92,7 +92,7 @@ struct VariabileTraccia {
 struct CorniceTraccia {
     std::string funzione;  // "::" for the globals' pseudo-frame
     std::string file;
-    std::size_t riga = 0;  // 0 for the globals' pseudo-frame
+    std::size_t riga = 0;                     // 0 for the globals' pseudo-frame
     std::vector<VariabileTraccia> variabili;  // parameters and locals, as the trace lists them
 };
 
@@ -122,7 +122,7 @@ struct PassoTraccia {
     std::string contestoFile;
     std::size_t contestoRiga = 0;
     std::vector<CorniceTraccia> pila;  // traced frames, innermost first, without the omitted ones
-    std::size_t omesse = 0;            // frames left out of a deep stack, after the first omesseDopo
+    std::size_t omesse = 0;  // frames left out of a deep stack, after the first omesseDopo
     std::size_t omesseDopo = 0;
     bool conGlobali = false;  // the traced sources' globals, as a pseudo-frame "::"
     CorniceTraccia globali;
@@ -154,8 +154,8 @@ struct FineTraccia {
 struct Traccia {
     std::string programma;
     std::vector<SorgenteTraccia> sorgenti;  // in the trace's order
-    std::vector<PassoTraccia> passi;  // empty when the steps were read one at a time
-    bool conFine = false;  // the last record was read
+    std::vector<PassoTraccia> passi;        // empty when the steps were read one at a time
+    bool conFine = false;                   // the last record was read
     FineTraccia fine;
 };
 
@@ -194,13 +194,13 @@ struct DisegnoTraccia {
     MisureTraccia misure;
     std::size_t maxNodi = 24;
     bool conStile = false;
-    std::size_t disegnati = 0;                      // steps drawn so far
-    std::unordered_map<std::size_t, long> posto;    // node id -> slot, in this group
-    long posti = 0;                                 // slots taken in this group
-    PassoTraccia prima;                             // the step before, once one is drawn
-    bool inLibreria = false;                        // a call into the library runs
-    PassoTraccia primaDellaChiamata;                // the program's step that made it
-    std::string chiamata;                           // its call, as the program's line writes it
+    std::size_t disegnati = 0;                    // steps drawn so far
+    std::unordered_map<std::size_t, long> posto;  // node id -> slot, in this group
+    long posti = 0;                               // slots taken in this group
+    PassoTraccia prima;                           // the step before, once one is drawn
+    bool inLibreria = false;                      // a call into the library runs
+    PassoTraccia primaDellaChiamata;              // the program's step that made it
+    std::string chiamata;                         // its call, as the program's line writes it
     std::string funzioneChiamata;
 };
 
@@ -249,15 +249,15 @@ struct PaginaTraccia {
     bool mostraLibreria = false;  // the page opens with the library's lines shown
     bool conProgramma = false;    // a step in the program's own code was seen
     std::unordered_map<std::string, std::size_t> indice;  // a source's index, by file
-    std::string posti;                    // the JSON of each step's place, so far
+    std::string posti;                                    // the JSON of each step's place, so far
     std::string uscite;                   // the JSON of what the steps printed, so far
     std::shared_ptr<Compressione> passi;  // the JSON lines of the pictures, compressed
 };
 
 // Begins the page of a trace whose header is intestazione (kept by
 // address), with sizes measured over all its steps.
-void iniziaPagina(PaginaTraccia& pagina, const Traccia& intestazione,
-                  const MisureTraccia& misure, std::size_t maxNodi, bool mostraLibreria);
+void iniziaPagina(PaginaTraccia& pagina, const Traccia& intestazione, const MisureTraccia& misure,
+                  std::size_t maxNodi, bool mostraLibreria);
 
 // Adds the next step to the page (passo is moved from).
 void aggiungiPassoPagina(PaginaTraccia& pagina, PassoTraccia& passo);

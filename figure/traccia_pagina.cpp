@@ -60,10 +60,11 @@ void scriviDati(std::ostream& uscita, const PaginaTraccia& pagina, const Traccia
         }
     }
     const bool mostra = pagina.mostraLibreria || !pagina.conProgramma;
-    uscita << "],\n\"libreria\":[" << libreria << "],\n\"mostraLibreria\":"
-           << (mostra ? "true" : "false") << ",\n\"posti\":[" << pagina.posti << "],\n\"uscite\":["
-           << pagina.uscite << "],\n\"riepilogo\":"
-           << (riepilogo.empty() ? std::string("null") : perJson(riepilogo)) << ",\n\"fine\":";
+    uscita << "],\n\"libreria\":[" << libreria
+           << "],\n\"mostraLibreria\":" << (mostra ? "true" : "false") << ",\n\"posti\":["
+           << pagina.posti << "],\n\"uscite\":[" << pagina.uscite
+           << "],\n\"riepilogo\":" << (riepilogo.empty() ? std::string("null") : perJson(riepilogo))
+           << ",\n\"fine\":";
     if (!traccia.conFine) {
         uscita << "null}";
         return;
@@ -102,8 +103,8 @@ std::vector<VoceLegenda> legenda() {
 
 }  // namespace
 
-void iniziaPagina(PaginaTraccia& pagina, const Traccia& intestazione,
-                  const MisureTraccia& misure, std::size_t maxNodi, bool mostraLibreria) {
+void iniziaPagina(PaginaTraccia& pagina, const Traccia& intestazione, const MisureTraccia& misure,
+                  std::size_t maxNodi, bool mostraLibreria) {
     pagina = PaginaTraccia{};
     iniziaDisegno(pagina.disegno, intestazione, misure, maxNodi, false);
     pagina.mostraLibreria = mostraLibreria;
@@ -137,12 +138,13 @@ void concludiPagina(std::ostream& uscita, PaginaTraccia& pagina, const Traccia& 
     const std::string& passi = chiudiCompressione(*pagina.passi);
     const std::string riepilogo =
         traccia.conFine ? riepilogoTraccia(pagina.disegno, traccia.fine) : std::string();
-    scriviDocumento(uscita, "traccia.html",
-                    {
-                        {"dati", [&](std::ostream& o) { scriviDati(o, pagina, traccia, riepilogo); }},
-                        {"passi", [&](std::ostream& o) { scriviBase64(o, passi); }},
-                        {"legenda", [](std::ostream& o) { scriviLegenda(o, legenda()); }},
-                    });
+    scriviDocumento(
+        uscita, "traccia.html",
+        {
+            {"dati", [&](std::ostream& o) { scriviDati(o, pagina, traccia, riepilogo); }},
+            {"passi", [&](std::ostream& o) { scriviBase64(o, passi); }},
+            {"legenda", [](std::ostream& o) { scriviLegenda(o, legenda()); }},
+        });
 }
 
 void scriviPaginaTraccia(std::ostream& uscita, const Traccia& traccia, std::size_t maxNodi,

@@ -384,8 +384,8 @@ bool disegnaDalFile(const std::string& fileTraccia, const Opzioni& opzioni, Cart
     {
         std::ifstream ingresso(fileTraccia, std::ios::binary);
         if (!leggiTracciaAPassi(
-                ingresso, traccia, [&](PassoTraccia& passo) { misuraPasso(misure, passo); },
-                motivo, "trace")) {
+                ingresso, traccia, [&](PassoTraccia& passo) { misuraPasso(misure, passo); }, motivo,
+                "trace")) {
             messaggio = "the trace is malformed: " + motivo;
             return false;
         }

@@ -236,7 +236,8 @@ NodoTraccia leggiNodo(const Traccia& traccia, const Json& record, const std::str
     posizione(traccia, allocato, doveAllocato, nodo.allocato.file, nodo.allocato.riga);
     const auto liberato = record.find("liberato");
     if ((liberato != record.end()) != (nodo.stato == StatoNodoTraccia::liberato)) {
-        rifiuta(dove + "/liberato", "where it was freed, exactly when its \"stato\" is \"liberato\"");
+        rifiuta(dove + "/liberato",
+                "where it was freed, exactly when its \"stato\" is \"liberato\"");
     }
     if (liberato != record.end()) {
         oggetto(*liberato, dove + "/liberato");
@@ -397,8 +398,8 @@ void leggiFine(const Json& record, Traccia& traccia, std::size_t letti) {
 }  // namespace
 
 bool leggiTracciaAPassi(std::istream& ingresso, Traccia& traccia,
-                        const std::function<void(PassoTraccia& passo)>& ogni,
-                        std::string& errore, const std::string& nome) {
+                        const std::function<void(PassoTraccia& passo)>& ogni, std::string& errore,
+                        const std::string& nome) {
     traccia = Traccia{};
     std::size_t letti = 0;
     errore.clear();

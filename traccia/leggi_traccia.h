@@ -22,7 +22,7 @@ bool leggiTraccia(std::istream& ingresso, Traccia& traccia, std::string& errore,
 // and the last record go into traccia, each step, once checked, to ogni
 // (traccia.passi stays empty), so that a long trace is drawn as it is read.
 bool leggiTracciaAPassi(std::istream& ingresso, Traccia& traccia,
-                        const std::function<void(PassoTraccia& passo)>& ogni,
-                        std::string& errore, const std::string& nome = "trace");
+                        const std::function<void(PassoTraccia& passo)>& ogni, std::string& errore,
+                        const std::string& nome = "trace");
 
 #endif

@@ -116,8 +116,8 @@ TEST(LeggiTraccia, RefusesAMalformedTraceWithItsLine) {
         {traccia(), "", ""},  // the trace as it is: read
         {"", "t:1: error: ", "empty"},
         {traccia(2, "\"passo\": 0,", "\"passo\": 0"), "t:2:", "not JSON"},
-        {traccia(1, "\"traccia\": 2", "\"traccia\": 1"), "t:1: error: /traccia: ",
-         "version 1, which this reader no longer reads"},
+        {traccia(1, "\"traccia\": 2", "\"traccia\": 1"),
+         "t:1: error: /traccia: ", "version 1, which this reader no longer reads"},
         {traccia(1, "\"traccia\": 2", "\"traccia\": 3"), "t:1: error: /traccia: ", "version 2"},
         {traccia(1, "{\"traccia\": 2, ", "{"), "t:1: error: ", "header"},
         {traccia(1, ", \"libreria\": [\"l.cpp\"]", ""), "t:1: error: ", "\"libreria\" is missing"},
@@ -147,7 +147,8 @@ TEST(LeggiTraccia, RefusesAMalformedTraceWithItsLine) {
          "t:2: error: /nodi/0/valore: ", "int"},
         {traccia(2, "\"raggiungibile\"", "\"vivo\""), "t:2: error: /nodi/0/stato: ", ""},
         {traccia(2, "\"nodi\": [",
-                 "\"nodi\": [{\"id\": 1, \"valore\": 1, \"succ\": null, \"stato\": \"perso\", \"allocato\": {\"file\": \"l.cpp\", \"riga\": 1}}, "),
+                 "\"nodi\": [{\"id\": 1, \"valore\": 1, \"succ\": null, \"stato\": \"perso\", "
+                 "\"allocato\": {\"file\": \"l.cpp\", \"riga\": 1}}, "),
          "t:2: error: /nodi/1/id: ", "twice"},
         {traccia(2, "\"punta\": 1", "\"punta\": 1, \"rif\": {\"funzione\": \"main\"}"),
          "t:2: error: /pila/0/variabili/0/rif: ", "\"nome\" is missing"},
@@ -159,12 +160,14 @@ TEST(LeggiTraccia, RefusesAMalformedTraceWithItsLine) {
         {traccia(3, "\"uscita\": \"x\"", "\"uscita\": 0"), "t:3: error: /uscita: ", "string"},
         {traccia(3, "\"errori\": \"e\"", "\"errori\": []"), "t:3: error: /errori: ", "string"},
         {traccia(4, ", \"errori\": \"e\"", ""), "t:4: error: ", "\"errori\" is missing"},
-        {traccia(2, "{\"omesse\": 3}", "{\"omesse\": 0}"), "t:2: error: /pila/1/omesse: ",
-         "from 1"},
+        {traccia(2, "{\"omesse\": 3}", "{\"omesse\": 0}"),
+         "t:2: error: /pila/1/omesse: ", "from 1"},
         {traccia(2, "{\"omesse\": 3}", "{\"omesse\": 3}, {\"omesse\": 1}"),
          "t:2: error: /pila/2: ", "twice"},
         {traccia(2, "{\"omesse\": 3}, ", "") + "", "", ""},
-        {traccia(2, "\"riga\": null, \"variabili\"", "\"riga\": null, \"variabili\": []}, {\"funzione\": \"f\", \"file\": \"p.cpp\", \"riga\": 1, \"variabili\""),
+        {traccia(2, "\"riga\": null, \"variabili\"",
+                 "\"riga\": null, \"variabili\": []}, {\"funzione\": \"f\", \"file\": \"p.cpp\", "
+                 "\"riga\": 1, \"variabili\""),
          "t:2: error: /pila/2/funzione: ", "last"},
         {traccia(2, "\"valore\": null, \"illeggibile\"", "\"valore\": \"1\", \"illeggibile\""),
          "t:2: error: /pila/2/variabili/0/valore: ", "null expected"},
@@ -176,7 +179,8 @@ TEST(LeggiTraccia, RefusesAMalformedTraceWithItsLine) {
          "t:2: error: /pila/0/variabili/1/cella: ", "object"},
         {traccia(2, ", \"allocato\": {\"file\": \"l.cpp\", \"riga\": 1}", ""),
          "t:2: error: /nodi/0: ", "\"allocato\" is missing"},
-        {traccia(2, "\"allocato\": {\"file\": \"l.cpp\", \"riga\": 1}", "\"allocato\": {\"file\": \"l.cpp\", \"riga\": 9}"),
+        {traccia(2, "\"allocato\": {\"file\": \"l.cpp\", \"riga\": 1}",
+                 "\"allocato\": {\"file\": \"l.cpp\", \"riga\": 9}"),
          "t:2: error: /nodi/0/allocato/riga: ", "past the end"},
         {traccia(3, ", \"liberato\": {\"file\": \"p.cpp\", \"riga\": 2}", ""),
          "t:3: error: /nodi/0/liberato: ", "freed"},
@@ -462,8 +466,10 @@ TEST(DisegnoTraccia, GhostsNothingReachesTakeNoPlaceFromTheNodesAProgramMakesAft
     dopo.evento = EventoTraccia::riga;
     dopo.nodi[30].succ = Bersaglio::nodo;
     dopo.nodi[30].succId = 32;
-    dopo.nodi.push_back(NodoTraccia{32, 320, Bersaglio::nodo, 33, StatoNodoTraccia::raggiungibile, {}, {}});
-    dopo.nodi.push_back(NodoTraccia{33, 330, Bersaglio::nullo, 0, StatoNodoTraccia::raggiungibile, {}, {}});
+    dopo.nodi.push_back(
+        NodoTraccia{32, 320, Bersaglio::nodo, 33, StatoNodoTraccia::raggiungibile, {}, {}});
+    dopo.nodi.push_back(
+        NodoTraccia{33, 330, Bersaglio::nullo, 0, StatoNodoTraccia::raggiungibile, {}, {}});
     t.passi.push_back(dopo);
     for (const std::string& svg :
          {disegnaPassoTraccia(t, 1, 24, true), disegnaTraccia(t, 24, true)[1]}) {

@@ -1,0 +1,640 @@
+# Running the program, for the gdb side of ListaTraccia: the breakpoints and
+# what each does when the program reaches it, the frames of the traced calls
+# as they come and go, the program's output, its signals and the limits
+# (--max-steps, --timeout), and the run from gdb's start to the last record.
+#
+# How it goes fast: every line-table address of a traced function, after its
+# prologue, holds an internal breakpoint whose stop() records the step and
+# returns False, so that gdb never stops for good. A call is seen at the
+# function's first address after the prologue, where parameters are bound;
+# its return at the address after the call instruction (found by
+# disassembly, see traccia_mappa), with the value in the return register, or
+# through a FinishBreakpoint for a call from code that is not traced.
+#
+# Every callback is guarded: an exception inside Breakpoint.stop() would stop
+# the program, so it is kept and reported at the end instead.
+
+import codecs
+import json
+import os
+import shlex
+import signal
+import struct
+import threading
+import traceback
+
+import gdb
+
+from traccia_mappa import Mappa
+from traccia_memoria import Macchina, Memoria
+from traccia_scrittore import Scrittore
+from traccia_valori import Cornice, Valori
+
+
+class FineLimite(Exception):
+    pass
+
+
+class PuntoRiga(gdb.Breakpoint):
+    def __init__(self, tracciatore, pc):
+        super().__init__("*%d" % pc, internal=True)
+        self.silent = True
+        self.tracciatore = tracciatore
+        self.indirizzo = pc
+
+    def stop(self):
+        if self.tracciatore.pavimento:
+            return False
+        return self.tracciatore.protetto(self.tracciatore.a_riga, self.indirizzo)
+
+
+class PuntoRitorno(gdb.FinishBreakpoint):
+    def __init__(self, tracciatore, cornice_gdb, cornice, pc_ritorno, fp_chiamante):
+        super().__init__(cornice_gdb, internal=True)
+        self.silent = True
+        self.tracciatore = tracciatore
+        self.cornice = cornice
+        self.pc_ritorno = pc_ritorno
+        self.fp_chiamante = fp_chiamante
+        self.fatto = False
+
+    def stop(self):
+        return self.tracciatore.protetto(self.tracciatore.a_ritorno, self)
+
+    def out_of_scope(self):
+        self.tracciatore.protetto(self.tracciatore.fuori_portata, self)
+
+
+class PuntoNew(gdb.Breakpoint):
+    def __init__(self, tracciatore):
+        super().__init__("operator new(unsigned long)", internal=True)
+        self.silent = True
+        self.tracciatore = tracciatore
+
+    def stop(self):
+        if self.tracciatore.pavimento:
+            return False
+        return self.tracciatore.protetto(self.tracciatore.memoria.a_new)
+
+
+class PuntoDelete(gdb.Breakpoint):
+    def __init__(self, tracciatore, specifica):
+        super().__init__(specifica, internal=True)
+        self.silent = True
+        self.tracciatore = tracciatore
+
+    def stop(self):
+        if self.tracciatore.pavimento:
+            return False
+        return self.tracciatore.protetto(self.tracciatore.memoria.a_delete,
+                                         self.tracciatore.pila)
+
+
+class Tracciatore:
+    """The run: the stack of traced frames, and a step at every line, call
+    and return of the traced code."""
+
+    def __init__(self, config):
+        self.config = config
+        self.max_passi = int(config["max_passi"])
+        # The floor of the speed benchmark: the same breakpoints, recording nothing.
+        self.pavimento = bool(config.get("pavimento"))
+        self.solo_libreria = bool(config.get("solo_libreria"))
+        self.script = config.get("script")
+        self.passi = 0
+        self.fine = None  # "passi" when the limit stopped the program
+        self.dove = (None, None)
+        self.errori = []
+        self.pila = []  # Cornice, outermost first
+        self.differita = None  # pc of a line step that waits for a return's step
+        self.ritorni = []  # FinishBreakpoints of calls from code not traced
+        self.uscita = ""
+        self.decodificatore = codecs.getincrementaldecoder("utf-8")(errors="replace")
+        self.fd_programma = None
+        self.fd_passa = config.get("fd_uscita")
+        self.scrittore = Scrittore(config["traccia"])
+        self.contesto = None
+        self.radice_sessione = None  # address of the shell session's head
+        self.mappa = Mappa()
+        self.macchina = None
+        self.memoria = None
+        self.valori = None
+
+    def prepara(self):
+        """Sets every breakpoint, with the program stopped at main."""
+        self.macchina = Macchina()
+        self.memoria = Memoria(self.macchina)
+        self.valori = Valori(self.macchina, self.memoria, self.mappa)
+        mappa = self.mappa
+        mappa.carica(self.config, self.script)
+        self.memoria.prepara(mappa)
+        self.valori.prepara_globali()
+        punti = set(mappa.siti_ritorno) | mappa.siti_new
+        for pc, (f, _) in mappa.pc_righe.items():
+            if pc in mappa.salti:
+                continue
+            if not self.solo_libreria or f.libreria or pc in mappa.entrate:
+                punti.add(pc)
+        for pc in sorted(punti):
+            PuntoRiga(self, pc)
+        PuntoNew(self)
+        for specifica in ("operator delete(void*)", "operator delete(void*, unsigned long)"):
+            try:
+                PuntoDelete(self, specifica)
+            except gdb.error:
+                pass
+
+    def protetto(self, funzione, *argomenti):
+        """Runs a callback; True stops the program (only at a limit)."""
+        try:
+            funzione(*argomenti)
+            return False
+        except FineLimite:
+            return True
+        except Exception:  # noqa: BLE001 - any fault must not stop the program
+            if len(self.errori) < 5:
+                self.errori.append(traceback.format_exc())
+            return False
+
+    def nuova_cornice(self, funzione, fp):
+        righe = not self.solo_libreria or funzione.libreria
+        cornice = Cornice(funzione, fp, righe)
+        if funzione.scostamenti is None:
+            self.valori.impara_scostamenti(cornice, gdb.newest_frame())
+        self.valori.ingresso(cornice)
+        return cornice
+
+    def allinea(self, funzione, pc, fp=None):
+        """Makes the innermost known frame the one running at pc."""
+        if fp is None:
+            fp = self.macchina.registro(self.macchina.reg_fp)
+        while self.pila:
+            cima = self.pila[-1]
+            if cima.fp == fp and cima.funzione is funzione:
+                cima.pc = pc
+                return cima
+            if cima.fp is not None and cima.fp <= fp:
+                self.pila.pop()  # left without a return we saw
+                continue
+            break
+        cornice = self.nuova_cornice(funzione, fp)
+        cornice.pc = pc
+        self.pila.append(cornice)
+        return cornice
+
+    def a_riga(self, pc):
+        self.svuota_differita()
+        fp = self.macchina.registro(self.macchina.reg_fp)
+        if pc in self.mappa.siti_new:
+            self.memoria.dopo_new(pc)
+        if pc in self.mappa.siti_ritorno:
+            self.ritorno_qui(pc, fp)
+        elif self.ritorni and self.ritorno_atteso(pc, fp):
+            # A return lands here too: its step comes first (see a_ritorno).
+            self.differita = pc
+            return
+        if pc in self.mappa.pc_righe and pc not in self.mappa.salti:
+            self.riga_qui(pc, fp)
+
+    def ritorno_qui(self, pc, fp):
+        """A return to a known call site: the innermost call made from this
+        frame at this site has returned."""
+        for i in range(len(self.pila) - 1, -1, -1):
+            if self.pila[i].ritorno == (pc, fp):
+                break
+        else:
+            return
+        cornice = self.pila[i]
+        del self.pila[i:]
+        self.registra_ritorno(cornice, self.valori.valore_ritornato(cornice.funzione), pc)
+
+    def riga_qui(self, pc, fp=None):
+        funzione, riga = self.mappa.pc_righe[pc]
+        entrata = self.mappa.entrate.get(pc)
+        if entrata is not None:
+            self.a_chiamata(entrata, pc)
+        cornice = self.allinea(funzione, pc, fp)
+        if not cornice.righe_tracciate or cornice.nascosta:
+            return
+        if cornice.ultima_riga == riga and cornice.ultimo_pc is not None and pc > cornice.ultimo_pc:
+            cornice.ultimo_pc = pc  # further on along the same line
+            return
+        if cornice.ultima_riga is not None:
+            cornice.eseguite.add(cornice.ultima_riga)
+            self.valori.riga_finita(cornice, cornice.ultima_riga)
+        cornice.pc = pc
+        cornice.riga = riga
+        self.passo("riga", funzione.file, riga, funzione.nome, None, cornice)
+        cornice.ultima_riga = riga
+        cornice.ultimo_pc = pc
+
+    def svuota_differita(self):
+        if self.differita is not None:
+            pc = self.differita
+            self.differita = None
+            self.riga_qui(pc)
+
+    def ritorno_atteso(self, pc, fp):
+        return any(r.pc_ritorno == pc and r.fp_chiamante == fp and not r.fatto
+                   for r in self.ritorni)
+
+    def a_chiamata(self, funzione, pc):
+        fp = self.macchina.registro(self.macchina.reg_fp)
+        while self.pila and self.pila[-1].fp is not None and self.pila[-1].fp <= fp:
+            self.pila.pop()
+        # Where the frame pointer points: the caller's, then the return address.
+        m = self.macchina
+        fp_chiamante, pc_ritorno = struct.unpack(
+            "<" + m.fmt_ptr[1] * 2, bytes(m.inferiore.read_memory(fp, 2 * m.dim_ptr)))
+        if self.pila and pc_ritorno is not None:
+            cima = self.pila[-1]
+            if cima.funzione.inizio <= pc_ritorno - 1 < cima.funzione.fine:
+                cima.pc = pc_ritorno - 1
+                cima.riga = self.mappa.riga_di(cima.funzione, pc_ritorno - 1)
+        esterna = not any(c.funzione.libreria for c in self.pila)
+        cornice = self.nuova_cornice(funzione, fp)
+        cornice.pc = pc
+        if self.pila and self.pila[-1].nascosta:
+            cornice.nascosta = True
+        elif (self.script and esterna and
+              not self.contesto_script(gdb.newest_frame().older())):
+            cornice.nascosta = True  # the shell's own setting up or clearing
+        self.pila.append(cornice)
+        if pc_ritorno in self.mappa.siti_ritorno:
+            cornice.ritorno = (pc_ritorno, fp_chiamante)
+        else:
+            # A call from code that is not traced (the shell, the C library).
+            frame = gdb.newest_frame()
+            if frame.older() is not None:
+                r = PuntoRitorno(self, frame, cornice, pc_ritorno, fp_chiamante)
+                self.ritorni.append(r)
+        if (not self.solo_libreria or funzione.libreria) and not cornice.nascosta:
+            self.passo("chiamata", funzione.file, funzione.riga, funzione.nome, None, cornice)
+
+    def a_ritorno(self, punto):
+        if punto in self.ritorni:
+            self.ritorni.remove(punto)
+        if punto.fatto:
+            return
+        punto.fatto = True
+        cornice = punto.cornice
+        if cornice in self.pila:
+            while self.pila and self.pila[-1] is not cornice:
+                self.pila.pop()
+            self.pila.pop()
+        else:
+            return
+        valore = None
+        try:
+            rv = punto.return_value
+            if rv is not None:
+                valore = self.valori.formatta_valore(rv)
+        except (gdb.error, RuntimeError):
+            valore = None
+        self.registra_ritorno(cornice, valore, punto.pc_ritorno)
+        self.svuota_differita()
+
+    def registra_ritorno(self, cornice, valore, pc):
+        """The step of a return to pc, in the caller, once cornice is off the stack."""
+        funzione = cornice.funzione
+        registra = (not self.solo_libreria or funzione.libreria) and not cornice.nascosta
+        if self.pila and self.pila[-1].funzione.inizio <= pc - 1 < self.pila[-1].funzione.fine:
+            chiamante = self.pila[-1]
+            # A local declared without a value, passed by reference (as to
+            # InitLista), has one once the call is back.
+            riferiti = set(cornice.riferimenti.values())
+            for chiave, o in (chiamante.funzione.scostamenti or {}).items():
+                if chiamante.fp + o in riferiti:
+                    chiamante.per_riferimento.add(chiave)
+            riga = self.mappa.riga_di(chiamante.funzione, pc - 1)
+            chiamante.ultima_riga = riga
+            chiamante.ultimo_pc = pc - 1  # the line goes on from the return
+            chiamante.pc = pc - 1
+            chiamante.riga = riga
+            if registra:
+                self.passo("ritorno", chiamante.funzione.file, riga, chiamante.funzione.nome,
+                           valore, chiamante)
+        elif self.script and not self.pila:
+            if registra and self.contesto is not None:
+                self.passo("ritorno", self.script["file"], self.contesto, "ListaShell", valore,
+                           None)
+
+    def fuori_portata(self, punto):
+        if punto in self.ritorni:
+            self.ritorni.remove(punto)
+
+    def passo(self, evento, file, riga, funzione, ritorna, cornice):
+        if self.passi >= self.max_passi:
+            self.fine = "passi"
+            self.dove = (file, riga)
+            raise FineLimite()
+        self.leggi_uscita()
+        memoria = self.memoria
+        memoria.leggi_nodi(list(memoria.vivi.values()))
+        radici = []
+        indirizzi_var = self.valori.indirizzi_variabili(self.pila, self.radice_sessione)
+        pila = []
+        cima = self.pila[-1] if self.pila else None
+        for c in reversed(self.pila):
+            pila.append({"funzione": c.funzione.nome, "file": c.funzione.file, "riga": c.riga,
+                         "variabili": self.valori.variabili(c, c is cima, indirizzi_var,
+                                                            radici)})
+        contesto = None
+        if self.script:
+            testa = None
+            if self.radice_sessione is not None:
+                testa = self.macchina.puntatore(self.radice_sessione)
+            v = {"nome": "lista", "tipo": "NodoLista *",
+                 "valore": None if testa is None else "0x%x" % testa,
+                 "punta": memoria.id_di(testa, False)}
+            if testa:
+                radici.append(testa)
+            pila.append({"funzione": "ListaShell", "file": self.script["file"],
+                         "riga": self.contesto or 0, "variabili": [v]})
+            if self.contesto is not None:
+                contesto = {"file": self.script["file"], "riga": self.contesto}
+        globali = self.valori.cornice_globali(indirizzi_var, radici)
+        if globali is not None:
+            pila.append(globali)
+        self.scrittore.passo(self.passi, evento, ritorna, file, riga, funzione, contesto, pila,
+                             memoria.stati(radici), self.uscita)
+        self.passi += 1
+
+    def contesto_script(self, chiamante):
+        """In a script run: the script line of a call from the shell, or
+        False for the shell's own calls before and after the script."""
+        frame = chiamante
+        while frame is not None:
+            nome = frame.name() or ""
+            if nome in ("avviaSessione", "chiudiSessione"):
+                return False
+            if nome == "esegui":
+                try:
+                    sessione = frame.read_var("sessione")
+                    self.radice_sessione = int(sessione["lista"].address)
+                except (gdb.error, RuntimeError):
+                    pass
+            if nome == "eseguiShell":
+                try:
+                    self.contesto = int(frame.read_var("lettore")["numeroRiga"])
+                except (gdb.error, RuntimeError):
+                    pass
+                return True
+            frame = frame.older()
+        return True
+
+    def leggi_uscita(self):
+        if self.fd_programma is None:
+            return
+        while True:
+            try:
+                pezzo = os.read(self.fd_programma, 65536)
+            except OSError:
+                return
+            if not pezzo:
+                return
+            self.uscita += self.decodificatore.decode(pezzo)
+            if self.fd_passa is not None:
+                try:
+                    os.write(self.fd_passa, pezzo)
+                except OSError:
+                    self.fd_passa = None
+
+
+def leggi_configurazione(percorso):
+    """What the launcher's config.json says to run and trace."""
+    if percorso is None:
+        raise gdb.GdbError("LISTA_TRACCIA_CONFIG is not set")
+    with open(percorso, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def esegui(percorso_config):
+    """The whole run under gdb, from the configuration's path; writes the
+    trace and the outcome (config's esito) for the launcher."""
+    config = leggi_configurazione(percorso_config)
+    esito = {"stato": None}
+    for comando in ("set pagination off", "set confirm off", "set width 0", "set height 0",
+                    "set print inferior-events off", "set print thread-events off",
+                    "set breakpoint pending on", "set disable-randomization on",
+                    "set debuginfod enabled off", "set startup-with-shell on",
+                    "handle SIGINT stop print nopass", "handle SIGPIPE stop print pass",
+                    "handle SIGSTOP stop print nopass"):
+        try:
+            gdb.execute(comando, to_string=True)
+        except gdb.error:
+            pass
+    # The system libraries' separate debug information is not needed, and
+    # reading it would slow gdb's start.
+    gdb.execute("set debug-file-directory %s" % os.path.join(os.path.dirname(config["esito"]),
+                                                             "nessuna"), to_string=True)
+    for nome, valore in config.get("ambiente", {}).items():
+        gdb.execute("set environment %s %s" % (nome, valore), to_string=True)
+    gdb.execute("unset environment LINES", to_string=True)
+    gdb.execute("unset environment COLUMNS", to_string=True)
+    if config.get("stdbuf"):
+        gdb.execute("set exec-wrapper %s -o0" % shlex_quote(config["stdbuf"]), to_string=True)
+
+    t = Tracciatore(config)
+    scrivi_esito = lambda: scrivi_json(config["esito"], esito)
+    try:
+        gdb.execute("file %s" % shlex_quote(config["programma"]), to_string=True)
+    except gdb.error as e:
+        esito["errore"] = str(e)
+        scrivi_esito()
+        return
+    argomenti = " ".join(shlex_quote(a) for a in config.get("argomenti", []))
+    uscita = config["uscita_programma"]
+    open(uscita, "wb").close()
+    t.fd_programma = os.open(uscita, os.O_RDONLY)
+    try:
+        gdb.execute("tbreak main", to_string=True)
+        # Standard output into a file that every step reads; standard error
+        # to the tracer's (descriptor fd_errori); the tracer's descriptors
+        # closed in the program.
+        redirezioni = "> %s" % shlex_quote(uscita)
+        if config.get("fd_errori") is not None:
+            redirezioni += " 2>&%d %d>&-" % (config["fd_errori"], config["fd_errori"])
+        if config.get("fd_uscita") is not None:
+            redirezioni += " %d>&-" % config["fd_uscita"]
+        gdb.execute("run %s %s" % (argomenti, redirezioni), to_string=True)
+    except gdb.error as e:
+        esito["errore"] = str(e)
+        scrivi_esito()
+        return
+
+    fine_evento = {}
+
+    def a_uscita(evento):
+        if hasattr(evento, "exit_code"):
+            fine_evento["uscito"] = int(evento.exit_code)
+        else:
+            fine_evento["uscito"] = None
+
+    def a_fermata(evento):
+        if isinstance(evento, gdb.SignalEvent):
+            fine_evento["segnale"] = evento.stop_signal
+
+    gdb.events.exited.connect(a_uscita)
+    gdb.events.stop.connect(a_fermata)
+
+    try:
+        inferiore = gdb.selected_inferior()
+        pid = inferiore.pid
+        if pid == 0:
+            # It never stopped at main: no main with debugging information
+            # (a program built without -g), or one that ended before it.
+            esito["errore"] = ("it ended without stopping at main: build it with -g against "
+                               "lista::traccia")
+            scrivi_esito()
+            return
+        t.prepara()
+        t.scrittore.testata(config["nome"], t.mappa.sorgenti, [t.mappa.nome_libreria])
+        # The stop at main: its call and its first line.
+        frame = gdb.newest_frame()
+        pc = int(frame.pc())
+        f = t.mappa.funzione_di(pc)
+        if f is not None and pc in t.mappa.pc_righe:
+            t.protetto(t.a_riga, pc)
+    except (gdb.error, gdb.GdbError) as e:  # GdbError: what prepara finds missing
+        esito["errore"] = str(e)
+        scrivi_esito()
+        return
+
+    orologio = Orologio(pid, float(config["timeout"]))
+    fine = None
+    segnale = None
+    while True:
+        if t.fine == "passi":  # already at main's first line, with --max-steps 1
+            fine = "passi"
+            break
+        fine_evento.clear()
+        try:
+            gdb.execute("continue", to_string=True)
+        except gdb.error as e:
+            t.errori.append(str(e))
+        if "uscito" in fine_evento:
+            fine = "uscito"
+            break
+        if t.fine == "passi":
+            fine = "passi"
+            break
+        if orologio.scaduto:
+            # Whatever stopped it, the time was up before: the stop is the
+            # limit's, or the limit's SIGSTOP is on its way.
+            fine = "tempo"
+            break
+        if "segnale" in fine_evento:
+            segnale = fine_evento["segnale"]
+            fine = "segnale"
+            break
+        if not inferiore.is_valid() or inferiore.pid == 0:
+            fine = "uscito"
+            break
+        # Some other stop (an error in the tracer): go on.
+    orologio.ferma()
+
+    dove_file, dove_riga = t.dove
+    if fine in ("segnale", "tempo"):
+        dove_file, dove_riga = dove_attuale(t)
+    if fine != "uscito":
+        t.leggi_uscita()
+        try:
+            gdb.execute("kill", to_string=True)
+        except gdb.error:
+            pass
+    t.leggi_uscita()
+    if fine == "uscito":
+        codice = fine_evento.get("uscito")
+        stato = codice if codice is not None else 0
+    elif fine == "segnale":
+        try:
+            stato = 128 + int(signal.Signals[segnale])
+        except (KeyError, ValueError):
+            stato = 128
+    else:
+        stato = 124
+    t.scrittore.fine(fine, stato, segnale if fine == "segnale" else None, dove_file, dove_riga,
+                     t.passi, t.uscita)
+    t.scrittore.chiudi()
+    esito["stato"] = stato
+    esito["passi"] = t.passi
+    if t.errori:
+        esito["avvisi"] = t.errori
+    scrivi_esito()
+
+
+class Orologio:
+    """The time limit: a thread of gdb's that, once the time is up, sets
+    scaduto and then stops the program with SIGSTOP, which it can neither
+    block nor ignore and which ptrace reports to gdb. Since scaduto is set
+    before the signal is sent, every stop from then on is the limit's. The
+    signal goes through a pidfd, so that it can never reach another process
+    that took the program's pid once it ended."""
+
+    def __init__(self, pid, secondi):
+        self.scaduto = False
+        self.chiuso = False
+        self.blocco = threading.Lock()
+        try:
+            self.pidfd = os.pidfd_open(pid)
+        except (AttributeError, OSError):
+            self.pidfd = None
+        self.pid = pid
+        self.timer = threading.Timer(secondi, self.scadi)
+        self.timer.daemon = True
+        self.timer.start()
+
+    def scadi(self):
+        with self.blocco:
+            if self.chiuso:
+                return
+            self.scaduto = True
+            try:
+                if self.pidfd is not None:
+                    signal.pidfd_send_signal(self.pidfd, signal.SIGSTOP)
+                else:
+                    os.kill(self.pid, signal.SIGSTOP)
+            except OSError:
+                pass
+
+    def ferma(self):
+        """Once the run is over: the timer will send nothing from now on."""
+        with self.blocco:
+            self.chiuso = True
+        self.timer.cancel()
+        self.timer.join()
+        if self.pidfd is not None:
+            os.close(self.pidfd)
+            self.pidfd = None
+
+
+def dove_attuale(t):
+    """The innermost traced line the program is at."""
+    try:
+        frame = gdb.newest_frame()
+    except gdb.error:
+        return None, None
+    while frame is not None:
+        try:
+            pc = int(frame.pc())
+        except gdb.error:
+            return None, None
+        f = t.mappa.funzione_di(pc if frame.level() == 0 else pc - 1)
+        if f is not None:
+            return f.file, t.mappa.riga_di(f, pc if frame.level() == 0 else pc - 1)
+        frame = frame.older()
+    if t.script and t.contesto is not None:
+        return t.script["file"], t.contesto
+    return None, None
+
+
+def shlex_quote(testo):
+    return shlex.quote(testo)
+
+
+def scrivi_json(percorso, oggetto):
+    with open(percorso, "w", encoding="utf-8") as f:
+        json.dump(oggetto, f)
+
+

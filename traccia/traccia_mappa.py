@@ -1,0 +1,273 @@
+# The map of the traced program, for the gdb side of ListaTraccia: which
+# files and functions are traced, the line of every line-table address, where
+# each function's body starts after its prologue, and the addresses right
+# after each call (of a traced function, of operator new). Built once, with
+# the program stopped at main; read, never changed, while it runs.
+
+import bisect
+import os
+import re
+
+import gdb
+
+RE_INDIRIZZO = re.compile(r"\b0x[0-9a-f]+\b")
+
+ESTENSIONI_SORGENTI = (".c", ".cc", ".cpp", ".cxx", ".c++", ".C")
+
+
+def nome_funzione(simbolo):
+    """The function's name as the source writes it, without its parameters."""
+    nome = simbolo.name
+    inizio = nome.find("operator()")
+    cerca_da = inizio + len("operator()") if inizio >= 0 else 0
+    parentesi = nome.find("(", cerca_da)
+    return nome if parentesi < 0 else nome[:parentesi]
+
+
+def testo_righe(percorso):
+    try:
+        with open(percorso, "rb") as f:
+            testo = f.read().decode("utf-8", errors="replace")
+    except OSError:
+        return []
+    righe = testo.split("\n")
+    if righe and righe[-1] == "":
+        righe.pop()
+    return [r[:-1] if r.endswith("\r") else r for r in righe]
+
+
+class Funzione:
+    """A traced function: where it is, and how its variables are found."""
+
+    def __init__(self, simbolo, blocco, file, libreria):
+        self.simbolo = simbolo
+        self.nome = nome_funzione(simbolo)
+        self.file = file
+        self.riga = simbolo.line
+        self.inizio = blocco.start
+        self.fine = blocco.end
+        self.libreria = libreria
+        self.dopo_prologo = None
+        self.scostamenti = None  # variable key -> offset from the frame pointer
+        self.visibili = {}  # pc -> [Variabile] in scope there
+        self.voci_riga = {}  # line -> its line-table addresses, in order
+
+
+
+class Mappa:
+    """The traced files, functions, lines and call sites of the program."""
+
+    def __init__(self):
+        self.funzioni = []  # sorted by start
+        self.inizi = []
+        self.pc_righe = {}  # pc -> (Funzione, line) for every breakpoint address
+        self.entrate = {}  # pc after the prologue -> Funzione
+        self.sorgenti = {}  # file -> lines, in the header's order
+        self.righe_per_file = {}  # file -> (sorted line-table pcs, pc -> line)
+        self.siti_ritorno = {}  # pc after a call of a traced function -> that function
+        self.siti_new = set()  # pcs after a call of operator new in the traced code
+        self.salti = set()  # line-table pcs that only jump along their own line
+        self.variabili_globali = []  # symbols at file scope in the learner's files
+        self.nome_libreria = None
+
+    def carica(self, config, script):
+        """Finds the traced files (the learner's, or a script, and the
+        library) and their functions, and the call sites in them."""
+        simbolo = gdb.lookup_global_symbol("InsTesta")
+        if simbolo is None or simbolo.symtab is None:
+            raise gdb.GdbError("the program has no debug information for the list library "
+                               "(link it with lista::traccia)")
+        libreria = simbolo.symtab
+        self.nome_libreria = libreria.filename
+        if script:
+            self.sorgenti[script["file"]] = testo_righe(script["percorso"])
+        learner = []
+        if not script:
+            for s in config.get("sorgenti", []):
+                st = self.trova_symtab(s["percorso"])
+                if st is not None:
+                    learner.append((st, s["file"], s["percorso"]))
+            if config.get("scopri"):
+                learner.extend(self.scopri_sorgenti(libreria))
+        for st, nome, percorso in learner:
+            self.aggiungi_file(st, nome, percorso, False)
+        self.aggiungi_file(libreria, self.nome_libreria, config.get("libreria_testo"), True)
+        self.trova_chiamate(gdb.newest_frame().architecture())
+
+    def aggiungi_file(self, symtab, nome, percorso_testo, libreria):
+        if nome in self.sorgenti:
+            return
+        self.sorgenti[nome] = testo_righe(percorso_testo or symtab.fullname())
+        voci = {}
+        for voce in symtab.linetable():
+            if voce.line > 0:
+                voci[voce.pc] = voce.line
+        funzioni = []
+        for blocco in (symtab.global_block(), symtab.static_block()):
+            for simbolo in blocco:
+                if (not libreria and simbolo.is_variable and simbolo.symtab is not None
+                        and simbolo.symtab.filename == symtab.filename):
+                    self.variabili_globali.append(simbolo)
+                if not simbolo.is_function or simbolo.symtab is None:
+                    continue
+                if simbolo.symtab.filename != symtab.filename:
+                    continue
+                try:
+                    indirizzo = int(simbolo.value().address)
+                except (gdb.error, TypeError):
+                    continue
+                b = gdb.block_for_pc(indirizzo)
+                if b is None or b.function is None:
+                    continue
+                funzioni.append(Funzione(simbolo, b, nome, libreria))
+        funzioni.sort(key=lambda f: f.inizio)
+        ordinati = sorted(voci)
+        for f in funzioni:
+            f.dopo_prologo = self.dopo_prologo(f, ordinati)
+            self.aggiungi_funzione(f)
+            da = bisect.bisect_left(ordinati, f.dopo_prologo)
+            a = bisect.bisect_left(ordinati, f.fine)
+            for pc in ordinati[da:a]:
+                self.pc_righe[pc] = (f, voci[pc])
+            for pc in ordinati[bisect.bisect_left(ordinati, f.inizio):a]:
+                f.voci_riga.setdefault(voci[pc], []).append(pc)
+            if f.dopo_prologo not in self.pc_righe:
+                self.pc_righe[f.dopo_prologo] = (f, gdb.find_pc_line(f.dopo_prologo).line)
+            self.entrate[f.dopo_prologo] = f
+        self.righe_per_file[nome] = (ordinati, voci)
+
+    def aggiungi_funzione(self, f):
+        i = bisect.bisect_left(self.inizi, f.inizio)
+        if i < len(self.inizi) and self.inizi[i] == f.inizio:
+            return
+        self.inizi.insert(i, f.inizio)
+        self.funzioni.insert(i, f)
+
+    def dopo_prologo(self, f, ordinati):
+        try:
+            b = gdb.Breakpoint(source=f.simbolo.symtab.filename, function=f.simbolo.name,
+                               internal=True)
+            indirizzi = [int(l.address) for l in b.locations
+                         if f.inizio <= int(l.address) < f.fine]
+            b.delete()
+            if indirizzi:
+                return min(indirizzi)
+        except (gdb.error, RuntimeError, AttributeError):
+            pass
+        # The second line-table address of the function, as gdb itself
+        # would skip the prologue.
+        da = bisect.bisect_right(ordinati, f.inizio)
+        if da < len(ordinati) and ordinati[da] < f.fine:
+            return ordinati[da]
+        return f.inizio
+
+    def funzione_di(self, pc):
+        i = bisect.bisect_right(self.inizi, pc) - 1
+        if i >= 0 and pc < self.funzioni[i].fine:
+            return self.funzioni[i]
+        return None
+
+    def riga_di(self, funzione, pc):
+        """The line that holds pc in the function's file."""
+        ordinati, voci = self.righe_per_file[funzione.file]
+        i = bisect.bisect_right(ordinati, pc) - 1
+        if i >= 0:
+            return voci[ordinati[i]]
+        return funzione.riga
+
+    def trova_symtab(self, percorso):
+        try:
+            _, posizioni = gdb.decode_line("%s:1" % percorso)
+        except gdb.error:
+            return None
+        for p in posizioni or ():
+            if p.symtab is not None:
+                return p.symtab
+        return None
+
+    def trova_chiamate(self, architettura):
+        """The addresses right after each call in the traced code: of a
+        traced function (where its return is seen, with the value in the
+        return register), and of operator new (where a node's address is)."""
+        self.siti_ritorno = {}
+        self.siti_new = set()
+        self.salti = set()
+        for f in self.funzioni:
+            try:
+                istruzioni = architettura.disassemble(f.inizio, f.fine - 1)
+            except gdb.error:
+                continue
+            for ins in istruzioni:
+                parti = ins["asm"].split()
+                if parti and parti[0] in ("jmp", "jmpq", "b") and ins["addr"] in self.pc_righe:
+                    self.salto(ins["addr"], parti)
+                if parti and (parti[0].startswith("j") or parti[0].startswith("b.") or
+                              parti[0] in ("b", "cbz", "cbnz", "tbz", "tbnz")):
+                    self.indietro(f, ins["addr"], ins["asm"])
+                if not parti or parti[0] not in ("call", "callq", "bl"):
+                    continue
+                dopo = ins["addr"] + ins["length"]
+                if "<_Znwm" in ins["asm"]:
+                    self.siti_new.add(dopo)
+                    continue
+                try:
+                    bersaglio = int(parti[1], 16)
+                except (IndexError, ValueError):
+                    continue
+                g = self.funzione_di(bersaglio)
+                if g is not None and g.inizio == bersaglio and self.ritorno_semplice(g):
+                    self.siti_ritorno[dopo] = g
+
+    def salto(self, pc, parti):
+        """A line-table address whose first instruction jumps to another
+        address of the same line (clang puts a loop's jump back there) is no
+        step of its own: the step is where it lands."""
+        try:
+            bersaglio = int(parti[1], 16)
+        except (IndexError, ValueError):
+            return
+        qui = self.pc_righe.get(pc)
+        la = self.pc_righe.get(bersaglio)
+        if (qui is not None and la is not None and qui[0] is la[0] and qui[1] == la[1]
+                and pc not in self.entrate):
+            self.salti.add(pc)
+
+    def indietro(self, f, pc, testo):
+        """The target of a jump back, when gdb's line table has no address
+        there: a loop that comes back to the start of a part of its line
+        (gdb drops the line-table rows that only a discriminator tells
+        apart), so that each turn is a step."""
+        trovato = RE_INDIRIZZO.search(testo)
+        if trovato is None:
+            return
+        bersaglio = int(trovato.group(0), 16)
+        if (bersaglio < pc and f.dopo_prologo <= bersaglio < f.fine
+                and bersaglio not in self.pc_righe):
+            self.pc_righe[bersaglio] = (f, self.riga_di(f, bersaglio))
+
+    def ritorno_semplice(self, funzione):
+        """Whether the return register holds the whole value returned."""
+        try:
+            tipo = funzione.simbolo.type.target().strip_typedefs()
+        except (gdb.error, RuntimeError):
+            return False
+        return tipo.code in (gdb.TYPE_CODE_VOID, gdb.TYPE_CODE_INT, gdb.TYPE_CODE_BOOL,
+                             gdb.TYPE_CODE_CHAR, gdb.TYPE_CODE_ENUM, gdb.TYPE_CODE_PTR,
+                             gdb.TYPE_CODE_REF, gdb.TYPE_CODE_RVALUE_REF) and tipo.sizeof <= 8
+
+    def scopri_sorgenti(self, libreria):
+        """The program's own source files, for a program built elsewhere."""
+        trovati = []
+        testo = gdb.execute("info sources", to_string=True)
+        visti = set()
+        for parte in testo.replace("\n", ", ").split(", "):
+            percorso = parte.strip()
+            if (not percorso.endswith(ESTENSIONI_SORGENTI) or percorso.startswith("/usr/")
+                    or percorso in visti or not os.path.isfile(percorso)):
+                continue
+            visti.add(percorso)
+            st = self.trova_symtab(percorso)
+            if st is None or st.fullname() == libreria.fullname():
+                continue
+            trovati.append((st, st.filename, percorso))
+        return trovati
