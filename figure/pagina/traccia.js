@@ -281,6 +281,12 @@
       // "step 12: in f, file line N": the place, without the step's number
       // among all the steps, which the page may not count.
       titolo = elementoTitolo ? elementoTitolo.textContent.replace(/^step \d+: */, '') : '';
+      // Its caption counts the steps as the page does, without the
+      // library's when they are hidden.
+      var didascalia = figura.querySelector('text.didascalia');
+      if (didascalia) {
+        didascalia.textContent = didascalia.textContent.replace(/^step \d+/, 'step ' + j);
+      }
       // The picture keeps its own size, and scrolls when it is larger.
       figura.style.width = figura.getAttribute('width') + 'px';
       figura.style.height = 'auto';
