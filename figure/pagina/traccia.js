@@ -60,6 +60,13 @@
       pulsante.setAttribute('aria-pressed', i === indice ? 'true' : 'false');
     });
     mostrato = indice;
+    // A line of the file shown takes focus from the keyboard.
+    if (!attiva || attiva.parentNode !== elenchi[indice]) {
+      var prima = elenchi[indice].firstElementChild;
+      if (prima) {
+        rendiAttiva(prima, false);
+      }
+    }
   }
 
   // The line that takes focus in the source (one at a time: Tab reaches it,
