@@ -288,12 +288,13 @@
       // "step 12: in f, file line N": the place, without the step's number
       // among all the steps, which the page may not count.
       titolo = elementoTitolo ? elementoTitolo.textContent.replace(/^step \d+: */, '') : '';
-      // Its caption counts the steps as the page does, without the
-      // library's when they are hidden.
-      var didascalia = figura.querySelector('text.didascalia');
-      if (didascalia) {
-        didascalia.textContent = didascalia.textContent.replace(/^step \d+/, 'step ' + j);
-      }
+      // Its caption and title count the steps as the page does, without
+      // the library's when they are hidden.
+      [figura.querySelector('text.didascalia'), elementoTitolo].forEach(function (testo) {
+        if (testo) {
+          testo.textContent = testo.textContent.replace(/^step \d+/, 'step ' + j);
+        }
+      });
       // The picture keeps its own size, and scrolls when it is larger.
       figura.style.width = figura.getAttribute('width') + 'px';
       figura.style.height = 'auto';
