@@ -170,9 +170,10 @@
     }
     var voce = riga(posto[0], posto[1]);
     segna(voce, 'corrente');
-    // In a script's trace, the script's line that called the library.
-    if (posto.length > 2) {
-      segna(riga(posto[2], posto[3]), 'contesto');
+    // In a script's trace, the script's line that called the library
+    // (after the step's depth and whether it is the library's).
+    if (posto.length > 4) {
+      segna(riga(posto[4], posto[5]), 'contesto');
     }
     mostraFile(posto[0]);
     inVista(voce);
