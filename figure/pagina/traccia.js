@@ -422,9 +422,16 @@
         : nome + (indietro ? ' does not run before this step.' : ' does not run after this step.'));
   }
 
+  // Shift with a click goes back: it selects no text.
+  contenitore.addEventListener('mousedown', function (evento) {
+    if (evento.shiftKey) {
+      evento.preventDefault();
+    }
+  });
   contenitore.addEventListener('click', function (evento) {
     var voce = evento.target.closest ? evento.target.closest('li') : null;
-    if (voce && voce.dataset.riga) {
+    // A drag that selected some code to copy goes nowhere.
+    if (voce && voce.dataset.riga && String(window.getSelection()) === '') {
       rendiAttiva(voce, true);
       vaiAllaRiga(voce, evento.shiftKey);
     }

@@ -372,6 +372,8 @@ try {
     await stretta.locator('#righe-file li[aria-current="step"]').textContent());
   assert.equal(await stretta.locator('#disegno').getAttribute('tabindex'), '0');
   assert.ok(await stretta.evaluate(() => document.documentElement.scrollWidth <= 390), 'the page fits 390 px');
+  assert.ok(await stretta.evaluate(() => [...document.querySelectorAll('#righe-file li, #vicine li')]
+    .every((li) => li.scrollWidth <= li.clientWidth + 1)), 'every source line is whole at 390 px');
   await stretta.context().close();
 
   // axe-core on both pages at both widths, at the first, a middle and the
