@@ -2,8 +2,9 @@
 // program wrote as one zlib stream in base64, and moving between them with
 // the buttons First, Back, Next and Last, the slider, and the keys Left,
 // Right, Home and End (and any a page adds), wherever the focus is, with
-// "step K of M" and a live region that says what the step did. A page defines the elements primo, indietro, cursore,
-// avanti, ultimo, conta and annuncio, then calls passoPasso.avvia.
+// "step K of M" and a live region that says what the step did. A page
+// defines the elements primo, indietro, cursore, avanti, ultimo, conta and
+// annuncio, then calls passoPasso.avvia.
 var passoPasso = (function () {
   'use strict';
 
