@@ -1,12 +1,13 @@
 // The page of a real trace moves as a debugger does, in headless Chromium
 // driven by playwright-core:
-//   node movimenti.test.mjs LISTATRACCIA WORKDIR RIBALTA.cpp DIECI.cpp
-// It traces RIBALTA.cpp (esempi/ribalta_ricorsivo.cpp) and DIECI.cpp (the
-// same on 10 nodes) with ListaTraccia into WORKDIR, then checks, against the
+//   node movimenti.test.mjs LISTATRACCIA WORKDIR RIBALTA.cpp DIECI.cpp SCRIPT.lista
+// It traces RIBALTA.cpp (esempi/ribalta_ricorsivo.cpp), DIECI.cpp (the same
+// on 10 nodes) and SCRIPT.lista (a ListaShell script, whose lines call the
+// library) with ListaTraccia into WORKDIR, then checks, against the
 // JSON trace and the steps the page holds: step over and step out, forwards
 // and backwards, by button and by key; a line clicked and the step it
-// reaches; the keys after a click in the source; the library's checkbox and
-// the counts; each step's sentence and the summary; the layout at 1280 and
+// reaches, a script's line too; the keys after a click in the source; the
+// library's checkbox and the counts; each step's sentence and the summary; the layout at 1280 and
 // 390 px wide; and axe-core on every page at both widths. It skips (77), or
 // fails under LISTA_BROWSER_OBBLIGATORIO=1, where it cannot run (avvio.mjs),
 // and where gdb may not trace.
@@ -19,15 +20,15 @@ import assert from 'node:assert/strict';
 
 import { avviaChromium, salta } from './avvio.mjs';
 
-const [listaTraccia, lavoro, ribalta, dieci] = process.argv.slice(2).map((a) => resolve(a));
-if (process.argv.length !== 6) {
-  console.error('usage: node movimenti.test.mjs LISTATRACCIA WORKDIR RIBALTA.cpp DIECI.cpp');
+const [listaTraccia, lavoro, ribalta, dieci, copione] = process.argv.slice(2).map((a) => resolve(a));
+if (process.argv.length !== 7) {
+  console.error('usage: node movimenti.test.mjs LISTATRACCIA WORKDIR RIBALTA.cpp DIECI.cpp SCRIPT.lista');
   process.exit(2);
 }
 
 // Traces programma into WORKDIR: the page and the JSON trace, read back.
 function traccia(programma) {
-  const nome = basename(programma, '.cpp');
+  const nome = basename(programma).replace(/\.(cpp|lista)$/, '');
   const tmp = join(lavoro, 'tmp');
   mkdirSync(tmp, { recursive: true });
   const json = join(lavoro, `${nome}.jsonl`);
@@ -48,6 +49,7 @@ function traccia(programma) {
     file: p.file,
     riga: p.riga,
     funzione: p.funzione,
+    contesto: p.contesto ? `${p.contesto.file}:${p.contesto.riga}` : null,
     // The frames traced, those left out counted, the globals not.
     profondita: p.pila.filter((c) => c.funzione !== '::')
       .reduce((n, c) => n + ('omesse' in c ? c.omesse : 1), 0),
@@ -249,6 +251,32 @@ try {
       r.dati.sorgenti[caso.file].righe[caso.riga - 1], `${caso.nome}: the line is the one about to run`);
     precedente = atteso;
   }
+
+  // A script's line runs where the call its command makes starts (the
+  // steps of the call carry the line as their context), or, with the
+  // library's lines hidden, where the shell is back on it after the call.
+  const sc = traccia(copione);
+  const scheda = await apri(sc);
+  const fileScript = sc.file.findIndex((f) => f.endsWith('.lista'));
+  const rigaScript = sc.dati.sorgenti[fileScript].righe.findIndex((l) => l.trim() === 'ribaltaIterativo') + 1;
+  const chiave = `${sc.file[fileScript]}:${rigaScript}`;
+  const corre = (k) => (sc.passi[k].file === sc.file[fileScript] && sc.passi[k].riga === rigaScript) ||
+    (sc.passi[k].contesto === chiave && (k === 0 || sc.passi[k - 1].contesto !== chiave));
+  for (const conLibreria of [true, false]) {
+    const elenco = mostrati(sc, conLibreria);
+    await mostraLibreria(scheda, conLibreria);
+    await vaiAl(scheda, elenco[0]);
+    await scheda.locator('#file button').nth(fileScript).click();
+    await scheda.locator('#righe-file ol').nth(fileScript).locator('li').nth(rigaScript - 1).click();
+    const atteso = primo(elenco, elenco[0], 1, corre);
+    const ora = await stato(scheda);
+    assert.equal(ora.passo, atteso, `the script's line ${rigaScript}, library ${conLibreria ? 'shown' : 'hidden'}`);
+    assert.equal(sc.passi[atteso].libreria, conLibreria, 'in the library when it is shown');
+    const segni = await scheda.locator('#righe-file ol').nth(fileScript).locator('li').nth(rigaScript - 1)
+      .evaluate((li) => li.className);
+    assert.match(segni, conLibreria ? /contesto/ : /corrente/, `the script's line is marked: ${segni}`);
+  }
+  await scheda.context().close();
 
   // The keys after a click anywhere: in the source panel (on a line, then
   // on its padding), on the picture, on the output.
