@@ -25,9 +25,6 @@ int main() {
     for (int i = 0; i < %d; ++i) {
         InsTesta(lista, i);
     }
-    while (lista != nullptr) {
-        DelTesta(lista);
-    }
     return 0;
 }
 """
