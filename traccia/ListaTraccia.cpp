@@ -373,9 +373,10 @@ struct Opzioni {
 };
 
 // Draws the trace in the file fileTraccia as it reads it, a line at a time,
-// never holding it whole: a first reading measures every step, for the
-// sizes that all its pictures share; the second draws each step, into the
-// --svg folder (made or emptied at the first picture) and into pagina.
+// never holding it whole: a first quick reading measures every step, for
+// the sizes that all its pictures share; the second checks and draws each
+// step, into the --svg folder (made or emptied at the first picture) and
+// into pagina.
 bool disegnaDalFile(const std::string& fileTraccia, const Opzioni& opzioni, CartellaSvg& svg,
                     std::ostream& pagina, std::string& messaggio) {
     Traccia traccia;
@@ -383,9 +384,7 @@ bool disegnaDalFile(const std::string& fileTraccia, const Opzioni& opzioni, Cart
     MisureTraccia misure;
     {
         std::ifstream ingresso(fileTraccia, std::ios::binary);
-        if (!leggiTracciaAPassi(
-                ingresso, traccia, [&](PassoTraccia& passo) { misuraPasso(misure, passo); }, motivo,
-                "trace")) {
+        if (!misuraTraccia(ingresso, misure, motivo, "trace")) {
             messaggio = "the trace is malformed: " + motivo;
             return false;
         }
