@@ -433,13 +433,16 @@ TEST(TracciaReale, ThePageOfTheDemosTraceTakesAtMostAKilobyteAStep) {
 }
 
 // Runs ListaTraccia in lavoro on sorgente, writing NOME.jsonl and NOME.html;
-// returns its exit status, with its messages in messaggi.
+// returns its exit status, with its messages in messaggi. The demo takes 569
+// steps: at most 2000 keep the trace of one caught in a loop (a list closed
+// into a cycle, printed without end) to a few megabytes, where the default
+// 10000 steps of its growing lists would write 80.
 int esegui(const std::string& programma, const std::filesystem::path& lavoro,
            const std::string& sorgente, const std::string& nome, std::string& messaggi) {
     std::filesystem::remove(lavoro / (nome + ".jsonl"));
-    const std::string comando = "cd '" + lavoro.string() + "' && '" + programma + "' --json " +
-                                nome + ".jsonl --html " + nome + ".html '" + sorgente + "' >" +
-                                nome + ".out 2>" + nome + ".err";
+    const std::string comando = "cd '" + lavoro.string() + "' && '" + programma +
+                                "' --max-steps 2000 --json " + nome + ".jsonl --html " + nome +
+                                ".html '" + sorgente + "' >" + nome + ".out 2>" + nome + ".err";
     const int stato = std::system(comando.c_str());  // NOLINT(cert-env33-c): a test's own command
     std::ifstream errori(lavoro / (nome + ".err"));
     messaggi.assign(std::istreambuf_iterator<char>(errori), std::istreambuf_iterator<char>());
