@@ -2,8 +2,10 @@
 # Runs the README's commands exactly as written, in order, from the top of the
 # tree, and checks their output where the README shows it. A fenced block is
 # checked when an HTML comment right before it says how:
-#   <!-- ci: prerequisites -->  an apt-get line; every package it names must be
-#                               in the package list of .ci/run
+#   <!-- ci: prerequisites -->  an apt-get line; it updates the package lists
+#                               first (a fresh machine has none), and every
+#                               package it names must be in the package list
+#                               of .ci/run
 #   <!-- ci: run -->            every line is run by bash, stopping at the
 #                               first that fails
 #   <!-- ci: output -->         lines starting "$ " are run by one bash; what
@@ -107,6 +109,8 @@ for tipo_file in "$lavoro"/blocchi/*.tipo; do
         # shellcheck disable=SC2207
         nomi=($(sed -n 's/.*apt-get install -y //p' "$testo"))
         ((${#nomi[@]})) || fallisci "no apt-get install line in block $n"
+        grep -Eq '^(sudo )?apt-get update && (sudo )?apt-get install -y ' "$testo" ||
+            fallisci "block $n must run apt-get update before apt-get install: a fresh machine has no package lists"
         elenco=" $(sed -n 's/^pacchetti=(\(.*\))$/\1/p' .ci/run) "
         for p in "${nomi[@]}"; do
             [[ $elenco == *" $p "* ]] || fallisci "package $p is not in .ci/run's list"

@@ -85,6 +85,46 @@ bool leggiNumero(const char* testo, std::size_t minimo, std::size_t& numero) {
     return esito == std::errc() && dove == fine && numero >= minimo;
 }
 
+bool finisceCon(const std::string& testo, const char* fine) {
+    const std::size_t n = std::strlen(fine);
+    return testo.size() >= n && testo.compare(testo.size() - n, n, fine) == 0;
+}
+
+bool iniziaCon(const std::string& testo, const char* inizio) {
+    return testo.compare(0, std::strlen(inizio), inizio) == 0;
+}
+
+// True when the file named nome, open on fd, is a C++ source rather than a
+// script: its name ends as a C++ source's or header's does, or its first
+// line (read where the file can be read from its start without taking it
+// from the shell) opens as C++ does. A script's comment begins with "#" and
+// a space or a word, never with a preprocessor directive.
+bool sembraCpp(const std::string& nome, int fd) {
+    for (const char* estensione : {".cpp", ".cc", ".cxx", ".hpp", ".h"}) {
+        if (finisceCon(nome, estensione)) {
+            return true;
+        }
+    }
+    char inizio[512];
+    const ssize_t letti = pread(fd, inizio, sizeof inizio, 0);
+    if (letti <= 0) {
+        return false;  // empty, or not a file that can be read at an offset
+    }
+    std::string riga(inizio, static_cast<std::size_t>(letti));
+    riga = riga.substr(0, riga.find('\n'));
+    if (iniziaCon(riga, "\xEF\xBB\xBF")) {
+        riga.erase(0, 3);  // a byte-order mark
+    }
+    riga.erase(0, riga.find_first_not_of(" \t"));
+    for (const char* cpp : {"#include", "#pragma", "#define", "#ifndef", "#ifdef", "#if ", "//",
+                            "/*", "int main", "using namespace", "namespace "}) {
+        if (iniziaCon(riga, cpp)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // What the command thread needs, and the status it leaves.
 struct Lavoro {
     Lettore* lettore;
@@ -294,6 +334,15 @@ int main(int argc, char** argv) {
             const int causa = ingresso == nullptr ? errno : EISDIR;
             std::fprintf(stderr, "ListaShell: cannot read '%s': %s\n", argv[optind],
                          std::strerror(causa));
+            return 2;
+        }
+        // Nothing runs, and no output is made, for a program given as a script.
+        if (sembraCpp(opzioni.nome, fileno(ingresso))) {
+            std::fprintf(stderr,
+                         "%s: error: this file looks like C++, not a script of commands; to "
+                         "trace it, run: ListaTraccia %s\n",
+                         argv[optind], argv[optind]);
+            std::fclose(ingresso);
             return 2;
         }
     }

@@ -10,9 +10,11 @@ function(richiedi)
 endfunction()
 
 # esegui(<seconds> <command>...): runs the command, fails on a non-zero exit
-# or when it runs out of time, and leaves what it wrote in uscita.
+# or when it runs out of time, and leaves what it wrote in uscita. With
+# LIMITA (lista_limita) set, the command runs through it, and fails past a
+# mebibyte of output instead of filling the log.
 function(esegui secondi)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE stato OUTPUT_VARIABLE uscita
+  execute_process(COMMAND ${LIMITA} ${ARGN} RESULT_VARIABLE stato OUTPUT_VARIABLE uscita
     ERROR_VARIABLE uscita TIMEOUT ${secondi})
   if(NOT stato STREQUAL "0")
     string(REPLACE ";" " " comando "${ARGN}")

@@ -5,7 +5,9 @@
 # program among them builds against the installed library, and the shell runs
 # a script among them.
 # Builds get two minutes and programs ten seconds, so that a consumer caught
-# in a broken list fails the test instead of hanging it.
+# in a broken list fails the test instead of hanging it, and every command
+# runs through lista_limita (LIMITA), which stops it past a mebibyte of
+# output, so that such a consumer fails fast without filling the log.
 #   cmake -DBUILD=<build dir> -DCONFIG=<config> -DLAVORO=<scratch dir>
 #         -DCONSUMATORE=<consumer source> -DCXX=<compiler> -DLIBDIR=<lib dir>
 #         -DATTESO=<expected trace> -DLIBRERIA=<library file name>
@@ -14,10 +16,11 @@
 #         [-DTRACCIA_PROGRAMMA=<ListaTraccia file name> -DTRACCIA_LIBRERIA=<its library file>]
 #         -DLTO=<ON when the library has LTO> -DHEAD=<head>
 #         -DESEMPI=<esempi/ of the source> -DESEMPI_ATTESI=<tests/esempi/>
+#         -DLIMITA=<lista_limita>
 #         -P prova_installazione.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/comune.cmake)
 richiedi(BUILD CONFIG LAVORO CONSUMATORE CXX LIBDIR ATTESO LIBRERIA LINKER PROGRAMMA LTO HEAD
-  ESEMPI ESEMPI_ATTESI)
+  ESEMPI ESEMPI_ATTESI LIMITA)
 
 set(prefisso ${LAVORO}/prefix)
 file(REMOVE_RECURSE ${LAVORO})
@@ -167,7 +170,7 @@ if(DEFINED TRACCIA_PROGRAMMA)
   file(WRITE ${LAVORO}/traccia/prova.cpp
     "#include <lista.h>\nint main() {\n    NodoLista* lista;\n    InitLista(lista);\n"
     "    InsTesta(lista, 4);\n    DelTesta(lista);\n    return 3;\n}\n")
-  execute_process(COMMAND ${spostato}/bin/${TRACCIA_PROGRAMMA} --json prova.jsonl prova.cpp
+  execute_process(COMMAND ${LIMITA} ${spostato}/bin/${TRACCIA_PROGRAMMA} --json prova.jsonl prova.cpp
     WORKING_DIRECTORY ${LAVORO}/traccia RESULT_VARIABLE stato OUTPUT_VARIABLE uscita
     ERROR_VARIABLE uscita TIMEOUT 120)
   if(stato STREQUAL "2" AND uscita MATCHES "ptrace|gdb not found")

@@ -2,7 +2,8 @@
 # packagers pass it, installs the library, and builds and runs the consumer
 # with the flags that the installed lista.pc gives.
 #   cmake -DSORGENTE=<source tree> -DLAVORO=<scratch dir> -DCONSUMATORE=<consumer source>
-#         -DCXX=<compiler> -DPKG_CONFIG=<pkg-config> -P prova_pc_assoluta.cmake
+#         -DCXX=<compiler> -DPKG_CONFIG=<pkg-config> [-DLIMITA=<lista_limita>]
+#         -P prova_pc_assoluta.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/comune.cmake)
 richiedi(SORGENTE LAVORO CONSUMATORE CXX PKG_CONFIG)
 

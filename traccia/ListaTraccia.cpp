@@ -12,14 +12,19 @@
 #include <fcntl.h>
 #include <getopt.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -55,22 +60,30 @@ const char* const uso =
     "ListaShell on the script, or run a program already built against lista::traccia;\n"
     "record every line, call and return with the frames, the nodes and the output.\n"
     "\n"
-    "      --json FILE        write the trace, one JSON object a line\n"
+    "      --json FILE        write the trace, one JSON object a line; with FILE -,\n"
+    "                         on the standard output once the run is over, and the\n"
+    "                         program's own output is then only in the trace\n"
     "      --html FILE        write a page that steps through the trace\n"
     "      --svg DIR          write an SVG picture of every step into DIR\n"
     "      --library-only     record only the lines of the list library\n"
     "      --max-steps N      stop after N steps (default 10000)\n"
     "      --timeout SECONDS  stop after SECONDS seconds (default 10)\n"
+    "      --compile-timeout SECONDS\n"
+    "                         give up compiling after SECONDS seconds (default 60)\n"
     "      --max-nodes N      draw longer lists elided (default 24)\n"
     "      --libreria         open the page with the library's lines shown\n"
     "  -h, --help             print this help and exit\n"
     "      --version          print the version and exit\n"
     "\n"
     "With no output option it writes NAME.html here, NAME being the first source's\n"
-    "or the script's. The program reads the standard input; its output is also\n"
-    "written to the standard output. Exit status: the program's own, 128+N when\n"
-    "signal N ended it, 124 when a limit stopped it, 2 for a bad option, sources\n"
-    "that do not compile, or gdb missing or not allowed to trace.\n";
+    "or the script's. The program reads the standard input and gets each ARG as it\n"
+    "is; its output is also written to the standard output. When it does not exit\n"
+    "0, a line on the standard error says where and why it ended. Exit status: the\n"
+    "program's own, 128+N when signal N ended it (or reached the tracer, which then\n"
+    "ends everything it started and leaves no file behind), 124 when a limit\n"
+    "stopped it, 2 for a bad option, two outputs into one file, sources that do not\n"
+    "compile (in --compile-timeout and 1 GiB of memory), or gdb missing or not\n"
+    "allowed to trace.\n";
 
 int usoErrato(const std::string& messaggio) {
     std::fprintf(stderr, "ListaTraccia: %s\nTry 'ListaTraccia --help' for more information.\n",
@@ -133,9 +146,13 @@ std::string cartellaEseguibile() {
 
 // Installed, the files lie at fixed places relative to the program's own
 // folder, so that the tree can be moved; otherwise this is the build tree.
+// The program that lies where it was built uses the build tree's files,
+// even when an installed tree happens to sit beside that folder.
 bool trovaPercorsi(Percorsi& p) {
     const std::string qui = cartellaEseguibile();
-    if (!qui.empty()) {
+    std::error_code uguale;
+    const bool nelBuild = !qui.empty() && fs::equivalent(qui, LISTA_BUILD_BIN, uguale);
+    if (!qui.empty() && !nelBuild) {
         const fs::path dati = fs::path(qui) / LISTA_INST_DATI;
         std::error_code codice;
         if (fs::exists(dati / "lista_traccia.py", codice)) {
@@ -178,45 +195,133 @@ std::string cercaNelPath(const std::string& nome) {
     return {};
 }
 
-// SIGINT, SIGTERM or SIGHUP received while the compiler or gdb runs (gdb is
-// in a process group of its own, which a Ctrl-C at the terminal may not
-// reach): esegui then kills what it runs, and the tracer ends with 128 + the
-// signal's number, its work folder and temporary files removed. Once gdb is
-// done, the signals end the tracer as they would any program.
+// SIGINT, SIGTERM and SIGHUP end the tracer at any moment with 128 + N,
+// leaving nothing behind: no process it started, no work folder, no
+// temporary file of an output, no half output. While the work folder exists
+// (the compiler and gdb run in it) the handler only notes the signal: esegui
+// sees it within a few milliseconds, kills the child's process group and
+// reaps it, and the tracer returns, its destructors removing the work folder
+// and the temporary files. Once the work folder is gone and only writing the
+// outputs is left (soloUscite), the handler itself removes the outputs'
+// temporary files and ends the tracer.
 volatile std::sig_atomic_t segnaleRicevuto = 0;
+volatile std::sig_atomic_t soloUscite = 0;
 
-void riceviSegnale(int numero) { segnaleRicevuto = numero; }
+// The temporary files of --json and --html as the handler removes them: a
+// descriptor of their folder, its own, and the name in it.
+struct Temporaneo {
+    int cartella = -1;
+    char nome[NAME_MAX + 1] = {};
+};
+Temporaneo temporanei[2];
+volatile std::sig_atomic_t temporaneoAttivo[2] = {0, 0};
 
-void prendiSegnali(bool prendi) {
+void riceviSegnale(int numero) {
+    segnaleRicevuto = numero;
+    if (soloUscite != 0) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (temporaneoAttivo[i] != 0) {
+                unlinkat(temporanei[i].cartella, temporanei[i].nome, 0);
+            }
+        }
+        _exit(128 + numero);
+    }
+}
+
+const int segnaliPresi[] = {SIGINT, SIGTERM, SIGHUP};
+
+void prendiSegnali() {
     struct sigaction azione {};
-    azione.sa_handler = prendi ? riceviSegnale : SIG_DFL;
+    azione.sa_handler = riceviSegnale;
     sigemptyset(&azione.sa_mask);
-    for (const int numero : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int numero : segnaliPresi) {
         sigaction(numero, &azione, nullptr);
     }
 }
 
-// Runs a program and waits for it; returns its status as a shell gives it,
-// or -1 when it cannot start. secondi > 0 kills it (and its process group)
-// after that long; so does a signal caught by prendiSegnali, at once.
-int esegui(const std::vector<std::string>& argomenti, const std::vector<int>& redirezioni,
-           double secondi, bool gruppo) {
+// Holds the signals back while a picture is written, so that none is left
+// half written or under its temporary name; they arrive once it is done.
+struct SegnaliSospesi {
+    sigset_t prima{};
+    SegnaliSospesi() {
+        sigset_t insieme;
+        sigemptyset(&insieme);
+        for (const int numero : segnaliPresi) {
+            sigaddset(&insieme, numero);
+        }
+        sigprocmask(SIG_BLOCK, &insieme, &prima);
+    }
+    SegnaliSospesi(const SegnaliSospesi&) = delete;
+    SegnaliSospesi& operator=(const SegnaliSospesi&) = delete;
+    ~SegnaliSospesi() { sigprocmask(SIG_SETMASK, &prima, nullptr); }
+};
+
+// A program to run: its arguments, descriptors to hand it (pairs (from,
+// to)), variables to set in its environment, a time limit in seconds (0 for
+// none) and a limit of its address space in bytes (0 for none).
+struct Comando {
+    std::vector<std::string> argomenti;
+    std::vector<int> redirezioni;
+    std::vector<std::pair<std::string, std::string>> ambiente;
+    double secondi = 0;
+    rlim_t memoria = 0;
+};
+
+enum class Conclusione { finito, scaduto, interrotto, nonPartito };
+
+// Kills the process group gruppo and reaps its leader and every process of
+// it that comes back to the tracer: the tracer is their subreaper (see
+// traccia), so that a compiler's cc1plus, whose parent was the driver, ends
+// before the tracer does. Gives up after a few seconds.
+void uccidiGruppo(pid_t gruppo) {
+    kill(-gruppo, SIGKILL);
+    int stato = 0;
+    while (waitpid(gruppo, &stato, 0) < 0 && errno == EINTR) {
+    }
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < limite) {
+        kill(-gruppo, SIGKILL);
+        const pid_t fatto = waitpid(-gruppo, &stato, WNOHANG);
+        if (fatto < 0 && errno != EINTR) {
+            return;  // ECHILD: none left
+        }
+        if (fatto == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+}
+
+// Runs a program in a process group of its own and waits for it. finito:
+// stato is its status as a shell gives it (127 when it could not be run);
+// scaduto: its time limit passed; interrotto: a signal reached the tracer
+// (segnaleRicevuto). Unless finito, the whole group has been killed.
+Conclusione esegui(const Comando& comando, int& stato) {
     std::vector<char*> argv;
-    argv.reserve(argomenti.size() + 1);
-    for (const std::string& a : argomenti) {
+    argv.reserve(comando.argomenti.size() + 1);
+    for (const std::string& a : comando.argomenti) {
         argv.push_back(const_cast<char*>(a.c_str()));
     }
     argv.push_back(nullptr);
+    if (segnaleRicevuto != 0) {
+        return Conclusione::interrotto;
+    }
     const pid_t figlio = fork();
     if (figlio < 0) {
-        return -1;
+        return Conclusione::nonPartito;
     }
     if (figlio == 0) {
-        if (gruppo) {
-            setpgid(0, 0);
+        // The tracer is single-threaded while it runs children, so that
+        // setenv is safe here.
+        setpgid(0, 0);
+        for (const int numero : segnaliPresi) {
+            signal(numero, SIG_DFL);
         }
-        // redirezioni: pairs (from, to) of descriptors. Every source is
-        // first moved out of the way, so that no dup2 overwrites another's.
+        for (const auto& [nome, valore] : comando.ambiente) {
+            setenv(nome.c_str(), valore.c_str(), 1);
+        }
+        // Every source is first moved out of the way, so that no dup2
+        // overwrites another's.
+        const std::vector<int>& redirezioni = comando.redirezioni;
         std::vector<int> copie;
         for (std::size_t i = 0; i + 1 < redirezioni.size(); i += 2) {
             copie.push_back(fcntl(redirezioni[i], F_DUPFD_CLOEXEC, 100));
@@ -224,42 +329,68 @@ int esegui(const std::vector<std::string>& argomenti, const std::vector<int>& re
         for (std::size_t i = 0; i + 1 < redirezioni.size(); i += 2) {
             dup2(copie[i / 2], redirezioni[i + 1]);
         }
+        // Last before exec: a sanitized tracer could allocate nothing more.
+        if (comando.memoria > 0) {
+            const rlimit limite{comando.memoria, comando.memoria};
+            setrlimit(RLIMIT_AS, &limite);
+        }
         execvp(argv[0], argv.data());
         std::fprintf(stderr, "ListaTraccia: cannot run %s: %s\n", argv[0], std::strerror(errno));
         _exit(127);
     }
-    if (gruppo) {
-        setpgid(figlio, figlio);
-    }
+    setpgid(figlio, figlio);
     const auto inizio = std::chrono::steady_clock::now();
-    int stato = 0;
+    int grezzo = 0;
     while (true) {
-        const pid_t fatto = waitpid(figlio, &stato, secondi > 0 ? WNOHANG : 0);
+        const pid_t fatto = waitpid(figlio, &grezzo, WNOHANG);
         if (fatto == figlio) {
             break;
         }
         if (fatto < 0 && errno != EINTR) {
-            return -1;
+            uccidiGruppo(figlio);
+            return Conclusione::nonPartito;
         }
         if (segnaleRicevuto != 0) {
-            kill(gruppo ? -figlio : figlio, SIGKILL);
-            waitpid(figlio, &stato, 0);
-            return 128 + segnaleRicevuto;
+            uccidiGruppo(figlio);
+            return Conclusione::interrotto;
         }
-        if (secondi > 0 &&
-            std::chrono::steady_clock::now() - inizio > std::chrono::duration<double>(secondi)) {
-            kill(gruppo ? -figlio : figlio, SIGKILL);
-            waitpid(figlio, &stato, 0);
-            return 124;
+        if (comando.secondi > 0 && std::chrono::steady_clock::now() - inizio >
+                                       std::chrono::duration<double>(comando.secondi)) {
+            uccidiGruppo(figlio);
+            return Conclusione::scaduto;
         }
-        if (fatto == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    stato = WIFEXITED(grezzo) ? WEXITSTATUS(grezzo) : 128 + WTERMSIG(grezzo);
+    return Conclusione::finito;
+}
+
+// The last quante lines of file nome, read from its end: the last records
+// of a trace, without reading the steps before them.
+std::string ultimeRighe(const std::string& nome, std::size_t quante) {
+    std::ifstream file(nome, std::ios::binary | std::ios::ate);
+    std::streamoff inizio = file ? static_cast<std::streamoff>(file.tellg()) : 0;
+    std::string coda;  // the end of the file, read so far
+    while (inizio > 0) {
+        const std::streamoff da = std::max<std::streamoff>(0, inizio - 65536);
+        std::string letto(static_cast<std::size_t>(inizio - da), '\0');
+        file.seekg(da);
+        file.read(&letto[0], static_cast<std::streamsize>(letto.size()));
+        coda.insert(0, letto);
+        inizio = da;
+        // The line ends before the last line's own.
+        const std::size_t ultima = coda.back() == '\n' ? coda.size() - 1 : coda.size();
+        if (static_cast<std::size_t>(std::count(
+                coda.begin(), coda.begin() + static_cast<std::ptrdiff_t>(ultima), '\n')) >=
+            quante) {
+            std::size_t dove = ultima;
+            for (std::size_t k = 0; k < quante; ++k) {
+                dove = coda.rfind('\n', dove - 1);
+            }
+            return coda.substr(dove + 1);
         }
     }
-    if (WIFEXITED(stato)) {
-        return WEXITSTATUS(stato);
-    }
-    return WIFSIGNALED(stato) ? 128 + WTERMSIG(stato) : -1;
+    return coda;
 }
 
 std::string leggiFile(const std::string& nome) {
@@ -272,27 +403,48 @@ std::string leggiFile(const std::string& nome) {
 // An output file (--json, --html), opened before anything runs: the bytes go
 // to a temporary file beside it, renamed into place at the end (see
 // figure/scrittura.h), so that a run that stops early leaves it as it was.
+// posto is its place in temporanei, for the signal handler.
 struct Uscita {
     FileNuovo file;
     bool aperta = false;
+    std::size_t posto = 0;
     Uscita() = default;
     Uscita(const Uscita&) = delete;
     Uscita& operator=(const Uscita&) = delete;
-    ~Uscita() {
+    ~Uscita() { chiudi(); }
+    void chiudi() {
         if (aperta) {
             abbandonaFileNuovo(file);
+            aperta = false;
+        }
+        dimentica();
+    }
+    // The handler no longer removes its temporary file: it has been renamed
+    // into place, or removed.
+    void dimentica() {
+        if (temporaneoAttivo[posto] != 0) {
+            temporaneoAttivo[posto] = 0;
+            close(temporanei[posto].cartella);
+            temporanei[posto].cartella = -1;
         }
     }
 };
 
-bool apriUscita(Uscita& uscita, const std::string& opzione, const std::string& nome,
-                std::string& messaggio) {
+bool apriUscita(Uscita& uscita, std::size_t posto, const std::string& opzione,
+                const std::string& nome, std::string& messaggio) {
     std::string motivo;
+    uscita.posto = posto;
     if (!apriFileNuovo(uscita.file, nome, motivo)) {
         messaggio = opzione + " " + nome + ": " + motivo;
         return false;
     }
     uscita.aperta = true;
+    Temporaneo& t = temporanei[posto];
+    if (!uscita.file.diretto && uscita.file.temporaneo.size() < sizeof t.nome) {
+        t.cartella = fcntl(uscita.file.cartella, F_DUPFD_CLOEXEC, 0);
+        std::memcpy(t.nome, uscita.file.temporaneo.c_str(), uscita.file.temporaneo.size() + 1);
+        temporaneoAttivo[posto] = t.cartella >= 0 ? 1 : 0;
+    }
     return true;
 }
 
@@ -300,16 +452,54 @@ bool concludiUscita(Uscita& uscita, const std::string& nome, std::string_view te
                     std::string& messaggio) {
     std::string motivo;
     const bool scritto = scriviFileNuovo(uscita.file, testo, motivo);
-    if (scritto && concludiFileNuovo(uscita.file, motivo)) {
-        uscita.aperta = false;
-        return true;
-    }
+    const bool concluso = scritto && concludiFileNuovo(uscita.file, motivo);
     if (!scritto) {
         abbandonaFileNuovo(uscita.file);
     }
     uscita.aperta = false;
-    messaggio = "cannot write " + nome + ": " + motivo;
-    return false;
+    uscita.dimentica();
+    if (!concluso) {
+        messaggio = "cannot write " + nome + ": " + motivo;
+    }
+    return concluso;
+}
+
+// Whether two opened outputs would be written over the same file: the same
+// name in the same folder, once the user's own links are followed (as
+// apriFileNuovo follows them). A device or FIFO, written as it is, is never
+// the same file as another output.
+bool stessoFile(const FileNuovo& a, const FileNuovo& b) {
+    struct stat ca {};
+    struct stat cb {};
+    return !a.diretto && !b.diretto && a.nome == b.nome && fstat(a.cartella, &ca) == 0 &&
+           fstat(b.cartella, &cb) == 0 && ca.st_dev == cb.st_dev && ca.st_ino == cb.st_ino;
+}
+
+// Whether an opened output would replace the regular file that the standard
+// output writes into (a shell's > to it).
+bool eLoStandardOutput(const FileNuovo& file) {
+    struct stat esce {};
+    struct stat sua {};
+    return !file.diretto && fstat(STDOUT_FILENO, &esce) == 0 && S_ISREG(esce.st_mode) &&
+           fstatat(file.cartella, file.nome.c_str(), &sua, 0) == 0 && sua.st_dev == esce.st_dev &&
+           sua.st_ino == esce.st_ino;
+}
+
+// Writes all of testo on the standard output.
+bool scriviStandardOutput(std::string_view testo, std::string& messaggio) {
+    while (!testo.empty()) {
+        const ssize_t scritti = write(STDOUT_FILENO, testo.data(), testo.size());
+        if (scritti < 0 && errno == EINTR) {
+            continue;
+        }
+        if (scritti <= 0) {
+            messaggio = std::string("cannot write the trace on the standard output: ") +
+                        std::strerror(scritti < 0 ? errno : EIO);
+            return false;
+        }
+        testo.remove_prefix(static_cast<std::size_t>(scritti));
+    }
+    return true;
 }
 
 // The --svg folder, checked and held open from the start, made or emptied
@@ -335,14 +525,20 @@ bool scriviFile(const std::string& nome, const std::string& testo, std::string& 
     return true;
 }
 
-// The temporary folder of a run, removed at the end.
+// The temporary folder of a run, removed at the end, or before the outputs
+// are written (rimuovi).
 struct Lavoro {
     std::string cartella;
-    ~Lavoro() {
+    Lavoro() = default;
+    Lavoro(const Lavoro&) = delete;
+    Lavoro& operator=(const Lavoro&) = delete;
+    ~Lavoro() { rimuovi(); }
+    void rimuovi() {
         if (!cartella.empty() && std::getenv("LISTA_TRACCIA_TIENI") == nullptr) {
             std::error_code codice;
             fs::remove_all(cartella, codice);
         }
+        cartella.clear();
     }
 };
 
@@ -368,14 +564,16 @@ struct Opzioni {
     bool soloLibreria = false;
     std::size_t maxPassi = 10000;
     double secondi = 10;
+    double secondiCompilazione = 60;
     std::size_t maxNodi = 24;
     bool conLibreria = false;  // the page opens with the library's lines shown
 };
 
 // Draws the trace in the file fileTraccia as it reads it, a line at a time,
-// never holding it whole: a first reading measures every step, for the
-// sizes that all its pictures share; the second draws each step, into the
-// --svg folder (made or emptied at the first picture) and into pagina.
+// never holding it whole: a first quick reading measures every step, for
+// the sizes that all its pictures share; the second checks and draws each
+// step, into the --svg folder (made or emptied at the first picture) and
+// into pagina.
 bool disegnaDalFile(const std::string& fileTraccia, const Opzioni& opzioni, CartellaSvg& svg,
                     std::ostream& pagina, std::string& messaggio) {
     Traccia traccia;
@@ -383,9 +581,7 @@ bool disegnaDalFile(const std::string& fileTraccia, const Opzioni& opzioni, Cart
     MisureTraccia misure;
     {
         std::ifstream ingresso(fileTraccia, std::ios::binary);
-        if (!leggiTracciaAPassi(
-                ingresso, traccia, [&](PassoTraccia& passo) { misuraPasso(misure, passo); }, motivo,
-                "trace")) {
+        if (!misuraTraccia(ingresso, misure, motivo, "trace")) {
             messaggio = "the trace is malformed: " + motivo;
             return false;
         }
@@ -405,6 +601,9 @@ bool disegnaDalFile(const std::string& fileTraccia, const Opzioni& opzioni, Cart
     const bool letta = leggiTracciaAPassi(
         ingresso, traccia,
         [&](PassoTraccia& passo) {
+            if (segnaleRicevuto != 0) {
+                messaggio = "interrupted";
+            }
             if (!messaggio.empty()) {
                 return;
             }
@@ -418,6 +617,7 @@ bool disegnaDalFile(const std::string& fileTraccia, const Opzioni& opzioni, Cart
                 PassoTraccia copia = conPagina ? passo : PassoTraccia{};
                 const PassoDisegnato disegnato =
                     disegnaPassoSeguente(disegno, conPagina ? copia : passo);
+                const SegnaliSospesi sospesi;
                 if (!scriviFileIntero(svg.cartella, nomeImmagine(passi), disegnato.svg, motivo)) {
                     messaggio = "cannot write " +
                                 (fs::path(opzioni.cartellaSvg) / nomeImmagine(passi)).string() +
@@ -447,6 +647,73 @@ bool disegnaDalFile(const std::string& fileTraccia, const Opzioni& opzioni, Cart
     return true;
 }
 
+// The compiler's address space, for each of its processes: ample for any
+// learner's program (cc1plus takes about 200 MB for <bits/stdc++.h> with
+// -g), while an #include of /dev/zero fails at once.
+constexpr rlim_t memoriaCompilatore = rlim_t{1} << 30;
+
+std::string secondiScritti(double secondi) {
+    std::ostringstream testo;
+    testo << secondi;
+    return testo.str();
+}
+
+// The JSON record quale lines from the end of a trace (0: the last one), or
+// a discarded value.
+nlohmann::json recordDalFondo(const std::string& testo, std::size_t quale) {
+    std::size_t fine = testo.size();
+    if (fine > 0 && testo[fine - 1] == '\n') {
+        --fine;
+    }
+    for (;; --quale) {
+        const std::size_t inizio = fine == 0 ? std::string::npos : testo.rfind('\n', fine - 1);
+        const std::size_t da = inizio == std::string::npos ? 0 : inizio + 1;
+        if (quale == 0) {
+            return nlohmann::json::parse(testo.begin() + static_cast<std::ptrdiff_t>(da),
+                                         testo.begin() + static_cast<std::ptrdiff_t>(fine), nullptr,
+                                         false);
+        }
+        if (inizio == std::string::npos) {
+            return nlohmann::json::value_t::discarded;
+        }
+        fine = inizio;
+    }
+}
+
+// The line that says, as a compiler would, where and why a run that did not
+// exit 0 ended, from the trace's last record; dove names the output that
+// shows the steps, empty when there is none to name.
+std::string comeFinita(const nlohmann::json& fine, const Opzioni& opzioni,
+                       const std::string& dove) {
+    std::string testo;
+    if (fine.value("file", nlohmann::json()).is_string()) {
+        testo = fine["file"].get<std::string>();
+        if (fine.value("riga", nlohmann::json()).is_number_integer()) {
+            testo += ":" + std::to_string(fine["riga"].get<long>());
+        }
+        testo += ": ";
+    }
+    const std::string come = fine.value("fine", "");
+    const long passi = fine.value("passi", 0L);
+    const std::string ultimo = passi > 0 ? " at step " + std::to_string(passi - 1) : "";
+    const std::string prima = dove.empty() ? "" : "; " + dove + " shows the steps before it";
+    if (come == "segnale") {
+        testo += "the program was killed by " + fine.value("segnale", std::string("a signal")) +
+                 ultimo + prima;
+    } else if (come == "passi") {
+        testo += "stopped after " + std::to_string(passi) + " steps (--max-steps)" +
+                 (dove.empty() ? "" : "; " + dove + " shows them");
+    } else if (come == "tempo") {
+        testo +=
+            "stopped after " + secondiScritti(opzioni.secondi) + " s (--timeout)" + ultimo + prima;
+    } else {
+        testo += "the program exited with status " + std::to_string(fine.value("stato", 0)) +
+                 " after " + std::to_string(passi) + " steps" +
+                 (dove.empty() ? "" : "; " + dove + " shows them");
+    }
+    return testo;
+}
+
 int traccia(int argc, char** argv) {
     enum {
         opzioneJson = 256,
@@ -455,6 +722,7 @@ int traccia(int argc, char** argv) {
         opzioneSoloLibreria,
         opzioneMaxPassi,
         opzioneTempo,
+        opzioneTempoCompilazione,
         opzioneMaxNodi,
         opzioneLibreria,
         opzioneVersione
@@ -466,6 +734,7 @@ int traccia(int argc, char** argv) {
         {"library-only", no_argument, nullptr, opzioneSoloLibreria},
         {"max-steps", required_argument, nullptr, opzioneMaxPassi},
         {"timeout", required_argument, nullptr, opzioneTempo},
+        {"compile-timeout", required_argument, nullptr, opzioneTempoCompilazione},
         {"max-nodes", required_argument, nullptr, opzioneMaxNodi},
         {"libreria", no_argument, nullptr, opzioneLibreria},
         {"help", no_argument, nullptr, 'h'},
@@ -513,6 +782,13 @@ int traccia(int argc, char** argv) {
                     return usoErrato(
                         std::string("--timeout takes a number of seconds above 0, not '") + optarg +
                         "'");
+                }
+                break;
+            case opzioneTempoCompilazione:
+                if (!leggiSecondi(optarg, opzioni.secondiCompilazione)) {
+                    return usoErrato(
+                        std::string("--compile-timeout takes a number of seconds above 0, not '") +
+                        optarg + "'");
                 }
                 break;
             case opzioneMaxNodi:
@@ -578,9 +854,11 @@ int traccia(int argc, char** argv) {
         opzioni.filePagina = nome + ".html";
         predefinito = true;
     }
+    // "--json -": the trace on the standard output, once the run is over.
+    const bool jsonSuStdout = opzioni.fileJson == "-";
     // An output must not be one of the traced files, which it would replace.
     for (const auto& [opzione, file] :
-         {std::pair<std::string, std::string>{"--json", opzioni.fileJson},
+         {std::pair<std::string, std::string>{"--json", jsonSuStdout ? "" : opzioni.fileJson},
           {"--html", opzioni.filePagina}}) {
         for (const std::string& s : file.empty() ? std::vector<std::string>{} : prima) {
             std::error_code codice;
@@ -590,18 +868,38 @@ int traccia(int argc, char** argv) {
             }
         }
     }
+    // From here on a signal leaves nothing behind (see riceviSegnale); the
+    // tracer is the subreaper of what it starts, so that esegui can reap
+    // every process of a child's group.
+    prendiSegnali();
+#ifdef __linux__
+    prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+#endif
     std::string messaggio;
     Uscita uscitaJson;
     Uscita uscitaPagina;
     CartellaAperta svg;
-    if (!opzioni.fileJson.empty() &&
-        !apriUscita(uscitaJson, "--json", opzioni.fileJson, messaggio)) {
+    if (!opzioni.fileJson.empty() && !jsonSuStdout &&
+        !apriUscita(uscitaJson, 0, "--json", opzioni.fileJson, messaggio)) {
         return errore(messaggio);
     }
     if (!opzioni.filePagina.empty() &&
-        !apriUscita(uscitaPagina, "--html", opzioni.filePagina, messaggio)) {
+        !apriUscita(uscitaPagina, 1, "--html", opzioni.filePagina, messaggio)) {
         return errore(messaggio);
     }
+    // Two outputs into one file would leave only the last one written.
+    if (uscitaJson.aperta && uscitaPagina.aperta &&
+        stessoFile(uscitaJson.file, uscitaPagina.file)) {
+        return errore("--json " + opzioni.fileJson + " and --html " + opzioni.filePagina +
+                      " are the same file; give each its own");
+    }
+    if (jsonSuStdout && uscitaPagina.aperta && eLoStandardOutput(uscitaPagina.file)) {
+        return errore("--json - writes the trace on the standard output, which is --html " +
+                      opzioni.filePagina + "; give each its own file");
+    }
+    // The outputs that the last line may name: files, not devices.
+    const bool paginaDaNominare = uscitaPagina.aperta && !uscitaPagina.file.diretto;
+    const bool jsonDaNominare = uscitaJson.aperta && !uscitaJson.file.diretto;
     if (!opzioni.cartellaSvg.empty() &&
         !controllaCartellaSvg(svg.svg, opzioni.cartellaSvg, -1, messaggio)) {
         return errore(messaggio);
@@ -624,7 +922,6 @@ int traccia(int argc, char** argv) {
     if (!creaLavoro(lavoro)) {
         return errore(std::string("cannot make a temporary folder: ") + std::strerror(errno));
     }
-    prendiSegnali(true);
 
     std::string programma;
     std::vector<std::string> argomentiProgramma;
@@ -636,21 +933,38 @@ int traccia(int argc, char** argv) {
             compilatore = access(LISTA_CXX, X_OK) == 0 ? LISTA_CXX : "c++";
         }
         programma = lavoro.cartella + "/" + nome;
-        std::vector<std::string> comando = {compilatore, "-std=c++17", "-g", "-O0",
-                                            "-I" + percorsi.include};
-        comando.insert(comando.end(), prima.begin(), prima.end());
+        // -pipe, and TMPDIR the work folder: the compiler's temporary files
+        // go where they are removed with it.
+        Comando compila;
+        compila.argomenti = {compilatore, "-std=c++17", "-g",
+                             "-O0",       "-pipe",      "-I" + percorsi.include};
+        compila.argomenti.insert(compila.argomenti.end(), prima.begin(), prima.end());
         // The whole library, even when the sources call none of it: the
         // gdb side reads the list's types from its debugging information.
-        comando.insert(comando.end(), {"-Wl,--whole-archive", percorsi.libreria,
-                                       "-Wl,--no-whole-archive", "-o", programma});
-        const int stato = esegui(comando, {}, 0, false);
-        if (segnaleRicevuto != 0) {
-            return 128 + segnaleRicevuto;
+        compila.argomenti.insert(
+            compila.argomenti.end(),
+            {"-Wl,--whole-archive", percorsi.libreria, "-Wl,--no-whole-archive", "-o", programma});
+        compila.ambiente = {{"TMPDIR", lavoro.cartella}};
+        compila.secondi = opzioni.secondiCompilazione;
+        compila.memoria = memoriaCompilatore;
+        int stato = 0;
+        switch (esegui(compila, stato)) {
+            case Conclusione::interrotto:
+                return 128 + segnaleRicevuto;
+            case Conclusione::scaduto:
+                return errore("the sources did not compile in " +
+                              secondiScritti(opzioni.secondiCompilazione) +
+                              " s (--compile-timeout): does one include a file that never ends, "
+                              "such as a FIFO?");
+            case Conclusione::nonPartito:
+                return errore("cannot run the compiler " + compilatore);
+            case Conclusione::finito:
+                break;
         }
         if (stato != 0) {
-            return errore(stato == 127 || stato < 0 ? "cannot run the compiler " + compilatore
-                                                    : "the sources did not compile (" +
-                                                          compilatore + " -std=c++17 -g -O0)");
+            return errore(stato == 127 ? "cannot run the compiler " + compilatore
+                                       : "the sources did not compile (" + compilatore +
+                                             " -std=c++17 -g -O0, in at most 1 GiB of memory)");
         }
         argomentiProgramma = dopo;
     } else if (modo == Modo::script) {
@@ -692,7 +1006,9 @@ int traccia(int argc, char** argv) {
     config["traccia"] = fileTraccia;
     config["esito"] = fileEsito;
     config["uscita_programma"] = lavoro.cartella + "/uscita";
-    config["fd_uscita"] = 3;
+    // With --json - the standard output is the trace's: the program's own
+    // output is only recorded.
+    config["fd_uscita"] = jsonSuStdout ? nlohmann::json(nullptr) : nlohmann::json(3);
     config["fd_errori"] = 4;
     // The program's output unbuffered, so that each write is seen at its
     // step; the shell hands its output over in blocks of its own, and a
@@ -717,22 +1033,36 @@ int traccia(int argc, char** argv) {
     if (diario < 0) {
         return errore("cannot write " + fileDiario + ": " + std::strerror(errno));
     }
+    Comando sottoGdb;
+    sottoGdb.argomenti = {
+        gdb,      "-nx",
+        "-batch", "-q",
+        "-iex",   "set debuginfod enabled off",
+        "-ex",    "python LISTA_TRACCIA_CONFIG = " + nlohmann::json(fileConfig).dump(),
+        "-x",     percorsi.python};
     const int uscita = dup(STDOUT_FILENO);
     const int errori = dup(STDERR_FILENO);
-    const std::string configPython =
-        "python LISTA_TRACCIA_CONFIG = " + nlohmann::json(fileConfig).dump();
-    const int statoGdb =
-        esegui({gdb, "-nx", "-batch", "-q", "-iex", "set debuginfod enabled off", "-ex",
-                configPython, "-x", percorsi.python},
-               {uscita, 3, errori, 4, diario, STDOUT_FILENO, diario, STDERR_FILENO},
-               opzioni.secondi + 60, true);
+    sottoGdb.redirezioni = {errori, 4, diario, STDOUT_FILENO, diario, STDERR_FILENO};
+    if (!jsonSuStdout) {
+        sottoGdb.redirezioni.insert(sottoGdb.redirezioni.begin(), {uscita, 3});
+    }
+    // The program's arguments reach it through the environment, byte for
+    // byte: the gdb side has the shell that starts the program expand
+    // "$LISTA_TRACCIA_ARG_1"..., which no quoting of a command line could
+    // carry when they hold newlines.
+    for (std::size_t i = 0; i < argomentiProgramma.size(); ++i) {
+        sottoGdb.ambiente.emplace_back("LISTA_TRACCIA_ARG_" + std::to_string(i + 1),
+                                       argomentiProgramma[i]);
+    }
+    sottoGdb.secondi = opzioni.secondi + 60;
+    int statoGdb = 0;
+    const Conclusione conclusione = esegui(sottoGdb, statoGdb);
     close(diario);
     close(uscita);
     close(errori);
-    if (segnaleRicevuto != 0) {
+    if (conclusione == Conclusione::interrotto) {
         return 128 + segnaleRicevuto;
     }
-    prendiSegnali(false);
 
     nlohmann::json esito;
     {
@@ -745,7 +1075,8 @@ int traccia(int argc, char** argv) {
             return errore("this gdb has no Python support, which ListaTraccia needs");
         }
         std::fprintf(stderr, "%s", diarioGdb.c_str());
-        return errore(statoGdb == 124 ? "gdb did not end in time" : "gdb ended without a trace");
+        return errore(conclusione == Conclusione::scaduto ? "gdb did not end in time"
+                                                          : "gdb ended without a trace");
     }
     if (esito.contains("errore")) {
         const std::string testo = esito["errore"].get<std::string>();
@@ -765,25 +1096,68 @@ int traccia(int argc, char** argv) {
                          avviso.get<std::string>().c_str());
         }
     }
-    int stato = esito.value("stato", 2);
+    const int stato = esito.value("stato", 2);
 
-    if (!opzioni.fileJson.empty() &&
-        !concludiUscita(uscitaJson, opzioni.fileJson, leggiFile(fileTraccia), messaggio)) {
-        return errore(messaggio);
-    }
+    // The pictures and the page are drawn from the trace's file a line at a
+    // time while the work folder still holds it, never holding the trace
+    // whole: the page is kept in memory (its pictures compressed), each
+    // --svg picture written as it is drawn. A signal meanwhile stops the
+    // drawing at the next step.
+    std::ostringstream pagina;
     if (!opzioni.filePagina.empty() || !opzioni.cartellaSvg.empty()) {
-        std::ostringstream pagina;
         if (!disegnaDalFile(fileTraccia, opzioni, svg.svg, pagina, messaggio)) {
+            if (segnaleRicevuto != 0) {
+                return 128 + segnaleRicevuto;
+            }
             return errore(messaggio);
         }
-        if (!opzioni.filePagina.empty()) {
-            if (!concludiUscita(uscitaPagina, opzioni.filePagina, pagina.str(), messaggio)) {
-                return errore(messaggio);
-            }
-            if (predefinito) {
-                std::fprintf(stderr, "ListaTraccia: wrote %s\n", opzioni.filePagina.c_str());
-            }
+    }
+    // The whole trace only for --json; else its last two records, for the
+    // line that says how the run ended.
+    const bool conJson = jsonSuStdout || !opzioni.fileJson.empty();
+    const std::string testoTraccia = conJson ? leggiFile(fileTraccia) : ultimeRighe(fileTraccia, 2);
+
+    // Only the outputs are left to write: the work folder goes now, and from
+    // here on a signal removes their temporary files and ends the tracer at
+    // once (riceviSegnale).
+    lavoro.rimuovi();
+    soloUscite = 1;
+    if (segnaleRicevuto != 0) {
+        return 128 + segnaleRicevuto;
+    }
+    if (jsonSuStdout) {
+        // A reader that has gone is an error to report, not a signal.
+        signal(SIGPIPE, SIG_IGN);
+        if (!scriviStandardOutput(testoTraccia, messaggio)) {
+            return errore(messaggio);
         }
+    } else if (!opzioni.fileJson.empty() &&
+               !concludiUscita(uscitaJson, opzioni.fileJson, testoTraccia, messaggio)) {
+        return errore(messaggio);
+    }
+    if (!opzioni.filePagina.empty() &&
+        !concludiUscita(uscitaPagina, opzioni.filePagina, pagina.str(), messaggio)) {
+        return errore(messaggio);
+    }
+
+    // How it ended, when not with 0: where and why, on one line.
+    nlohmann::json fine = recordDalFondo(testoTraccia, 0);
+    if (fine.is_object() && fine.value("file", nlohmann::json()).is_null()) {
+        // Where it exited: at its last step's line.
+        const nlohmann::json ultimo = recordDalFondo(testoTraccia, 1);
+        if (ultimo.is_object() && ultimo.contains("passo")) {
+            fine["file"] = ultimo.value("file", nlohmann::json());
+            fine["riga"] = ultimo.value("riga", nlohmann::json());
+        }
+    }
+    const std::string dove = paginaDaNominare               ? opzioni.filePagina
+                             : !opzioni.cartellaSvg.empty() ? opzioni.cartellaSvg
+                             : jsonDaNominare               ? opzioni.fileJson
+                                                            : std::string();
+    if (stato != 0 && fine.is_object() && fine.contains("fine")) {
+        std::fprintf(stderr, "ListaTraccia: %s\n", comeFinita(fine, opzioni, dove).c_str());
+    } else if (predefinito) {
+        std::fprintf(stderr, "ListaTraccia: wrote %s\n", opzioni.filePagina.c_str());
     }
     return stato;
 }

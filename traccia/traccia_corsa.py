@@ -18,8 +18,10 @@ import codecs
 import json
 import os
 import shlex
+import shutil
 import signal
 import struct
+import subprocess
 import threading
 import traceback
 
@@ -104,6 +106,7 @@ class Tracciatore:
         self.passi = 0
         self.fine = None  # "passi" when the limit stopped the program
         self.dove = (None, None)
+        self.ultimo = (None, None)  # file and line of the last step
         self.errori = []
         self.pila = []  # Cornice, outermost first
         self.differita = None  # pc of a line step that waits for a return's step
@@ -356,6 +359,7 @@ class Tracciatore:
         globali = self.valori.cornice_globali(indirizzi_var, radici)
         if globali is not None:
             pila.append(globali)
+        self.ultimo = (file, riga)
         self.scrittore.passo(self.passi, evento, ritorna, file, riga, funzione, contesto, pila,
                              memoria.stati(radici), self.uscita)
         self.passi += 1
@@ -418,7 +422,10 @@ def esegui(percorso_config):
                     "set print inferior-events off", "set print thread-events off",
                     "set breakpoint pending on", "set disable-randomization on",
                     "set debuginfod enabled off", "set startup-with-shell on",
-                    "handle SIGINT stop print nopass", "handle SIGPIPE stop print pass",
+                    # Every signal stops the program under gdb, where it is
+                    # recorded, and is passed on (see corri); SIGSTOP is the
+                    # time limit's.
+                    "handle all stop print pass", "handle SIGINT stop print pass",
                     "handle SIGSTOP stop print nopass"):
         try:
             gdb.execute(comando, to_string=True)
@@ -432,8 +439,9 @@ def esegui(percorso_config):
         gdb.execute("set environment %s %s" % (nome, valore), to_string=True)
     gdb.execute("unset environment LINES", to_string=True)
     gdb.execute("unset environment COLUMNS", to_string=True)
-    if config.get("stdbuf"):
-        gdb.execute("set exec-wrapper %s -o0" % shlex_quote(config["stdbuf"]), to_string=True)
+    involucro = involucro_di_avvio(config)
+    if involucro:
+        gdb.execute("set exec-wrapper %s" % involucro, to_string=True)
 
     t = Tracciatore(config)
     scrivi_esito = lambda: scrivi_json(config["esito"], esito)
@@ -443,12 +451,18 @@ def esegui(percorso_config):
         esito["errore"] = str(e)
         scrivi_esito()
         return
-    argomenti = " ".join(shlex_quote(a) for a in config.get("argomenti", []))
+    # The arguments are the launcher's LISTA_TRACCIA_ARG_N, which the shell
+    # that starts the program expands: byte for byte, newlines included.
+    argomenti = " ".join('"$%s"' % nome for nome in nomi_argomenti(config))
     uscita = config["uscita_programma"]
     open(uscita, "wb").close()
     t.fd_programma = os.open(uscita, os.O_RDONLY)
     try:
         gdb.execute("tbreak main", to_string=True)
+        # Silent: in a program without debugging information its stop
+        # ("Temporary breakpoint 1, 0x... in main ()") is no news for the
+        # learner, who is told how to build it instead.
+        gdb.breakpoints()[-1].silent = True
         # Standard output into a file that every step reads; standard error
         # to the tracer's (descriptor fd_errori); the tracer's descriptors
         # closed in the program.
@@ -502,66 +516,71 @@ def esegui(percorso_config):
         return
 
     orologio = Orologio(pid, float(config["timeout"]))
-    fine = None
-    segnale = None
-    while True:
-        if t.fine == "passi":  # already at main's first line, with --max-steps 1
-            fine = "passi"
-            break
-        fine_evento.clear()
-        try:
-            gdb.execute("continue", to_string=True)
-        except gdb.error as e:
-            t.errori.append(str(e))
-        if "uscito" in fine_evento:
-            fine = "uscito"
-            break
-        if t.fine == "passi":
-            fine = "passi"
-            break
-        if orologio.scaduto:
-            # Whatever stopped it, the time was up before: the stop is the
-            # limit's, or the limit's SIGSTOP is on its way.
-            fine = "tempo"
-            break
-        if "segnale" in fine_evento:
-            segnale = fine_evento["segnale"]
-            fine = "segnale"
-            break
-        if not inferiore.is_valid() or inferiore.pid == 0:
-            fine = "uscito"
-            break
-        # Some other stop (an error in the tracer): go on.
+    fine, stato, segnale, (dove_file, dove_riga) = corri(t, inferiore, orologio, fine_evento)
     orologio.ferma()
-
-    dove_file, dove_riga = t.dove
-    if fine in ("segnale", "tempo"):
-        dove_file, dove_riga = dove_attuale(t)
-    if fine != "uscito":
+    if fine in ("passi", "tempo"):
         t.leggi_uscita()
         try:
             gdb.execute("kill", to_string=True)
         except gdb.error:
             pass
     t.leggi_uscita()
-    if fine == "uscito":
-        codice = fine_evento.get("uscito")
-        stato = codice if codice is not None else 0
-    elif fine == "segnale":
-        try:
-            stato = 128 + int(signal.Signals[segnale])
-        except (KeyError, ValueError):
-            stato = 128
-    else:
-        stato = 124
-    t.scrittore.fine(fine, stato, segnale if fine == "segnale" else None, dove_file, dove_riga,
-                     t.passi, t.uscita)
+    t.scrittore.fine(fine, stato, segnale, dove_file, dove_riga, t.passi, t.uscita)
     t.scrittore.chiudi()
     esito["stato"] = stato
     esito["passi"] = t.passi
     if t.errori:
         esito["avvisi"] = t.errori
     scrivi_esito()
+
+
+def corri(t, inferiore, orologio, fine_evento):
+    """Runs the program to its end or a limit: (fine, status, signal, where).
+
+    A signal stops it under gdb (see esegui's handle), and is passed on when
+    it goes on, as it would have reached the program without the tracer: a
+    signal it handles, ignores or blocks lets it go on; one that ends it ends
+    the trace, where it was when the signal came (a crash's line), with
+    128 + N; SIGKILL, which gdb never sees coming, where its last step was."""
+    segnali = {}  # signal -> where the program was at its last stop for it
+    while True:
+        if t.fine == "passi":  # at a limit, or at main's first line with --max-steps 1
+            return "passi", 124, None, t.dove
+        if orologio.scaduto:
+            # Whatever stopped it, the time was up before: the stop is the
+            # limit's, or the limit's SIGSTOP is on its way.
+            return "tempo", 124, None, dove_attuale(t)
+        fine_evento.clear()
+        try:
+            gdb.execute("continue", to_string=True)
+        except gdb.error as e:
+            t.errori.append(str(e))
+        if "uscito" in fine_evento:
+            return uscito(t, fine_evento["uscito"], segnali)
+        if "segnale" in fine_evento and not orologio.scaduto:
+            segnali[fine_evento["segnale"]] = dove_attuale(t)
+        if not inferiore.is_valid() or inferiore.pid == 0:
+            return uscito(t, None, segnali)
+        # A signal that goes on to the program, or some other stop (an error
+        # in the tracer): go on.
+
+
+def uscito(t, codice, segnali):
+    """How the program ended: its exit code, or the signal that ended it
+    (gdb's $_exitsignal); never 0 when neither is known."""
+    if codice is not None:
+        return "uscito", codice, None, t.dove
+    try:
+        numero = int(gdb.parse_and_eval("$_exitsignal"))
+    except (gdb.error, ValueError):
+        numero = None
+    if numero is None:
+        return "uscito", 1, None, t.ultimo
+    try:
+        nome = signal.Signals(numero).name
+    except ValueError:
+        nome = "SIG%d" % numero
+    return "segnale", 128 + numero, nome, segnali.get(nome, t.ultimo)
 
 
 class Orologio:
@@ -627,6 +646,35 @@ def dove_attuale(t):
     if t.script and t.contesto is not None:
         return t.script["file"], t.contesto
     return None, None
+
+
+def nomi_argomenti(config):
+    """The variables of gdb's environment that hold the program's arguments,
+    in order (the launcher sets them)."""
+    return ["LISTA_TRACCIA_ARG_%d" % (i + 1) for i in range(len(config.get("argomenti", [])))]
+
+
+def involucro_di_avvio(config):
+    """The exec-wrapper that starts the program, or None: env, taking the
+    arguments' variables out of the program's environment and, with stdbuf,
+    putting in what stdbuf -o0 would (its library preloaded), so that the
+    program is the one exec that gdb expects after the wrapper's."""
+    parti = []
+    for nome in nomi_argomenti(config):
+        parti += ["-u", nome]
+    if config.get("stdbuf"):
+        # What stdbuf sets, as it sets it: LD_PRELOAD (its library after any
+        # the user preloads) and _STDBUF_O.
+        visto = subprocess.run([config["stdbuf"], "-o0", "env", "-0"], stdin=subprocess.DEVNULL,
+                               capture_output=True, check=False).stdout
+        for voce in visto.split(b"\0"):
+            nome, _, valore = voce.decode("utf-8", "surrogateescape").partition("=")
+            if nome in ("LD_PRELOAD", "_STDBUF_O"):
+                parti.append("%s=%s" % (nome, valore))
+    if not parti:
+        return None
+    env = shutil.which("env") or "/usr/bin/env"
+    return " ".join(shlex_quote(p) for p in [env] + parti)
 
 
 def shlex_quote(testo):

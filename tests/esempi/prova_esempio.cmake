@@ -1,7 +1,8 @@
 # Runs one example, a script under ListaShell or a learner's program, and
 # compares what it writes on standard output with the expected file, and its
 # exit status with the expected one. Its standard error must match ERRORI, a
-# regular expression, when given, and be empty otherwise.
+# regular expression, when given, and be empty otherwise. COMANDO runs the
+# example through lista_limita, which stops it past a mebibyte of output.
 #   cmake -DATTESO=<expected stdout> -DSTATO=<expected status> [-DERRORI=<regex>]
 #         -DCOMANDO=<program;arguments...> -P prova_esempio.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../comune.cmake)

@@ -1,4 +1,6 @@
-# Runs ListaShell with --svg and --html and checks what it writes.
+# Runs ListaShell with --svg and --html and checks what it writes. SHELL is
+# the command that runs it: lista_limita;ListaShell, so that a shell caught
+# in a loop is stopped past a mebibyte of output.
 #   cmake -DMODO=... -DSHELL=... -DVERIFICA=... -DLEGGI=... -DLAVORO=... -DSCRIPT=...
 #     -P prova_registro.cmake
 # In every mode that writes both, the page holds the same pictures, byte for

@@ -16,10 +16,16 @@ fallisci() {
     exit 1
 }
 
+# The programs' runs keep at most a mebibyte of their output, through
+# lista_limita (LISTA_LIMITA, from the test): past it the program is stopped
+# and the check fails (status 125), so that a shell caught in a loop cannot
+# fill the disk.
+limita=(${LISTA_LIMITA:+"$LISTA_LIMITA"})
+
 # Runs the shell with the given arguments on standard input; leaves its
 # output, errors and status in $lavoro/out, $lavoro/err and $stato.
 esegui() {
-    "$shell" "$@" >"$lavoro/out" 2>"$lavoro/err"
+    "${limita[@]}" "$shell" "$@" >"$lavoro/out" 2>"$lavoro/err"
     stato=$?
 }
 
@@ -93,7 +99,7 @@ dimostrazione)
     # The demonstration script under --quiet prints exactly ListaMain's list
     # lines, and a "valore N" line where ListaMain prints a read's label.
     listamain=$1 script=$2
-    "$listamain" >"$lavoro/main.out" || fallisci "ListaMain failed"
+    "${limita[@]}" "$listamain" >"$lavoro/main.out" || fallisci "ListaMain failed"
     awk '
         dopoRibalta { dopoRibalta = 0; next }       # the label ends with its own newline
         /^ribalta ricorsivo$/ { dopoRibalta = 1; next }
@@ -127,7 +133,7 @@ memoria)
     # address space, is stopped with "error: out of memory" and status 1.
     # The limit leaves room for the command thread's stack.
     limite_kib=$1
-    (ulimit -v "$limite_kib" && yes 'InsTesta 7' | "$shell" -q >"$lavoro/out" 2>"$lavoro/err")
+    (ulimit -v "$limite_kib" && yes 'InsTesta 7' | "${limita[@]}" "$shell" -q >"$lavoro/out" 2>"$lavoro/err")
     stato=$?
     [ "$stato" = 1 ] || fallisci "status $stato; stderr: $(head -c 600 "$lavoro/err")"
     grep -Eq '^<stdin>:[0-9]+:1: error: out of memory$' "$lavoro/err" ||
@@ -141,7 +147,7 @@ memcheck)
     printf '%s\n' 'InsTesta 1' 'InsCoda 2' 'InsPos 3 1' 'InitLista' 'InsTesta 4' 'InsTesta 5' \
         'ribaltaRicorsivo' 'DelCoda' 'InitLista' 'InsTesta 6' 'eliminaElemPostoPari' 'InsTesta 7' \
         'StampaLista' >"$lavoro/perdite.lista"
-    "$valgrind" --error-exitcode=9 --leak-check=full "$shell" -q "$lavoro/perdite.lista" \
+    "${limita[@]}" "$valgrind" --error-exitcode=9 --leak-check=full "$shell" -q "$lavoro/perdite.lista" \
         >"$lavoro/out" 2>"$lavoro/err" </dev/null
     stato=$?
     [ "$stato" = 0 ] || fallisci "status $stato: $(tail -n 30 "$lavoro/err")"
@@ -197,13 +203,13 @@ segnali)
 zero)
     # Endless input without a newline: the first byte (NUL) decides, and
     # the shell stops there rather than read on for a newline.
-    timeout 60 "$shell" /dev/zero </dev/null >"$lavoro/out" 2>"$lavoro/err"
+    timeout 60 "${limita[@]}" "$shell" /dev/zero </dev/null >"$lavoro/out" 2>"$lavoro/err"
     stato=$?
     atteso 1 "" "/dev/zero:1:1: error: NUL byte: a line must be text"
-    timeout 60 "$shell" </dev/zero >"$lavoro/out" 2>"$lavoro/err"
+    timeout 60 "${limita[@]}" "$shell" </dev/zero >"$lavoro/out" 2>"$lavoro/err"
     stato=$?
     atteso 1 "" "<stdin>:1:1: error: NUL byte: a line must be text"
-    timeout 60 "$shell" < <(printf 'InsTesta 1\n'; yes x | tr -d '\n') >"$lavoro/out" 2>"$lavoro/err"
+    timeout 60 "${limita[@]}" "$shell" < <(printf 'InsTesta 1\n'; yes x | tr -d '\n') >"$lavoro/out" 2>"$lavoro/err"
     stato=$?
     atteso 1 "1	" "<stdin>:2:4097: error: line longer than 4096 bytes"
     ;;
@@ -234,7 +240,7 @@ pilaridotta)
     # recursion.
     limite_kib=$1
     (ulimit -v "$limite_kib" && printf 'InsTesta 1\nInsTesta 2\nribaltaRicorsivo\n' |
-        timeout 60 "$shell" >"$lavoro/out" 2>"$lavoro/err")
+        timeout 60 "${limita[@]}" "$shell" >"$lavoro/out" 2>"$lavoro/err")
     stato=$?
     [ "$stato" = 0 ] || fallisci "status $stato; stderr: $(cat "$lavoro/err")"
     [ "$(cat "$lavoro/out")" = "$(printf '1\t\n2\t1\t\n1\t2\t')" ] || fallisci "stdout: $(cat "$lavoro/out")"
@@ -281,7 +287,7 @@ eco)
         comando=${riga%%#*}
         [ -n "${comando//[[:space:]]/}" ] || continue
         printf 'lista> %s\n' "$riga" >>"$lavoro/atteso"
-        "$shell" "$lavoro/prefisso" >"$lavoro/out" </dev/null 2>/dev/null
+        "${limita[@]}" "$shell" "$lavoro/prefisso" >"$lavoro/out" </dev/null 2>/dev/null
         tail -c +$((prima + 1)) "$lavoro/out" >>"$lavoro/atteso"
         prima=$(wc -c <"$lavoro/out")
     done <"$script"
@@ -291,6 +297,42 @@ eco)
     # Without --echo, not one line of it.
     esegui "$script" </dev/null
     grep -q '^lista> ' "$lavoro/out" && fallisci "lines echoed without --echo"
+    ;;
+
+sorgente)
+    # A C++ source given as a script: by its name or by its first line it is
+    # refused with status 2, naming ListaTraccia; nothing runs and no output
+    # is made. A script whose comments merely mention C++ still runs.
+    esempio=$1
+    # The outputs' folder stays empty: no page, no pictures, no temporary file.
+    mkdir "$lavoro/uscite"
+    rifiutato() { # FILE
+        esegui --html "$lavoro/uscite/p.html" --svg "$lavoro/uscite/passi" "$1" </dev/null
+        atteso 2 "" "$1: error: this file looks like C++, not a script of commands; to trace it, run: ListaTraccia $1"
+        [ -z "$(ls -A "$lavoro/uscite")" ] || fallisci "$1: made $(ls -A "$lavoro/uscite")"
+    }
+    for estensione in cpp cc cxx h hpp; do
+        printf 'InsTesta 1\n' >"$lavoro/script.$estensione"
+        rifiutato "$lavoro/script.$estensione"
+    done
+    righe=('#include <lista.h>' '  #include "lista.h"' '// reverses a list' '/* a program */'
+        'int main() {' '#pragma once' 'using namespace std;' $'\xEF\xBB\xBF#include <cstdio>')
+    for i in "${!righe[@]}"; do
+        printf '%s\nInsTesta 1\n' "${righe[$i]}" >"$lavoro/primo$i.lista"
+        rifiutato "$lavoro/primo$i.lista"
+    done
+    rifiutato "$esempio"
+    # Scripts that are not C++: a comment after "#", a name that only
+    # contains a C++ extension, a last line that is C++.
+    printf '# include nothing: a comment\n#int main\nInsTesta 1\n' >"$lavoro/commento.lista"
+    esegui "$lavoro/commento.lista" </dev/null
+    atteso 0 "1	" ""
+    printf 'InsTesta 2\n' >"$lavoro/a.cpp.lista"
+    esegui "$lavoro/a.cpp.lista" </dev/null
+    atteso 0 "2	" ""
+    printf 'InsTesta 3\n// then C++\n' >"$lavoro/dopo.lista"
+    esegui "$lavoro/dopo.lista" </dev/null
+    atteso 1 "3	" "$lavoro/dopo.lista:2:1: error: unknown command '//' (help lists the commands)"
     ;;
 
 *)

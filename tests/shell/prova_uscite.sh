@@ -19,8 +19,12 @@ fallisci() {
 
 # Runs the shell, bounded in time, with the given arguments; leaves its
 # output, errors and status in out, err and $stato.
+# The shell keeps at most a mebibyte of its output, through lista_limita
+# (LISTA_LIMITA, from the test): past it the check fails instead of filling
+# the disk.
+limita=(${LISTA_LIMITA:+"$LISTA_LIMITA"})
 esegui() {
-    timeout 60 "$shell" "$@" >../out 2>../err
+    timeout 60 "${limita[@]}" "$shell" "$@" >../out 2>../err
     stato=$?
 }
 

@@ -84,8 +84,99 @@ def caso_tempo(t):
             p.wait()
 
 
+# --- signals -------------------------------------------------------------------------
+
+# (file, source, status, fine, signal, its line or None, output): a signal the
+# program handles, ignores or blocks reaches it as without the tracer, and the
+# run goes on; one that ends it ends the trace with 128 + N.
+SEGNALI = [
+    ("gestisce.cpp", r"""#include <signal.h>
+#include <stdio.h>
+volatile sig_atomic_t preso = 0;
+void prendi(int) { preso = 1; }
+int main() {
+    signal(SIGUSR1, prendi);
+    raise(SIGUSR1);
+    printf("preso %d\n", (int)preso);
+    return 5;
+}
+""", 5, "uscito", None, None, "preso 1\n"),
+    ("tubo.cpp", r"""#include <signal.h>
+#include <stdio.h>
+#include <unistd.h>
+int main() {
+    signal(SIGPIPE, SIG_IGN);
+    int estremi[2];
+    if (pipe(estremi) != 0) return 1;
+    close(estremi[0]);
+    long scritti = write(estremi[1], "x", 1);
+    printf("%ld\n", scritti);
+    return 6;
+}
+""", 6, "uscito", None, None, "-1\n"),
+    ("bloccato.cpp", r"""#include <signal.h>
+#include <stdio.h>
+int main() {
+    sigset_t usr;
+    sigemptyset(&usr);
+    sigaddset(&usr, SIGUSR2);
+    sigprocmask(SIG_BLOCK, &usr, nullptr);
+    raise(SIGUSR2);
+    sigset_t attesi;
+    sigpending(&attesi);
+    printf("%d\n", sigismember(&attesi, SIGUSR2));
+    return 7;
+}
+""", 7, "uscito", None, None, "1\n"),
+    ("sveglia.cpp", r"""#include <unistd.h>
+int main() {
+    alarm(1);
+    pause();
+    return 0;
+}
+""", 142, "segnale", "SIGALRM", 4, ""),
+    ("ucciso.cpp", r"""#include <signal.h>
+int main() {
+    int n = 1;
+    raise(SIGKILL);
+    return n;
+}
+""", 137, "segnale", "SIGKILL", 4, ""),
+    ("nullo.cpp", r"""int main() {
+    int* p = nullptr;
+    int n = 2;
+    *p = n;
+    return 0;
+}
+""", 139, "segnale", "SIGSEGV", 4, ""),
+    ("interrompe.cpp", r"""#include <signal.h>
+int main() {
+    int n = 3;
+    raise(SIGINT);
+    return n;
+}
+""", 130, "segnale", "SIGINT", 4, ""),
+]
+
+
+def caso_segnali(t):
+    for nome, testo, stato_atteso, fine, segnale, riga, uscita in SEGNALI:
+        stato, stdout, errori, record, _ = t(nome, testo)
+        verifica(stato == stato_atteso, "%s: status %d, not %d: %s" % (nome, stato, stato_atteso,
+                                                                      errori))
+        ultimo = record[-1] if record else {}
+        verifica((ultimo.get("fine"), ultimo.get("stato"), ultimo.get("segnale")) ==
+                 (fine, stato_atteso, segnale), "%s: last record %s" % (nome, ultimo))
+        if riga is not None:
+            verifica((ultimo["file"], ultimo["riga"]) == (nome, riga),
+                     "%s: where %s" % (nome, ultimo))
+        verifica(stdout == uscita and ultimo["uscita"] == uscita,
+                 "%s: output %r, recorded %r" % (nome, stdout, ultimo.get("uscita")))
+
+
 CASI = {
     "tempo": caso_tempo,
+    "segnali": caso_segnali,
 }
 
 

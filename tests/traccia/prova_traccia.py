@@ -241,6 +241,14 @@ def verifica(condizione, messaggio):
         raise Fallito(messaggio)
 
 
+def esegui(comando, **opzioni):
+    """subprocess.run through lista_limita (LISTA_LIMITA, from the test):
+    a run that writes more than a mebibyte is stopped (status 125) and its
+    case fails, with a small log, instead of filling the disk."""
+    limita = os.environ.get("LISTA_LIMITA")
+    return subprocess.run([limita, *comando] if limita else comando, **opzioni)
+
+
 def traccia(programma, cartella, nome, testo, opzioni=(), ingresso=None, dopo=()):
     """Writes the source (or script), traces it, and returns (status,
     stdout, stderr, records, seconds)."""
@@ -254,7 +262,7 @@ def traccia(programma, cartella, nome, testo, opzioni=(), ingresso=None, dopo=()
     if dopo:
         comando += ["--", *dopo]
     inizio = time.monotonic()
-    esito = subprocess.run(comando, cwd=cartella, input=ingresso or "", capture_output=True,
+    esito = esegui(comando, cwd=cartella, input=ingresso or "", capture_output=True,
                            text=True, timeout=120)
     secondi = time.monotonic() - inizio
     record = []
@@ -586,7 +594,7 @@ def caso_errato(t):
     verifica("errato.cpp:4:" in errori and "error" in errori, "the compiler's message: %s" % errori)
     verifica(not record, "no trace")
     verifica(not os.path.exists(os.path.join(t.cartella, "traccia.jsonl")), "no --json file")
-    esito = subprocess.run([t.programma, "errato.cpp"], cwd=t.cartella, capture_output=True,
+    esito = esegui([t.programma, "errato.cpp"], cwd=t.cartella, capture_output=True,
                            text=True, timeout=120)
     verifica(esito.returncode == 2 and not os.path.exists(os.path.join(t.cartella, "errato.html")),
              "no page left behind")
@@ -595,12 +603,12 @@ def caso_errato(t):
     os.mkdir(vecchie, 0o755)
     with open(os.path.join(vecchie, "step-0000.svg"), "w", encoding="utf-8") as f:
         f.write("<svg/>")
-    esito = subprocess.run([t.programma, "--svg", "vecchie", "errato.cpp"], cwd=t.cartella,
+    esito = esegui([t.programma, "--svg", "vecchie", "errato.cpp"], cwd=t.cartella,
                            capture_output=True, text=True, timeout=120)
     verifica(esito.returncode == 2 and os.listdir(vecchie) == ["step-0000.svg"],
              "the earlier pictures stay: %d %r" % (esito.returncode, os.listdir(vecchie)))
     # A program built without debugging information: status 2, saying how to build it.
-    esito = subprocess.run([t.programma, "--json", "vero.jsonl", "--", shutil.which("true")],
+    esito = esegui([t.programma, "--json", "vero.jsonl", "--", shutil.which("true")],
                            cwd=t.cartella, capture_output=True, text=True, timeout=120)
     verifica(esito.returncode == 2 and "build it with -g against lista::traccia" in esito.stderr
              and not os.path.exists(os.path.join(t.cartella, "vero.jsonl")),
@@ -610,7 +618,7 @@ def caso_errato(t):
         f.write("int main() { return 0; }\n")
     subprocess.run(["c++", "-g", "-O0", "-o", "senza", "senza.cpp"], cwd=t.cartella, check=True,
                    timeout=120)
-    esito = subprocess.run([t.programma, "--json", "senza.jsonl", "--", "./senza"],
+    esito = esegui([t.programma, "--json", "senza.jsonl", "--", "./senza"],
                            cwd=t.cartella, capture_output=True, text=True, timeout=120)
     verifica(esito.returncode == 2 and "no debug information for the list library" in esito.stderr
              and not os.path.exists(os.path.join(t.cartella, "senza.jsonl")),
@@ -652,7 +660,7 @@ def caso_argomenti(t):
     verifica(uscita == "5 -3 0 ", "the arguments reached the program: %r" % uscita)
     contratto(record, "argomenti.cpp")
     verifica([n["valore"] for n in passi(record)[-1]["nodi"]] == [5, -3, 0], "3 nodes")
-    esito = subprocess.run([t.programma, "argomenti.cpp", "--json", "dopo.jsonl", "--", "7"],
+    esito = esegui([t.programma, "argomenti.cpp", "--json", "dopo.jsonl", "--", "7"],
                            cwd=t.cartella, capture_output=True, text=True, timeout=120)
     verifica(esito.returncode == 1 and esito.stdout == "7 ",
              "an option after the source: %d %r %r" % (esito.returncode, esito.stdout,
@@ -713,11 +721,11 @@ def caso_uscite(t):
     aperta = os.path.join(cartella, "aperta")
     os.makedirs(aperta)
     os.chmod(aperta, 0o777)
-    esito = subprocess.run([t.programma, "--svg", "aperta", "inscoda.cpp"], cwd=cartella,
+    esito = esegui([t.programma, "--svg", "aperta", "inscoda.cpp"], cwd=cartella,
                            capture_output=True, text=True, timeout=120)
     verifica(esito.returncode == 2 and "--svg aperta" in esito.stderr and not os.listdir(aperta),
              "a folder others can write: %d %r" % (esito.returncode, esito.stderr))
-    esito = subprocess.run([t.programma, "inscoda.cpp"], cwd=cartella, capture_output=True,
+    esito = esegui([t.programma, "inscoda.cpp"], cwd=cartella, capture_output=True,
                            text=True, timeout=120)
     verifica(esito.returncode == 0, "status %d: %s" % (esito.returncode, esito.stderr))
     verifica("inscoda.html" in esito.stderr, "says where the page is: %r" % esito.stderr)
@@ -758,6 +766,7 @@ def caso_globale(t):
 USI = [
     (["--max-steps", "0", "a.cpp"], "--max-steps takes a whole number from 1"),
     (["--timeout", "-1", "a.cpp"], "--timeout takes a number of seconds above 0"),
+    (["--compile-timeout", "0", "a.cpp"], "--compile-timeout takes a number of seconds above 0"),
     (["--max-nodes", "1", "a.cpp"], "--max-nodes takes a whole number from 2"),
     (["--bogus", "a.cpp"], "unknown option '--bogus'"),
     (["--json"], "option '--json' needs an argument"),
@@ -780,13 +789,13 @@ def caso_uso(t):
         with open(os.path.join(cartella, nome), "w", encoding="utf-8") as f:
             f.write("int main() { return 0; }\n")
     for argomenti, atteso in USI:
-        esito = subprocess.run([t.programma, *argomenti], cwd=cartella, capture_output=True,
+        esito = esegui([t.programma, *argomenti], cwd=cartella, capture_output=True,
                                text=True, timeout=60)
         verifica(esito.returncode == 2, "%s: status %d" % (argomenti, esito.returncode))
         verifica(atteso in esito.stderr, "%s: %r" % (argomenti, esito.stderr))
     verifica(not os.path.exists(os.path.join(cartella, "a.html")), "nothing written")
     # Without gdb: status 2, naming the package.
-    esito = subprocess.run([t.programma, "a.cpp"], cwd=cartella, capture_output=True, text=True,
+    esito = esegui([t.programma, "a.cpp"], cwd=cartella, capture_output=True, text=True,
                            timeout=60, env=dict(os.environ, LISTA_GDB="no-such-gdb"))
     verifica(esito.returncode == 2 and "Debian: apt-get install gdb" in esito.stderr,
              "without gdb: %d %r" % (esito.returncode, esito.stderr))

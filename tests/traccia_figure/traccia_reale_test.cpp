@@ -32,6 +32,7 @@ namespace {
 Traccia traccia;
 Traccia ordinato;               // esempi/inserimento_ordinato.cpp
 Traccia ribalta10;              // esempi/ribalta_ricorsivo.cpp, with ten nodes
+std::filesystem::path tracce;   // the folder of the traces
 std::uintmax_t bytePagina = 0;  // of the page of the demo's trace
 std::size_t passiDimostrazione = 0;
 
@@ -400,6 +401,28 @@ TEST(TracciaReale, TenNodesAtTheDeepestStepShowTheRunningFrameAndTheListTogether
     EXPECT_LE(fondo, 560);
 }
 
+TEST(TracciaReale, TheQuickMeasureIsThatOfTheRecordsRead) {
+    for (const auto& [nome, t] : {std::pair<std::string, const Traccia*>{"reale", &traccia},
+                                  {"ordinato", &ordinato},
+                                  {"ribalta10", &ribalta10}}) {
+        SCOPED_TRACE(nome);
+        MisureTraccia attese;
+        for (const PassoTraccia& passo : t->passi) {
+            misuraPasso(attese, passo);
+        }
+        std::ifstream ingresso(tracce / (nome + ".jsonl"));
+        MisureTraccia misure;
+        std::string errore;
+        ASSERT_TRUE(misuraTraccia(ingresso, misure, errore)) << errore;
+        EXPECT_EQ(misure.cifre, attese.cifre);
+        EXPECT_EQ(misure.nome, attese.nome);
+        EXPECT_EQ(misure.valore, attese.valore);
+        EXPECT_EQ(misure.testata, attese.testata);
+        EXPECT_EQ(misure.posti, attese.posti);
+        EXPECT_EQ(misure.conPuntatori, attese.conPuntatori);
+    }
+}
+
 TEST(TracciaReale, ThePageOfTheDemosTraceTakesAtMostAKilobyteAStep) {
     ASSERT_GT(passiDimostrazione, 100u);
     const double perPasso =
@@ -410,13 +433,16 @@ TEST(TracciaReale, ThePageOfTheDemosTraceTakesAtMostAKilobyteAStep) {
 }
 
 // Runs ListaTraccia in lavoro on sorgente, writing NOME.jsonl and NOME.html;
-// returns its exit status, with its messages in messaggi.
+// returns its exit status, with its messages in messaggi. The demo takes 569
+// steps: at most 2000 keep the trace of one caught in a loop (a list closed
+// into a cycle, printed without end) to a few megabytes, where the default
+// 10000 steps of its growing lists would write 80.
 int esegui(const std::string& programma, const std::filesystem::path& lavoro,
            const std::string& sorgente, const std::string& nome, std::string& messaggi) {
     std::filesystem::remove(lavoro / (nome + ".jsonl"));
-    const std::string comando = "cd '" + lavoro.string() + "' && '" + programma + "' --json " +
-                                nome + ".jsonl --html " + nome + ".html '" + sorgente + "' >" +
-                                nome + ".out 2>" + nome + ".err";
+    const std::string comando = "cd '" + lavoro.string() + "' && '" + programma +
+                                "' --max-steps 2000 --json " + nome + ".jsonl --html " + nome +
+                                ".html '" + sorgente + "' >" + nome + ".out 2>" + nome + ".err";
     const int stato = std::system(comando.c_str());  // NOLINT(cert-env33-c): a test's own command
     std::ifstream errori(lavoro / (nome + ".err"));
     messaggi.assign(std::istreambuf_iterator<char>(errori), std::istreambuf_iterator<char>());
@@ -442,7 +468,8 @@ int main(int argc, char** argv) {
             << "usage: traccia_reale_test LISTATRACCIA SOURCE.cpp DEMO.cpp EXAMPLES WORKDIR\n";
         return 2;
     }
-    const std::filesystem::path lavoro = argv[5];
+    tracce = argv[5];
+    const std::filesystem::path& lavoro = tracce;
     const std::filesystem::path esempi = argv[4];
     std::filesystem::create_directories(lavoro);
     std::string messaggi;
