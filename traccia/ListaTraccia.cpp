@@ -569,23 +569,23 @@ struct Opzioni {
     bool conLibreria = false;  // the page opens with the library's lines shown
 };
 
-// Draws the trace in the file fileTraccia as it reads it, a line at a time,
-// never holding it whole: a first quick reading measures every step, for
-// the sizes that all its pictures share; the second checks and draws each
-// step, into the --svg folder (made or emptied at the first picture) and
-// into pagina.
-bool disegnaDalFile(const std::string& fileTraccia, const Opzioni& opzioni, CartellaSvg& svg,
+// Draws the trace that ingresso reads (a file, read twice) as it reads it,
+// a line at a time, never holding it whole: a first quick reading measures
+// every step, for the sizes that all its pictures share; the second checks
+// and draws each step, into the --svg folder (made or emptied at the first
+// picture, each picture written with the signals held back) and into
+// pagina.
+bool disegnaDalFile(std::istream& ingresso, const Opzioni& opzioni, CartellaSvg& svg,
                     std::ostream& pagina, std::string& messaggio) {
     Traccia traccia;
     std::string motivo;
     MisureTraccia misure;
-    {
-        std::ifstream ingresso(fileTraccia, std::ios::binary);
-        if (!misuraTraccia(ingresso, misure, motivo, "trace")) {
-            messaggio = "the trace is malformed: " + motivo;
-            return false;
-        }
+    if (!misuraTraccia(ingresso, misure, motivo, "trace")) {
+        messaggio = "the trace is malformed: " + motivo;
+        return false;
     }
+    ingresso.clear();
+    ingresso.seekg(0);
     const bool conPagina = !opzioni.filePagina.empty();
     const bool conSvg = !opzioni.cartellaSvg.empty();
     PaginaTraccia datiPagina;
@@ -597,7 +597,6 @@ bool disegnaDalFile(const std::string& fileTraccia, const Opzioni& opzioni, Cart
         }
         iniziaDisegno(disegno, traccia, misure, opzioni.maxNodi, true);
     };
-    std::ifstream ingresso(fileTraccia, std::ios::binary);
     const bool letta = leggiTracciaAPassi(
         ingresso, traccia,
         [&](PassoTraccia& passo) {
@@ -1098,22 +1097,10 @@ int traccia(int argc, char** argv) {
     }
     const int stato = esito.value("stato", 2);
 
-    // The pictures and the page are drawn from the trace's file a line at a
-    // time while the work folder still holds it, never holding the trace
-    // whole: the page is kept in memory (its pictures compressed), each
-    // --svg picture written as it is drawn. A signal meanwhile stops the
-    // drawing at the next step.
-    std::ostringstream pagina;
-    if (!opzioni.filePagina.empty() || !opzioni.cartellaSvg.empty()) {
-        if (!disegnaDalFile(fileTraccia, opzioni, svg.svg, pagina, messaggio)) {
-            if (segnaleRicevuto != 0) {
-                return 128 + segnaleRicevuto;
-            }
-            return errore(messaggio);
-        }
-    }
-    // The whole trace only for --json; else its last two records, for the
-    // line that says how the run ended.
+    // The trace's file stays open, and readable, once the work folder has
+    // gone. Only --json reads it whole; else its last two records are read,
+    // for the line that says how the run ended.
+    std::ifstream tracciaAperta(fileTraccia, std::ios::binary);
     const bool conJson = jsonSuStdout || !opzioni.fileJson.empty();
     const std::string testoTraccia = conJson ? leggiFile(fileTraccia) : ultimeRighe(fileTraccia, 2);
 
@@ -1135,9 +1122,18 @@ int traccia(int argc, char** argv) {
                !concludiUscita(uscitaJson, opzioni.fileJson, testoTraccia, messaggio)) {
         return errore(messaggio);
     }
-    if (!opzioni.filePagina.empty() &&
-        !concludiUscita(uscitaPagina, opzioni.filePagina, pagina.str(), messaggio)) {
-        return errore(messaggio);
+    // The pictures and the page, drawn from the trace a line at a time: the
+    // page is kept in memory (its pictures compressed) until it is written
+    // whole, each --svg picture written as it is drawn.
+    if (!opzioni.filePagina.empty() || !opzioni.cartellaSvg.empty()) {
+        std::ostringstream pagina;
+        if (!disegnaDalFile(tracciaAperta, opzioni, svg.svg, pagina, messaggio)) {
+            return errore(messaggio);
+        }
+        if (!opzioni.filePagina.empty() &&
+            !concludiUscita(uscitaPagina, opzioni.filePagina, pagina.str(), messaggio)) {
+            return errore(messaggio);
+        }
     }
 
     // How it ended, when not with 0: where and why, on one line.
