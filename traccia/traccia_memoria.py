@@ -5,6 +5,7 @@
 # a `new NodoLista` of a traced line made (see siti_nodo): a node by its
 # type, never by its size; memory that is no node is never read as one.
 
+import json
 import re
 import struct
 
@@ -81,7 +82,8 @@ class Memoria:
         self.dim_nodo = tipo_nodo.sizeof
         self.off_valore = campi["valore"].bitpos // 8
         self.off_succ = campi["succ"].bitpos // 8
-        # [id, address, value, succ address, state, frozen succ, allocated, freed]
+        # [id, address, value, succ address, state, frozen succ, allocated, freed,
+        #  (what its JSON text shows, the text)]
         self.nodi = []
         self.vivi = {}  # address -> node, while allocated
         self.liberati = {}  # address -> freed node last at that address
@@ -155,6 +157,15 @@ class Memoria:
         except (gdb.error, RuntimeError):
             return False
 
+    def raggiungi(self, radici, raggiunti):
+        for indirizzo in radici:
+            while indirizzo and indirizzo not in raggiunti:
+                nodo = self.vivi.get(indirizzo)
+                if nodo is None:
+                    break
+                raggiunti.add(indirizzo)
+                indirizzo = nodo[3]
+
     def a_new(self):
         self.dimensione_new = self.macchina.registro(self.macchina.reg_arg)
 
@@ -169,7 +180,8 @@ class Memoria:
         if indirizzo == 0:
             return
         self.liberati.pop(indirizzo, None)
-        nodo = [len(self.nodi) + 1, indirizzo, None, None, "raggiungibile", None, sito[0], None]
+        nodo = [len(self.nodi) + 1, indirizzo, None, None, "raggiungibile", None, sito[0], None,
+                None]
         self.nodi.append(nodo)
         self.vivi[indirizzo] = nodo
         self.versione_nodi += 1
@@ -247,27 +259,31 @@ class Memoria:
                 return nodo[0]
         return "?"
 
-    def stati(self, radici):
-        """The nodes as the step shows them, each reachable from one of the
-        addresses radici (along the links) or lost, or freed."""
+    def stati(self, radici, altre=None):
+        """The nodes as the step shows them, as the JSON text of their array:
+        each reachable from one of the addresses radici (along the links) or
+        lost, or freed. altre(), when given, gives more addresses, asked for
+        only when some node is not reached from radici. A node's text is made
+        again only when it changes (a freed one never does), since the nodes
+        are most of a step's JSON."""
         raggiunti = set()
-        for indirizzo in radici:
-            while indirizzo and indirizzo not in raggiunti:
-                nodo = self.vivi.get(indirizzo)
-                if nodo is None:
-                    break
-                raggiunti.add(indirizzo)
-                indirizzo = nodo[3]
-        nodi = []
+        self.raggiungi(radici, raggiunti)
+        if altre is not None and len(raggiunti) < len(self.vivi):
+            self.raggiungi(altre(), raggiunti)
+        testi = []
         for nodo in self.nodi:
             if nodo[4] != "liberato":
                 nodo[4] = "raggiungibile" if nodo[1] in raggiunti else "perso"
                 succ = self.id_di(nodo[3], vivi_soltanto=False)
             else:
                 succ = nodo[5]
-            oggetto = {"id": nodo[0], "valore": nodo[2], "succ": succ, "stato": nodo[4],
-                       "allocato": nodo[6]}
-            if nodo[7] is not None:
-                oggetto["liberato"] = nodo[7]
-            nodi.append(oggetto)
-        return nodi
+            chiave = (nodo[2], succ, nodo[4])
+            if nodo[8] is None or nodo[8][0] != chiave:
+                oggetto = {"id": nodo[0], "valore": nodo[2], "succ": succ, "stato": nodo[4],
+                           "allocato": nodo[6]}
+                if nodo[7] is not None:
+                    oggetto["liberato"] = nodo[7]
+                nodo[8] = (chiave, json.dumps(oggetto, ensure_ascii=False,
+                                              separators=(",", ":")))
+            testi.append(nodo[8][1])
+        return "[" + ",".join(testi) + "]"

@@ -47,7 +47,9 @@ int main() {
     NodoLista* lista = nullptr;
     InsTesta(lista, 1);
     DelTesta(lista);
-    return buffer[0] == 'a' ? 0 : 1;
+    char medio[1 << 16] = {'m'};
+    char oltre[(1 << 16) + 1] = {'o'};
+    return buffer[0] == 'a' && medio[0] != oltre[0] ? 0 : 1;
 }
 """
 
@@ -211,6 +213,13 @@ def caso_grande(t):
     verifica(variabile(passo["pila"][0], "lista")["valore"] == "0x0", "the other locals")
     ultimo = passi(record)[-1]
     verifica([n["stato"] for n in ultimo["nodi"]] == ["liberato"], "the node made and freed")
+    # gdb's max-value-size, 64 KiB, is the limit.
+    medio = variabile(ultimo["pila"][0], "medio")
+    verifica(medio["valore"] is not None and medio["valore"].startswith('"m"'),
+             "64 KiB are shown: %s" % str(medio)[:200])
+    oltre = variabile(ultimo["pila"][0], "oltre")
+    verifica(oltre["valore"] is None and oltre["illeggibile"] == "65537 bytes, too large to show",
+             "one byte more is not: %s" % str(oltre)[:200])
 
 
 def caso_globali(t):
