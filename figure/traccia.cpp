@@ -4,20 +4,29 @@
 // fixed width per character, so the picture has the same bytes on every
 // machine, whatever its fonts.
 //
+// The column has the running frame at its top, its callers below it, and the
+// nodes stand to its right from the same height, so that the frame that runs
+// and the list are seen together; the arrows of the frames that do not run
+// are faint.
+//
 // The places of the nodes are fixed for a group of steps: while one call from
 // the program's outermost frame runs, and, outside such calls, for each step
 // alone. A group lays its nodes out in list order from the first pointer
 // variable of the outermost frame, then the other chains that its variables
 // reach, then any other node; a node allocated during the group takes the
 // next free slot. So a reversal turns arrows between boxes that stay put.
+//
+// Every step is drawn from itself and the step before, with what the group
+// carries, so that a trace is drawn as it is read, at a cost that grows with
+// one step's nodes.
 #include "traccia.h"
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "frase_traccia.h"
 #include "nodo_svg.h"
 #include "risorse.h"
 #include "testo.h"
@@ -31,13 +40,12 @@ constexpr long margine = 16;
 constexpr long inizioY = 52;  // below the two lines of the caption
 constexpr long altezzaBox = static_cast<long>(altezzaNodo);
 constexpr long larghezzaSucc = static_cast<long>(cellaSucc);
-constexpr long spazio = 40;          // between two slots: the arrow
+constexpr long spazio = 36;          // between two slots: the arrow
 constexpr long sopraNodo = 22;       // room for the identity label above a box
-constexpr long altezzaRiga = 96;     // label, box, index label, arrows below
+constexpr long altezzaRiga = 100;    // label, box, index label, arrows below
 constexpr long carattere = 9;        // of the 14px text in the cells
 constexpr long carattereNome = 8;    // of the 13px names and headers
 constexpr long bordo = 16;           // room around a cell's text
-constexpr long minimoCifre = 4;      // a node's cell holds 4 characters at least
 constexpr long massimoValore = 14;   // code points of a variable's value shown
 constexpr long massimoNome = 16;     // code points of a variable's name shown
 constexpr long testataCornice = 26;  // a frame's header
@@ -45,9 +53,15 @@ constexpr long rigaVariabile = 28;   // one variable in a frame
 constexpr long cellaVariabile = 22;  // the height of a variable's cell
 constexpr long cellaPuntatore = 28;  // the width of a pointer's cell
 constexpr long traCornici = 10;      // between two frames
-constexpr long corridoio = 72;       // between the frames and the nodes: the arrows
+constexpr long altezzaRitorno = 26;  // the row that says what a call returned
+constexpr long corridoio = 56;       // between the frames and the nodes: the arrows
 constexpr long massimoPerRiga = 7;   // slots in a row, at most
-constexpr long massimoCornici = 9;   // frames drawn; in a deeper stack, the middle ones are hidden
+constexpr long minimoPerRiga = 3;
+// The widest picture: the page's column beside the source at 1280 pixels,
+// so that the picture is never shrunk there.
+constexpr long larghezzaMassima = 760;
+constexpr long massimoCornici = 9;  // frames drawn; in a deeper stack, the middle ones are hidden
+constexpr const char* sbiadito = " opacity=\"0.3\"";  // the arrows of a frame that does not run
 
 std::string n(long numero) { return std::to_string(numero); }
 
@@ -104,8 +118,7 @@ void testaFreccia(std::string& svg, long x, long y, Verso verso) {
     svg += "\"/>\n";
 }
 
-// The sizes of every picture of one trace, from its widest texts, so that
-// the pictures of a page line up from step to step.
+// The sizes of every picture of one trace, from MisureTraccia.
 struct Misure {
     long cellaValore = 0;     // a node's value cell
     long larghezzaNodo = 0;   // a node's box
@@ -128,54 +141,43 @@ bool riferita(const VariabileTraccia& v) {
     return v.rif == Riferimento::variabile || v.rif == Riferimento::succ;
 }
 
-bool puntatore(const VariabileTraccia& v) { return v.punta != Bersaglio::assente || riferita(v); }
+// A pointer to a cell that names it, or null: drawn as an arrow, or as null.
+bool aCella(const VariabileTraccia& v) {
+    return v.cella == CellaPuntata::variabile || v.cella == CellaPuntata::succ ||
+           v.cella == CellaPuntata::nullo;
+}
 
-// A group of steps whose nodes keep their places.
-struct Impianto {
-    std::unordered_map<std::size_t, long> posto;  // node id -> slot
-    long posti = 0;
-};
+bool puntatore(const VariabileTraccia& v) {
+    return v.punta != Bersaglio::assente || riferita(v) || aCella(v);
+}
+
+Misure misureDi(const MisureTraccia& t) {
+    Misure m;
+    m.cellaValore = t.cifre * carattere + bordo;
+    m.larghezzaNodo = m.cellaValore + larghezzaSucc;
+    m.passoX = m.larghezzaNodo + spazio;
+    m.larghezzaNome = t.nome * carattereNome;
+    m.larghezzaCella = std::max(t.valore * carattere + 12, t.conPuntatori ? cellaPuntatore : 0);
+    m.larghezzaCornice =
+        std::max(8 + m.larghezzaNome + 10 + m.larghezzaCella + 8, t.testata * carattereNome + 16);
+    m.inizioXNodi = margine + m.larghezzaCornice + corridoio;
+    const long entrano = (larghezzaMassima - m.inizioXNodi - margine + spazio) / m.passoX;
+    m.perRiga = std::min(std::clamp(entrano, minimoPerRiga, massimoPerRiga),
+                         std::max(t.posti, minimoPerRiga));
+    m.larghezza = m.inizioXNodi + m.perRiga * m.passoX - spazio + margine;
+    return m;
+}
 
 // The step's nodes by id.
 using PerId = std::unordered_map<std::size_t, const NodoTraccia*>;
 
 PerId perId(const PassoTraccia& passo) {
     PerId nodi;
+    nodi.reserve(passo.nodi.size());
     for (const NodoTraccia& nodo : passo.nodi) {
         nodi.emplace(nodo.id, &nodo);
     }
     return nodi;
-}
-
-// The chain from the node a pointer designates, as far as its links lead to
-// nodes, each once.
-std::vector<std::size_t> catena(const PerId& nodi, Bersaglio b, std::size_t id) {
-    std::vector<std::size_t> ordine;
-    std::unordered_set<std::size_t> visti;
-    while (b == Bersaglio::nodo && visti.insert(id).second) {
-        const auto trovato = nodi.find(id);
-        if (trovato == nodi.end()) {
-            break;
-        }
-        ordine.push_back(id);
-        b = trovato->second->succ;
-        id = trovato->second->succId;
-    }
-    return ordine;
-}
-
-// The first pointer variable of the outermost frame: the list as the program
-// holds it.
-const VariabileTraccia* testaDi(const PassoTraccia& passo) {
-    if (passo.pila.empty()) {
-        return nullptr;
-    }
-    for (const VariabileTraccia& v : passo.pila.back().variabili) {
-        if (v.punta != Bersaglio::assente && v.inizializzata) {
-            return &v;
-        }
-    }
-    return nullptr;
 }
 
 bool liberato(const NodoTraccia& nodo) { return nodo.stato == StatoNodoTraccia::liberato; }
@@ -191,8 +193,8 @@ std::unordered_set<std::size_t> fantasmi(const PassoTraccia& passo, const PerId&
             scelti.insert(id);
         }
     };
-    for (const CorniceTraccia& cornice : passo.pila) {
-        for (const VariabileTraccia& v : cornice.variabili) {
+    for (const CorniceTraccia* cornice : corniciDi(passo)) {
+        for (const VariabileTraccia& v : cornice->variabili) {
             if (v.inizializzata && v.punta == Bersaglio::nodo) {
                 seLiberato(v.puntaId);
             }
@@ -213,69 +215,81 @@ std::unordered_set<std::size_t> fantasmi(const PassoTraccia& passo, const PerId&
     return scelti;
 }
 
-void aggiungi(Impianto& impianto, std::size_t id) {
+// A group of steps whose nodes keep their places: DisegnoTraccia's posto
+// and posti.
+struct Impianto {
+    std::unordered_map<std::size_t, long>& posto;
+    long& posti;
+};
+
+// Gives node id the next free slot, unless it has one; false when it had.
+bool aggiungi(Impianto impianto, std::size_t id) {
     if (impianto.posto.emplace(id, impianto.posti).second) {
         ++impianto.posti;
+        return true;
+    }
+    return false;
+}
+
+// Places the chain from the node a pointer designates, as far as its links
+// lead to nodes without a place yet: each node is walked once for the whole
+// layout, so that laying out n nodes costs n.
+void aggiungiCatena(Impianto impianto, const PerId& nodi, Bersaglio b, std::size_t id) {
+    while (b == Bersaglio::nodo) {
+        const auto trovato = nodi.find(id);
+        if (trovato == nodi.end() || liberato(*trovato->second) || !aggiungi(impianto, id)) {
+            return;
+        }
+        b = trovato->second->succ;
+        id = trovato->second->succId;
     }
 }
 
 // The layout of a group that begins at passo (prima is the step before, or
 // null). A freed node takes a slot only while it is drawn, so that the
 // ghosts of a long run do not push the nodes it makes out of the picture.
-Impianto impiantoDi(const PassoTraccia& passo, const PassoTraccia* prima) {
-    Impianto impianto;
-    const PerId nodi = perId(passo);
+void impiantoDi(Impianto impianto, const PassoTraccia& passo, const PassoTraccia* prima,
+                const PerId& nodi) {
+    impianto.posto.clear();
+    impianto.posti = 0;
     const auto segui = [&](const VariabileTraccia& v) {
-        if (!v.inizializzata) {
-            return;
-        }
-        for (const std::size_t id : catena(nodi, v.punta, v.puntaId)) {
-            aggiungi(impianto, id);
+        if (v.inizializzata) {
+            aggiungiCatena(impianto, nodi, v.punta, v.puntaId);
         }
     };
     if (const VariabileTraccia* testa = testaDi(passo)) {
         segui(*testa);
     }
-    for (auto cornice = passo.pila.rbegin(); cornice != passo.pila.rend(); ++cornice) {
-        for (const VariabileTraccia& v : cornice->variabili) {
+    const std::vector<const CorniceTraccia*> cornici = corniciDi(passo);
+    for (auto cornice = cornici.rbegin(); cornice != cornici.rend(); ++cornice) {
+        for (const VariabileTraccia& v : (*cornice)->variabili) {
             segui(v);
         }
     }
     for (const NodoTraccia& nodo : passo.nodi) {
-        if (nodo.stato == StatoNodoTraccia::liberato) {
-            continue;
-        }
-        for (const std::size_t id : catena(nodi, Bersaglio::nodo, nodo.id)) {
-            aggiungi(impianto, id);
-        }
+        aggiungiCatena(impianto, nodi, Bersaglio::nodo, nodo.id);
     }
-    // Freed nodes last: only those drawn.
     const std::unordered_set<std::size_t> disegnati = fantasmi(passo, nodi, prima);
     for (const NodoTraccia& nodo : passo.nodi) {
         if (disegnati.count(nodo.id) != 0) {
             aggiungi(impianto, nodo.id);
         }
     }
-    return impianto;
 }
 
 // Whether step s begins a group of its own: a step in the outermost frame
 // (main, or the shell running a script), but the return into it, which ends
 // a call; and each call from the outermost frame.
-bool iniziaGruppo(const Traccia& traccia, std::size_t s) {
-    if (s == 0) {
-        return true;
-    }
-    const PassoTraccia& passo = traccia.passi[s];
-    const std::size_t profondita = passo.pila.size();
-    return (profondita <= 1 && passo.evento != EventoTraccia::ritorno) ||
+bool iniziaGruppo(const PassoTraccia& passo, bool primo) {
+    const std::size_t profondita = profonditaPasso(passo);
+    return primo || (profondita <= 1 && passo.evento != EventoTraccia::ritorno) ||
            (profondita == 2 && passo.evento == EventoTraccia::chiamata);
 }
 
 // The group's layout, carried to step passo: the nodes it allocated, and a
 // ghost that a pointer reaches again, in the next free slots.
-void estendi(Impianto& impianto, const PassoTraccia& passo, const PassoTraccia& prima) {
-    const PerId nodi = perId(passo);
+void estendi(Impianto impianto, const PassoTraccia& passo, const PassoTraccia& prima,
+             const PerId& nodi) {
     const std::unordered_set<std::size_t> disegnati = fantasmi(passo, nodi, &prima);
     for (const NodoTraccia& nodo : passo.nodi) {
         if (!liberato(nodo) || disegnati.count(nodo.id) != 0) {
@@ -284,54 +298,13 @@ void estendi(Impianto& impianto, const PassoTraccia& passo, const PassoTraccia& 
     }
 }
 
-Misure misureDi(const Traccia& traccia) {
-    long cifre = minimoCifre;
-    long nome = 4;
-    long valore = 1;
-    long testata = 8;
-    long posti = 1;
-    bool conPuntatori = false;
-    for (const PassoTraccia& passo : traccia.passi) {
-        for (const NodoTraccia& nodo : passo.nodi) {
-            cifre = std::max(cifre, static_cast<long>(std::to_string(nodo.valore).size()));
-        }
-        posti = std::max(posti, static_cast<long>(passo.nodi.size()));
-        for (const CorniceTraccia& cornice : passo.pila) {
-            testata = std::max(
-                testata, puntiDi(accorcia(testoValido(cornice.funzione), 24)) + 2 +
-                             static_cast<long>(n(static_cast<long>(cornice.riga)).size()) + 5);
-            for (const VariabileTraccia& v : cornice.variabili) {
-                nome = std::max(nome, puntiDi(accorcia(testoValido(v.nome), massimoNome)));
-                if (puntatore(v)) {
-                    conPuntatori = true;
-                } else {
-                    valore = std::max(valore, puntiDi(testoVariabile(v)));
-                }
-            }
-        }
-    }
-    Misure m;
-    m.cellaValore = cifre * carattere + bordo;
-    m.larghezzaNodo = m.cellaValore + larghezzaSucc;
-    m.passoX = m.larghezzaNodo + spazio;
-    m.perRiga = std::min(massimoPerRiga, std::max<long>(posti, 4));
-    m.larghezzaNome = nome * carattereNome;
-    m.larghezzaCella = std::max(valore * carattere + 12, conPuntatori ? cellaPuntatore : 0);
-    m.larghezzaCornice =
-        std::max(8 + m.larghezzaNome + 10 + m.larghezzaCella + 8, testata * carattereNome + 16);
-    m.inizioXNodi = margine + m.larghezzaCornice + corridoio;
-    m.larghezza = m.inizioXNodi + m.perRiga * m.passoX - spazio + margine;
-    return m;
-}
-
 // What one picture draws, and where.
 struct Disegno {
-    const Misure* m = nullptr;
+    Misure m;
     const Traccia* traccia = nullptr;
     const PassoTraccia* passo = nullptr;
-    std::size_t indicePasso = 0;          // passo's place in the trace
     const PassoTraccia* prima = nullptr;  // the step before, or null
-    const Impianto* impianto = nullptr;
+    const std::unordered_map<std::size_t, long>* posto = nullptr;
     PerId nodi;
     PerId nodiPrima;
     std::size_t maxNodi = 0;
@@ -344,15 +317,15 @@ struct Disegno {
 };
 
 Punto posizioneNodo(const Disegno& d, long s) {
-    return Punto{d.m->inizioXNodi + (s % d.m->perRiga) * d.m->passoX,
-                 inizioY + sopraNodo + (s / d.m->perRiga) * altezzaRiga};
+    return Punto{d.m.inizioXNodi + (s % d.m.perRiga) * d.m.passoX,
+                 inizioY + sopraNodo + (s / d.m.perRiga) * altezzaRiga};
 }
 
 // Where an arrow to node id ends: its slot, or the mark of the hidden ones;
 // false when it is not drawn at all.
 bool doveNodo(const Disegno& d, std::size_t id, Punto& p) {
-    const auto posto = d.impianto->posto.find(id);
-    if (posto == d.impianto->posto.end()) {
+    const auto posto = d.posto->find(id);
+    if (posto == d.posto->end()) {
         return false;
     }
     if (d.disegnati.count(id) != 0) {
@@ -366,6 +339,26 @@ bool doveNodo(const Disegno& d, std::size_t id, Punto& p) {
     return false;
 }
 
+// The index of each node of the list from the outermost frame's first
+// pointer, each node once.
+void indiciLista(Disegno& d) {
+    const VariabileTraccia* testa = testaDi(*d.passo);
+    if (testa == nullptr || !testa->inizializzata) {
+        return;
+    }
+    Bersaglio b = testa->punta;
+    std::size_t id = testa->puntaId;
+    while (b == Bersaglio::nodo) {
+        const auto nodo = d.nodi.find(id);
+        if (nodo == d.nodi.end() || liberato(*nodo->second) ||
+            !d.indice.emplace(id, d.indice.size()).second) {
+            return;
+        }
+        b = nodo->second->succ;
+        id = nodo->second->succId;
+    }
+}
+
 // Decides which nodes are drawn: every node still allocated, a freed one in
 // the step that freed it or while a pointer reaches it; up to maxNodi slots.
 void scegliNodi(Disegno& d) {
@@ -377,7 +370,7 @@ void scegliNodi(Disegno& d) {
         if (liberato(nodo) && visibili.count(nodo.id) == 0) {
             continue;
         }
-        const long posto = d.impianto->posto.at(nodo.id);
+        const long posto = d.posto->at(nodo.id);
         if (posto < limite) {
             d.disegnati.insert(nodo.id);
         } else {
@@ -387,14 +380,7 @@ void scegliNodi(Disegno& d) {
     if (d.nascosti > 0) {
         d.postoAltri = limite;
     }
-    if (const VariabileTraccia* testa = testaDi(*d.passo)) {
-        std::size_t i = 0;
-        for (const std::size_t id : catena(d.nodi, testa->punta, testa->puntaId)) {
-            if (!liberato(*d.nodi.at(id))) {
-                d.indice.emplace(id, i++);
-            }
-        }
-    }
+    indiciLista(d);
 }
 
 // The path of a link from the succ cell of the box at a to the box at b:
@@ -416,7 +402,7 @@ void percorsoLegame(std::string& svg, const Misure& m, Punto a, Punto b, long li
     }
     svg += "<path d=\"M" + n(x) + "," + n(y);
     if (!(b.y == a.y && b.x == a.x + m.passoX)) {
-        svg += " V" + n(a.y + altezzaBox + 20 + 8 * livello) + " H" + n(b.x - 20) + " V" + n(fineY);
+        svg += " V" + n(a.y + altezzaBox + 26 + 8 * livello) + " H" + n(b.x - 18) + " V" + n(fineY);
     }
     svg += " H" + n(b.x - 8) + "\"/>\n";
     testaFreccia(svg, b.x - 1, fineY, Verso::destra);
@@ -431,8 +417,8 @@ void percorsoPuntatore(std::string& svg, long sx, long sy, long uscita, Punto p,
     // Into a box of the first column, straight across the corridor; else
     // under the boxes before it.
     const long sotto = primaColonna ? ty : p.y + altezzaBox + 40;
-    svg += "<path d=\"M" + n(sx) + "," + n(sy) + " H" + n(uscita) + " C" + n(uscita + 48) + "," +
-           n(std::max(sy, sotto)) + " " + n(p.x - 34) + "," + n(sotto) + " " + n(p.x - 20) + "," +
+    svg += "<path d=\"M" + n(sx) + "," + n(sy) + " H" + n(uscita) + " C" + n(uscita + 40) + "," +
+           n(std::max(sy, sotto)) + " " + n(p.x - 30) + "," + n(sotto) + " " + n(p.x - 18) + "," +
            n(ty) + " H" + n(p.x - 8) + "\"/>\n";
     testaFreccia(svg, p.x - 1, ty, Verso::destra);
 }
@@ -444,59 +430,68 @@ struct Cella {
     long w = 0;
 };
 
-// Where each variable of the stack is drawn, by frame (as in the step,
-// innermost first) and by variable. A hidden frame has none.
+// Where each variable of the column is drawn, by frame (as corniciDi gives
+// them: the step's pila, innermost first, then the globals) and by
+// variable. A hidden frame has none.
 using Celle = std::vector<std::vector<Cella>>;
 
 std::string nomeFrame(const CorniceTraccia& cornice) {
-    return accorcia(testoValido(cornice.funzione), 24);
+    return cornice.funzione == "::" ? std::string("globals")
+                                    : accorcia(testoValido(cornice.funzione), 24);
 }
 
-// The frames drawn: all of a shallow stack, or the outermost and the
-// innermost ones of a deep one, around a mark that counts the others.
+// The frames drawn: all of a shallow stack, or the innermost and the
+// outermost ones of a deep one, around a mark that counts the others.
 struct Pila {
-    std::vector<std::size_t> disegnate;  // indices into the step's pila, outermost first
+    std::vector<std::size_t> disegnate;  // indices into the step's pila, innermost first
     std::size_t nascosteDopo = 0;        // the mark comes after this many of disegnate
-    std::size_t nascoste = 0;
+    std::size_t nascoste = 0;            // frames behind the mark, the trace's omitted ones too
 };
 
 Pila sceltaPila(const PassoTraccia& passo) {
     Pila pila;
     const std::size_t quante = passo.pila.size();
-    if (quante <= static_cast<std::size_t>(massimoCornici)) {
-        for (std::size_t i = quante; i-- > 0;) {
+    if (quante <= static_cast<std::size_t>(massimoCornici) && passo.omesse == 0) {
+        for (std::size_t i = 0; i < quante; ++i) {
             pila.disegnate.push_back(i);
         }
         return pila;
     }
-    const std::size_t esterne = 2;
-    const std::size_t interne = static_cast<std::size_t>(massimoCornici) - esterne - 1;
-    for (std::size_t k = 0; k < esterne; ++k) {
-        pila.disegnate.push_back(quante - 1 - k);
-    }
-    for (std::size_t i = interne; i-- > 0;) {
+    const std::size_t esterne = std::min<std::size_t>(2, quante);
+    const std::size_t interne =
+        std::min(static_cast<std::size_t>(massimoCornici) - esterne - 1, quante - esterne);
+    for (std::size_t i = 0; i < interne; ++i) {
         pila.disegnate.push_back(i);
     }
-    pila.nascosteDopo = esterne;
-    pila.nascoste = quante - esterne - interne;
+    for (std::size_t k = esterne; k-- > 0;) {
+        pila.disegnate.push_back(quante - 1 - k);
+    }
+    pila.nascosteDopo = interne;
+    pila.nascoste = quante - esterne - interne + passo.omesse;
     return pila;
 }
 
-// The variable of the same name in the frame at the same depth from the
-// outermost in the step before, when that frame runs the same function.
-const VariabileTraccia* primaDi(const Disegno& d, std::size_t cornice, const std::string& nome) {
-    if (d.prima == nullptr) {
+// The variable of the same name in the same frame of the step before: the
+// frame at the same depth from the outermost running the same function, or
+// the globals.
+const VariabileTraccia* primaDi(const PassoTraccia& passo, const PassoTraccia* prima,
+                                std::size_t cornice, const std::string& nome) {
+    if (prima == nullptr) {
         return nullptr;
     }
-    const std::size_t profondita = d.passo->pila.size() - 1 - cornice;
-    if (profondita >= d.prima->pila.size()) {
+    const CorniceTraccia* vecchia = nullptr;
+    if (cornice >= passo.pila.size()) {
+        vecchia = prima->conGlobali ? &prima->globali : nullptr;
+    } else {
+        vecchia = corniceDaFuori(*prima, profonditaPasso(passo) - 1 - livelloDi(passo, cornice));
+        if (vecchia != nullptr && vecchia->funzione != passo.pila[cornice].funzione) {
+            vecchia = nullptr;
+        }
+    }
+    if (vecchia == nullptr) {
         return nullptr;
     }
-    const CorniceTraccia& vecchia = d.prima->pila[d.prima->pila.size() - 1 - profondita];
-    if (vecchia.funzione != d.passo->pila[cornice].funzione) {
-        return nullptr;
-    }
-    for (const VariabileTraccia& v : vecchia.variabili) {
+    for (const VariabileTraccia& v : vecchia->variabili) {
         if (v.nome == nome) {
             return &v;
         }
@@ -511,74 +506,128 @@ bool cambiata(const VariabileTraccia& ora, const VariabileTraccia* prima) {
     return ora.inizializzata != prima->inizializzata || ora.valore != prima->valore ||
            ora.punta != prima->punta || ora.puntaId != prima->puntaId || ora.rif != prima->rif ||
            ora.rifSucc != prima->rifSucc || ora.rifNome != prima->rifNome ||
-           ora.rifFunzione != prima->rifFunzione;
+           ora.rifFunzione != prima->rifFunzione || ora.cella != prima->cella ||
+           ora.cellaSucc != prima->cellaSucc || ora.cellaNome != prima->cellaNome ||
+           ora.cellaFunzione != prima->cellaFunzione;
 }
 
-// Draws the frames, returns the bottom of the column and fills celle.
-long disegnaPila(Disegno& d, const Pila& pila, Celle& celle) {
-    const Misure& m = *d.m;
-    const PassoTraccia& passo = *d.passo;
-    celle.assign(passo.pila.size(), {});
-    long y = inizioY;
+// The mark that counts the frames a deep stack hides.
+long disegnaNascoste(Disegno& d, long y, std::size_t nascoste) {
     const long x = margine;
-    for (std::size_t k = 0; k < pila.disegnate.size(); ++k) {
-        if (pila.nascoste > 0 && k == pila.nascosteDopo) {
-            d.svg += "<g class=\"cornici-nascoste\" data-quanti=\"" +
-                     n(static_cast<long>(pila.nascoste)) + "\">\n";
-            riquadro(d.svg, "nascosti", x, y, m.larghezzaCornice, 30);
-            scritta(d.svg, "nome", x + m.larghezzaCornice / 2, y + 20,
-                    n(static_cast<long>(pila.nascoste)) + " frames hidden", true);
-            d.svg += "</g>\n";
-            y += 30 + traCornici;
-        }
-        const std::size_t i = pila.disegnate[k];
-        const CorniceTraccia& cornice = passo.pila[i];
-        const bool corrente = i == 0;
-        const long altezza =
-            testataCornice + static_cast<long>(cornice.variabili.size()) * rigaVariabile + 6;
-        d.svg += std::string("<g class=\"cornice") + (corrente ? " corrente" : "") +
-                 "\" data-funzione=\"" + perXml(cornice.funzione) + "\" data-livello=\"" +
-                 n(static_cast<long>(i)) + "\">\n";
-        riquadro(d.svg, "cornice-bordo", x, y, m.larghezzaCornice, altezza);
-        riquadro(d.svg, "cornice-testata", x, y, m.larghezzaCornice, testataCornice - 4);
-        scritta(d.svg, "funzione", x + 8, y + 16, nomeFrame(cornice));
-        d.svg += "<text class=\"etichetta\" x=\"" + n(x + m.larghezzaCornice - 8) + "\" y=\"" +
+    d.svg +=
+        "<g class=\"cornici-nascoste\" data-quanti=\"" + n(static_cast<long>(nascoste)) + "\">\n";
+    riquadro(d.svg, "nascosti", x, y, d.m.larghezzaCornice, 30);
+    scritta(d.svg, "nome", x + d.m.larghezzaCornice / 2, y + 20,
+            n(static_cast<long>(nascoste)) + " frames hidden", true);
+    d.svg += "</g>\n";
+    return y + 30 + traCornici;
+}
+
+// What a call returned, in the row above the frame it returned to.
+long disegnaRitorno(Disegno& d, long y) {
+    const PassoTraccia& passo = *d.passo;
+    if (passo.evento != EventoTraccia::ritorno || d.prima == nullptr || d.prima->pila.empty()) {
+        return y;
+    }
+    const std::string chi = accorcia(testoValido(d.prima->pila.front().funzione), 24);
+    const std::string detto = passo.conRitorna
+                                  ? chi + " returned " + ritornoLeggibile(passo, d.prima)
+                                  : chi + " returned";
+    d.svg += "<g class=\"ritornato\" data-funzione=\"" + perXml(d.prima->pila.front().funzione) +
+             "\">\n";
+    riquadro(d.svg, "ritorno-bordo", margine, y, d.m.larghezzaCornice, altezzaRitorno - 4);
+    scritta(d.svg, "ritorno", margine + 8, y + 16,
+            accorcia("\xE2\x86\xA9 " + detto,
+                     static_cast<std::size_t>((d.m.larghezzaCornice - 16) / carattereNome)));
+    d.svg += "</g>\n";
+    return y + altezzaRitorno;
+}
+
+// One variable's row in its frame, whose cell goes into celle.
+void disegnaVariabile(Disegno& d, std::size_t i, const VariabileTraccia& v, long x, long yv,
+                      std::vector<Cella>& celle) {
+    const bool cambio = cambiata(v, primaDi(*d.passo, d.prima, i, v.nome));
+    const bool conPuntatore = puntatore(v);
+    const long w = conPuntatore ? cellaPuntatore : d.m.larghezzaCella;
+    const Cella cella{x + 8 + d.m.larghezzaNome + 10, yv + 3, w};
+    celle.push_back(cella);
+    std::string classi = "variabile";
+    if (!v.inizializzata) {
+        classi += " indefinita";
+    }
+    if (cambio) {
+        classi += " cambiato";
+    }
+    d.svg += "<g class=\"" + classi + "\" data-nome=\"" + perXml(v.nome) + "\">\n";
+    if (!v.illeggibile.empty()) {
+        d.svg += "<title>" + perXml(accorcia(testoValido(v.illeggibile), 120)) + "</title>\n";
+    }
+    scritta(d.svg, "nome", x + 8, yv + 19, accorcia(testoValido(v.nome), massimoNome));
+    riquadro(d.svg, "campo-variabile", cella.x, cella.y, cella.w, cellaVariabile);
+    const long cx = cella.x + cella.w / 2;
+    if (!v.illeggibile.empty()) {
+        scritta(d.svg, "ignoto", cx, cella.y + 16, "!", true);
+    } else if (!v.inizializzata) {
+        scritta(d.svg, "indefinito", cx, cella.y + 16, "?", true);
+    } else if (riferita(v)) {
+        pallino(d.svg, "punto-rif", cx, cella.y + cellaVariabile / 2);
+    } else if (v.cella == CellaPuntata::variabile || v.cella == CellaPuntata::succ) {
+        d.svg += "<rect class=\"punto-cella\" x=\"" + n(cx - 3) + "\" y=\"" +
+                 n(cella.y + cellaVariabile / 2 - 3) + "\" width=\"6\" height=\"6\"/>\n";
+    } else if (v.punta == Bersaglio::ignoto || v.cella == CellaPuntata::ignoto) {
+        scritta(d.svg, "ignoto", cx, cella.y + 16, "?", true);
+    } else if (!conPuntatore) {
+        scritta(d.svg, "numero", cx, cella.y + 16, testoVariabile(v), true);
+    }
+    d.svg += "</g>\n";
+}
+
+// One frame's box, from y; returns its bottom.
+long disegnaCornice(Disegno& d, std::size_t i, const CorniceTraccia& cornice, long y,
+                    Celle& celle) {
+    const long x = margine;
+    const bool corrente = i == 0;
+    const bool globali = i >= d.passo->pila.size();
+    const long altezza =
+        testataCornice + static_cast<long>(cornice.variabili.size()) * rigaVariabile + 6;
+    d.svg += std::string("<g class=\"cornice") + (corrente ? " corrente" : "") +
+             "\" data-funzione=\"" + perXml(cornice.funzione) + "\" data-livello=\"" +
+             (globali ? std::string("globali") : n(static_cast<long>(livelloDi(*d.passo, i)))) +
+             "\">\n";
+    riquadro(d.svg, "cornice-bordo", x, y, d.m.larghezzaCornice, altezza);
+    riquadro(d.svg, "cornice-testata", x, y, d.m.larghezzaCornice, testataCornice - 4);
+    scritta(d.svg, "funzione", x + 8, y + 16, nomeFrame(cornice));
+    if (!globali) {
+        d.svg += "<text class=\"etichetta\" x=\"" + n(x + d.m.larghezzaCornice - 8) + "\" y=\"" +
                  n(y + 16) + "\" text-anchor=\"end\">" +
                  (corrente ? std::string("\xE2\x96\xB6 ") : std::string()) + "line " +
                  n(static_cast<long>(cornice.riga)) + "</text>\n";
-        long yv = y + testataCornice;
-        for (std::size_t j = 0; j < cornice.variabili.size(); ++j) {
-            const VariabileTraccia& v = cornice.variabili[j];
-            const bool cambio = cambiata(v, primaDi(d, i, v.nome));
-            const bool conPuntatore = puntatore(v);
-            const long w = conPuntatore ? cellaPuntatore : m.larghezzaCella;
-            const Cella cella{x + 8 + m.larghezzaNome + 10, yv + 3, w};
-            celle[i].push_back(cella);
-            std::string classi = "variabile";
-            if (!v.inizializzata) {
-                classi += " indefinita";
-            }
-            if (cambio) {
-                classi += " cambiato";
-            }
-            d.svg += "<g class=\"" + classi + "\" data-nome=\"" + perXml(v.nome) + "\">\n";
-            scritta(d.svg, "nome", x + 8, yv + 19, accorcia(testoValido(v.nome), massimoNome));
-            riquadro(d.svg, "campo-variabile", cella.x, cella.y, cella.w, cellaVariabile);
-            if (!v.inizializzata) {
-                scritta(d.svg, "indefinito", cella.x + cella.w / 2, cella.y + 16, "?", true);
-            } else if (riferita(v)) {
-                pallino(d.svg, "punto-rif", cella.x + cella.w / 2, cella.y + cellaVariabile / 2);
-            } else if (v.punta == Bersaglio::ignoto) {
-                scritta(d.svg, "ignoto", cella.x + cella.w / 2, cella.y + 16, "?", true);
-            } else if (!conPuntatore) {
-                scritta(d.svg, "numero", cella.x + cella.w / 2, cella.y + 16, testoVariabile(v),
-                        true);
-            }
-            d.svg += "</g>\n";
-            yv += rigaVariabile;
+    }
+    long yv = y + testataCornice;
+    for (const VariabileTraccia& v : cornice.variabili) {
+        disegnaVariabile(d, i, v, x, yv, celle[i]);
+        yv += rigaVariabile;
+    }
+    d.svg += "</g>\n";
+    return y + altezza;
+}
+
+// Draws the column: what a call returned, the running frame, its callers
+// down to the outermost, and the globals; returns its bottom and fills
+// celle.
+long disegnaPila(Disegno& d, const Pila& pila, Celle& celle) {
+    const PassoTraccia& passo = *d.passo;
+    celle.assign(passo.pila.size() + 1, {});
+    long y = disegnaRitorno(d, inizioY);
+    for (std::size_t k = 0; k < pila.disegnate.size(); ++k) {
+        if (pila.nascoste > 0 && k == pila.nascosteDopo) {
+            y = disegnaNascoste(d, y, pila.nascoste);
         }
-        d.svg += "</g>\n";
-        y += altezza + traCornici;
+        const std::size_t i = pila.disegnate[k];
+        y = disegnaCornice(d, i, passo.pila[i], y, celle) + traCornici;
+    }
+    if (passo.conGlobali) {
+        y = disegnaCornice(d, passo.pila.size(), passo.globali, y, celle) + traCornici;
     }
     return y - traCornici;
 }
@@ -588,16 +637,15 @@ std::string attributiNodo(const NodoTraccia& nodo) {
            std::to_string(nodo.valore) + "\"";
 }
 
-// The node's succ in the step before, when it existed and was not freed.
+// The node in the step before, when it existed.
 const NodoTraccia* nodoPrima(const Disegno& d, std::size_t id) {
     const auto trovato = d.nodiPrima.find(id);
     return trovato == d.nodiPrima.end() ? nullptr : trovato->second;
 }
 
-void disegnaNodi(Disegno& d) {
-    const Misure& m = *d.m;
-    // Replaced links first, under the others: faint, from the old source to
-    // the old target.
+// The links the step replaced, under the others: faint, from the old
+// source to the old target.
+void disegnaSostituiti(Disegno& d) {
     for (const NodoTraccia& nodo : d.passo->nodi) {
         const NodoTraccia* vecchio = nodoPrima(d, nodo.id);
         if (d.disegnati.count(nodo.id) == 0 || liberato(nodo) || vecchio == nullptr ||
@@ -613,214 +661,230 @@ void disegnaNodi(Disegno& d) {
         }
         d.svg += "<g class=\"sostituito\" data-da=\"" + std::to_string(nodo.id) + "\" data-a=\"" +
                  std::to_string(vecchio->succId) + "\">\n";
-        percorsoLegame(d.svg, m, a, b, a.y == b.y ? 0 : 1);
+        percorsoLegame(d.svg, d.m, a, b, a.y == b.y ? 0 : 1);
         d.svg += "</g>\n";
     }
+}
+
+// One node's box, at its slot, and its link.
+void disegnaNodo(Disegno& d, const NodoTraccia& nodo) {
+    const Punto p = posizioneNodo(d, d.posto->at(nodo.id));
+    const NodoTraccia* vecchio = nodoPrima(d, nodo.id);
+    const bool nuovo = d.prima != nullptr && vecchio == nullptr;
+    const bool ricollegato =
+        vecchio == nullptr ? nuovo
+                           : vecchio->succ != nodo.succ ||
+                                 (nodo.succ == Bersaglio::nodo && vecchio->succId != nodo.succId);
+    std::string classe = liberato(nodo)                          ? "liberato"
+                         : nodo.stato == StatoNodoTraccia::perso ? "perso"
+                                                                 : "nodo";
+    std::string etichetta = "#" + std::to_string(nodo.id) + (liberato(nodo) ? " freed" : "");
+    if (nuovo) {
+        if (classe == "nodo") {
+            classe += " nuovo";
+        }
+        etichetta += " new";
+    }
+    std::string attributi = attributiNodo(nodo);
+    std::string indice;
+    const auto i = d.indice.find(nodo.id);
+    if (i != d.indice.end() && classe.rfind("nodo", 0) == 0) {
+        attributi += " data-indice=\"" + std::to_string(i->second) + "\"";
+        indice = "[" + std::to_string(i->second) + "]";
+    }
+    d.svg += "<g class=\"" + classe + "\"" + attributi + " transform=\"translate(" + n(p.x) + "," +
+             n(p.y) + ")\">\n";
+    const Succ cellaSuccDi = liberato(nodo)                   ? Succ::croce
+                             : nodo.succ == Bersaglio::nullo  ? Succ::nullo
+                             : nodo.succ == Bersaglio::ignoto ? Succ::ignoto
+                                                              : Succ::freccia;
+    celleNodo(d.svg, static_cast<std::size_t>(d.m.cellaValore), nodo.valore, etichetta, indice,
+              cellaSuccDi, ricollegato);
+    d.svg += "</g>\n";
+    Punto b;
+    if (liberato(nodo) || nodo.succ != Bersaglio::nodo || !doveNodo(d, nodo.succId, b)) {
+        return;
+    }
+    std::string classeLegame =
+        nodo.stato == StatoNodoTraccia::perso ? "collegamento-perso" : "collegamento";
+    if (ricollegato && nodo.stato != StatoNodoTraccia::perso) {
+        classeLegame += " ricollegato";
+    }
+    if (liberato(*d.nodi.at(nodo.succId))) {
+        classeLegame += " pendente";
+    }
+    d.svg += "<g class=\"" + classeLegame + "\" data-da=\"" + std::to_string(nodo.id) +
+             "\" data-a=\"" + std::to_string(nodo.succId) + "\">\n";
+    percorsoLegame(d.svg, d.m, p, b, p.y == b.y ? 0 : 1);
+    d.svg += "</g>\n";
+}
+
+void disegnaNodi(Disegno& d) {
+    disegnaSostituiti(d);
     for (const NodoTraccia& nodo : d.passo->nodi) {
-        if (d.disegnati.count(nodo.id) == 0) {
-            continue;
+        if (d.disegnati.count(nodo.id) != 0) {
+            disegnaNodo(d, nodo);
         }
-        const Punto p = posizioneNodo(d, d.impianto->posto.at(nodo.id));
-        const NodoTraccia* vecchio = nodoPrima(d, nodo.id);
-        const bool nuovo = d.prima != nullptr && vecchio == nullptr;
-        const bool ricollegato =
-            vecchio == nullptr ? nuovo
-                               : vecchio->succ != nodo.succ || (nodo.succ == Bersaglio::nodo &&
-                                                                vecchio->succId != nodo.succId);
-        std::string classe;
-        std::string etichetta = "#" + std::to_string(nodo.id);
-        if (liberato(nodo)) {
-            classe = "liberato";
-            etichetta += " freed";
-        } else if (nodo.stato == StatoNodoTraccia::perso) {
-            classe = "perso";
-        } else {
-            classe = "nodo";
-        }
-        if (nuovo) {
-            if (classe == "nodo") {
-                classe += " nuovo";
-            }
-            etichetta += " new";
-        }
-        std::string attributi = attributiNodo(nodo);
-        std::string indice;
-        const auto i = d.indice.find(nodo.id);
-        if (i != d.indice.end() && classe.rfind("nodo", 0) == 0) {
-            attributi += " data-indice=\"" + std::to_string(i->second) + "\"";
-            indice = "[" + std::to_string(i->second) + "]";
-        }
-        d.svg += "<g class=\"";
-        d.svg += classe;
-        d.svg += "\"";
-        d.svg += attributi;
-        d.svg += " transform=\"translate(" + n(p.x) + "," + n(p.y) + ")\">\n";
-        const Succ cellaSuccDi = liberato(nodo)                   ? Succ::croce
-                                 : nodo.succ == Bersaglio::nullo  ? Succ::nullo
-                                 : nodo.succ == Bersaglio::ignoto ? Succ::ignoto
-                                                                  : Succ::freccia;
-        celleNodo(d.svg, static_cast<std::size_t>(m.cellaValore), nodo.valore, etichetta, indice,
-                  cellaSuccDi, ricollegato);
-        d.svg += "</g>\n";
-        if (liberato(nodo) || nodo.succ != Bersaglio::nodo) {
-            continue;
-        }
-        Punto b;
-        if (!doveNodo(d, nodo.succId, b)) {
-            continue;
-        }
-        const NodoTraccia& succ = *d.nodi.at(nodo.succId);
-        std::string classeLegame =
-            nodo.stato == StatoNodoTraccia::perso ? "collegamento-perso" : "collegamento";
-        if (ricollegato && nodo.stato != StatoNodoTraccia::perso) {
-            classeLegame += " ricollegato";
-        }
-        if (liberato(succ)) {
-            classeLegame += " pendente";
-        }
-        d.svg += "<g class=\"" + classeLegame + "\" data-da=\"" + std::to_string(nodo.id) +
-                 "\" data-a=\"" + std::to_string(nodo.succId) + "\">\n";
-        percorsoLegame(d.svg, m, p, b, p.y == b.y ? 0 : 1);
-        d.svg += "</g>\n";
     }
     if (d.nascosti > 0) {
         const Punto p = posizioneNodo(d, d.postoAltri);
         d.svg += "<g class=\"altri\" data-quanti=\"" + n(d.nascosti) + "\">\n";
-        riquadro(d.svg, "nascosti", p.x, p.y, m.larghezzaNodo, altezzaBox);
-        scritta(d.svg, "numero", p.x + m.larghezzaNodo / 2, p.y + 23,
+        riquadro(d.svg, "nascosti", p.x, p.y, d.m.larghezzaNodo, altezzaBox);
+        scritta(d.svg, "numero", p.x + d.m.larghezzaNodo / 2, p.y + 23,
                 "+" + n(d.nascosti) + (d.nascosti == 1 ? " node" : " nodes"), true);
         d.svg += "</g>\n";
     }
 }
 
-// The frame that a reference to a variable of funzione refers to: the
-// nearest one outside frame da that runs funzione and has the variable.
-std::size_t corniceRiferita(const PassoTraccia& passo, std::size_t da, const std::string& funzione,
-                            const std::string& nome, std::size_t& variabile) {
-    for (std::size_t i = da + 1; i < passo.pila.size(); ++i) {
-        if (passo.pila[i].funzione != funzione) {
+// The frame of the column that holds a variable of funzione named nome, the
+// nearest from frame da outwards (da itself too when conDa); the globals'
+// for "::". Returns the number of frames when there is none.
+std::size_t corniceRiferita(const std::vector<const CorniceTraccia*>& cornici, std::size_t da,
+                            bool conDa, const std::string& funzione, const std::string& nome,
+                            std::size_t& variabile) {
+    for (std::size_t i = conDa ? da : da + 1; i < cornici.size(); ++i) {
+        if (cornici[i]->funzione != funzione) {
             continue;
         }
-        for (std::size_t j = 0; j < passo.pila[i].variabili.size(); ++j) {
-            if (passo.pila[i].variabili[j].nome == nome) {
+        for (std::size_t j = 0; j < cornici[i]->variabili.size(); ++j) {
+            if (cornici[i]->variabili[j].nome == nome) {
                 variabile = j;
                 return i;
             }
         }
     }
-    return passo.pila.size();
+    return cornici.size();
 }
 
-// Every pointer's arrow and every reference's, from the frames.
+// Where one arrow leaves from, and how it is marked.
+struct Partenza {
+    long sx = 0;
+    long sy = 0;
+    long uscita = 0;   // the column's right edge, where every arrow turns
+    std::string apri;  // "<g class=\"... data-a=\"", to which the target is added
+    bool forte = false;
+};
+
+// An arrow into a node's succ cell from below: a reference's, or a cell
+// pointer's.
+void frecciaASucc(Disegno& d, const Partenza& da, const std::string& classe, std::size_t id) {
+    Punto p;
+    if (d.disegnati.count(id) == 0 || !doveNodo(d, id, p)) {
+        return;
+    }
+    const long tx = p.x + d.m.cellaValore + larghezzaSucc / 2;
+    const long ty = p.y + altezzaBox;
+    d.svg += "<g class=\"" + classe + da.apri + "succ-" + std::to_string(id) + "\"" +
+             (da.forte ? "" : sbiadito) + ">\n";
+    d.svg += "<path d=\"M" + n(da.sx) + "," + n(da.sy) + " H" + n(da.uscita) + " C" +
+             n(da.uscita + 40) + "," + n(da.sy) + " " + n(tx) + "," + n(ty + 44) + " " + n(tx) +
+             "," + n(ty + 8) + "\"/>\n";
+    testaFreccia(d.svg, tx, ty + 1, Verso::su);
+    d.svg += "</g>\n";
+}
+
+// An arrow into a variable's cell of the column, from its right, along a
+// lane of the corridor.
+void frecciaAVariabile(Disegno& d, const Partenza& da, const std::string& classe,
+                       const std::string& nome, const Cella& bersaglio, long corsia) {
+    const long gx = da.uscita + 6 + 8 * (corsia % 4);
+    const long ty = bersaglio.y + cellaVariabile - 5;
+    const long tx = bersaglio.x + bersaglio.w;
+    d.svg += "<g class=\"" + classe + da.apri + nome + "\"" + (da.forte ? "" : sbiadito) + ">\n";
+    d.svg += "<path d=\"M" + n(da.sx) + "," + n(da.sy) + " H" + n(gx) + " V" + n(ty) + " H" +
+             n(tx + 8) + "\"/>\n";
+    testaFreccia(d.svg, tx + 1, ty, Verso::sinistra);
+    d.svg += "</g>\n";
+}
+
+// A pointer's arrow to its node, or its null mark.
+void frecciaANodo(Disegno& d, Partenza da, const VariabileTraccia& v, const Cella& cella) {
+    if (v.punta == Bersaglio::nullo) {
+        d.svg += "<g class=\"puntatore" + da.apri + "nullo\">\n";
+        tratto(d.svg, "nullo", cella.x, cella.y + cellaVariabile, cella.x + cella.w, cella.y);
+        d.svg += "</g>\n";
+        return;
+    }
+    Punto p;
+    if (v.punta != Bersaglio::nodo || !doveNodo(d, v.puntaId, p)) {
+        return;
+    }
+    const std::string pendente = d.raggiunti.count(v.puntaId) != 0 ? " pendente" : "";
+    d.svg += "<g class=\"puntatore" + pendente + da.apri + std::to_string(v.puntaId) + "\"" +
+             (da.forte ? "" : sbiadito) + ">\n";
+    pallino(d.svg, "punto", da.sx, da.sy);
+    percorsoPuntatore(d.svg, da.sx, da.sy, da.uscita, p, p.x == d.m.inizioXNodi);
+    d.svg += "</g>\n";
+}
+
+// The arrow of one variable: a pointer's to its node, a reference's or a
+// cell pointer's to the cell.
+void frecciaDi(Disegno& d, const std::vector<const CorniceTraccia*>& cornici, const Celle& celle,
+               std::size_t i, std::size_t j, long& corsie) {
+    const VariabileTraccia& v = cornici[i]->variabili[j];
+    const Cella& cella = celle[i][j];
+    Partenza da;
+    da.sx = cella.x + cella.w / 2;
+    da.sy = cella.y + cellaVariabile / 2;
+    da.uscita = margine + d.m.larghezzaCornice + 6;
+    da.forte = i == 0;
+    std::string classi = da.forte ? " corrente" : "";
+    if (cambiata(v, primaDi(*d.passo, d.prima, i, v.nome))) {
+        classi += " cambiato";
+    }
+    const bool globali = i >= d.passo->pila.size();
+    da.apri = classi + "\" data-da=\"" + perXml(v.nome) + "\" data-livello=\"" +
+              (globali ? std::string("globali") : n(static_cast<long>(livelloDi(*d.passo, i)))) +
+              "\" data-a=\"";
+    const bool cella_ = v.cella != CellaPuntata::assente;
+    const Riferimento verso = cella_
+                                  ? (v.cella == CellaPuntata::succ        ? Riferimento::succ
+                                     : v.cella == CellaPuntata::variabile ? Riferimento::variabile
+                                                                          : Riferimento::assente)
+                                  : v.rif;
+    const std::string classe = cella_ ? "puntatore cella" : "riferimento";
+    if (verso == Riferimento::succ) {
+        frecciaASucc(d, da, classe, cella_ ? v.cellaSucc : v.rifSucc);
+        return;
+    }
+    if (verso == Riferimento::variabile) {
+        const std::string& funzione = cella_ ? v.cellaFunzione : v.rifFunzione;
+        const std::string& nome = cella_ ? v.cellaNome : v.rifNome;
+        std::size_t jj = 0;
+        const std::size_t ii = corniceRiferita(cornici, i, cella_, funzione, nome, jj);
+        if (ii < cornici.size() && !celle[ii].empty()) {
+            frecciaAVariabile(d, da, classe, perXml(funzione) + "." + perXml(nome), celle[ii][jj],
+                              corsie++);
+        }
+        return;
+    }
+    if (v.cella == CellaPuntata::nullo) {
+        d.svg += "<g class=\"puntatore cella" + da.apri + "nullo\">\n";
+        tratto(d.svg, "nullo", cella.x, cella.y + cellaVariabile, cella.x + cella.w, cella.y);
+        d.svg += "</g>\n";
+        return;
+    }
+    if (!cella_) {
+        frecciaANodo(d, da, v, cella);
+    }
+}
+
+// Every arrow that leaves the column: the faint ones of the frames that do
+// not run first, under the running frame's.
 void disegnaFrecce(Disegno& d, const Celle& celle) {
-    const Misure& m = *d.m;
-    const PassoTraccia& passo = *d.passo;
-    long riferimenti = 0;
-    for (std::size_t i = passo.pila.size(); i-- > 0;) {
-        const CorniceTraccia& cornice = passo.pila[i];
+    const std::vector<const CorniceTraccia*> cornici = corniciDi(*d.passo);
+    long corsie = 0;
+    for (std::size_t i = cornici.size(); i-- > 0;) {
         if (celle[i].empty()) {
             continue;
         }
-        for (std::size_t j = 0; j < cornice.variabili.size(); ++j) {
-            const VariabileTraccia& v = cornice.variabili[j];
-            if (!v.inizializzata || !puntatore(v)) {
-                continue;
-            }
-            const Cella& cella = celle[i][j];
-            const long sx = cella.x + cella.w / 2;
-            const long sy = cella.y + cellaVariabile / 2;
-            const long uscita = margine + m.larghezzaCornice + 6;
-            const bool cambio = cambiata(v, primaDi(d, i, v.nome));
-            const std::string attributi = "\" data-da=\"" + perXml(v.nome) + "\" data-livello=\"" +
-                                          n(static_cast<long>(i)) + "\" data-a=\"";
-            std::string classi = i == 0 ? " corrente" : "";
-            if (cambio) {
-                classi += " cambiato";
-            }
-            if (v.rif == Riferimento::succ) {
-                Punto p;
-                if (!doveNodo(d, v.rifSucc, p) || d.disegnati.count(v.rifSucc) == 0) {
-                    continue;
-                }
-                const long tx = p.x + m.cellaValore + larghezzaSucc / 2;
-                const long ty = p.y + altezzaBox;
-                d.svg += "<g class=\"riferimento";
-                d.svg += classi + attributi;
-                d.svg += "succ-" + std::to_string(v.rifSucc) + "\">\n";
-                d.svg += "<path d=\"M" + n(sx) + "," + n(sy) + " H" + n(uscita) + " C" +
-                         n(uscita + 48) + "," + n(sy) + " " + n(tx) + "," + n(ty + 48) + " " +
-                         n(tx) + "," + n(ty + 8) + "\"/>\n";
-                testaFreccia(d.svg, tx, ty + 1, Verso::su);
-                d.svg += "</g>\n";
-                continue;
-            }
-            if (v.rif == Riferimento::variabile) {
-                std::size_t jj = 0;
-                const std::size_t ii = corniceRiferita(passo, i, v.rifFunzione, v.rifNome, jj);
-                if (ii >= passo.pila.size() || celle[ii].empty()) {
-                    continue;
-                }
-                const Cella& bersaglio = celle[ii][jj];
-                const long gx = margine + m.larghezzaCornice + 12 + 8 * (riferimenti++ % 4);
-                const long ty = bersaglio.y + cellaVariabile - 5;
-                const long tx = bersaglio.x + bersaglio.w;
-                d.svg += "<g class=\"riferimento";
-                d.svg += classi + attributi;
-                d.svg += perXml(v.rifFunzione);
-                d.svg += "." + perXml(v.rifNome) + "\">\n";
-                d.svg += "<path d=\"M" + n(sx) + "," + n(sy) + " H" + n(gx) + " V" + n(ty) + " H" +
-                         n(tx + 8) + "\"/>\n";
-                testaFreccia(d.svg, tx + 1, ty, Verso::sinistra);
-                d.svg += "</g>\n";
-                continue;
-            }
-            if (v.punta == Bersaglio::nullo) {
-                d.svg += "<g class=\"puntatore";
-                d.svg += classi + attributi;
-                d.svg += "nullo\">\n";
-                tratto(d.svg, "nullo", cella.x, cella.y + cellaVariabile, cella.x + cella.w,
-                       cella.y);
-                d.svg += "</g>\n";
-                continue;
-            }
-            Punto p;
-            if (v.punta != Bersaglio::nodo || !doveNodo(d, v.puntaId, p)) {
-                continue;
-            }
-            if (d.raggiunti.count(v.puntaId) != 0) {
-                classi += " pendente";
-            }
-            d.svg += "<g class=\"puntatore";
-            d.svg += classi + attributi;
-            d.svg += std::to_string(v.puntaId) + "\">\n";
-            pallino(d.svg, "punto", sx, sy);
-            percorsoPuntatore(d.svg, sx, sy, uscita, p, p.x == m.inizioXNodi);
-            d.svg += "</g>\n";
-        }
-    }
-}
-
-// What a call returned, as a learner reads it: a pointer as the node it
-// designates ("#3") or null, when a variable of this step or the one before
-// holds the same address and names its node; anything else as gdb gave it.
-std::string ritornoLeggibile(const Traccia& traccia, std::size_t s) {
-    const std::string& valore = traccia.passi[s].ritorna;
-    for (std::size_t k = s + 1; k-- > 0 && k + 2 > s;) {
-        for (const CorniceTraccia& cornice : traccia.passi[k].pila) {
-            for (const VariabileTraccia& v : cornice.variabili) {
-                if (!v.inizializzata || v.valore != valore) {
-                    continue;
-                }
-                if (v.punta == Bersaglio::nodo) {
-                    return "#" + std::to_string(v.puntaId);
-                }
-                if (v.punta == Bersaglio::nullo) {
-                    return "null";
-                }
+        for (std::size_t j = 0; j < cornici[i]->variabili.size(); ++j) {
+            const VariabileTraccia& v = cornici[i]->variabili[j];
+            if (v.inizializzata && puntatore(v)) {
+                frecciaDi(d, cornici, celle, i, j, corsie);
             }
         }
     }
-    return accorcia(testoValido(valore), 40);
 }
 
 std::string nomeFile(const std::string& file) {
@@ -828,10 +892,7 @@ std::string nomeFile(const std::string& file) {
     return barra == std::string::npos ? file : file.substr(barra + 1);
 }
 
-}  // namespace
-
-std::string didascaliaPassoTraccia(const Traccia& traccia, std::size_t s) {
-    const PassoTraccia& passo = traccia.passi.at(s);
+std::string didascaliaDi(const PassoTraccia& passo, const PassoTraccia* prima) {
     std::string testoDid = "step " + std::to_string(passo.passo) + ": ";
     const std::string funzione = accorcia(testoValido(passo.funzione), 32);
     if (passo.evento == EventoTraccia::chiamata) {
@@ -844,12 +905,10 @@ std::string didascaliaPassoTraccia(const Traccia& traccia, std::size_t s) {
     testoDid +=
         accorcia(testoValido(nomeFile(passo.file)), 32) + " line " + std::to_string(passo.riga);
     if (passo.conRitorna) {
-        testoDid += ", returned " + ritornoLeggibile(traccia, s);
+        testoDid += ", returned " + ritornoLeggibile(passo, prima);
     }
     return testoDid;
 }
-
-namespace {
 
 std::string contestoDi(const Traccia& traccia, const PassoTraccia& passo) {
     if (!passo.conContesto) {
@@ -865,110 +924,53 @@ std::string contestoDi(const Traccia& traccia, const PassoTraccia& passo) {
            accorcia(testoValido(riga), 48);
 }
 
-// In words, for the picture's desc: where the step is, the list, and what
-// changed.
-std::string descrizione(const Disegno& d) {
+// In words, for the picture's desc: where the step is, the frames, the
+// list, and what the step did.
+std::string descrizione(const Disegno& d, const std::string& frase) {
     const PassoTraccia& passo = *d.passo;
-    std::string testoDesc = didascaliaPassoTraccia(*d.traccia, d.indicePasso) + ". ";
-    testoDesc += passo.pila.size() == 1 ? std::string("1 frame")
-                                        : std::to_string(passo.pila.size()) + " frames";
+    std::string testoDesc = didascaliaDi(passo, d.prima) + ". ";
+    const std::size_t profondita = profonditaPasso(passo);
+    testoDesc += profondita == 1 ? std::string("1 frame") : std::to_string(profondita) + " frames";
     testoDesc += ", innermost first:";
     for (std::size_t i = 0; i < passo.pila.size() && i < 4; ++i) {
         testoDesc += (i == 0 ? " " : ", ") + testoValido(passo.pila[i].funzione);
     }
-    testoDesc += passo.pila.size() > 4 ? ", ...." : ".";
+    testoDesc += profondita > 4 ? ", ...." : ".";
     if (const VariabileTraccia* testa = testaDi(passo)) {
         testoDesc += " The list from " + testoValido(testa->nome) + ":";
-        const std::vector<std::size_t> ordine = catena(d.nodi, testa->punta, testa->puntaId);
+        std::vector<std::pair<std::size_t, std::size_t>> ordine(d.indice.begin(), d.indice.end());
+        std::sort(ordine.begin(), ordine.end(),
+                  [](const auto& a, const auto& b) { return a.second < b.second; });
         if (ordine.empty()) {
             testoDesc += " empty";
         }
         for (std::size_t k = 0; k < ordine.size() && k < 12; ++k) {
-            testoDesc += (k == 0 ? " " : ", ") + std::to_string(d.nodi.at(ordine[k])->valore);
+            testoDesc += (k == 0 ? " " : ", ") + std::to_string(d.nodi.at(ordine[k].first)->valore);
         }
         testoDesc += ordine.size() > 12 ? ", ...." : ".";
     }
-    std::string nuovi;
-    std::string liberati;
-    std::string persi;
-    for (const NodoTraccia& nodo : passo.nodi) {
-        const NodoTraccia* vecchio = nodoPrima(d, nodo.id);
-        const std::string nome = " #" + std::to_string(nodo.id);
-        if (d.prima != nullptr && vecchio == nullptr) {
-            nuovi += nome;
-        } else if (vecchio != nullptr && liberato(nodo) && !liberato(*vecchio)) {
-            liberati += nome;
-        } else if (vecchio != nullptr && nodo.stato == StatoNodoTraccia::perso &&
-                   vecchio->stato != StatoNodoTraccia::perso) {
-            persi += nome;
-        }
-    }
-    if (!nuovi.empty()) {
-        testoDesc += " New:" + nuovi + ".";
-    }
-    if (!liberati.empty()) {
-        testoDesc += " Freed:" + liberati + ".";
-    }
-    if (!persi.empty()) {
-        testoDesc += " Now unreachable:" + persi + ".";
-    }
-    if (!d.raggiunti.empty()) {
-        testoDesc += " A pointer still reaches a freed node.";
-    }
-    return testoDesc;
+    return testoDesc + " " + frase;
 }
 
-// Every picture of a trace is drawn with the trace's sizes, one group's
-// layout at a time.
-std::string disegnaUno(const Traccia& traccia, std::size_t s, const Misure& m,
-                       const Impianto& impianto, std::size_t maxNodi, bool conStile) {
-    Disegno d;
-    d.m = &m;
-    d.traccia = &traccia;
-    d.passo = &traccia.passi[s];
-    d.indicePasso = s;
-    d.prima = s > 0 ? &traccia.passi[s - 1] : nullptr;
-    d.impianto = &impianto;
-    d.nodi = perId(*d.passo);
-    if (d.prima != nullptr) {
-        d.nodiPrima = perId(*d.prima);
-    }
-    d.maxNodi = std::max<std::size_t>(maxNodi, 2);
-    scegliNodi(d);
-
-    Celle celle;
-    const Pila pila = sceltaPila(*d.passo);
-    std::string corpo;
-    std::swap(corpo, d.svg);
-    const long fondoPila = disegnaPila(d, pila, celle);
-    disegnaNodi(d);
-    disegnaFrecce(d, celle);
-    std::swap(corpo, d.svg);
-
-    long posti = 0;
-    for (const std::size_t id : d.disegnati) {
-        posti = std::max(posti, impianto.posto.at(id) + 1);
-    }
-    posti = std::max(posti, d.postoAltri + 1);
-    const long righe = std::max<long>(1, (posti + m.perRiga - 1) / m.perRiga);
-    const long fondoNodi = inizioY + sopraNodo + (righe - 1) * altezzaRiga + altezzaBox + 64;
-    const long altezza = std::max(fondoPila, fondoNodi) + margine;
-
-    const std::string didascalia = didascaliaPassoTraccia(traccia, s);
-    std::string seconda = contestoDi(traccia, *d.passo);
+// The caption, its second line, and the whole picture around its body.
+std::string cornicePicture(const Disegno& d, const std::string& corpo, long altezza,
+                           const std::string& desc, bool conStile) {
+    const std::string didascalia = didascaliaDi(*d.passo, d.prima);
+    const std::string seconda = contestoDi(*d.traccia, *d.passo);
+    const long larghezza = d.m.larghezza;
     std::string svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"lista-passo traccia-passo\" width=\"" +
-        n(m.larghezza) + "\" height=\"" + n(altezza) + "\" viewBox=\"0 0 " + n(m.larghezza) + " " +
+        n(larghezza) + "\" height=\"" + n(altezza) + "\" viewBox=\"0 0 " + n(larghezza) + " " +
         n(altezza) + "\" data-passo=\"" + std::to_string(d.passo->passo) + "\" data-riga=\"" +
         std::to_string(d.passo->riga) + "\" role=\"img\">\n";
     svg += "<title>" + perXml(didascalia) + "</title>\n";
-    svg += "<desc>" + perXml(descrizione(d)) + "</desc>\n";
+    svg += "<desc>" + perXml(desc) + "</desc>\n";
     if (conStile) {
         svg += "<style>\n" + std::string(risorsa("disegno.css").testo) +
                std::string(risorsa("traccia-disegno.css").testo) + "</style>\n";
     }
     svg +=
-        "<rect class=\"sfondo\" width=\"" + n(m.larghezza) + "\" height=\"" + n(altezza) + "\"/>\n";
+        "<rect class=\"sfondo\" width=\"" + n(larghezza) + "\" height=\"" + n(altezza) + "\"/>\n";
     scritta(svg, "didascalia", margine, 22, didascalia);
     if (!seconda.empty()) {
         scritta(svg, "didascalia contesto", margine, 40, seconda);
@@ -978,34 +980,123 @@ std::string disegnaUno(const Traccia& traccia, std::size_t s, const Misure& m,
     return svg;
 }
 
+// The picture of passo, with the group's layout and the step before.
+std::string disegnaUno(const DisegnoTraccia& stato, const PassoTraccia& passo,
+                       const PassoTraccia* prima, const PerId& nodi, const std::string& frase) {
+    Disegno d;
+    d.m = misureDi(stato.misure);
+    d.traccia = stato.intestazione;
+    d.passo = &passo;
+    d.prima = prima;
+    d.posto = &stato.posto;
+    d.nodi = nodi;
+    if (prima != nullptr) {
+        d.nodiPrima = perId(*prima);
+    }
+    d.maxNodi = std::max<std::size_t>(stato.maxNodi, 2);
+    scegliNodi(d);
+
+    Celle celle;
+    const long fondoPila = disegnaPila(d, sceltaPila(passo), celle);
+    disegnaNodi(d);
+    disegnaFrecce(d, celle);
+
+    long posti = d.postoAltri + 1;
+    for (const std::size_t id : d.disegnati) {
+        posti = std::max(posti, stato.posto.at(id) + 1);
+    }
+    const long righe = std::max<long>(1, (posti + d.m.perRiga - 1) / d.m.perRiga);
+    const long fondoNodi = inizioY + sopraNodo + (righe - 1) * altezzaRiga + altezzaBox + 64;
+    const long altezza = std::max(fondoPila, fondoNodi) + margine;
+    return cornicePicture(d, d.svg, altezza, descrizione(d, testoSemplice(frase)), stato.conStile);
+}
+
 }  // namespace
+
+void misuraPasso(MisureTraccia& misure, const PassoTraccia& passo) {
+    for (const NodoTraccia& nodo : passo.nodi) {
+        misure.cifre =
+            std::max(misure.cifre, static_cast<long>(std::to_string(nodo.valore).size()));
+    }
+    misure.posti = std::max(misure.posti, static_cast<long>(passo.nodi.size()));
+    for (const CorniceTraccia* cornice : corniciDi(passo)) {
+        misure.testata = std::max(
+            misure.testata, puntiDi(nomeFrame(*cornice)) + 2 +
+                                static_cast<long>(n(static_cast<long>(cornice->riga)).size()) + 5);
+        for (const VariabileTraccia& v : cornice->variabili) {
+            misure.nome =
+                std::max(misure.nome, puntiDi(accorcia(testoValido(v.nome), massimoNome)));
+            if (puntatore(v)) {
+                misure.conPuntatori = true;
+            } else {
+                misure.valore = std::max(misure.valore, puntiDi(testoVariabile(v)));
+            }
+        }
+    }
+}
+
+void iniziaDisegno(DisegnoTraccia& disegno, const Traccia& intestazione,
+                   const MisureTraccia& misure, std::size_t maxNodi, bool conStile) {
+    disegno = DisegnoTraccia{};
+    disegno.intestazione = &intestazione;
+    disegno.misure = misure;
+    disegno.maxNodi = maxNodi;
+    disegno.conStile = conStile;
+}
+
+PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo) {
+    const PassoTraccia* prima = disegno.disegnati > 0 ? &disegno.prima : nullptr;
+    const PerId nodi = perId(passo);
+    const Impianto impianto{disegno.posto, disegno.posti};
+    if (iniziaGruppo(passo, prima == nullptr)) {
+        impiantoDi(impianto, passo, prima, nodi);
+    } else {
+        estendi(impianto, passo, *prima, nodi);
+    }
+    PassoDisegnato disegnato;
+    disegnato.frase = fraseDelPasso(*disegno.intestazione, passo, prima);
+    disegnato.piegata = seguiLibreria(disegno, passo, prima);
+    disegnato.svg = disegnaUno(disegno, passo, prima, nodi, disegnato.frase);
+    disegno.prima = std::move(passo);
+    ++disegno.disegnati;
+    return disegnato;
+}
+
+std::string riepilogoTraccia(const DisegnoTraccia& disegno, const FineTraccia& fine) {
+    if (disegno.disegnati == 0) {
+        return "";
+    }
+    return riepilogoDi(*disegno.intestazione, disegno.prima, fine);
+}
+
+void disegnaOgniPasso(
+    const Traccia& traccia, std::size_t maxNodi, bool conStile,
+    const std::function<void(std::size_t passo, const PassoDisegnato& disegnato)>& ogni) {
+    MisureTraccia misure;
+    for (const PassoTraccia& passo : traccia.passi) {
+        misuraPasso(misure, passo);
+    }
+    DisegnoTraccia disegno;
+    iniziaDisegno(disegno, traccia, misure, maxNodi, conStile);
+    for (std::size_t s = 0; s < traccia.passi.size(); ++s) {
+        PassoTraccia copia = traccia.passi[s];
+        ogni(s, disegnaPassoSeguente(disegno, copia));
+    }
+}
 
 std::string disegnaPassoTraccia(const Traccia& traccia, std::size_t passo, std::size_t maxNodi,
                                 bool conStile) {
-    std::size_t inizio = passo;
-    while (!iniziaGruppo(traccia, inizio)) {
-        --inizio;
-    }
-    Impianto impianto =
-        impiantoDi(traccia.passi[inizio], inizio == 0 ? nullptr : &traccia.passi[inizio - 1]);
-    for (std::size_t s = inizio + 1; s <= passo; ++s) {
-        estendi(impianto, traccia.passi[s], traccia.passi[s - 1]);
-    }
-    return disegnaUno(traccia, passo, misureDi(traccia), impianto, maxNodi, conStile);
+    std::string svg;
+    disegnaOgniPasso(traccia, maxNodi, conStile, [&](std::size_t s, const PassoDisegnato& uno) {
+        if (s == passo) {
+            svg = uno.svg;
+        }
+    });
+    return svg;
 }
 
-void disegnaOgniPasso(const Traccia& traccia, std::size_t maxNodi, bool conStile,
-                      const std::function<void(std::size_t passo, const std::string& svg)>& ogni) {
-    const Misure m = misureDi(traccia);
-    Impianto impianto;
-    for (std::size_t s = 0; s < traccia.passi.size(); ++s) {
-        if (iniziaGruppo(traccia, s)) {
-            impianto = impiantoDi(traccia.passi[s], s == 0 ? nullptr : &traccia.passi[s - 1]);
-        } else {
-            estendi(impianto, traccia.passi[s], traccia.passi[s - 1]);
-        }
-        ogni(s, disegnaUno(traccia, s, m, impianto, maxNodi, conStile));
-    }
+std::string didascaliaPassoTraccia(const Traccia& traccia, std::size_t s) {
+    return didascaliaDi(traccia.passi.at(s), s > 0 ? &traccia.passi[s - 1] : nullptr);
 }
 
 std::vector<std::string> disegnaTraccia(const Traccia& traccia, std::size_t maxNodi,
@@ -1013,7 +1104,7 @@ std::vector<std::string> disegnaTraccia(const Traccia& traccia, std::size_t maxN
     std::vector<std::string> disegni;
     disegni.reserve(traccia.passi.size());
     disegnaOgniPasso(traccia, maxNodi, conStile,
-                     [&](std::size_t, const std::string& svg) { disegni.push_back(svg); });
+                     [&](std::size_t, const PassoDisegnato& uno) { disegni.push_back(uno.svg); });
     return disegni;
 }
 
@@ -1048,9 +1139,10 @@ std::string variabileCampione(const std::string& classeVariabile, const std::str
     return campione(larghezza, 30, svg);
 }
 
-std::string frecciaCampione(const std::string& classe, bool riferimento) {
-    std::string svg = "<g class=\"" + classe + "\">";
-    if (!riferimento) {
+std::string frecciaCampione(const std::string& classe, bool conPunto,
+                            const std::string& attributi = "") {
+    std::string svg = "<g class=\"" + classe + "\"" + attributi + ">";
+    if (conPunto) {
         pallino(svg, "punto", 34, 15);
     }
     svg += "<path d=\"M34,15 H92\"/>";
@@ -1063,16 +1155,20 @@ std::string frecciaCampione(const std::string& classe, bool riferimento) {
 
 std::vector<VoceLegenda> legendaTraccia() {
     const std::string rif = "<circle class=\"punto-rif\" cx=\"34\" cy=\"15\" r=\"3\"/>";
+    const std::string quadro =
+        "<rect class=\"punto-cella\" x=\"31\" y=\"12\" width=\"6\" height=\"6\"/>";
     std::string nullo;
     tratto(nullo, "nullo", 20, 4 + cellaVariabile, 20 + cellaPuntatore, 4);
     std::string fantasma = "<g class=\"liberato\" transform=\"translate(104,0)\">";
     riquadro(fantasma, "campo", 0, 2, 26, 26);
     fantasma += "</g>";
     return {
+        {corniceCampione(true),
+         "blue, thick, \xE2\x96\xB6: the running frame, at the top: the function a call runs, "
+         "the line it is at, and its parameters and locals inside, one a row"},
         {corniceCampione(false),
-         "a frame: the function a call runs, the line it is at, and its parameters and locals "
-         "inside, one a row; the outermost (main) at the top"},
-        {corniceCampione(true), "blue, thick, \xE2\x96\xB6: the innermost frame, the one running"},
+         "a frame that waits for the call it made: its callers below it, "
+         "the outermost (main) at the bottom"},
         {variabileCampione("",
                            "<text class=\"numero\" x=\"34\" y=\"20\" text-anchor=\"middle\">7"
                            "</text>",
@@ -1083,16 +1179,21 @@ std::vector<VoceLegenda> legendaTraccia() {
                            "text-anchor=\"middle\">?</text>",
                            "", 56),
          "grey, dashed, ?: a variable not initialised yet"},
-        {variabileCampione("", "", frecciaCampione("puntatore corrente", false), 108),
-         "a pointer: an arrow to the node it designates; blue from the running frame, grey-blue "
-         "from the others"},
+        {variabileCampione("", "", frecciaCampione("puntatore corrente", true), 108),
+         "a pointer: an arrow to the node it designates; strong from the running frame"},
+        {variabileCampione("", "", frecciaCampione("puntatore", true, sbiadito), 108),
+         "faint: a pointer of a frame that does not run"},
         {variabileCampione("", nullo, "", 56), "a diagonal line in a pointer: null"},
-        {variabileCampione("", "", frecciaCampione("puntatore cambiato", false), 108),
+        {variabileCampione("", "", frecciaCampione("puntatore cambiato corrente", true), 108),
          "orange: a variable the step set"},
-        {variabileCampione("", "", frecciaCampione("riferimento", true) + rif, 108),
+        {variabileCampione("", "", frecciaCampione("riferimento corrente", false) + rif, 108),
          "purple, from a hollow dot: a reference (NodoLista*&), an arrow to the cell it refers "
          "to, a variable of another frame or a node's succ"},
-        {variabileCampione("", "", frecciaCampione("puntatore pendente", false) + fantasma, 134),
+        {variabileCampione("", "", frecciaCampione("puntatore cella corrente", false) + quadro,
+                           108),
+         "teal, dashed, from a square: a pointer to a cell (NodoLista**), an arrow to the "
+         "variable or the node's succ it holds the address of"},
+        {variabileCampione("", "", frecciaCampione("puntatore pendente", true) + fantasma, 134),
          "red, dashed: a dangling pointer, to a node already freed"},
     };
 }

@@ -23,16 +23,21 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "legenda.h"
+
+struct Compressione;
 
 // One traced source file and its lines, without their line ends.
 struct SorgenteTraccia {
     std::string file;  // as the command line gave it, or as the library's build recorded it
     std::vector<std::string> righe;
+    bool libreria = false;  // one of the library's own files (the header's "libreria")
 };
 
 // Where a node pointer, or a node's succ, points.
@@ -51,6 +56,21 @@ enum class Riferimento {
     ignoto,     // a reference to something that is neither ("rif": null)
 };
 
+// Which cell a pointer to a node pointer (NodoLista**) points to.
+enum class CellaPuntata {
+    assente,    // not a pointer to a cell
+    variabile,  // a variable of some frame, or a global: cellaFunzione, cellaNome
+    succ,       // the succ cell of node cellaSucc
+    nullo,      // nullptr
+    ignoto,     // anything else, or not set
+};
+
+// Where a traced line is: a file of the trace's sources and a line of it.
+struct PostoTraccia {
+    std::string file;
+    std::size_t riga = 0;
+};
+
 struct VariabileTraccia {
     std::string nome;
     std::string tipo;           // as gdb prints it: "NodoLista *", "int", "NodoLista *&"
@@ -62,12 +82,17 @@ struct VariabileTraccia {
     std::string rifFunzione;  // when rif is variabile
     std::string rifNome;      // when rif is variabile
     std::size_t rifSucc = 0;  // when rif is succ
+    CellaPuntata cella = CellaPuntata::assente;
+    std::string cellaFunzione;  // when cella is variabile ("::" for a global)
+    std::string cellaNome;      // when cella is variabile
+    std::size_t cellaSucc = 0;  // when cella is succ
+    std::string illeggibile;    // why the value could not be read, or empty
 };
 
 struct CorniceTraccia {
-    std::string funzione;
+    std::string funzione;  // "::" for the globals' pseudo-frame
     std::string file;
-    std::size_t riga = 0;
+    std::size_t riga = 0;                     // 0 for the globals' pseudo-frame
     std::vector<VariabileTraccia> variabili;  // parameters and locals, as the trace lists them
 };
 
@@ -79,6 +104,8 @@ struct NodoTraccia {
     Bersaglio succ = Bersaglio::nullo;  // nullo, nodo or ignoto
     std::size_t succId = 0;             // when succ is nodo
     StatoNodoTraccia stato = StatoNodoTraccia::raggiungibile;
+    PostoTraccia allocato;  // the traced line that allocated it
+    PostoTraccia liberato;  // where it was freed, when stato is liberato
 };
 
 enum class EventoTraccia { riga, chiamata, ritorno };
@@ -94,10 +121,20 @@ struct PassoTraccia {
     bool conContesto = false;  // a script run: the script's line being run
     std::string contestoFile;
     std::size_t contestoRiga = 0;
-    std::vector<CorniceTraccia> pila;  // innermost first
-    std::vector<NodoTraccia> nodi;     // every node the program allocated
-    std::string uscita;                // the program's output so far
+    std::vector<CorniceTraccia> pila;  // traced frames, innermost first, without the omitted ones
+    std::size_t omesse = 0;  // frames left out of a deep stack, after the first omesseDopo
+    std::size_t omesseDopo = 0;
+    bool conGlobali = false;  // the traced sources' globals, as a pseudo-frame "::"
+    CorniceTraccia globali;
+    std::vector<NodoTraccia> nodi;  // every node the program allocated
+    std::string uscita;             // what the program wrote on stdout during this step
+    std::string errori;             // and on stderr
 };
+
+// The number of traced frames of a step, the omitted ones included.
+inline std::size_t profonditaPasso(const PassoTraccia& passo) {
+    return passo.pila.size() + passo.omesse;
+}
 
 enum class MotivoFine { uscito, segnale, passi, tempo };
 
@@ -111,40 +148,127 @@ struct FineTraccia {
     std::size_t riga = 0;  // when conPosizione
     std::size_t passi = 0;
     std::string uscita;  // the whole output
+    std::string errori;  // the whole of stderr
 };
 
 struct Traccia {
     std::string programma;
     std::vector<SorgenteTraccia> sorgenti;  // in the trace's order
-    std::vector<PassoTraccia> passi;
-    bool conFine = false;  // the last record was read
+    std::vector<PassoTraccia> passi;        // empty when the steps were read one at a time
+    bool conFine = false;                   // the last record was read
     FineTraccia fine;
 };
 
-// The SVG picture of step passo of traccia (passo < traccia.passi.size()).
-// The whole trace is given for the places of the nodes, which stay put while
-// one call from the program's outermost frame runs, and for the step before.
-// maxNodi and conStile as for disegnaPasso.
+// The sizes that every picture of one trace shares, from its widest texts
+// and its largest step: measured over every step before any is drawn, so
+// that the pictures of one page line up.
+struct MisureTraccia {
+    long cifre = 4;  // of the widest node value
+    long nome = 4;   // of the widest variable name
+    long valore = 1;
+    long testata = 8;  // of the widest frame header
+    long posti = 1;    // of the most nodes in a step
+    bool conPuntatori = false;
+};
+
+// Widens misure to hold passo.
+void misuraPasso(MisureTraccia& misure, const PassoTraccia& passo);
+
+// One step drawn: its SVG picture; the sentence that says what the step did,
+// HTML of class frase; and, on the first step back in the program's own code
+// after a call into the library, the sentence for the whole call (piegata),
+// else empty.
+struct PassoDisegnato {
+    std::string svg;
+    std::string frase;
+    std::string piegata;
+};
+
+// What the drawing carries from one step to the next, so that a trace is
+// drawn a step at a time as it is read, in time and memory that grow with
+// one step's nodes: the layout of the nodes while one call from the
+// outermost frame runs, the step before, and the state before the library
+// call that runs.
+struct DisegnoTraccia {
+    const Traccia* intestazione = nullptr;  // its programma and sorgenti
+    MisureTraccia misure;
+    std::size_t maxNodi = 24;
+    bool conStile = false;
+    std::size_t disegnati = 0;                    // steps drawn so far
+    std::unordered_map<std::size_t, long> posto;  // node id -> slot, in this group
+    long posti = 0;                               // slots taken in this group
+    PassoTraccia prima;                           // the step before, once one is drawn
+    bool inLibreria = false;                      // a call into the library runs
+    PassoTraccia primaDellaChiamata;              // the program's step that made it
+    std::string chiamata;                         // its call, as the program's line writes it
+    std::string funzioneChiamata;
+};
+
+// Begins drawing a trace whose header is intestazione (kept by address),
+// with sizes measured over all its steps. maxNodi: slots drawn before the
+// rest are counted by one mark (at least 2); conStile: each picture carries
+// its style, for a picture on its own.
+void iniziaDisegno(DisegnoTraccia& disegno, const Traccia& intestazione,
+                   const MisureTraccia& misure, std::size_t maxNodi, bool conStile);
+
+// Draws the next step, passo, which must follow the one drawn before; then
+// keeps it (moved from) as the step before.
+PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo);
+
+// The end of the run, after its last step, as HTML of class riepilogo: the
+// nodes never freed, each with the line that allocated it, the pointers
+// left on freed nodes, and how the program ended. Empty before any step.
+std::string riepilogoTraccia(const DisegnoTraccia& disegno, const FineTraccia& fine);
+
+// The SVG picture of step passo of traccia (passo < traccia.passi.size()),
+// drawn as disegnaPassoSeguente draws it after the steps before.
 std::string disegnaPassoTraccia(const Traccia& traccia, std::size_t passo, std::size_t maxNodi,
                                 bool conStile);
 
 // Where step passo of traccia is, in words: "step 12: in ribaltaRicorsivo,
-// lista.cpp line 136", and what a return gave ("returned #3"): the caption
-// of its picture.
+// lista.cpp line 136", and what a return gave ("returned #3 (value 4)"):
+// the caption of its picture.
 std::string didascaliaPassoTraccia(const Traccia& traccia, std::size_t passo);
 
-// Every step's picture, in order: the same pictures as disegnaPassoTraccia
-// gives one by one, drawn in one pass over the trace. disegnaOgniPasso hands
-// each to ogni as it is drawn, so that no more than one is kept.
+// Every step's picture and sentences, in order, drawn in one pass over the
+// trace; each is handed to ogni as it is drawn, so that no more than one is
+// kept.
+void disegnaOgniPasso(
+    const Traccia& traccia, std::size_t maxNodi, bool conStile,
+    const std::function<void(std::size_t passo, const PassoDisegnato& disegnato)>& ogni);
 std::vector<std::string> disegnaTraccia(const Traccia& traccia, std::size_t maxNodi, bool conStile);
-void disegnaOgniPasso(const Traccia& traccia, std::size_t maxNodi, bool conStile,
-                      const std::function<void(std::size_t passo, const std::string& svg)>& ogni);
 
 // The legend of the marks that only a trace's pictures have: frames,
 // variables, and the arrows of pointers and references.
 std::vector<VoceLegenda> legendaTraccia();
 
-// Writes the whole self-contained page of the trace.
-void scriviPaginaTraccia(std::ostream& uscita, const Traccia& traccia, std::size_t maxNodi);
+// A trace's page being made a step at a time: the pictures, compressed, and
+// what the page reads at once about each step.
+struct PaginaTraccia {
+    DisegnoTraccia disegno;
+    bool mostraLibreria = false;  // the page opens with the library's lines shown
+    bool conProgramma = false;    // a step in the program's own code was seen
+    std::unordered_map<std::string, std::size_t> indice;  // a source's index, by file
+    std::string posti;                                    // the JSON of each step's place, so far
+    std::string uscite;                   // the JSON of what the steps printed, so far
+    std::shared_ptr<Compressione> passi;  // the JSON lines of the pictures, compressed
+};
+
+// Begins the page of a trace whose header is intestazione (kept by
+// address), with sizes measured over all its steps.
+void iniziaPagina(PaginaTraccia& pagina, const Traccia& intestazione, const MisureTraccia& misure,
+                  std::size_t maxNodi, bool mostraLibreria);
+
+// Adds the next step to the page (passo is moved from).
+void aggiungiPassoPagina(PaginaTraccia& pagina, PassoTraccia& passo);
+
+// Writes the whole self-contained page, with the last record of traccia.
+void concludiPagina(std::ostream& uscita, PaginaTraccia& pagina, const Traccia& traccia);
+
+// Writes the whole self-contained page of a trace read whole. mostraLibreria
+// as for iniziaPagina; a trace whose steps are all the library's (a
+// script's) opens with them shown anyway.
+void scriviPaginaTraccia(std::ostream& uscita, const Traccia& traccia, std::size_t maxNodi,
+                         bool mostraLibreria = false);
 
 #endif

@@ -1,7 +1,8 @@
 // The page of a trace: the sources, where each step is and what it printed,
-// how the run ended, and every step's picture, compressed, in the web files
-// of figure/pagina/traccia*, written as every page of the pictures is
-// (documento.h).
+// how the run ended, and every step's picture and sentence, compressed, in
+// the web files of figure/pagina/traccia*, written as every page of the
+// pictures is (documento.h). The page is made a step at a time, so that a
+// trace read a line at a time is never held whole.
 #include <string>
 #include <unordered_map>
 
@@ -14,18 +15,39 @@
 
 namespace {
 
-using IndiceFile = std::unordered_map<std::string, std::size_t>;
-
-long indiceDi(const IndiceFile& indice, const std::string& file) {
-    const auto trovato = indice.find(file);
-    return trovato == indice.end() ? -1 : static_cast<long>(trovato->second);
+long indiceDi(const PaginaTraccia& pagina, const std::string& file) {
+    const auto trovato = pagina.indice.find(file);
+    return trovato == pagina.indice.end() ? -1 : static_cast<long>(trovato->second);
 }
 
-// The data the page reads at once: the sources, each step's place (its file
-// and line, and in a script's trace the script's line), what each step added
-// to the output, and how the run ended. The pictures come apart, compressed.
-void scriviDati(std::ostream& uscita, const Traccia& traccia, const IndiceFile& indice) {
+bool diLibreria(const Traccia& traccia, long indice) {
+    return indice >= 0 && traccia.sorgenti[static_cast<std::size_t>(indice)].libreria;
+}
+
+// The place of one step: [file, line, depth, library (0|1)], and in a
+// script's trace the script's file and line after them.
+void aggiungiPosto(PaginaTraccia& pagina, const PassoTraccia& passo, std::size_t s) {
+    const long file = indiceDi(pagina, passo.file);
+    const bool libreria = diLibreria(*pagina.disegno.intestazione, file);
+    pagina.conProgramma = pagina.conProgramma || !libreria;
+    std::string& posti = pagina.posti;
+    posti += s == 0 ? "" : s % 16 == 0 ? ",\n" : ",";
+    posti += "[" + std::to_string(file) + "," + std::to_string(passo.riga) + "," +
+             std::to_string(profonditaPasso(passo)) + "," + (libreria ? "1" : "0");
+    if (passo.conContesto) {
+        posti += "," + std::to_string(indiceDi(pagina, passo.contestoFile)) + "," +
+                 std::to_string(passo.contestoRiga);
+    }
+    posti += "]";
+}
+
+// The data the page reads at once: the sources and which are the library's,
+// each step's place, what each step printed, the summary and how the run
+// ended. The pictures come apart, compressed.
+void scriviDati(std::ostream& uscita, const PaginaTraccia& pagina, const Traccia& traccia,
+                const std::string& riepilogo) {
     uscita << "{\"programma\":" << perJson(traccia.programma) << ",\n\"sorgenti\":[";
+    std::string libreria;
     for (std::size_t i = 0; i < traccia.sorgenti.size(); ++i) {
         const SorgenteTraccia& sorgente = traccia.sorgenti[i];
         uscita << (i == 0 ? "" : ",\n") << "{\"file\":" << perJson(sorgente.file) << ",\"righe\":[";
@@ -33,37 +55,16 @@ void scriviDati(std::ostream& uscita, const Traccia& traccia, const IndiceFile& 
             uscita << (r == 0 ? "\n" : ",\n") << perJson(sorgente.righe[r]);
         }
         uscita << "]}";
-    }
-    uscita << "],\n\"posti\":[";
-    for (std::size_t s = 0; s < traccia.passi.size(); ++s) {
-        const PassoTraccia& passo = traccia.passi[s];
-        uscita << (s == 0        ? ""
-                   : s % 16 == 0 ? ",\n"
-                                 : ",")
-               << "[" << indiceDi(indice, passo.file) << "," << passo.riga;
-        if (passo.conContesto) {
-            uscita << "," << indiceDi(indice, passo.contestoFile) << "," << passo.contestoRiga;
+        if (sorgente.libreria) {
+            libreria += (libreria.empty() ? "" : ",") + std::to_string(i);
         }
-        uscita << "]";
     }
-    // Each step that printed: what it added, or the whole output when it
-    // does not extend the one before.
-    uscita << "],\n\"uscite\":[";
-    const std::string* prima = nullptr;
-    bool primo = true;
-    for (std::size_t s = 0; s < traccia.passi.size(); ++s) {
-        const std::string& ora = traccia.passi[s].uscita;
-        const std::size_t giaScritti = prima == nullptr ? 0 : prima->size();
-        const bool estende = ora.size() >= giaScritti &&
-                             (prima == nullptr || ora.compare(0, giaScritti, *prima) == 0);
-        if (!estende || ora.size() > giaScritti) {
-            uscita << (primo ? "\n" : ",\n") << "[" << s << ","
-                   << perJson(estende ? ora.substr(giaScritti) : ora) << (estende ? "]" : ",1]");
-            primo = false;
-        }
-        prima = &ora;
-    }
-    uscita << "],\n\"fine\":";
+    const bool mostra = pagina.mostraLibreria || !pagina.conProgramma;
+    uscita << "],\n\"libreria\":[" << libreria
+           << "],\n\"mostraLibreria\":" << (mostra ? "true" : "false") << ",\n\"posti\":["
+           << pagina.posti << "],\n\"uscite\":[" << pagina.uscite
+           << "],\n\"riepilogo\":" << (riepilogo.empty() ? std::string("null") : perJson(riepilogo))
+           << ",\n\"fine\":";
     if (!traccia.conFine) {
         uscita << "null}";
         return;
@@ -72,35 +73,27 @@ void scriviDati(std::ostream& uscita, const Traccia& traccia, const IndiceFile& 
     static const char* const motivi[] = {"uscito", "segnale", "passi", "tempo"};
     uscita << "{\"motivo\":\"" << motivi[static_cast<int>(fine.motivo)]
            << "\",\"stato\":" << fine.stato << ",\"segnale\":" << perJson(fine.segnale)
-           << ",\"file\":" << (fine.conPosizione ? indiceDi(indice, fine.file) : -1)
+           << ",\"file\":" << (fine.conPosizione ? indiceDi(pagina, fine.file) : -1)
            << ",\"riga\":" << fine.riga << ",\"passi\":" << fine.passi
            << ",\"uscita\":" << perJson(fine.uscita) << "}}";
 }
 
-// The pictures, one step a line, as the page reads them while they inflate.
-void comprimiPassi(Compressione& compressione, const Traccia& traccia, std::size_t maxNodi) {
-    comprimi(compressione, "[");
-    std::string riga;
-    disegnaOgniPasso(traccia, maxNodi, false, [&](std::size_t s, const std::string& svg) {
-        riga = s == 0 ? "\n{\"svg\":" : ",\n{\"svg\":";
-        riga += perJson(svg);
-        riga += "}";
-        comprimi(compressione, riga);
-    });
-    comprimi(compressione, "\n]\n");
-}
-
 // The marks of the pictures that a trace's pictures share, without the
-// shell's own (its head lista, valore, the node a command read).
+// shell's own (its head lista, valore, the node a command read), and with a
+// lost node said as a trace shows it, whatever lost it.
 std::vector<VoceLegenda> legenda() {
     std::vector<VoceLegenda> voci;
     for (VoceLegenda& voce : legendaPasso()) {
         const std::string& d = voce.disegno;
-        if (d.find("class=\"testa\"") == std::string::npos &&
-            d.find("class=\"valore\"") == std::string::npos &&
-            d.find("letto") == std::string::npos) {
-            voci.push_back(std::move(voce));
+        if (d.find("class=\"testa\"") != std::string::npos ||
+            d.find("class=\"valore\"") != std::string::npos ||
+            d.find("letto") != std::string::npos) {
+            continue;
         }
+        if (d.find("class=\"perso\"") != std::string::npos) {
+            voce.testo = "grey, dotted: lost: no pointer reaches it, yet it was never freed";
+        }
+        voci.push_back(std::move(voce));
     }
     for (VoceLegenda& voce : legendaTraccia()) {
         voci.push_back(std::move(voce));
@@ -110,18 +103,61 @@ std::vector<VoceLegenda> legenda() {
 
 }  // namespace
 
-void scriviPaginaTraccia(std::ostream& uscita, const Traccia& traccia, std::size_t maxNodi) {
-    IndiceFile indice;
-    for (std::size_t i = 0; i < traccia.sorgenti.size(); ++i) {
-        indice.emplace(traccia.sorgenti[i].file, i);
+void iniziaPagina(PaginaTraccia& pagina, const Traccia& intestazione, const MisureTraccia& misure,
+                  std::size_t maxNodi, bool mostraLibreria) {
+    pagina = PaginaTraccia{};
+    iniziaDisegno(pagina.disegno, intestazione, misure, maxNodi, false);
+    pagina.mostraLibreria = mostraLibreria;
+    for (std::size_t i = 0; i < intestazione.sorgenti.size(); ++i) {
+        pagina.indice.emplace(intestazione.sorgenti[i].file, i);
     }
-    Compressione compressione;
-    comprimiPassi(compressione, traccia, maxNodi);
-    const std::string& passi = chiudiCompressione(compressione);
-    scriviDocumento(uscita, "traccia.html",
-                    {
-                        {"dati", [&](std::ostream& o) { scriviDati(o, traccia, indice); }},
-                        {"passi", [&](std::ostream& o) { scriviBase64(o, passi); }},
-                        {"legenda", [](std::ostream& o) { scriviLegenda(o, legenda()); }},
-                    });
+    pagina.passi = std::make_shared<Compressione>();
+    comprimi(*pagina.passi, "[");
+}
+
+void aggiungiPassoPagina(PaginaTraccia& pagina, PassoTraccia& passo) {
+    const std::size_t s = pagina.disegno.disegnati;
+    aggiungiPosto(pagina, passo, s);
+    if (!passo.uscita.empty()) {
+        pagina.uscite += (pagina.uscite.empty() ? "\n[" : ",\n[") + std::to_string(s) + "," +
+                         perJson(passo.uscita) + "]";
+    }
+    const PassoDisegnato disegnato = disegnaPassoSeguente(pagina.disegno, passo);
+    std::string riga = s == 0 ? "\n{\"svg\":" : ",\n{\"svg\":";
+    riga += perJson(disegnato.svg);
+    riga += ",\"frase\":" + perJson(disegnato.frase);
+    if (!disegnato.piegata.empty()) {
+        riga += ",\"piegata\":" + perJson(disegnato.piegata);
+    }
+    riga += "}";
+    comprimi(*pagina.passi, riga);
+}
+
+void concludiPagina(std::ostream& uscita, PaginaTraccia& pagina, const Traccia& traccia) {
+    comprimi(*pagina.passi, "\n]\n");
+    const std::string& passi = chiudiCompressione(*pagina.passi);
+    const std::string riepilogo =
+        traccia.conFine ? riepilogoTraccia(pagina.disegno, traccia.fine) : std::string();
+    scriviDocumento(
+        uscita, "traccia.html",
+        {
+            {"dati", [&](std::ostream& o) { scriviDati(o, pagina, traccia, riepilogo); }},
+            {"passi", [&](std::ostream& o) { scriviBase64(o, passi); }},
+            {"legenda", [](std::ostream& o) { scriviLegenda(o, legenda()); }},
+        });
+}
+
+void scriviPaginaTraccia(std::ostream& uscita, const Traccia& traccia, std::size_t maxNodi,
+                         bool mostraLibreria) {
+    MisureTraccia misure;
+    for (const PassoTraccia& passo : traccia.passi) {
+        misuraPasso(misure, passo);
+    }
+    PaginaTraccia pagina;
+    iniziaPagina(pagina, traccia, misure, maxNodi, mostraLibreria);
+    for (const PassoTraccia& passo : traccia.passi) {
+        PassoTraccia copia = passo;
+        aggiungiPassoPagina(pagina, copia);
+    }
+    concludiPagina(uscita, pagina, traccia);
 }

@@ -71,6 +71,7 @@ const char* const uso =
     "      --compile-timeout SECONDS\n"
     "                         give up compiling after SECONDS seconds (default 60)\n"
     "      --max-nodes N      draw longer lists elided (default 24)\n"
+    "      --libreria         open the page with the library's lines shown\n"
     "  -h, --help             print this help and exit\n"
     "      --version          print the version and exit\n"
     "\n"
@@ -537,7 +538,84 @@ struct Opzioni {
     double secondi = 10;
     double secondiCompilazione = 60;
     std::size_t maxNodi = 24;
+    bool conLibreria = false;  // the page opens with the library's lines shown
 };
+
+// Draws the trace testoTraccia as it reads it, a line at a time, never
+// holding all its steps at once: a first reading measures every step, for
+// the sizes that all its pictures share; the second draws each step, into
+// the --svg folder (made or emptied at the first picture) and into pagina.
+bool disegnaTesto(const std::string& testoTraccia, const Opzioni& opzioni, CartellaSvg& svg,
+                  std::ostream& pagina, std::string& messaggio) {
+    Traccia traccia;
+    std::string motivo;
+    MisureTraccia misure;
+    {
+        std::istringstream ingresso(testoTraccia);
+        if (!leggiTracciaAPassi(
+                ingresso, traccia, [&](PassoTraccia& passo) { misuraPasso(misure, passo); }, motivo,
+                "trace")) {
+            messaggio = "the trace is malformed: " + motivo;
+            return false;
+        }
+    }
+    const bool conPagina = !opzioni.filePagina.empty();
+    const bool conSvg = !opzioni.cartellaSvg.empty();
+    PaginaTraccia datiPagina;
+    DisegnoTraccia disegno;
+    std::size_t passi = 0;
+    const auto inizia = [&] {
+        if (conPagina) {
+            iniziaPagina(datiPagina, traccia, misure, opzioni.maxNodi, opzioni.conLibreria);
+        }
+        iniziaDisegno(disegno, traccia, misure, opzioni.maxNodi, true);
+    };
+    std::istringstream ingresso(testoTraccia);
+    const bool letta = leggiTracciaAPassi(
+        ingresso, traccia,
+        [&](PassoTraccia& passo) {
+            if (!messaggio.empty()) {
+                return;
+            }
+            if (passi == 0) {
+                inizia();
+                if (conSvg && !preparaCartellaSvg(svg, opzioni.cartellaSvg, messaggio)) {
+                    return;
+                }
+            }
+            if (conSvg) {
+                PassoTraccia copia = conPagina ? passo : PassoTraccia{};
+                const PassoDisegnato disegnato =
+                    disegnaPassoSeguente(disegno, conPagina ? copia : passo);
+                const SegnaliSospesi sospesi;
+                if (!scriviFileIntero(svg.cartella, nomeImmagine(passi), disegnato.svg, motivo)) {
+                    messaggio = "cannot write " +
+                                (fs::path(opzioni.cartellaSvg) / nomeImmagine(passi)).string() +
+                                ": " + motivo;
+                    return;
+                }
+            }
+            if (conPagina) {
+                aggiungiPassoPagina(datiPagina, passo);
+            }
+            ++passi;
+        },
+        motivo, "trace");
+    if (!messaggio.empty()) {
+        return false;
+    }
+    if (!letta) {
+        messaggio = "the trace is malformed: " + motivo;
+        return false;
+    }
+    if (passi == 0) {
+        inizia();
+    }
+    if (conPagina) {
+        concludiPagina(pagina, datiPagina, traccia);
+    }
+    return true;
+}
 
 // The compiler's address space, for each of its processes: ample for any
 // learner's program (cc1plus takes about 200 MB for <bits/stdc++.h> with
@@ -616,6 +694,7 @@ int traccia(int argc, char** argv) {
         opzioneTempo,
         opzioneTempoCompilazione,
         opzioneMaxNodi,
+        opzioneLibreria,
         opzioneVersione
     };
     const option lunghe[] = {
@@ -627,6 +706,7 @@ int traccia(int argc, char** argv) {
         {"timeout", required_argument, nullptr, opzioneTempo},
         {"compile-timeout", required_argument, nullptr, opzioneTempoCompilazione},
         {"max-nodes", required_argument, nullptr, opzioneMaxNodi},
+        {"libreria", no_argument, nullptr, opzioneLibreria},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, opzioneVersione},
         {nullptr, 0, nullptr, 0},
@@ -686,6 +766,9 @@ int traccia(int argc, char** argv) {
                     return usoErrato(std::string("--max-nodes takes a whole number from 2, not '") +
                                      optarg + "'");
                 }
+                break;
+            case opzioneLibreria:
+                opzioni.conLibreria = true;
                 break;
             case ':':
                 return usoErrato("option '" + opzioneLunga(argv[optind - 1]) +
@@ -1005,29 +1088,11 @@ int traccia(int argc, char** argv) {
         return errore(messaggio);
     }
     if (!opzioni.filePagina.empty() || !opzioni.cartellaSvg.empty()) {
-        Traccia traccia;
-        std::istringstream ingresso(testoTraccia);
-        std::string motivo;
-        if (!leggiTraccia(ingresso, traccia, motivo, "trace")) {
-            return errore("the trace is malformed: " + motivo);
-        }
-        if (!opzioni.cartellaSvg.empty()) {
-            const std::vector<std::string> figure = disegnaTraccia(traccia, opzioni.maxNodi, true);
-            if (!preparaCartellaSvg(svg.svg, opzioni.cartellaSvg, messaggio)) {
-                return errore(messaggio);
-            }
-            for (std::size_t i = 0; i < figure.size(); ++i) {
-                const SegnaliSospesi sospesi;
-                if (!scriviFileIntero(svg.svg.cartella, nomeImmagine(i), figure[i], motivo)) {
-                    return errore("cannot write " +
-                                  (fs::path(opzioni.cartellaSvg) / nomeImmagine(i)).string() +
-                                  ": " + motivo);
-                }
-            }
+        std::ostringstream pagina;
+        if (!disegnaTesto(testoTraccia, opzioni, svg.svg, pagina, messaggio)) {
+            return errore(messaggio);
         }
         if (!opzioni.filePagina.empty()) {
-            std::ostringstream pagina;
-            scriviPaginaTraccia(pagina, traccia, opzioni.maxNodi);
             if (!concludiUscita(uscitaPagina, opzioni.filePagina, pagina.str(), messaggio)) {
                 return errore(messaggio);
             }

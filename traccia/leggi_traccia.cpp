@@ -109,22 +109,43 @@ std::vector<std::string> righe(const Json& valore, const std::string& dove) {
 
 void leggiIntestazione(const Json& record, Traccia& traccia) {
     const Json& versione = campo(record, "", "traccia");
-    if (!versione.is_number_integer() || versione.get<std::int64_t>() != 1) {
-        rifiuta("/traccia", "version 1 expected (this reader knows no other)");
+    if (versione.is_number_integer() && versione.get<std::int64_t>() == 1) {
+        rifiuta("/traccia",
+                "a trace of version 1, which this reader no longer reads: trace the program "
+                "again (version 2 expected)");
+    }
+    if (!versione.is_number_integer() || versione.get<std::int64_t>() != 2) {
+        rifiuta("/traccia", "version 2 expected (this reader knows no other)");
     }
     traccia.programma = stringa(campo(record, "", "programma"), "/programma");
     const Json& sorgenti = oggetto(campo(record, "", "sorgenti"), "/sorgenti");
     for (const auto& [file, testo] : sorgenti.items()) {
         const std::string dove = "/sorgenti/" + file;
-        traccia.sorgenti.push_back(SorgenteTraccia{file, righe(testo, dove)});
+        traccia.sorgenti.push_back(SorgenteTraccia{file, righe(testo, dove), false});
+    }
+    const Json& libreria = vettore(campo(record, "", "libreria"), "/libreria");
+    for (std::size_t i = 0; i < libreria.size(); ++i) {
+        const std::string dove = "/libreria/" + std::to_string(i);
+        const std::string file = stringa(libreria[i], dove);
+        bool trovato = false;
+        for (SorgenteTraccia& sorgente : traccia.sorgenti) {
+            if (sorgente.file == file) {
+                sorgente.libreria = true;
+                trovato = true;
+            }
+        }
+        if (!trovato) {
+            rifiuta(dove, "\"" + file + "\" is not one of the header's sources");
+        }
     }
 }
 
 // A place in the sources: the file must be one of the header's, the line one of its.
 void posizione(const Traccia& traccia, const Json& record, const std::string& dove,
-               std::string& file, std::size_t& riga) {
+               std::string& file, std::size_t& riga, bool senzaRiga = false) {
     file = stringa(campo(record, dove, "file"), dove + "/file");
-    riga = naturale(campo(record, dove, "riga"), dove + "/riga", 1);
+    const Json& numero = campo(record, dove, "riga");
+    riga = senzaRiga && numero.is_null() ? 0 : naturale(numero, dove + "/riga", 1);
     for (const SorgenteTraccia& sorgente : traccia.sorgenti) {
         if (sorgente.file == file) {
             if (riga > sorgente.righe.size()) {
@@ -151,6 +172,29 @@ VariabileTraccia leggiVariabile(const Json& record, const std::string& dove) {
     if (const auto punta = record.find("punta"); punta != record.end()) {
         variabile.punta = bersaglio(*punta, dove + "/punta", variabile.puntaId);
     }
+    if (const auto illeggibile = record.find("illeggibile"); illeggibile != record.end()) {
+        variabile.illeggibile = stringa(*illeggibile, dove + "/illeggibile");
+        if (variabile.inizializzata) {
+            rifiuta(dove + "/valore", "null expected beside \"illeggibile\"");
+        }
+    }
+    if (const auto cella = record.find("cella"); cella != record.end()) {
+        const std::string doveCella = dove + "/cella";
+        if (cella->is_null()) {
+            variabile.cella = CellaPuntata::nullo;
+        } else if (cella->is_string() && cella->get<std::string>() == "?") {
+            variabile.cella = CellaPuntata::ignoto;
+        } else if (const auto succ = oggetto(*cella, doveCella).find("succ");
+                   succ != cella->end()) {
+            variabile.cella = CellaPuntata::succ;
+            variabile.cellaSucc = naturale(*succ, doveCella + "/succ", 1);
+        } else {
+            variabile.cella = CellaPuntata::variabile;
+            variabile.cellaFunzione =
+                stringa(campo(*cella, doveCella, "funzione"), doveCella + "/funzione");
+            variabile.cellaNome = stringa(campo(*cella, doveCella, "nome"), doveCella + "/nome");
+        }
+    }
     if (const auto rif = record.find("rif"); rif != record.end()) {
         const std::string doveRif = dove + "/rif";
         if (rif->is_null()) {
@@ -171,7 +215,7 @@ VariabileTraccia leggiVariabile(const Json& record, const std::string& dove) {
     return variabile;
 }
 
-NodoTraccia leggiNodo(const Json& record, const std::string& dove) {
+NodoTraccia leggiNodo(const Traccia& traccia, const Json& record, const std::string& dove) {
     oggetto(record, dove);
     NodoTraccia nodo;
     nodo.id = naturale(campo(record, dove, "id"), dove + "/id", 1);
@@ -187,14 +231,50 @@ NodoTraccia leggiNodo(const Json& record, const std::string& dove) {
     } else {
         rifiuta(dove + "/stato", "\"raggiungibile\", \"perso\" or \"liberato\" expected");
     }
+    const std::string doveAllocato = dove + "/allocato";
+    const Json& allocato = oggetto(campo(record, dove, "allocato"), doveAllocato);
+    posizione(traccia, allocato, doveAllocato, nodo.allocato.file, nodo.allocato.riga);
+    const auto liberato = record.find("liberato");
+    if ((liberato != record.end()) != (nodo.stato == StatoNodoTraccia::liberato)) {
+        rifiuta(dove + "/liberato",
+                "where it was freed, exactly when its \"stato\" is \"liberato\"");
+    }
+    if (liberato != record.end()) {
+        oggetto(*liberato, dove + "/liberato");
+        posizione(traccia, *liberato, dove + "/liberato", nodo.liberato.file, nodo.liberato.riga);
+    }
     return nodo;
 }
 
-PassoTraccia leggiPasso(const Json& record, const Traccia& traccia) {
+// A frame of pila, the globals' pseudo-frame ("::") among them, with the
+// nodes its variables name checked against the step's.
+template <typename NodoNoto>
+CorniceTraccia leggiCornice(const Traccia& traccia, const Json& record, const std::string& dove,
+                            const NodoNoto& nodoNoto) {
+    CorniceTraccia cornice;
+    cornice.funzione = stringa(campo(record, dove, "funzione"), dove + "/funzione");
+    posizione(traccia, record, dove, cornice.file, cornice.riga, cornice.funzione == "::");
+    const Json& variabili = vettore(campo(record, dove, "variabili"), dove + "/variabili");
+    for (std::size_t j = 0; j < variabili.size(); ++j) {
+        const std::string doveVar = dove + "/variabili/" + std::to_string(j);
+        cornice.variabili.push_back(leggiVariabile(variabili[j], doveVar));
+        const VariabileTraccia& variabile = cornice.variabili.back();
+        nodoNoto(variabile.punta, variabile.puntaId, doveVar + "/punta");
+        if (variabile.rif == Riferimento::succ) {
+            nodoNoto(Bersaglio::nodo, variabile.rifSucc, doveVar + "/rif/succ");
+        }
+        if (variabile.cella == CellaPuntata::succ) {
+            nodoNoto(Bersaglio::nodo, variabile.cellaSucc, doveVar + "/cella/succ");
+        }
+    }
+    return cornice;
+}
+
+PassoTraccia leggiPasso(const Json& record, const Traccia& traccia, std::size_t atteso) {
     PassoTraccia passo;
     passo.passo = naturale(campo(record, "", "passo"), "/passo", 0);
-    if (passo.passo != traccia.passi.size()) {
-        rifiuta("/passo", "step " + std::to_string(traccia.passi.size()) + " expected here");
+    if (passo.passo != atteso) {
+        rifiuta("/passo", "step " + std::to_string(atteso) + " expected here");
     }
     const std::string evento = stringa(campo(record, "", "evento"), "/evento");
     if (evento == "riga") {
@@ -225,7 +305,7 @@ PassoTraccia leggiPasso(const Json& record, const Traccia& traccia) {
     std::set<std::size_t> ids;
     for (std::size_t i = 0; i < nodi.size(); ++i) {
         const std::string dove = "/nodi/" + std::to_string(i);
-        passo.nodi.push_back(leggiNodo(nodi[i], dove));
+        passo.nodi.push_back(leggiNodo(traccia, nodi[i], dove));
         if (!ids.insert(passo.nodi.back().id).second) {
             rifiuta(dove + "/id", "node " + std::to_string(passo.nodi.back().id) + " twice");
         }
@@ -240,32 +320,41 @@ PassoTraccia leggiPasso(const Json& record, const Traccia& traccia) {
     }
 
     const Json& pila = vettore(campo(record, "", "pila"), "/pila");
-    if (pila.empty()) {
-        rifiuta("/pila", "at least the frame of the running function expected");
-    }
     for (std::size_t i = 0; i < pila.size(); ++i) {
         const std::string dove = "/pila/" + std::to_string(i);
         oggetto(pila[i], dove);
-        CorniceTraccia cornice;
-        cornice.funzione = stringa(campo(pila[i], dove, "funzione"), dove + "/funzione");
-        posizione(traccia, pila[i], dove, cornice.file, cornice.riga);
-        const Json& variabili = vettore(campo(pila[i], dove, "variabili"), dove + "/variabili");
-        for (std::size_t j = 0; j < variabili.size(); ++j) {
-            const std::string doveVar = dove + "/variabili/" + std::to_string(j);
-            cornice.variabili.push_back(leggiVariabile(variabili[j], doveVar));
-            const VariabileTraccia& variabile = cornice.variabili.back();
-            nodoNoto(variabile.punta, variabile.puntaId, doveVar + "/punta");
-            if (variabile.rif == Riferimento::succ) {
-                nodoNoto(Bersaglio::nodo, variabile.rifSucc, doveVar + "/rif/succ");
+        if (const auto omesse = pila[i].find("omesse"); omesse != pila[i].end()) {
+            if (passo.omesse > 0) {
+                rifiuta(dove, "frames left out twice");
             }
+            passo.omesse = naturale(*omesse, dove + "/omesse", 1);
+            passo.omesseDopo = passo.pila.size();
+            continue;
         }
-        passo.pila.push_back(std::move(cornice));
+        CorniceTraccia cornice = leggiCornice(traccia, pila[i], dove, nodoNoto);
+        if (cornice.funzione == "::") {
+            if (i + 1 != pila.size()) {
+                rifiuta(dove + "/funzione", "the globals (\"::\") come last");
+            }
+            passo.conGlobali = true;
+            passo.globali = std::move(cornice);
+        } else {
+            passo.pila.push_back(std::move(cornice));
+        }
     }
-    passo.uscita = stringa(campo(record, "", "uscita"), "/uscita");
+    if (passo.pila.empty()) {
+        rifiuta("/pila", "at least the frame of the running function expected");
+    }
+    if (const auto uscita = record.find("uscita"); uscita != record.end()) {
+        passo.uscita = stringa(*uscita, "/uscita");
+    }
+    if (const auto errori = record.find("errori"); errori != record.end()) {
+        passo.errori = stringa(*errori, "/errori");
+    }
     return passo;
 }
 
-void leggiFine(const Json& record, Traccia& traccia) {
+void leggiFine(const Json& record, Traccia& traccia, std::size_t letti) {
     FineTraccia& fine = traccia.fine;
     const std::string motivo = stringa(campo(record, "", "fine"), "/fine");
     if (motivo == "uscito") {
@@ -298,18 +387,21 @@ void leggiFine(const Json& record, Traccia& traccia) {
         posizione(traccia, record, "", fine.file, fine.riga);
     }
     fine.passi = naturale(campo(record, "", "passi"), "/passi", 0);
-    if (fine.passi != traccia.passi.size()) {
-        rifiuta("/passi", std::to_string(traccia.passi.size()) + " steps were recorded");
+    if (fine.passi != letti) {
+        rifiuta("/passi", std::to_string(letti) + " steps were recorded");
     }
     fine.uscita = stringa(campo(record, "", "uscita"), "/uscita");
+    fine.errori = stringa(campo(record, "", "errori"), "/errori");
     traccia.conFine = true;
 }
 
 }  // namespace
 
-bool leggiTraccia(std::istream& ingresso, Traccia& traccia, std::string& errore,
-                  const std::string& nome) {
+bool leggiTracciaAPassi(std::istream& ingresso, Traccia& traccia,
+                        const std::function<void(PassoTraccia& passo)>& ogni, std::string& errore,
+                        const std::string& nome) {
     traccia = Traccia{};
+    std::size_t letti = 0;
     errore.clear();
     std::string riga;
     std::size_t numero = 0;
@@ -352,9 +444,11 @@ bool leggiTraccia(std::istream& ingresso, Traccia& traccia, std::string& errore,
                 }
                 leggiIntestazione(record, traccia);
             } else if (record.contains("passo")) {
-                traccia.passi.push_back(leggiPasso(record, traccia));
+                PassoTraccia passo = leggiPasso(record, traccia, letti);
+                ++letti;
+                ogni(passo);
             } else if (record.contains("fine")) {
-                leggiFine(record, traccia);
+                leggiFine(record, traccia, letti);
             } else {
                 rifiuta("", "a step (\"passo\") or the last record (\"fine\") expected");
             }
@@ -375,4 +469,14 @@ bool leggiTraccia(std::istream& ingresso, Traccia& traccia, std::string& errore,
         return sbaglio("the trace ends without its last record (\"fine\")");
     }
     return true;
+}
+
+bool leggiTraccia(std::istream& ingresso, Traccia& traccia, std::string& errore,
+                  const std::string& nome) {
+    std::vector<PassoTraccia> passi;
+    const bool letta = leggiTracciaAPassi(
+        ingresso, traccia, [&](PassoTraccia& passo) { passi.push_back(std::move(passo)); }, errore,
+        nome);
+    traccia.passi = std::move(passi);
+    return letta;
 }

@@ -3,6 +3,7 @@
 #ifndef LISTA_TRACCIA_LEGGI_TRACCIA_H
 #define LISTA_TRACCIA_LEGGI_TRACCIA_H
 
+#include <functional>
 #include <istream>
 #include <string>
 
@@ -16,5 +17,12 @@
 // before.
 bool leggiTraccia(std::istream& ingresso, Traccia& traccia, std::string& errore,
                   const std::string& nome = "trace");
+
+// The same, a record at a time, holding no more than one step: the header
+// and the last record go into traccia, each step, once checked, to ogni
+// (traccia.passi stays empty), so that a long trace is drawn as it is read.
+bool leggiTracciaAPassi(std::istream& ingresso, Traccia& traccia,
+                        const std::function<void(PassoTraccia& passo)>& ogni, std::string& errore,
+                        const std::string& nome = "trace");
 
 #endif

@@ -1,9 +1,16 @@
 # The values of the traced program, for the gdb side of ListaTraccia: the
 # frames of the traced functions as the trace knows them, the variables in
-# scope at each address, and how each is read and shown. Variables are read
-# from one block of memory a frame, at offsets from the frame pointer learnt
-# at the first call of each function (the traced code is built at -O0); an
-# outer frame whose memory has not changed gives its variables again.
+# scope at each address, the "::" frame of the learner's globals and static
+# locals that hold node pointers, and how each variable is read and shown.
+# Locals are read from a frame's memory, a few blocks of nearby variables at
+# a time, at offsets from the frame pointer learnt at the first call of each
+# function (the traced code is built at -O0); static locals and globals at
+# their own address. An outer frame whose memory has not changed gives its
+# variables again.
+#
+# No error while reading a value ends the run: a variable that cannot be
+# read (too large, memory that cannot be read, any gdb error) is shown with
+# "illeggibile" saying why, and the step goes on.
 
 import struct
 
@@ -11,16 +18,26 @@ import gdb
 
 from traccia_memoria import e_nodo
 
+# Nearby variables of a frame closer than this are read as one block.
+VICINE = 256
+
+
+def e_cella(tipo):
+    """Whether a gdb type is a pointer to a NodoLista* (NodoLista**)."""
+    t = tipo.strip_typedefs()
+    return t.code == gdb.TYPE_CODE_PTR and e_nodo(t.target())
+
 
 class Variabile:
     """What is known of a variable's symbol, the same for every frame."""
 
     __slots__ = ("simbolo", "nome", "tipo", "riga", "argomento", "tipo_gdb", "genere",
-                 "dimensione", "formato", "bersaglio", "chiave", "interni")
+                 "dimensione", "formato", "bersaglio", "chiave", "interni", "statico",
+                 "grande", "senza_codice", "file", "lunghezza_variabile")
 
-    def __init__(self, valori, simbolo):
+    def __init__(self, valori, simbolo, nome=None, globale=False):
         self.simbolo = simbolo
-        self.nome = simbolo.name
+        self.nome = nome or simbolo.name
         self.tipo_gdb = simbolo.type
         self.tipo = str(simbolo.type)
         self.riga = simbolo.line
@@ -31,15 +48,30 @@ class Variabile:
         if self.genere == "rif":
             bersaglio = simbolo.type.strip_typedefs().target()
             self.bersaglio = valori.genere_di(bersaglio) + (bersaglio,)
-        # The offsets of the node pointers inside a struct or an array (a
-        # head kept in a struct of the learner's, say), or what a reference
-        # refers to: the nodes they reach are reachable.
+        # The node pointers inside a struct or an array, (offset, how the
+        # source names it from the variable: ".testa", "[1]"), or inside what
+        # a reference refers to: the nodes they reach are reachable.
         self.interni = []
         if self.genere == "altro":
             self.interni = valori.puntatori_interni(simbolo.type)
         elif self.bersaglio is not None and self.bersaglio[0] == "altro":
             self.interni = valori.puntatori_interni(self.bersaglio[3])
-
+        # A static local, or a variable at file scope, has one address for
+        # the whole run.
+        self.statico = None
+        # A global's address may be computed (a thread_local's, of the main
+        # thread).
+        if simbolo.addr_class == gdb.SYMBOL_LOC_STATIC or (globale and not simbolo.needs_frame):
+            try:
+                self.statico = int(simbolo.value().address)
+            except (gdb.error, RuntimeError, TypeError):
+                self.statico = None
+        dimensione = self.bersaglio[1] if self.bersaglio is not None else self.dimensione
+        self.grande = dimensione > valori.massimo
+        t = simbolo.type.strip_typedefs()
+        self.lunghezza_variabile = t.code == gdb.TYPE_CODE_ARRAY and t.sizeof == 0
+        self.senza_codice = False  # a local declared without code: see Valori.visibili
+        self.file = None
 
 
 class Cornice:
@@ -47,7 +79,7 @@ class Cornice:
 
     __slots__ = ("funzione", "fp", "pc", "riga", "eseguite", "ultima_riga", "ultimo_pc",
                  "riferimenti", "righe_tracciate", "nascosta", "cache", "ritorno",
-                 "per_riferimento")
+                 "per_riferimento", "ingresso", "scritte", "radici", "testi_vla", "vuote")
 
     def __init__(self, funzione, fp, righe_tracciate):
         self.funzione = funzione
@@ -63,17 +95,43 @@ class Cornice:
         self.cache = None  # (what its variables depend on, their objects, nodes they reach)
         self.ritorno = None  # (return address, caller's frame pointer) at a known call site
         self.per_riferimento = set()  # keys of locals a returned call had by reference
-
+        self.ingresso = None  # key -> bytes at the frame's entry, of locals declared without code
+        self.scritte = set()  # keys of those that a line has written since
+        self.testi_vla = {}  # key -> text of a variable-length array, read when innermost
+        self.vuote = None  # (what they depend on, addresses of the locals with no value)
+        self.radici = None  # left out of a step: see Valori.radici_nascoste
 
 
 class Valori:
-    """Reads and formats the variables of the traced frames."""
+    """Reads and formats the variables of the traced frames and globals."""
 
     def __init__(self, macchina, memoria, mappa):
         self.macchina = macchina
         self.memoria = memoria
         self.mappa = mappa
         self.non_inizializzate = set()  # addresses of the locals with no value yet
+        # The frames left out of the step before (see radici_nascoste): (how
+        # many, the outermost, the innermost, the stack they span from, to,
+        # its bytes, the nodes they reach).
+        self.finestra = None
+        # A value larger than gdb's max-value-size cannot be made into a
+        # gdb.Value (and one of 1 MB brings gdb down): it is shown by type and
+        # size, never read.
+        massimo = gdb.parameter("max-value-size")
+        self.massimo = massimo if isinstance(massimo, int) and 0 < massimo <= 65536 else 65536
+        self.globali = []  # Variabile of the "::" frame, in the sources' order
+        self.file_globali = None
+        self.celle_globali = {}  # address -> ("::", name) of the node pointers in globals
+        self.cache_globali = None  # (their bytes, the frame's object, nodes they reach)
+        self.intervalli_pc = {}  # pc -> the frame's blocks to read there
+        self.celle_pc = {}  # pc -> [(offset, name)] of the node pointers of the frame
+        self.senza_codice_f = {}  # function start -> its locals declared without code
+        self.errori_scostamenti = {}  # (function start, key) -> why gdb has no address
+        self.parametri = set()  # (function start, key) of the functions' parameters
+        self.puri = {}  # a type's name -> whether its bytes alone make its text
+        self.testi = {}  # (a pure type's name, its bytes) -> its text, for large values
+
+    # --- types ----------------------------------------------------------
 
     def genere_di(self, tipo):
         """(kind, size, struct format) of a type, for reading it from memory."""
@@ -82,7 +140,8 @@ class Valori:
             return ("rif", 8, None)
         if t.code == gdb.TYPE_CODE_PTR:
             formato = {4: "<I", 8: "<Q"}.get(t.sizeof)
-            return ("nodo" if e_nodo(t) else "ptr", t.sizeof, formato)
+            genere = "nodo" if e_nodo(t) else "cella" if e_cella(t) else "ptr"
+            return (genere, t.sizeof, formato)
         if t.code == gdb.TYPE_CODE_BOOL and t.sizeof == 1:
             return ("bool", 1, "<B")
         if t.code == gdb.TYPE_CODE_INT and t.name not in ("char", "signed char", "unsigned char",
@@ -95,12 +154,12 @@ class Valori:
         return ("altro", t.sizeof, None)
 
     def puntatori_interni(self, tipo, profondita=0):
-        """The offsets of the node pointers that a struct or an array holds,
-        its members' and elements' included (a few levels, a few hundred
-        offsets at most)."""
+        """The node pointers that a struct or an array holds, its members'
+        and elements' included (a few levels, a few hundred at most), as
+        (offset, the name's suffix: ".testa", "[1]", "[0].succ")."""
         t = tipo.strip_typedefs()
         if t.code == gdb.TYPE_CODE_PTR:
-            return [0] if e_nodo(t) else []
+            return [(0, "")] if e_nodo(t) else []
         if profondita >= 4:
             return []
         if t.code == gdb.TYPE_CODE_ARRAY:
@@ -109,25 +168,35 @@ class Valori:
             if not dentro:
                 return []
             basso, alto = t.range()
-            return [i * elemento.sizeof + o for i in range(alto - basso + 1) for o in dentro][:256]
+            return [(i * elemento.sizeof + o, "[%d]%s" % (i, nome))
+                    for i in range(min(alto - basso + 1, 256)) for o, nome in dentro][:256]
         if t.code == gdb.TYPE_CODE_STRUCT:
-            offsets = []
+            interni = []
             for campo in t.fields():
                 bitpos = getattr(campo, "bitpos", None)  # none for a static member
-                if bitpos is not None and campo.type is not None:
-                    offsets += [bitpos // 8 + o
-                                for o in self.puntatori_interni(campo.type, profondita + 1)]
-            return offsets[:256]
+                if bitpos is None or campo.type is None:
+                    continue
+                prefisso = "" if campo.is_base_class or not campo.name else "." + campo.name
+                interni += [(bitpos // 8 + o, prefisso + nome)
+                            for o, nome in self.puntatori_interni(campo.type, profondita + 1)]
+            return interni[:256]
         return []
+
+    def tiene_nodi(self, v):
+        """Whether a variable holds node pointers: a node pointer, a pointer
+        to one, or a struct or array holding them."""
+        return v.genere in ("nodo", "cella") or bool(v.interni)
 
     def puntatori_in(self, dati, interni, radici):
         """Adds the node pointers held at the offsets interni of dati."""
-        for o in interni:
+        for o, _ in interni:
             parte = dati[o:o + self.macchina.dim_ptr]
             if len(parte) == self.macchina.dim_ptr:
                 indirizzo = struct.unpack(self.macchina.fmt_ptr, parte)[0]
                 if indirizzo:
                     radici.append(indirizzo)
+
+    # --- formatting -------------------------------------------------------
 
     def valore_ritornato(self, funzione):
         """The value a function of ritorno_semplice returned, as text."""
@@ -136,16 +205,18 @@ class Valori:
         if t.code == gdb.TYPE_CODE_VOID:
             return None
         registro = self.macchina.registro(self.macchina.reg_ret)
-        if t.code in (gdb.TYPE_CODE_REF, gdb.TYPE_CODE_RVALUE_REF):
-            bersaglio = t.target()
-            genere, dim, formato = self.genere_di(bersaglio)
-            try:
+        try:
+            if t.code in (gdb.TYPE_CODE_REF, gdb.TYPE_CODE_RVALUE_REF):
+                bersaglio = t.target()
+                genere, dim, formato = self.genere_di(bersaglio)
+                if dim > self.massimo:
+                    return None
                 dati = bytes(self.macchina.inferiore.read_memory(registro, dim))
-            except gdb.MemoryError:
-                return None
-            return self.formatta(genere, formato, bersaglio, dati)[0]
-        genere, dim, formato = self.genere_di(tipo)
-        return self.formatta(genere, formato, tipo, registro.to_bytes(8, "little")[:dim])[0]
+                return self.formatta(genere, formato, bersaglio, dati)[0]
+            genere, dim, formato = self.genere_di(tipo)
+            return self.formatta(genere, formato, tipo, registro.to_bytes(8, "little")[:dim])[0]
+        except (gdb.error, RuntimeError, ValueError):
+            return None
 
     def formatta_valore(self, valore):
         tipo = valore.type.strip_typedefs()
@@ -157,7 +228,9 @@ class Valori:
         return valore.format_string(raw=True)
 
     def formatta(self, genere, formato, tipo_gdb, dati):
-        if genere in ("nodo", "ptr"):
+        """(text, address for a pointer) of a value's bytes; a gdb error
+        (a pretty-printer's, say) goes to the caller."""
+        if genere in ("nodo", "cella", "ptr"):
             indirizzo = struct.unpack(formato, dati)[0]
             return "0x%x" % indirizzo, indirizzo
         if genere == "int":
@@ -165,13 +238,86 @@ class Valori:
         if genere == "bool":
             b = dati[0]
             return ("true" if b == 1 else "false" if b == 0 else str(b)), None
-        try:
+        if len(dati) <= 64:
             return gdb.Value(dati, tipo_gdb).format_string(), None
-        except (gdb.error, RuntimeError, ValueError):
-            return None, None
+        # A large value (formatting 64 KiB takes gdb a tenth of a second)
+        # is formatted again only when its bytes change, if they alone make
+        # its text (no pointer inside, whose target could change instead).
+        nome = str(tipo_gdb)
+        puro = self.puri.get(nome)
+        if puro is None:
+            puro = self.puri[nome] = self.e_puro(tipo_gdb)
+        if not puro:
+            return gdb.Value(dati, tipo_gdb).format_string(), None
+        chiave = (nome, dati)
+        testo = self.testi.get(chiave)
+        if testo is None:
+            if len(self.testi) >= 64:
+                self.testi.clear()
+            testo = self.testi[chiave] = gdb.Value(dati, tipo_gdb).format_string()
+        return testo, None
+
+    def e_puro(self, tipo, profondita=0):
+        """Whether a type holds no pointer or reference, at any depth."""
+        t = tipo.strip_typedefs()
+        if t.code in (gdb.TYPE_CODE_INT, gdb.TYPE_CODE_FLT, gdb.TYPE_CODE_BOOL,
+                      gdb.TYPE_CODE_CHAR, gdb.TYPE_CODE_ENUM):
+            return True
+        if profondita >= 8:
+            return False
+        if t.code == gdb.TYPE_CODE_ARRAY:
+            return self.e_puro(t.target(), profondita + 1)
+        if t.code in (gdb.TYPE_CODE_STRUCT, gdb.TYPE_CODE_UNION):
+            return all(campo.type is not None and self.e_puro(campo.type, profondita + 1)
+                       for campo in t.fields() if getattr(campo, "bitpos", None) is not None)
+        return False
+
+    def mostra(self, oggetto, genere, formato, tipo, dati, interni, indirizzi_var, radici,
+               rif=False):
+        """Fills a variable's object from its bytes: its value, the node it
+        points at, what it refers to (rif, for a reference), the cell it
+        points at; and adds the nodes it holds to radici."""
+        testo, indirizzo = self.formatta(genere, formato, tipo, dati)
+        oggetto["valore"] = testo
+        if genere == "nodo":
+            oggetto["punta"] = self.memoria.id_di(indirizzo, False)
+            if indirizzo:
+                radici.append(indirizzo)
+        if rif is not False:
+            oggetto["rif"] = rif
+        if genere == "cella":
+            oggetto["cella"] = self.descrivi_cella(indirizzo, indirizzi_var)
+        if interni:
+            self.puntatori_in(dati, interni, radici)
+
+    @staticmethod
+    def non_impostata(oggetto, genere, rif=False):
+        """A variable with no value (yet): a node pointer points at "?",
+        a pointer to a cell at the cell "?"."""
+        if genere == "nodo":
+            oggetto["punta"] = "?"
+        if rif is not False:
+            oggetto["rif"] = rif
+        if genere == "cella":
+            oggetto["cella"] = "?"
+
+    def illeggibile(self, oggetto, genere, perche, rif=False):
+        oggetto["valore"] = None
+        for chiave in ("punta", "rif", "cella"):
+            oggetto.pop(chiave, None)
+        self.non_impostata(oggetto, genere, rif)
+        oggetto["illeggibile"] = perche
+
+    @staticmethod
+    def troppo_grande(dimensione):
+        return "%d bytes, too large to show" % dimensione
+
+    # --- frames ---------------------------------------------------------
 
     def visibili(self, funzione, pc):
-        """The variables in scope at pc, parameters first, then by line."""
+        """The variables in scope at pc, parameters first, then by line; a
+        static local of the learner's that holds node pointers is in the
+        "::" frame instead."""
         v = funzione.visibili.get(pc)
         if v is not None:
             return v
@@ -186,160 +332,309 @@ class Valori:
             blocco = blocco.superblock
         argomenti = [s for s in simboli if s.is_argument]
         locali = sorted((s for s in simboli if not s.is_argument), key=lambda s: s.line)
-        v = [Variabile(self, s) for s in argomenti + locali]
+        v = []
+        for s in argomenti + locali:
+            try:
+                var = Variabile(self, s)
+            except (gdb.error, RuntimeError, ValueError):
+                continue  # a type gdb cannot size (a variable-length array's)
+            if var.statico is not None and not funzione.libreria and self.tiene_nodi(var):
+                continue
+            # A local whose declaration's line has no code (NodoLista* lista;
+            # int x;) has no value until a line writes it.
+            if var.argomento:
+                self.parametri.add((funzione.inizio, var.chiave))
+            var.senza_codice = (not var.argomento and var.statico is None and not var.grande
+                                and var.genere != "rif" and var.riga not in funzione.voci_riga)
+            v.append(var)
         funzione.visibili[pc] = v
         return v
 
     def impara_scostamenti(self, cornice, frame):
-        """Offsets from the frame pointer of every variable of the function."""
+        """Offsets from the frame pointer of every local of the function."""
         f = cornice.funzione
         if f.scostamenti is None:
             f.scostamenti = {}
         pcs = [pc for pc, (g, _) in self.mappa.pc_righe.items() if g is f]
         for pc in pcs + [f.dopo_prologo]:
             for var in self.visibili(f, pc):
-                if var.chiave in f.scostamenti or var.genere == "rif":
+                if (var.chiave in f.scostamenti or var.genere == "rif"
+                        or var.statico is not None):
                     continue
                 try:
                     valore = frame.read_var(var.simbolo)
                     indirizzo = valore.address
                     f.scostamenti[var.chiave] = (None if indirizzo is None
                                                  else int(indirizzo) - cornice.fp)
-                except (gdb.error, ValueError, RuntimeError):
+                    if indirizzo is None:
+                        self.errori_scostamenti[(f.inizio, var.chiave)] = "gdb: no address"
+                except (gdb.error, ValueError, RuntimeError) as e:
                     f.scostamenti[var.chiave] = None
+                    self.errori_scostamenti[(f.inizio, var.chiave)] = "gdb: %s" % e
+
+    def intervalli(self, f, pc, vars_):
+        """The blocks of the frame's memory that hold its locals at pc, as
+        (start, end) offsets: nearby variables in one block, a large one
+        (shown by its size) in none."""
+        r = self.intervalli_pc.get(pc)
+        if r is not None:
+            return r
+        scost = f.scostamenti or {}
+        pezzi = sorted((scost[v.chiave], scost[v.chiave] + v.dimensione) for v in vars_
+                       if v.genere != "rif" and v.statico is None and not v.grande
+                       and scost.get(v.chiave) is not None)
+        uniti = []
+        for a, b in pezzi:
+            if uniti and a <= uniti[-1][1] + VICINE:
+                uniti[-1][1] = max(uniti[-1][1], b)
+            else:
+                uniti.append([a, b])
+        r = [(a, b) for a, b in uniti]
+        self.intervalli_pc[pc] = r
+        return r
+
+    def leggi_blocchi(self, fp, intervalli):
+        """[(start, end, bytes or None where memory cannot be read)]."""
+        mem = self.macchina.inferiore.read_memory
+        blocchi = []
+        for a, b in intervalli:
+            try:
+                blocchi.append((a, b, bytes(mem(fp + a, b - a))))
+            except gdb.MemoryError:
+                blocchi.append((a, b, None))
+        return blocchi
+
+    @staticmethod
+    def da_blocchi(blocchi, o, dimensione):
+        for a, b, dati in blocchi:
+            if a <= o and o + dimensione <= b:
+                return None if dati is None else dati[o - a:o - a + dimensione]
+        return None
+
+    def ingresso(self, cornice):
+        """Keeps, at a frame's entry, the bytes of its locals declared
+        without code: a line has written one once they differ."""
+        f = cornice.funzione
+        vars_ = self.senza_codice_f.get(f.inizio)
+        if vars_ is None:
+            visti = {}
+            for lista in f.visibili.values():
+                for v in lista:
+                    if v.senza_codice and (f.scostamenti or {}).get(v.chiave) is not None:
+                        visti.setdefault(v.chiave, v)
+            vars_ = list(visti.values())
+            self.senza_codice_f[f.inizio] = vars_
+        if not vars_:
+            return
+        cornice.ingresso = self.leggi_locali(cornice, vars_)
+
+    def leggi_locali(self, cornice, vars_):
+        """key -> bytes of some locals of a frame (one read when they are
+        close together); a local whose memory cannot be read is left out."""
+        scost = cornice.funzione.scostamenti
+        posti = [(scost[v.chiave], v) for v in vars_]
+        basso = min(o for o, _ in posti)
+        alto = max(o + v.dimensione for o, v in posti)
+        mem = self.macchina.inferiore.read_memory
+        letti = {}
+        if alto - basso <= 4096:
+            try:
+                dati = bytes(mem(cornice.fp + basso, alto - basso))
+            except gdb.MemoryError:
+                return letti
+            for o, v in posti:
+                letti[v.chiave] = dati[o - basso:o - basso + v.dimensione]
+            return letti
+        for o, v in posti:
+            try:
+                letti[v.chiave] = bytes(mem(cornice.fp + o, v.dimensione))
+            except gdb.MemoryError:
+                pass
+        return letti
+
+    def aggiorna_scritte(self, cornice, vars_):
+        """Marks the locals declared without code that a line has written
+        since the frame's entry (their bytes changed)."""
+        ingresso = cornice.ingresso
+        pendenti = [v for v in vars_ if v.senza_codice and v.chiave in ingresso
+                    and v.chiave not in cornice.scritte]
+        if not pendenti:
+            return
+        for chiave, dati in self.leggi_locali(cornice, pendenti).items():
+            if dati != ingresso[chiave]:
+                cornice.scritte.add(chiave)
+
+    def riga_finita(self, cornice, riga):
+        """A frame has run a line to its end: a reference declared on it (not
+        a parameter) is bound again (a loop's body runs its declaration at
+        every turn), and is read anew."""
+        if cornice.riferimenti:
+            inizio = cornice.funzione.inizio
+            for chiave in [k for k in cornice.riferimenti
+                           if k[1] == riga and (inizio, k) not in self.parametri]:
+                del cornice.riferimenti[chiave]
 
     def variabili(self, cornice, cima, indirizzi_var, radici):
         """The frame's variables, as JSON objects. A frame whose memory, and
         whose references' targets, read the same as at the step before, and
         with the same nodes allocated, gives the same objects again."""
         f = cornice.funzione
-        chiave = None if cima else self.chiave_cornice(cornice)
+        vars_ = self.visibili(f, cornice.pc)
+        blocchi = self.leggi_blocchi(cornice.fp, self.intervalli(f, cornice.pc, vars_))
+        chiave = None if cima else self.chiave_cornice(cornice, vars_, blocchi)
         if chiave is not None and cornice.cache is not None and cornice.cache[0] == chiave:
             radici.extend(cornice.cache[2])
             return cornice.cache[1]
         mie = []
-        risultato = self.leggi_variabili(cornice, cima, indirizzi_var, mie)
+        risultato = self.leggi_variabili(cornice, cima, vars_, blocchi, indirizzi_var, mie)
         radici.extend(mie)
         cornice.cache = None if chiave is None else (chiave, risultato, mie)
         return risultato
 
-    def chiave_cornice(self, cornice):
+    def chiave_cornice(self, cornice, vars_, blocchi):
         """What an outer frame's variables depend on, or None to read them."""
-        f = cornice.funzione
-        scost = f.scostamenti or {}
-        vars_ = self.visibili(f, cornice.pc)
         mem = self.macchina.inferiore.read_memory
         parti = [self.memoria.versione_nodi, cornice.pc, frozenset(cornice.eseguite),
-                 frozenset(cornice.per_riferimento)]
-        offs = [scost.get(v.chiave) for v in vars_ if v.genere != "rif"]
-        dims = [v.dimensione for v in vars_ if v.genere != "rif"]
-        valide = [(o, d) for o, d in zip(offs, dims) if o is not None]
-        if valide:
-            base = min(o for o, _ in valide)
-            fine = max(o + d for o, d in valide)
+                 frozenset(cornice.per_riferimento), len(cornice.scritte)]
+        for _, _, dati in blocchi:
+            if dati is None:
+                return None
+            parti.append(dati)
+        for v in vars_:
             try:
-                parti.append(bytes(mem(cornice.fp + base, fine - base)))
+                if v.grande:
+                    continue
+                if v.genere == "rif":
+                    rif = cornice.riferimenti.get(v.chiave)
+                    if rif is None:
+                        return None
+                    parti.append(bytes(mem(rif, v.bersaglio[1])))
+                elif v.statico is not None:
+                    parti.append(bytes(mem(v.statico, v.dimensione)))
             except gdb.MemoryError:
                 return None
-        for v in vars_:
-            if v.genere == "rif":
-                rif = cornice.riferimenti.get(v.chiave)
-                if rif is None:
-                    return None
-                try:
-                    parti.append(bytes(mem(rif, v.bersaglio[1])))
-                except gdb.MemoryError:
-                    return None
         return tuple(parti)
 
-    def leggi_variabili(self, cornice, cima, indirizzi_var, radici):
-        f = cornice.funzione
-        pc = cornice.pc
-        vars_ = self.visibili(f, pc)
-        scost = f.scostamenti or {}
-        mem = self.macchina.inferiore.read_memory
+    def leggi_variabili(self, cornice, cima, vars_, blocchi, indirizzi_var, radici):
         risultato = []
-        # One read of the frame's block of memory.
-        estremi = [scost.get(v.chiave) for v in vars_ if v.genere != "rif"]
-        estremi = [(o, v.dimensione) for o, v in zip(estremi, [v for v in vars_ if v.genere != "rif"])
-                   if o is not None]
-        blocco = b""
-        base = 0
-        if estremi:
-            base = min(o for o, _ in estremi)
-            fine = max(o + d for o, d in estremi)
-            try:
-                blocco = bytes(mem(cornice.fp + base, fine - base))
-            except gdb.MemoryError:
-                blocco = b""
         for v in vars_:
-            inizializzata = self.inizializzata(v, cornice)
             oggetto = {"nome": v.nome, "tipo": v.tipo, "valore": None}
-            if v.genere == "rif":
-                rif = cornice.riferimenti.get(v.chiave)
-                if rif is None and inizializzata and cima:
-                    try:
-                        rif = int(gdb.newest_frame().read_var(v.simbolo).referenced_value()
-                                  .address)
-                        cornice.riferimenti[v.chiave] = rif
-                    except (gdb.error, RuntimeError, TypeError):
-                        rif = None
-                if rif is not None and inizializzata and rif in self.non_inizializzate:
-                    # It refers to a local that has no value yet.
-                    if v.bersaglio[0] == "nodo":
-                        oggetto["punta"] = "?"
-                    oggetto["rif"] = self.descrivi_rif(rif, indirizzi_var)
-                elif rif is not None and inizializzata:
-                    genere, dim, formato, tipo_b = v.bersaglio
-                    try:
-                        dati = bytes(mem(rif, dim))
-                        testo, indirizzo = self.formatta(genere, formato, tipo_b, dati)
-                    except gdb.MemoryError:
-                        testo, indirizzo = None, None
-                    oggetto["valore"] = testo
-                    if genere == "nodo":
-                        oggetto["punta"] = self.memoria.id_di(indirizzo, False)
-                        if indirizzo:
-                            radici.append(indirizzo)
-                    oggetto["rif"] = self.descrivi_rif(rif, indirizzi_var)
-                    if v.interni and testo is not None:
-                        self.puntatori_in(dati, v.interni, radici)
-                elif v.bersaglio[0] == "nodo":
-                    oggetto["punta"] = "?"
-            else:
-                o = scost.get(v.chiave)
-                if o is not None and inizializzata and blocco:
-                    dati = blocco[o - base:o - base + v.dimensione]
-                    testo, indirizzo = self.formatta(v.genere, v.formato, v.tipo_gdb, dati)
-                    oggetto["valore"] = testo
-                    if v.genere == "nodo":
-                        oggetto["punta"] = self.memoria.id_di(indirizzo, False)
-                        if indirizzo:
-                            radici.append(indirizzo)
-                    elif v.interni:
-                        self.puntatori_in(dati, v.interni, radici)
-                elif v.genere == "nodo":
-                    oggetto["punta"] = "?"
+            try:
+                self.leggi_variabile(v, oggetto, cornice, cima, blocchi, indirizzi_var, radici)
+            except Exception as e:  # noqa: BLE001 - no error of one value ends the run
+                self.illeggibile(oggetto, v.genere, "gdb: %s" % e)
             risultato.append(oggetto)
         return risultato
 
+    def leggi_variabile(self, v, oggetto, cornice, cima, blocchi, indirizzi_var, radici):
+        """Fills one variable's object, in a frame."""
+        mem = self.macchina.inferiore.read_memory
+        if v.genere == "rif":
+            genere, dim, formato, tipo_b = v.bersaglio
+            impostata = self.inizializzata(v, cornice)
+            rif = cornice.riferimenti.get(v.chiave)
+            if rif is None and impostata and cima:
+                try:
+                    rif = int(gdb.newest_frame().read_var(v.simbolo).referenced_value()
+                              .address)
+                    cornice.riferimenti[v.chiave] = rif
+                except (gdb.error, RuntimeError, TypeError):
+                    rif = None
+            if rif is None or not impostata:
+                self.non_impostata(oggetto, genere)
+                return
+            descrizione = self.descrivi_rif(rif, indirizzi_var)
+            if rif in self.non_inizializzate:
+                # It refers to a local that has no value yet.
+                self.non_impostata(oggetto, genere, descrizione)
+                return
+            if v.grande:
+                self.illeggibile(oggetto, genere, self.troppo_grande(dim), descrizione)
+                return
+            try:
+                dati = bytes(mem(rif, dim))
+            except gdb.MemoryError:
+                self.illeggibile(oggetto, genere, "cannot read memory at 0x%x" % rif,
+                                 descrizione)
+                return
+            self.mostra(oggetto, genere, formato, tipo_b, dati, v.interni, indirizzi_var, radici,
+                        descrizione)
+            return
+        if v.grande:
+            self.illeggibile(oggetto, v.genere, self.troppo_grande(v.dimensione))
+            return
+        if v.statico is not None:
+            try:
+                dati = bytes(mem(v.statico, v.dimensione))
+            except gdb.MemoryError:
+                self.illeggibile(oggetto, v.genere, "cannot read memory at 0x%x" % v.statico)
+                return
+            self.mostra(oggetto, v.genere, v.formato, v.tipo_gdb, dati, v.interni, indirizzi_var,
+                        radici)
+            return
+        if v.lunghezza_variabile:
+            self.leggi_vla(v, oggetto, cornice, cima)
+            return
+        f = cornice.funzione
+        o = (f.scostamenti or {}).get(v.chiave)
+        if o is None:
+            perche = self.errori_scostamenti.get((f.inizio, v.chiave))
+            if perche is None:
+                self.non_impostata(oggetto, v.genere)
+            else:
+                self.illeggibile(oggetto, v.genere, perche)
+            return
+        if not self.inizializzata(v, cornice):
+            self.non_impostata(oggetto, v.genere)
+            return
+        dati = self.da_blocchi(blocchi, o, v.dimensione)
+        if dati is None:
+            self.illeggibile(oggetto, v.genere, "cannot read memory at 0x%x" % (cornice.fp + o))
+            return
+        self.mostra(oggetto, v.genere, v.formato, v.tipo_gdb, dati, v.interni, indirizzi_var,
+                    radici)
+
+    def leggi_vla(self, v, oggetto, cornice, cima):
+        """A variable-length array (int a[n]), whose size only gdb knows at
+        each frame: read through gdb in the innermost frame; an outer frame,
+        which has not run since, shows what it had then."""
+        if not self.inizializzata(v, cornice):
+            return
+        if cima:
+            valore = gdb.newest_frame().read_var(v.simbolo)
+            if valore.type.sizeof > self.massimo:
+                cornice.testi_vla[v.chiave] = (None, self.troppo_grande(valore.type.sizeof))
+            else:
+                cornice.testi_vla[v.chiave] = (valore.format_string(), None)
+        testo, perche = cornice.testi_vla.get(v.chiave, (None, None))
+        if perche is not None:
+            self.illeggibile(oggetto, v.genere, perche)
+        else:
+            oggetto["valore"] = testo
+
     def inizializzata(self, v, cornice):
-        """Whether a variable has been given a value: a parameter always; a
-        local once the frame has run its declaration's line to the end (or
-        come back to it, as a loop does), or once a call that had it by
+        """Whether a variable has been given a value: a parameter, a static
+        or a global always; a local declared without code once a line has
+        written it (its bytes differ from the frame's entry); another local
+        once the frame has run its declaration's line to the end (or come
+        back to it, as a loop does); either once a call that had it by
         reference is back."""
-        if v.argomento or v.chiave in cornice.per_riferimento:
+        if v.argomento or v.statico is not None or v.chiave in cornice.per_riferimento:
             return True
+        if v.senza_codice and cornice.ingresso is not None and v.chiave in cornice.ingresso:
+            return v.chiave in cornice.scritte
         if not cornice.righe_tracciate:
             return v.riga < cornice.riga
         if v.riga in cornice.eseguite:
             return True
         if v.riga in cornice.funzione.voci_riga:
             return False  # its line has code, which has not yet run to its end
-        # A declaration without code gets its value from a later line.
         return any(r > v.riga for r in cornice.eseguite)
 
     def descrivi_rif(self, indirizzo, indirizzi_var):
+        """What is at an address that a reference or a pointer to a cell
+        holds: a frame's variable (or a node pointer in one), a global, a
+        node's succ; None for anything else."""
         chi = indirizzi_var.get(indirizzo)
         if chi is not None:
             return {"funzione": chi[0], "nome": chi[1]}
@@ -349,24 +644,326 @@ class Valori:
             return {"succ": nodo[0]}
         return None
 
-    def indirizzi_variabili(self, pila, radice_sessione):
-        """address -> (function, name) of every pointer variable of the frames;
-        and, in self.non_inizializzate, the addresses of the locals that have
-        no value yet, for a reference to one to show none either."""
-        mappa = {}
-        self.non_inizializzate = set()
+    def descrivi_cella(self, indirizzo, indirizzi_var):
+        """The cella of a NodoLista**: null for nullptr, "?" for no cell."""
+        if indirizzo is None:
+            return "?"
+        if indirizzo == 0:
+            return None
+        return self.descrivi_rif(indirizzo, indirizzi_var) or "?"
+
+    def celle(self, f, pc, vars_):
+        """[(offset, name)] of the node pointers of a frame's locals at pc,
+        those inside structs and arrays too (c.testa, teste[1])."""
+        r = self.celle_pc.get(pc)
+        if r is not None:
+            return r
+        scost = f.scostamenti or {}
+        r = []
+        for v in vars_:
+            o = scost.get(v.chiave)
+            if o is None or v.statico is not None or v.genere == "rif":
+                continue
+            if v.genere == "nodo":
+                r.append((o, v.nome))
+            for dentro, nome in v.interni:
+                r.append((o + dentro, v.nome + nome))
+        self.celle_pc[pc] = r
+        return r
+
+    def indirizzi_variabili(self, pila, radice_sessione, nascoste=()):
+        """address -> (function, name) of every node pointer of the frames
+        pila and globals (an IndirizziPila); and, in self.non_inizializzate,
+        the addresses of the locals that have no value yet, for a reference
+        to one to show none either. The frames nascoste, which the step
+        leaves out, are looked into only for an address on their part of the
+        stack."""
+        indirizzi = IndirizziPila(self, nascoste, dict(self.celle_globali))
         for c in pila:
-            scost = c.funzione.scostamenti or {}
-            for v in self.visibili(c.funzione, c.pc):
-                if v.genere == "rif":
-                    continue
-                o = scost.get(v.chiave)
-                if o is None:
-                    continue
-                if v.genere == "nodo":
-                    mappa[c.fp + o] = (c.funzione.nome, v.nome)
-                if not self.inizializzata(v, c):
-                    self.non_inizializzate.add(c.fp + o)
+            self.indirizzi_cornice(c, indirizzi.mappa, indirizzi.vuote)
         if radice_sessione is not None:
-            mappa[radice_sessione] = ("ListaShell", "lista")
-        return mappa
+            indirizzi.mappa[radice_sessione] = ("ListaShell", "lista")
+        self.non_inizializzate = indirizzi.non_inizializzate
+        return indirizzi
+
+    def indirizzi_cornice(self, c, mappa, vuote):
+        """Adds a frame's node pointers to mappa, its locals with no value to vuote."""
+        f = c.funzione
+        vars_ = self.visibili(f, c.pc)
+        for o, nome in self.celle(f, c.pc, vars_):
+            mappa[c.fp + o] = (f.nome, nome)
+        if c.ingresso is not None:
+            self.aggiorna_scritte(c, vars_)
+        # Which locals have no value changes only with what inizializzata reads.
+        chiave = (c.pc, c.riga, len(c.eseguite), len(c.scritte), len(c.per_riferimento))
+        if c.vuote is None or c.vuote[0] != chiave:
+            scost = f.scostamenti or {}
+            c.vuote = (chiave, [c.fp + scost[v.chiave] for v in vars_
+                                if v.genere != "rif" and v.statico is None
+                                and scost.get(v.chiave) is not None
+                                and not self.inizializzata(v, c)])
+        vuote.update(c.vuote[1])
+
+    def radici_nascoste(self, cornici, radici):
+        """Adds the nodes that the node pointers of frames left out of a
+        step reach (their locals, and the pointers a struct or an array of
+        theirs holds; not what their references refer to), without
+        formatting anything. cornici, innermost first, are read as one
+        block of the stack; when it reads as at the step before, and the
+        frames are those of the step before (or more of them, a call deeper),
+        the nodes found then are given again."""
+        finestra = self.finestra
+        voci = []
+        basso = alto = None
+        nuove = len(cornici)  # how many of the innermost are not in finestra
+        # A frame of the stack that has not been the innermost since (it
+        # would have left out the frames inside it) has not run.
+        if (finestra is not None and len(cornici) >= finestra[0]
+                and cornici[-1] is finestra[1]
+                and cornici[len(cornici) - finestra[0]] is finestra[2]
+                and finestra[2].radici is not None
+                and finestra[2].radici[0] == self.chiave_radici(finestra[2])):
+            nuove = len(cornici) - finestra[0]
+        for c in cornici[:nuove]:
+            chiave = self.chiave_radici(c)
+            if c.radici is None or c.radici[0] != chiave:
+                c.radici = [chiave, self.parti_radici(c), None, ()]
+            parti = c.radici[1]
+            if parti:
+                voci.append(c)
+                da = c.fp + parti[0]
+                basso = da if basso is None or da < basso else basso
+                a = c.fp + parti[1]
+                alto = a if alto is None or a > alto else alto
+        if nuove < len(cornici) and finestra[3] is not None:
+            basso = finestra[3] if basso is None else min(basso, finestra[3])
+            alto = finestra[4] if alto is None else max(alto, finestra[4])
+        if basso is None:
+            self.finestra = (len(cornici), cornici[-1], cornici[0], None, None, b"", [])
+            return
+        mem = self.macchina.inferiore.read_memory
+        blocco = None
+        if alto - basso <= 1 << 22:
+            try:
+                blocco = bytes(mem(basso, alto - basso))
+            except gdb.MemoryError:
+                blocco = None
+        vecchie = []
+        if nuove < len(cornici):
+            # The frames of the step before: the same nodes, if their stack is unchanged.
+            if (blocco is not None and finestra[3] is not None and alto == finestra[4]
+                    and blocco[finestra[3] - basso:] == finestra[5]):
+                vecchie = finestra[6]
+            else:
+                return self.rileggi(cornici, radici)
+        mie = []
+        for c in voci:
+            mie.extend(self.radici_cornice(c, blocco, basso))
+        mie.extend(vecchie)
+        self.finestra = (len(cornici), cornici[-1], cornici[0], basso, alto,
+                         b"" if blocco is None else blocco, mie)
+        if blocco is None:
+            self.finestra = None
+        radici.extend(mie)
+
+    @staticmethod
+    def chiave_radici(c):
+        """What decides which of a frame's locals count (see parti_radici)."""
+        return (c.pc, len(c.eseguite), len(c.per_riferimento), len(c.scritte))
+
+    def rileggi(self, cornici, radici):
+        """radici_nascoste with nothing kept from the step before."""
+        self.finestra = None
+        for c in cornici:
+            c.radici = None
+        self.radici_nascoste(cornici, radici)
+
+    def radici_cornice(self, c, blocco, basso):
+        """The nodes a frame left out reaches, from blocco (read at basso),
+        or read on its own; the same as its last time when its bytes are."""
+        cache = c.radici
+        da, a, posti = cache[1]
+        if blocco is not None:
+            dati = blocco[c.fp + da - basso:c.fp + a - basso]
+        else:
+            try:
+                dati = bytes(self.macchina.inferiore.read_memory(c.fp + da, a - da))
+            except gdb.MemoryError:
+                return ()
+        if dati != cache[2]:
+            mie = []
+            for o, v in posti:
+                pezzo = dati[o - da:o - da + v.dimensione]
+                if v.genere == "nodo":
+                    puntato = struct.unpack(v.formato, pezzo)[0]
+                    if puntato:
+                        mie.append(puntato)
+                else:
+                    self.puntatori_in(pezzo, v.interni, mie)
+            cache[2], cache[3] = dati, mie
+        return cache[3]
+
+    def parti_radici(self, c):
+        """(lowest offset, highest, [(offset, Variabile)]) of a frame's
+        locals that have a value and hold node pointers; None when none."""
+        scost = c.funzione.scostamenti or {}
+        posti = []
+        for v in self.visibili(c.funzione, c.pc):
+            if v.genere == "rif" or v.statico is not None or (
+                    v.genere != "nodo" and not v.interni):
+                continue
+            o = scost.get(v.chiave)
+            if o is not None and self.inizializzata(v, c):
+                posti.append((o, v))
+        if not posti:
+            return None
+        return (min(o for o, _ in posti), max(o + v.dimensione for o, v in posti), posti)
+
+    # --- globals --------------------------------------------------------
+
+    def prepara_globali(self):
+        """Finds the "::" frame's variables: the learner's variables at file
+        or namespace scope, and static locals (named FUNCTION::NAME), that
+        hold node pointers."""
+        file_di = {}  # a symtab's file name -> the file as the trace names it
+        for f in self.mappa.funzioni:
+            if f.simbolo.symtab is not None:
+                file_di.setdefault(f.simbolo.symtab.filename, f.file)
+        trovate = {}
+        for simbolo in self.mappa.variabili_globali:
+            file = file_di.get(simbolo.symtab.filename, simbolo.symtab.filename)
+            self.aggiungi_globale(trovate, simbolo, simbolo.name, file)
+        for f in self.mappa.funzioni:
+            if not f.libreria:
+                for simbolo in self.statici_di(f):
+                    self.aggiungi_globale(trovate, simbolo, f.nome + "::" + simbolo.name, f.file)
+        ordine = {file: i for i, file in enumerate(self.mappa.sorgenti)}
+        self.globali = sorted(trovate.values(),
+                              key=lambda v: (ordine.get(v.file, len(ordine)), v.riga, v.nome))
+        if self.globali:
+            self.file_globali = self.globali[0].file
+        for v in self.globali:
+            if v.genere == "nodo":
+                self.celle_globali[v.statico] = ("::", v.nome)
+            for o, nome in v.interni:
+                self.celle_globali[v.statico + o] = ("::", v.nome + nome)
+
+    def aggiungi_globale(self, trovate, simbolo, nome, file):
+        try:
+            v = Variabile(self, simbolo, nome, globale=True)
+        except (gdb.error, RuntimeError, ValueError):
+            return
+        if v.statico is None or not self.tiene_nodi(v) or v.statico in trovate:
+            return
+        v.file = file
+        trovate[v.statico] = v
+
+    def statici_di(self, f):
+        """The static locals of a function, in all its blocks."""
+        simboli = {}
+        visti = set()
+        for pcs in f.voci_riga.values():
+            for pc in pcs:
+                blocco = gdb.block_for_pc(pc)
+                while blocco is not None and (blocco.start, blocco.end) not in visti:
+                    visti.add((blocco.start, blocco.end))
+                    for s in blocco:
+                        if s.is_variable and s.addr_class == gdb.SYMBOL_LOC_STATIC:
+                            simboli.setdefault((s.name, s.line), s)
+                    if blocco.function is not None:
+                        break
+                    blocco = blocco.superblock
+        return list(simboli.values())
+
+    def cornice_globali(self, indirizzi_var, radici):
+        """The "::" frame, or None when the learner's code has no globals
+        holding node pointers; the nodes they reach are added to radici."""
+        if not self.globali:
+            return None
+        mem = self.macchina.inferiore.read_memory
+        letti = []
+        for v in self.globali:
+            dati = None
+            if not v.grande:
+                try:
+                    dati = bytes(mem(v.statico, v.dimensione))
+                except gdb.MemoryError:
+                    dati = None
+            letti.append(dati)
+        # A pointer to a cell may name a frame's variable: read again each step.
+        chiave = (self.memoria.versione_nodi, tuple(letti))
+        cache = self.cache_globali
+        if cache is not None and cache[0] == chiave:
+            radici.extend(cache[2])
+            return cache[1]
+        mie = []
+        variabili = []
+        celle = False
+        for v, dati in zip(self.globali, letti):
+            oggetto = {"nome": v.nome, "tipo": v.tipo, "valore": None}
+            try:
+                if v.grande:
+                    self.illeggibile(oggetto, v.genere, self.troppo_grande(v.dimensione))
+                elif dati is None:
+                    self.illeggibile(oggetto, v.genere,
+                                     "cannot read memory at 0x%x" % v.statico)
+                else:
+                    self.mostra(oggetto, v.genere, v.formato, v.tipo_gdb, dati, v.interni,
+                                indirizzi_var, mie)
+                    celle = celle or v.genere == "cella"
+            except Exception as e:  # noqa: BLE001 - no error of one value ends the run
+                self.illeggibile(oggetto, v.genere, "gdb: %s" % e)
+            variabili.append(oggetto)
+        cornice = {"funzione": "::", "file": self.file_globali, "riga": None,
+                   "variabili": variabili}
+        self.cache_globali = None if celle else (chiave, cornice, mie)
+        radici.extend(mie)
+        return cornice
+
+
+class IndirizziPila:
+    """The node pointers of a step's frames by address (see
+    Valori.indirizzi_variabili): those of the frames written at once, those
+    of the frames left out only when an address near them is asked for."""
+
+    VICINO = 1 << 16  # how far from a frame pointer its variables may lie
+
+    def __init__(self, valori, nascoste, mappa):
+        self.valori = valori
+        self.mappa = mappa
+        self.vuote = set()
+        self.nascoste = nascoste
+        self.lette = not nascoste
+        if nascoste:  # innermost first: the frame pointers grow
+            fps = (nascoste[0].fp, nascoste[-1].fp)
+            self.basso = min(fps) - self.VICINO
+            self.alto = max(fps) + self.VICINO
+        self.non_inizializzate = _NonInizializzate(self)
+
+    def leggi_nascoste(self, indirizzo):
+        if not self.lette and self.basso <= indirizzo < self.alto:
+            self.lette = True
+            for c in self.nascoste:
+                self.valori.indirizzi_cornice(c, self.mappa, self.vuote)
+
+    def get(self, indirizzo, altrimenti=None):
+        chi = self.mappa.get(indirizzo)
+        if chi is None and not self.lette:
+            self.leggi_nascoste(indirizzo)
+            chi = self.mappa.get(indirizzo)
+        return altrimenti if chi is None else chi
+
+    def __contains__(self, indirizzo):
+        return self.get(indirizzo) is not None
+
+
+class _NonInizializzate:
+    """`indirizzo in` it: whether the local at indirizzo has no value yet."""
+
+    def __init__(self, indirizzi):
+        self.indirizzi = indirizzi
+
+    def __contains__(self, indirizzo):
+        if indirizzo not in self.indirizzi.vuote and not self.indirizzi.lette:
+            self.indirizzi.leggi_nascoste(indirizzo)
+        return indirizzo in self.indirizzi.vuote

@@ -300,24 +300,28 @@ def contratto(record, sorgente):
     """Holds a whole trace to the JSON contract."""
     verifica(len(record) >= 2, "a trace has a header and a last record")
     testa = record[0]
-    verifica(list(testa) == ["traccia", "programma", "sorgenti"], "header keys: %s" % list(testa))
-    verifica(testa["traccia"] == 1, "format 1")
+    verifica(list(testa) == ["traccia", "programma", "sorgenti", "libreria"],
+             "header keys: %s" % list(testa))
+    verifica(testa["traccia"] == 2, "format 2")
+    verifica(testa["libreria"] == [LIBRERIA], "the library's file: %s" % testa["libreria"])
     verifica(all(isinstance(r, list) and all(isinstance(x, str) for x in r)
                  for r in testa["sorgenti"].values()), "sources are lists of lines")
     verifica(sorgente in testa["sorgenti"], "%s among the sources" % sorgente)
     verifica(LIBRERIA in testa["sorgenti"], "the library among the sources")
     ultimo = record[-1]
-    verifica(list(ultimo) == ["fine", "stato", "segnale", "file", "riga", "passi", "uscita"],
+    verifica(list(ultimo) == ["fine", "stato", "segnale", "file", "riga", "passi", "uscita",
+                              "errori"],
              "last record keys: %s" % list(ultimo))
     verifica(ultimo["fine"] in ("uscito", "segnale", "passi", "tempo"), "fine")
     verifica(ultimo["passi"] == len(record) - 2, "passi counts the steps")
     precedente_nodi = 0
     uscita = ""
+    errori = ""
     for i, p in enumerate(record[1:-1]):
         chiavi = [k for k in p]
         attese = ["passo", "evento"] + (["ritorna"] if "ritorna" in p else []) + [
             "file", "riga", "funzione"] + (["contesto"] if "contesto" in p else []) + [
-            "pila", "nodi", "uscita"]
+            "pila", "nodi"] + [k for k in ("uscita", "errori") if k in p]
         verifica(chiavi == attese, "step %d keys: %s" % (i, chiavi))
         verifica(p["passo"] == i, "steps numbered from 0")
         verifica(p["evento"] in ("riga", "chiamata", "ritorno"), "evento")
@@ -325,30 +329,59 @@ def contratto(record, sorgente):
         verifica(p["file"] in testa["sorgenti"], "step %d file %s is a source" % (i, p["file"]))
         verifica(1 <= p["riga"] <= len(testa["sorgenti"][p["file"]]), "line within the file")
         verifica("(" not in p["funzione"], "function names without parameters")
-        verifica(p["uscita"].startswith(uscita), "the output only grows")
-        uscita = p["uscita"]
+        verifica("uscita" not in p or p["uscita"], "a step carries only output it wrote")
+        verifica("errori" not in p or p["errori"], "a step carries only errors it wrote")
+        uscita += p.get("uscita", "")
+        errori += p.get("errori", "")
         ids = [n["id"] for n in p["nodi"]]
         verifica(ids == list(range(1, len(ids) + 1)), "node ids from 1 in order")
         verifica(len(ids) >= precedente_nodi, "nodes are never forgotten")
         precedente_nodi = len(ids)
         for n in p["nodi"]:
-            verifica(list(n) == ["id", "valore", "succ", "stato"], "node keys")
+            verifica(list(n) == ["id", "valore", "succ", "stato", "allocato"] + (
+                ["liberato"] if n["stato"] == "liberato" else []), "node keys: %s" % list(n))
             verifica(n["succ"] is None or n["succ"] == "?" or n["succ"] in ids, "succ")
             verifica(n["stato"] in ("raggiungibile", "perso", "liberato"), "stato")
-        for c in p["pila"]:
+            for dove in [n["allocato"]] + ([n["liberato"]] if "liberato" in n else []):
+                verifica(list(dove) == ["file", "riga"] and dove["file"] in testa["sorgenti"]
+                         and 1 <= dove["riga"] <= len(testa["sorgenti"][dove["file"]]),
+                         "where a node was allocated or freed: %s" % dove)
+        omesse = [j for j, c in enumerate(p["pila"]) if "omesse" in c]
+        if omesse:
+            tracciate = [c for c in p["pila"] if c.get("funzione") != "::"]
+            verifica(omesse == [30] and len(tracciate) == 41 and
+                     list(tracciate[30]) == ["omesse"] and tracciate[30]["omesse"] > 0,
+                     "a deep stack: 30 frames, the omitted, 10 frames")
+        for j, c in enumerate(p["pila"]):
+            if "omesse" in c:
+                continue
             verifica(list(c) == ["funzione", "file", "riga", "variabili"], "frame keys")
+            verifica(c["funzione"] != "::" or (j == len(p["pila"]) - 1 and c["riga"] is None),
+                     "the globals' frame is the last, at no line")
             for v in c["variabili"]:
                 verifica(list(v)[:3] == ["nome", "tipo", "valore"], "variable keys")
+                altre = [k for k in ("punta", "rif", "cella", "illeggibile") if k in v]
+                verifica(list(v)[3:] == altre, "variable keys: %s" % list(v))
                 verifica(v["valore"] is None or isinstance(v["valore"], str), "valore")
+                verifica("illeggibile" not in v or (v["valore"] is None and
+                                                    isinstance(v["illeggibile"], str)),
+                         "an unreadable variable has no value")
                 if "punta" in v:
                     verifica(v["punta"] is None or v["punta"] == "?" or v["punta"] in ids,
                              "punta is a node, null or ?")
                 if v["tipo"].startswith("NodoLista *") and "[" not in v["tipo"] and \
-                        v["valore"] is not None:  # a pointer, not an array of them
+                        not v["tipo"].startswith("NodoLista **") and \
+                        v["valore"] is not None:  # a node pointer, not an array of them
                     verifica("punta" in v, "a node pointer has punta")
-                if "rif" in v and v["rif"] is not None:
-                    verifica(v["rif"].keys() in ({"funzione", "nome"}, {"succ"}), "rif")
+                for chiave in ("rif", "cella"):
+                    r = v.get(chiave)
+                    if r is not None and r != "?":
+                        verifica(r.keys() in ({"funzione", "nome"}, {"succ"}), chiave)
+                        verifica("succ" not in r or r["succ"] in ids, "a node's link")
+                verifica("cella" not in v or v["cella"] is not None or v["valore"] == "0x0",
+                         "cella null only for nullptr")
     verifica(ultimo["uscita"].startswith(uscita), "the whole output ends the trace")
+    verifica(ultimo["errori"].startswith(errori), "the whole stderr ends the trace")
 
 
 # --- the cases ----------------------------------------------------------------------
@@ -454,7 +487,7 @@ def caso_ordinata(t):
              "nuovo and corrente name their nodes")
     verifica(ultimo["pila"][1]["funzione"] == "main", "main's frame below")
     verifica(record[-1]["uscita"] == "1 5 7 \n", "the whole output")
-    scritto = next(p for p in ps if p["uscita"])
+    scritto = next(p for p in ps if p.get("uscita"))
     verifica(scritto["uscita"] == "1 ", "output at the step after the printf that wrote it, "
              "unflushed: %r" % scritto["uscita"])
 
@@ -561,10 +594,10 @@ def caso_ingresso(t):
     contratto(record, "ingresso.cpp")
     ps = passi(record)
     verifica(max(len(p["nodi"]) for p in ps) == 3, "3 nodes from the input")
-    chiesto = next(p for p in ps if p["uscita"])
+    chiesto = next(p for p in ps if p.get("uscita"))
     verifica(chiesto["uscita"] == "how many? ", "the prompt at its step: %r" % chiesto["uscita"])
-    parziale = [p["uscita"] for p in ps if p["uscita"].startswith("how many? built 3")]
-    verifica(parziale and parziale[0] == "how many? built 3", "each write at its own step")
+    scritti = [p["uscita"] for p in ps if p.get("uscita")]
+    verifica(scritti[:2] == ["how many? ", "built 3"], "each write at its own step: %r" % scritti)
 
 
 def caso_errato(t):

@@ -1,5 +1,6 @@
 // Draws a trace for the tests: reads TRACE.jsonl and writes DIR/step-NNNN.svg
-// for every step and DIR/pagina.html, as ListaTraccia would, making DIR.
+// for every step and DIR/pagina.html, as ListaTraccia would, making DIR; and
+// DIR/frasi.html, each step's sentence and the summary, to read them.
 //   scrivi_traccia TRACE.jsonl DIR [MAX_NODES]
 // Exits 1, with leggiTraccia's message, on a malformed trace.
 #include <cstdio>
@@ -27,12 +28,26 @@ int main(int argc, char** argv) {
     }
     const std::string cartella = argv[2];
     std::filesystem::create_directories(cartella);
-    const std::vector<std::string> disegni = disegnaTraccia(traccia, maxNodi, true);
-    for (std::size_t i = 0; i < disegni.size(); ++i) {
+    MisureTraccia misure;
+    for (const PassoTraccia& passo : traccia.passi) {
+        misuraPasso(misure, passo);
+    }
+    DisegnoTraccia disegno;
+    iniziaDisegno(disegno, traccia, misure, maxNodi, true);
+    std::ofstream frasi(cartella + "/frasi.html", std::ios::binary);
+    for (std::size_t i = 0; i < traccia.passi.size(); ++i) {
+        PassoTraccia passo = traccia.passi[i];
+        const PassoDisegnato disegnato = disegnaPassoSeguente(disegno, passo);
         char nome[32];
         std::snprintf(nome, sizeof nome, "/step-%04zu.svg", i);
-        std::ofstream(cartella + nome, std::ios::binary) << disegni[i];
+        std::ofstream(cartella + nome, std::ios::binary) << disegnato.svg;
+        frasi << "<p>" << i << ": " << disegnato.frase;
+        if (!disegnato.piegata.empty()) {
+            frasi << " <b>folded:</b> " << disegnato.piegata;
+        }
+        frasi << "</p>\n";
     }
+    frasi << riepilogoTraccia(disegno, traccia.fine) << "\n";
     std::ofstream pagina(cartella + "/pagina.html", std::ios::binary);
     scriviPaginaTraccia(pagina, traccia, maxNodi);
     return pagina ? 0 : 1;

@@ -1,21 +1,27 @@
 // The pictures of a real trace: ListaTraccia runs reale.cpp (four nodes
 // reversed by recursion, a pointer kept past DelTesta, InitLista), and each
-// picture is parsed and checked against the trace it was drawn from.
-// The page of the demo's trace is held to its size: a kilobyte a step at most.
-//   traccia_reale_test LISTATRACCIA SOURCE.cpp DEMO.cpp WORKDIR
+// picture is parsed and checked against the trace it was drawn from, each
+// step's sentence against what the step did. The examples' traces too: the
+// cell pointer of inserimento_ordinato.cpp, and ribalta_ricorsivo.cpp with
+// ten nodes laid out at its deepest step. The page of the demo's trace is
+// held to its size: a kilobyte a step at most.
+//   traccia_reale_test LISTATRACCIA SOURCE.cpp DEMO.cpp EXAMPLES WORKDIR
 // Exits 77, saying why, where gdb is missing or may not trace.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "leggi_traccia.h"
 #include "traccia.h"
@@ -24,6 +30,8 @@
 namespace {
 
 Traccia traccia;
+Traccia ordinato;               // esempi/inserimento_ordinato.cpp
+Traccia ribalta10;              // esempi/ribalta_ricorsivo.cpp, with ten nodes
 std::uintmax_t bytePagina = 0;  // of the page of the demo's trace
 std::size_t passiDimostrazione = 0;
 
@@ -63,7 +71,8 @@ TEST(TracciaReale, TheDeepestStepOfTheReversalShowsFourFramesAndWhatEachLevelRef
     ASSERT_EQ(ribaltaAperte(passo), 4u);
     const Visto visto = leggi(disegnaPassoTraccia(traccia, s, 24, false));
     ASSERT_EQ(visto.cornici.size(), 5u);
-    EXPECT_EQ(visto.cornici.front().first, "main");
+    EXPECT_EQ(visto.cornici.front().second, "0");  // the running frame on top
+    EXPECT_EQ(visto.cornici.back().first, "main");
     EXPECT_EQ(visto.correnti, std::vector<std::string>{"0"});
     // The outermost call's lista refers to main's; each inner one to the
     // succ of the node its caller's primo designates.
@@ -176,6 +185,221 @@ TEST(TracciaReale, AReturnedPointerIsNamedByItsNode) {
     EXPECT_EQ(ritorni, 4u);  // each level of the reversal returns its list's new head
 }
 
+// Every step's sentence of t, and the summary, as the page has them.
+struct Frasi {
+    std::vector<std::string> frase;
+    std::vector<std::string> piegata;
+    std::string riepilogo;
+};
+
+Frasi frasiDi(const Traccia& t) {
+    MisureTraccia misure;
+    for (const PassoTraccia& passo : t.passi) {
+        misuraPasso(misure, passo);
+    }
+    DisegnoTraccia disegno;
+    iniziaDisegno(disegno, t, misure, 24, false);
+    Frasi frasi;
+    for (const PassoTraccia& passo : t.passi) {
+        PassoTraccia copia = passo;
+        const PassoDisegnato disegnato = disegnaPassoSeguente(disegno, copia);
+        EXPECT_EQ(disegnato.frase.rfind("<span class=\"frase\">", 0), 0u) << disegnato.frase;
+        frasi.frase.push_back(disegnato.frase);
+        frasi.piegata.push_back(disegnato.piegata);
+    }
+    frasi.riepilogo = riepilogoTraccia(disegno, t.fine);
+    return frasi;
+}
+
+// How many of testi match modello.
+std::size_t quante(const std::vector<std::string>& testi, const std::string& modello) {
+    const std::regex re(modello);
+    return static_cast<std::size_t>(
+        std::count_if(testi.begin(), testi.end(),
+                      [&](const std::string& t) { return std::regex_search(t, re); }));
+}
+
+TEST(TracciaReale, EachStepSaysInASentenceWhatItChanged) {
+    const Frasi frasi = frasiDi(traccia);
+    const std::string c = "<code>";
+    const std::string fc = "</code>";
+    struct Caso {
+        const char* cosa;
+        std::string modello;
+        std::size_t quante;
+    };
+    const Caso casi[] = {
+        // InsTesta's line makes a node; the return of ribaltaRicorsivo goes
+        // into nuovoPrimo (three inner levels); each inner level turns its
+        // caller's link through its reference (the outermost, main's lista).
+        {"a node made", "[Mm]ade #[1-4] \\(value [1-4]0\\)", 4},
+        {"a link set through a reference",
+         c + "#([1-4])\\.succ" + fc + " now points to #[1-4] \\(was #[1-4]\\), written through " +
+             c + "lista" + fc + ", bound to " + c + "#\\1\\.succ" + fc,
+         2},
+        {"a link set through a pointer",
+         c + "#[1-4]\\.succ" + fc + " now points to null \\(was #[1-4]\\), written through " + c +
+             "primo-&gt;succ" + fc,
+         3},
+        {"a return into a variable",
+         c + "ribaltaRicorsivo" + fc + " returned #[1-4] \\(value [1-4]0\\) into " + c +
+             "nuovoPrimo" + fc,
+         3},
+        {"a node freed", "Freed #[1-4] \\(value [1-4]0\\)", 1},
+        {"nodes lost", "lost: #[1-4] #[1-4] #[1-4], nothing points to them any more", 1},
+        {"a pointer left on a freed node",
+         c + "vecchio" + fc + " of " + c + "main" + fc +
+             " is left pointing to #[1-4], which is freed",
+         1},
+    };
+    for (const Caso& caso : casi) {
+        EXPECT_EQ(quante(frasi.frase, caso.modello), caso.quante)
+            << caso.cosa << ": " << caso.modello;
+    }
+    // A call into the library, folded into one step: what the whole call did.
+    const Caso piegate[] = {
+        {"InsTesta",
+         c + "InsTesta\\(lista, i \\* 10\\)" + fc + " added #[1-4] \\(value [1-4]0\\) at the front",
+         4},
+        {"ribaltaRicorsivo",
+         c + "ribaltaRicorsivo\\(lista\\)" + fc + " reversed the list, now 40 30 20 10, set " + c +
+             "lista" + fc + " to #1 and returned #1 \\(value 40\\)",
+         1},
+        {"DelTesta", c + "DelTesta\\(lista\\)" + fc + " removed #1 \\(value 40\\)", 1},
+        {"InitLista",
+         c + "InitLista\\(lista\\)" + fc + " set " + c + "lista" + fc +
+             " to null and lost #[1-4] #[1-4] #[1-4]",
+         1},
+    };
+    for (const Caso& caso : piegate) {
+        EXPECT_EQ(quante(frasi.piegata, caso.modello), caso.quante)
+            << caso.cosa << ": " << caso.modello;
+    }
+    // Only the first step of the program's code after a call has one.
+    for (std::size_t s = 0; s < traccia.passi.size(); ++s) {
+        if (!frasi.piegata[s].empty()) {
+            EXPECT_FALSE(traccia.passi[s].file == "src/lista.cpp" ||
+                         traccia.passi[s].file.find("lista.cpp") ==
+                             traccia.passi[s].file.size() - 9)
+                << s;
+            EXPECT_NE(traccia.passi[s - 1].file, traccia.passi[s].file) << s;
+        }
+    }
+}
+
+TEST(TracciaReale, TheSummaryListsTheNodesNeverFreedWithTheLinesThatMadeThem) {
+    const Frasi frasi = frasiDi(traccia);
+    const std::string& riepilogo = frasi.riepilogo;
+    EXPECT_EQ(riepilogo.rfind("<div class=\"riepilogo\">", 0), 0u) << riepilogo;
+    std::size_t mai = 0;
+    for (const NodoTraccia& nodo : traccia.passi.back().nodi) {
+        if (nodo.stato == StatoNodoTraccia::liberato) {
+            continue;
+        }
+        ++mai;
+        const std::string file = nodo.allocato.file.substr(nodo.allocato.file.rfind('/') + 1);
+        const std::string voce = "#" + std::to_string(nodo.id) + " (value " +
+                                 std::to_string(nodo.valore) +
+                                 ") was never freed: allocated at <code>" + file + "</code> line " +
+                                 std::to_string(nodo.allocato.riga);
+        EXPECT_NE(riepilogo.find(voce), std::string::npos) << voce << "\n" << riepilogo;
+    }
+    EXPECT_EQ(mai, 3u);
+    EXPECT_NE(riepilogo.find("<code>vecchio</code> of <code>main</code> was left pointing to #"),
+              std::string::npos)
+        << riepilogo;
+    EXPECT_NE(riepilogo.find("the program exited with status 0"), std::string::npos) << riepilogo;
+}
+
+TEST(TracciaReale, APointerToACellIsAnArrowToThatCell) {
+    // inserisciOrdinato's collegamento walks the cells: main's lista, then
+    // the nodes' succ.
+    std::set<std::string> celle;
+    for (std::size_t s = 0; s < ordinato.passi.size(); ++s) {
+        const Visto visto = leggi(disegnaPassoTraccia(ordinato, s, 24, false));
+        for (const Elemento& e : visto.tutti) {
+            if (haClasse(e, "puntatore") && haClasse(e, "cella")) {
+                EXPECT_EQ(e.attributi.at("data-da"), "collegamento");
+                celle.insert(e.attributi.at("data-a").substr(0, 5));
+            }
+            if (e.nome == "text") {
+                EXPECT_EQ(e.testo.rfind("0x", 0), std::string::npos) << "step " << s;
+            }
+        }
+    }
+    EXPECT_EQ(celle, (std::set<std::string>{"main.", "succ-"}));
+}
+
+// The number in a style's rule for selettore, property proprieta.
+double regola(const std::string& stile, const std::string& selettore,
+              const std::string& proprieta) {
+    double valore = 0;
+    for (std::size_t da = stile.find(selettore); da != std::string::npos;
+         da = stile.find(selettore, da + 1)) {
+        const std::size_t apre = stile.find('{', da);
+        const std::size_t chiude = stile.find('}', apre);
+        const std::size_t dove = stile.find(proprieta + ":", apre);
+        if (dove != std::string::npos && dove < chiude) {
+            valore = std::stod(stile.substr(dove + proprieta.size() + 1));  // the last rule wins
+        }
+    }
+    return valore;
+}
+
+TEST(TracciaReale, TenNodesAtTheDeepestStepShowTheRunningFrameAndTheListTogether) {
+    std::size_t s = 0;
+    for (std::size_t i = 0; i < ribalta10.passi.size(); ++i) {
+        if (ribalta10.passi[i].pila.size() > ribalta10.passi[s].pila.size()) {
+            s = i;
+        }
+    }
+    ASSERT_EQ(ribaltaAperte(ribalta10.passi[s]), 10u);
+    const std::string svg = disegnaPassoTraccia(ribalta10, s, 24, true);
+    const Visto visto = leggi(svg);  // every box inside the picture
+    ASSERT_EQ(visto.nodi.size(), 10u);
+    const Elemento& radice = visto.tutti.at(0);
+    // As wide as the page's column beside the source at 1280 pixels at
+    // most: drawn there at its own size or larger, never shrunk.
+    const long larghezza = std::stol(radice.attributi.at("width"));
+    EXPECT_LE(larghezza, 760);
+    // The labels of the nodes at 11 pixels at least at that scale.
+    const std::string stile =
+        svg.substr(svg.find("<style>"), svg.find("</style>") - svg.find("<style>"));
+    EXPECT_GE(regola(stile, ".etichetta", "font-size"), 11.0);
+    EXPECT_GE(regola(stile, ".indice", "font-size"), 11.0);
+    // The running frame and the whole list above 560 units: in view below
+    // the page's header and controls at 900 pixels.
+    long fondo = 0;
+    for (const auto& [id, posto] : visto.posti) {
+        fondo = std::max(fondo, posto.second + 36 + 20);
+    }
+    bool corrente = false;
+    for (std::size_t i = 0; i < visto.tutti.size(); ++i) {
+        const Elemento& e = visto.tutti[i];
+        if (haClasse(e, "cornice") && haClasse(e, "corrente")) {
+            const Elemento& bordo = visto.tutti.at(i + 1);
+            ASSERT_TRUE(haClasse(bordo, "cornice-bordo"));
+            fondo = std::max(fondo, std::stol(bordo.attributi.at("y")) +
+                                        std::stol(bordo.attributi.at("height")));
+            corrente = true;
+        }
+        // The arrows of the frames that do not run are faint; the running
+        // frame's are not.
+        if (e.nome == "g" && (haClasse(e, "puntatore") || haClasse(e, "riferimento")) &&
+            e.attributi.at("data-a") != "nullo") {
+            const auto opacita = e.attributi.find("opacity");
+            if (haClasse(e, "corrente")) {
+                EXPECT_EQ(opacita, e.attributi.end());
+            } else {
+                ASSERT_NE(opacita, e.attributi.end());
+                EXPECT_LE(std::stod(opacita->second), 0.35);
+            }
+        }
+    }
+    EXPECT_TRUE(corrente);
+    EXPECT_LE(fondo, 560);
+}
+
 TEST(TracciaReale, ThePageOfTheDemosTraceTakesAtMostAKilobyteAStep) {
     ASSERT_GT(passiDimostrazione, 100u);
     const double perPasso =
@@ -216,11 +440,13 @@ bool leggiDa(const std::filesystem::path& json, Traccia& letta) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (argc != 5) {
-        std::cerr << "usage: traccia_reale_test LISTATRACCIA SOURCE.cpp DEMO.cpp WORKDIR\n";
+    if (argc != 6) {
+        std::cerr
+            << "usage: traccia_reale_test LISTATRACCIA SOURCE.cpp DEMO.cpp EXAMPLES WORKDIR\n";
         return 2;
     }
-    const std::filesystem::path lavoro = argv[4];
+    const std::filesystem::path lavoro = argv[5];
+    const std::filesystem::path esempi = argv[4];
     std::filesystem::create_directories(lavoro);
     std::string messaggi;
     int stato = esegui(argv[1], lavoro, argv[2], "reale", messaggi);
@@ -242,6 +468,31 @@ int main(int argc, char** argv) {
         return 1;
     }
     passiDimostrazione = dimostrazione.passi.size();
+    // The recursive reversal with ten nodes instead of four.
+    {
+        std::ifstream esempio(esempi / "ribalta_ricorsivo.cpp");
+        std::string testo((std::istreambuf_iterator<char>(esempio)),
+                          std::istreambuf_iterator<char>());
+        const std::string da = "int v = 4;";
+        if (testo.find(da) == std::string::npos) {
+            std::cerr << "ribalta_ricorsivo.cpp no longer starts from " << da << '\n';
+            return 1;
+        }
+        testo.replace(testo.find(da), da.size(), "int v = 10;");
+        std::ofstream(lavoro / "ribalta10.cpp") << testo;
+    }
+    for (const auto& [sorgente, nome, letta] :
+         {std::tuple<std::string, std::string, Traccia*>{
+              (esempi / "inserimento_ordinato.cpp").string(), "ordinato", &ordinato},
+          {(lavoro / "ribalta10.cpp").string(), "ribalta10", &ribalta10}}) {
+        stato = esegui(argv[1], lavoro, sorgente, nome, messaggi);
+        if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0 ||
+            !leggiDa(lavoro / (nome + ".jsonl"), *letta)) {
+            std::cerr << "ListaTraccia failed on " << sorgente << " (" << stato
+                      << "): " << messaggi;
+            return 1;
+        }
+    }
     bytePagina = std::filesystem::file_size(lavoro / "dimostrazione.html");
     return RUN_ALL_TESTS();
 }

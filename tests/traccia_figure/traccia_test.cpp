@@ -86,10 +86,10 @@ TEST(LeggiTraccia, ReadsEveryRecordOfAHandMadeTrace) {
 // A small trace that is right, line by line, for the malformed ones to
 // change one thing in.
 const char* const giusta[] = {
-    R"({"traccia": 1, "programma": "p", "sorgenti": {"p.cpp": ["int main() {", "  f();", "}"]}})",
-    R"({"passo": 0, "evento": "riga", "file": "p.cpp", "riga": 2, "funzione": "main", "pila": [{"funzione": "main", "file": "p.cpp", "riga": 2, "variabili": [{"nome": "l", "tipo": "NodoLista *", "valore": "0x10", "punta": 1}]}], "nodi": [{"id": 1, "valore": 7, "succ": null, "stato": "raggiungibile"}], "uscita": ""})",
-    R"({"passo": 1, "evento": "ritorno", "ritorna": "3", "file": "p.cpp", "riga": 3, "funzione": "main", "pila": [{"funzione": "main", "file": "p.cpp", "riga": 3, "variabili": []}], "nodi": [], "uscita": "x"})",
-    R"({"fine": "uscito", "stato": 0, "segnale": null, "file": null, "riga": null, "passi": 2, "uscita": "x\n"})",
+    R"({"traccia": 2, "programma": "p", "sorgenti": {"p.cpp": ["int main() {", "  f();", "}"], "l.cpp": ["x"]}, "libreria": ["l.cpp"]})",
+    R"({"passo": 0, "evento": "riga", "file": "p.cpp", "riga": 2, "funzione": "main", "pila": [{"funzione": "main", "file": "p.cpp", "riga": 2, "variabili": [{"nome": "l", "tipo": "NodoLista *", "valore": "0x10", "punta": 1}, {"nome": "c", "tipo": "NodoLista **", "valore": "0x20", "cella": {"succ": 1}}]}, {"omesse": 3}, {"funzione": "::", "file": "p.cpp", "riga": null, "variabili": [{"nome": "g", "tipo": "NodoLista *", "valore": null, "illeggibile": "cannot read memory at 0x1234"}]}], "nodi": [{"id": 1, "valore": 7, "succ": null, "stato": "raggiungibile", "allocato": {"file": "l.cpp", "riga": 1}}]})",
+    R"({"passo": 1, "evento": "ritorno", "ritorna": "3", "file": "p.cpp", "riga": 3, "funzione": "main", "pila": [{"funzione": "main", "file": "p.cpp", "riga": 3, "variabili": []}], "nodi": [{"id": 1, "valore": 7, "succ": null, "stato": "liberato", "allocato": {"file": "l.cpp", "riga": 1}, "liberato": {"file": "p.cpp", "riga": 2}}], "uscita": "x", "errori": "e"})",
+    R"({"fine": "uscito", "stato": 0, "segnale": null, "file": null, "riga": null, "passi": 2, "uscita": "x\n", "errori": "e"})",
 };
 
 std::string traccia(std::size_t riga = 99, const std::string& da = "", const std::string& a = "") {
@@ -116,8 +116,12 @@ TEST(LeggiTraccia, RefusesAMalformedTraceWithItsLine) {
         {traccia(), "", ""},  // the trace as it is: read
         {"", "t:1: error: ", "empty"},
         {traccia(2, "\"passo\": 0,", "\"passo\": 0"), "t:2:", "not JSON"},
-        {traccia(1, "\"traccia\": 1", "\"traccia\": 2"), "t:1: error: /traccia: ", "version"},
-        {traccia(1, "{\"traccia\": 1, ", "{"), "t:1: error: ", "header"},
+        {traccia(1, "\"traccia\": 2", "\"traccia\": 1"),
+         "t:1: error: /traccia: ", "version 1, which this reader no longer reads"},
+        {traccia(1, "\"traccia\": 2", "\"traccia\": 3"), "t:1: error: /traccia: ", "version 2"},
+        {traccia(1, "{\"traccia\": 2, ", "{"), "t:1: error: ", "header"},
+        {traccia(1, ", \"libreria\": [\"l.cpp\"]", ""), "t:1: error: ", "\"libreria\" is missing"},
+        {traccia(1, "[\"l.cpp\"]}", "[\"m.cpp\"]}"), "t:1: error: /libreria/0: ", "m.cpp"},
         {traccia(1, "[\"int main() {\"", "[7"), "t:1: error: /sorgenti/p.cpp/0: ", "string"},
         {traccia(2, "{", "[{") + "]", "t:2:", "not JSON"},
         {"[1]\n", "t:1: error: ", "object"},
@@ -143,17 +147,43 @@ TEST(LeggiTraccia, RefusesAMalformedTraceWithItsLine) {
          "t:2: error: /nodi/0/valore: ", "int"},
         {traccia(2, "\"raggiungibile\"", "\"vivo\""), "t:2: error: /nodi/0/stato: ", ""},
         {traccia(2, "\"nodi\": [",
-                 "\"nodi\": [{\"id\": 1, \"valore\": 1, \"succ\": null, \"stato\": \"perso\"}, "),
+                 "\"nodi\": [{\"id\": 1, \"valore\": 1, \"succ\": null, \"stato\": \"perso\", "
+                 "\"allocato\": {\"file\": \"l.cpp\", \"riga\": 1}}, "),
          "t:2: error: /nodi/1/id: ", "twice"},
         {traccia(2, "\"punta\": 1", "\"punta\": 1, \"rif\": {\"funzione\": \"main\"}"),
          "t:2: error: /pila/0/variabili/0/rif: ", "\"nome\" is missing"},
-        {traccia(
-             2,
-             "\"pila\": [{\"funzione\": \"main\", \"file\": \"p.cpp\", \"riga\": 2, \"variabili\": "
-             "[{\"nome\": \"l\", \"tipo\": \"NodoLista *\", \"valore\": \"0x10\", \"punta\": 1}]}]",
-             "\"pila\": []"),
-         "t:2: error: /pila: ", "frame"},
-        {traccia(2, "\"uscita\": \"\"", "\"uscita\": 0"), "t:2: error: /uscita: ", "string"},
+        {traccia(3,
+                 "\"pila\": [{\"funzione\": \"main\", \"file\": \"p.cpp\", \"riga\": 3, "
+                 "\"variabili\": []}]",
+                 "\"pila\": []"),
+         "t:3: error: /pila: ", "frame"},
+        {traccia(3, "\"uscita\": \"x\"", "\"uscita\": 0"), "t:3: error: /uscita: ", "string"},
+        {traccia(3, "\"errori\": \"e\"", "\"errori\": []"), "t:3: error: /errori: ", "string"},
+        {traccia(4, ", \"errori\": \"e\"", ""), "t:4: error: ", "\"errori\" is missing"},
+        {traccia(2, "{\"omesse\": 3}", "{\"omesse\": 0}"),
+         "t:2: error: /pila/1/omesse: ", "from 1"},
+        {traccia(2, "{\"omesse\": 3}", "{\"omesse\": 3}, {\"omesse\": 1}"),
+         "t:2: error: /pila/2: ", "twice"},
+        {traccia(2, "{\"omesse\": 3}, ", "") + "", "", ""},
+        {traccia(2, "\"riga\": null, \"variabili\"",
+                 "\"riga\": null, \"variabili\": []}, {\"funzione\": \"f\", \"file\": \"p.cpp\", "
+                 "\"riga\": 1, \"variabili\""),
+         "t:2: error: /pila/2/funzione: ", "last"},
+        {traccia(2, "\"valore\": null, \"illeggibile\"", "\"valore\": \"1\", \"illeggibile\""),
+         "t:2: error: /pila/2/variabili/0/valore: ", "null expected"},
+        {traccia(2, "\"cella\": {\"succ\": 1}", "\"cella\": {\"succ\": 4}"),
+         "t:2: error: /pila/0/variabili/1/cella/succ: ", "node 4"},
+        {traccia(2, "\"cella\": {\"succ\": 1}", "\"cella\": {\"funzione\": \"main\"}"),
+         "t:2: error: /pila/0/variabili/1/cella: ", "\"nome\" is missing"},
+        {traccia(2, "\"cella\": {\"succ\": 1}", "\"cella\": 5"),
+         "t:2: error: /pila/0/variabili/1/cella: ", "object"},
+        {traccia(2, ", \"allocato\": {\"file\": \"l.cpp\", \"riga\": 1}", ""),
+         "t:2: error: /nodi/0: ", "\"allocato\" is missing"},
+        {traccia(2, "\"allocato\": {\"file\": \"l.cpp\", \"riga\": 1}",
+                 "\"allocato\": {\"file\": \"l.cpp\", \"riga\": 9}"),
+         "t:2: error: /nodi/0/allocato/riga: ", "past the end"},
+        {traccia(3, ", \"liberato\": {\"file\": \"p.cpp\", \"riga\": 2}", ""),
+         "t:3: error: /nodi/0/liberato: ", "freed"},
         {traccia(4, "\"passi\": 2", "\"passi\": 3"), "t:4: error: /passi: ", "2 steps"},
         {traccia(4, "\"uscito\", \"stato\": 0, \"segnale\": null",
                  "\"segnale\", \"stato\": 139, \"segnale\": null"),
@@ -188,7 +218,7 @@ TEST(LeggiTraccia, KeepsWhatWasReadBeforeTheFault) {
     EXPECT_FALSE(leggiTraccia(ingresso, t, errore));
     EXPECT_EQ(errore.rfind("trace:3: error: ", 0), 0u) << errore;
     EXPECT_EQ(t.passi.size(), 1u);
-    EXPECT_EQ(t.sorgenti.size(), 1u);
+    EXPECT_EQ(t.sorgenti.size(), 2u);
 }
 
 TEST(DisegnoTraccia, EachFrameIsABoxWithItsVariablesAndTheInnermostIsCurrent) {
@@ -203,8 +233,8 @@ TEST(DisegnoTraccia, EachFrameIsABoxWithItsVariablesAndTheInnermostIsCurrent) {
         const Visto visto = leggi(disegni[s]);
         ASSERT_EQ(visto.cornici.size(), passo.pila.size());
         for (std::size_t k = 0; k < passo.pila.size(); ++k) {
-            // Drawn outermost first, from the top.
-            const std::size_t i = passo.pila.size() - 1 - k;
+            // Drawn innermost first, from the top.
+            const std::size_t i = k;
             EXPECT_EQ(visto.cornici[k].first, passo.pila[i].funzione);
             EXPECT_EQ(visto.cornici[k].second, std::to_string(i));
             std::vector<std::string> nomi;
@@ -293,9 +323,7 @@ TEST(DisegnoTraccia, APointerKeptAfterDelTestaPointsAtTheFreedGhost) {
 }
 
 TEST(DisegnoTraccia, AFreedNodeNothingReachesIsDrawnOnlyInTheStepThatFreedIt) {
-    std::istringstream ingresso(
-        traccia(3, "\"nodi\": []",
-                "\"nodi\": [{\"id\": 1, \"valore\": 7, \"succ\": null, \"stato\": \"liberato\"}]"));
+    std::istringstream ingresso(traccia());
     Traccia t;
     std::string errore;
     ASSERT_TRUE(leggiTraccia(ingresso, t, errore)) << errore;
@@ -314,7 +342,7 @@ namespace {
 Traccia costruita(std::size_t lunghezza, std::size_t profondita) {
     Traccia t;
     t.programma = "costruita";
-    t.sorgenti.push_back(SorgenteTraccia{"c.cpp", {"int main() {", "}"}});
+    t.sorgenti.push_back(SorgenteTraccia{"c.cpp", {"int main() {", "}"}, false});
     PassoTraccia passo;
     passo.file = "c.cpp";
     passo.riga = 1;
@@ -357,7 +385,7 @@ TEST(DisegnoTraccia, ADeepStackShowsItsOutermostAndInnermostFramesAroundAMark) {
     for (const auto& cornice : visto.cornici) {
         livelli.push_back(cornice.second);
     }
-    EXPECT_EQ(livelli, (std::vector<std::string>{"20", "19", "5", "4", "3", "2", "1", "0"}));
+    EXPECT_EQ(livelli, (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "19", "20"}));
     const std::vector<Elemento> mark = conClasse(visto.tutti, "cornici-nascoste");
     ASSERT_EQ(mark.size(), 1u);
     EXPECT_EQ(mark[0].attributi.at("data-quanti"), "13");
@@ -390,8 +418,8 @@ TEST(DisegnoTraccia, AnyTextOfTheProgramIsEscaped) {
     passo.evento = EventoTraccia::ritorno;
     const std::string svg = disegnaPassoTraccia(t, 0, 24, true);
     const Visto visto = leggi(svg);
-    EXPECT_EQ(visto.cornici.front().first, "main");
-    EXPECT_EQ(visto.cornici.back().first, "f<int>");
+    EXPECT_EQ(visto.cornici.front().first, "f<int>");
+    EXPECT_EQ(visto.cornici.back().first, "main");
     EXPECT_EQ(visto.variabili.at("0").front(), "a&b");
     EXPECT_EQ(svg.find("<script"), std::string::npos);
     std::ostringstream pagina;
@@ -407,7 +435,9 @@ TEST(PaginaTraccia, ItsLegendHasTheTracesMarksAndNotTheShellsOwn) {
     std::ostringstream pagina;
     scriviPaginaTraccia(pagina, ribalta(), 24);
     const std::string testo = pagina.str();
-    EXPECT_NE(testo.find("a frame: the function a call runs"), std::string::npos);
+    EXPECT_NE(testo.find("the running frame, at the top"), std::string::npos);
+    EXPECT_NE(testo.find("lost: no pointer reaches it"), std::string::npos);
+    EXPECT_EQ(testo.find("InitLista left"), std::string::npos);
     EXPECT_NE(testo.find("a dangling pointer"), std::string::npos);
     EXPECT_NE(testo.find("a linked node"), std::string::npos);
     EXPECT_EQ(testo.find("lista, the head"), std::string::npos);
@@ -436,8 +466,10 @@ TEST(DisegnoTraccia, GhostsNothingReachesTakeNoPlaceFromTheNodesAProgramMakesAft
     dopo.evento = EventoTraccia::riga;
     dopo.nodi[30].succ = Bersaglio::nodo;
     dopo.nodi[30].succId = 32;
-    dopo.nodi.push_back(NodoTraccia{32, 320, Bersaglio::nodo, 33, StatoNodoTraccia::raggiungibile});
-    dopo.nodi.push_back(NodoTraccia{33, 330, Bersaglio::nullo, 0, StatoNodoTraccia::raggiungibile});
+    dopo.nodi.push_back(
+        NodoTraccia{32, 320, Bersaglio::nodo, 33, StatoNodoTraccia::raggiungibile, {}, {}});
+    dopo.nodi.push_back(
+        NodoTraccia{33, 330, Bersaglio::nullo, 0, StatoNodoTraccia::raggiungibile, {}, {}});
     t.passi.push_back(dopo);
     for (const std::string& svg :
          {disegnaPassoTraccia(t, 1, 24, true), disegnaTraccia(t, 24, true)[1]}) {

@@ -1,0 +1,715 @@
+#include "frase_traccia.h"
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "testo.h"
+
+namespace {
+
+using PerId = std::unordered_map<std::size_t, const NodoTraccia*>;
+
+PerId perId(const PassoTraccia& passo) {
+    PerId nodi;
+    nodi.reserve(passo.nodi.size());
+    for (const NodoTraccia& nodo : passo.nodi) {
+        nodi.emplace(nodo.id, &nodo);
+    }
+    return nodi;
+}
+
+const NodoTraccia* trova(const PerId& nodi, std::size_t id) {
+    const auto trovato = nodi.find(id);
+    return trovato == nodi.end() ? nullptr : trovato->second;
+}
+
+bool liberato(const NodoTraccia* nodo) {
+    return nodo != nullptr && nodo->stato == StatoNodoTraccia::liberato;
+}
+
+std::string codice(const std::string& testo) {
+    return "<code>" + perXml(accorcia(testoValido(testo), 48)) + "</code>";
+}
+
+// A node as a sentence names it: "#3 (value 4)".
+std::string nodoDetto(const PerId& nodi, std::size_t id) {
+    const NodoTraccia* nodo = trova(nodi, id);
+    return "#" + std::to_string(id) +
+           (nodo == nullptr ? "" : " (value " + std::to_string(nodo->valore) + ")");
+}
+
+std::string bersaglioDetto(Bersaglio b, std::size_t id) {
+    switch (b) {
+        case Bersaglio::nodo:
+            return "#" + std::to_string(id);
+        case Bersaglio::nullo:
+            return "null";
+        case Bersaglio::ignoto:
+            return "an address that is no node";
+        case Bersaglio::assente:
+            break;
+    }
+    return "?";
+}
+
+std::string cellaDetta(const VariabileTraccia& v) {
+    switch (v.cella) {
+        case CellaPuntata::succ:
+            return "the cell " + codice("#" + std::to_string(v.cellaSucc) + ".succ");
+        case CellaPuntata::variabile:
+            return "the cell " + codice(v.cellaFunzione == "::"
+                                            ? v.cellaNome
+                                            : v.cellaNome + " of " + v.cellaFunzione);
+        case CellaPuntata::nullo:
+            return "null";
+        default:
+            return "?";
+    }
+}
+
+// A variable as a sentence names it: its name, and its function when it is
+// not the running frame's.
+std::string variabileDetta(const std::string& nome, const CorniceTraccia& cornice, bool corrente) {
+    if (corrente) {
+        return codice(nome);
+    }
+    if (cornice.funzione == "::") {
+        return "the global " + codice(nome);
+    }
+    return codice(nome) + " of " + codice(cornice.funzione);
+}
+
+// The text of a line of the sources, or empty.
+const std::string& rigaDi(const Traccia& intestazione, const std::string& file, std::size_t riga) {
+    static const std::string vuota;
+    for (const SorgenteTraccia& sorgente : intestazione.sorgenti) {
+        if (sorgente.file == file && riga >= 1 && riga <= sorgente.righe.size()) {
+            return sorgente.righe[riga - 1];
+        }
+    }
+    return vuota;
+}
+
+bool parola(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// Where the name funzione is called in testo, followed by its "(": the
+// index of the name, or npos.
+std::size_t chiamataIn(const std::string& testo, const std::string& funzione) {
+    if (funzione.empty()) {
+        return std::string::npos;
+    }
+    for (std::size_t da = testo.find(funzione); da != std::string::npos;
+         da = testo.find(funzione, da + 1)) {
+        std::size_t dopo = da + funzione.size();
+        while (dopo < testo.size() && testo[dopo] == ' ') {
+            ++dopo;
+        }
+        if ((da == 0 || !parola(testo[da - 1])) && dopo < testo.size() && testo[dopo] == '(') {
+            return da;
+        }
+    }
+    return std::string::npos;
+}
+
+// The call of funzione as the line writes it, "InsCoda(lista, 5)", or
+// "funzione(...)".
+std::string testoChiamata(const std::string& testo, const std::string& funzione) {
+    const std::size_t da = chiamataIn(testo, funzione);
+    if (da == std::string::npos) {
+        return funzione + "(...)";
+    }
+    int aperte = 0;
+    for (std::size_t i = testo.find('(', da); i < testo.size(); ++i) {
+        aperte += testo[i] == '(' ? 1 : testo[i] == ')' ? -1 : 0;
+        if (aperte == 0) {
+            return testo.substr(da, i + 1 - da);
+        }
+    }
+    return funzione + "(...)";
+}
+
+// The variable that the line assigns the call of funzione to, as in
+// "NodoLista* nuovoPrimo = ribaltaRicorsivo(primo->succ);", or empty.
+std::string destinazione(const std::string& testo, const std::string& funzione) {
+    std::size_t i = chiamataIn(testo, funzione);
+    if (i == std::string::npos) {
+        return "";
+    }
+    while (i > 0 && testo[i - 1] == ' ') {
+        --i;
+    }
+    if (i == 0 || testo[i - 1] != '=' ||
+        (i >= 2 && std::string("=!<>+-*/%&|^").find(testo[i - 2]) != std::string::npos)) {
+        return "";
+    }
+    --i;
+    while (i > 0 && testo[i - 1] == ' ') {
+        --i;
+    }
+    const std::size_t fine = i;
+    while (i > 0 && (parola(testo[i - 1]) || testo[i - 1] == '.' || testo[i - 1] == '>' ||
+                     (testo[i - 1] == '-' && i < fine && testo[i] == '>'))) {
+        --i;
+    }
+    return testo.substr(i, fine - i);
+}
+
+// The parts of a sentence, joined with "; ".
+std::string unisci(const std::vector<std::string>& parti) {
+    std::string frase;
+    for (const std::string& parte : parti) {
+        frase += (frase.empty() ? "" : "; ") + parte;
+    }
+    if (!frase.empty()) {
+        frase[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(frase[0])));
+    }
+    return frase;
+}
+
+std::string frase(const std::string& testo) {
+    return "<span class=\"frase\">" + testo + ".</span>";
+}
+
+// The nodes that stato has now and had not before: "#2 #3".
+std::string elencoNodi(const std::vector<std::size_t>& ids) {
+    std::string testo;
+    for (std::size_t k = 0; k < ids.size() && k < 12; ++k) {
+        testo += (k == 0 ? "#" : " #") + std::to_string(ids[k]);
+    }
+    if (ids.size() > 12) {
+        testo += " and " + std::to_string(ids.size() - 12) + " more";
+    }
+    return testo;
+}
+
+// The nodes made, freed and lost from prima to passo.
+void nodiCambiati(const PassoTraccia& passo, const PerId& nodiPrima,
+                  std::vector<std::size_t>& fatti, std::vector<std::size_t>& liberati,
+                  std::vector<std::size_t>& persi) {
+    for (const NodoTraccia& nodo : passo.nodi) {
+        const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
+        if (vecchio == nullptr) {
+            fatti.push_back(nodo.id);
+        }
+        if (nodo.stato == StatoNodoTraccia::liberato && !liberato(vecchio)) {
+            liberati.push_back(nodo.id);
+        } else if (nodo.stato == StatoNodoTraccia::perso &&
+                   (vecchio == nullptr || vecchio->stato != StatoNodoTraccia::perso)) {
+            persi.push_back(nodo.id);
+        }
+    }
+}
+
+// How the line that just ran (in prima's running frame) wrote the succ of
+// node id: ", written through `lista`, bound to `#3.succ`", or empty.
+std::string scrittoPerSucc(const Traccia& intestazione, const PassoTraccia& prima, std::size_t id) {
+    const CorniceTraccia& corsa = prima.pila.front();
+    const std::string succ = "#" + std::to_string(id) + ".succ";
+    for (const VariabileTraccia& v : corsa.variabili) {
+        if (v.rif == Riferimento::succ && v.rifSucc == id) {
+            return ", written through " + codice(v.nome) + ", bound to " + codice(succ);
+        }
+        if (v.cella == CellaPuntata::succ && v.cellaSucc == id) {
+            return ", written through " + codice("*" + v.nome) + ", which points to " +
+                   codice(succ);
+        }
+    }
+    const std::string& testo = rigaDi(intestazione, corsa.file, corsa.riga);
+    for (const VariabileTraccia& v : corsa.variabili) {
+        if (v.punta == Bersaglio::nodo && v.puntaId == id && v.rif == Riferimento::assente &&
+            testo.find(v.nome + "->succ") != std::string::npos) {
+            return ", written through " + codice(v.nome + "->succ");
+        }
+    }
+    return "";
+}
+
+// How the line that just ran wrote variable nome of frame funzione through
+// a reference or a cell pointer of its own frame, or empty: the one the
+// line names, "*collegamento" before "lista".
+std::string scrittoPerVariabile(const Traccia& intestazione, const PassoTraccia& prima,
+                                const std::string& funzione, const std::string& nome) {
+    const CorniceTraccia& corsa = prima.pila.front();
+    const std::string& testo = rigaDi(intestazione, corsa.file, corsa.riga);
+    std::string trovato;
+    for (const VariabileTraccia& v : corsa.variabili) {
+        const bool perCella = v.cella == CellaPuntata::variabile && v.cellaFunzione == funzione &&
+                              v.cellaNome == nome;
+        const bool perRif =
+            v.rif == Riferimento::variabile && v.rifFunzione == funzione && v.rifNome == nome;
+        if (perCella && testo.find("*" + v.nome) != std::string::npos) {
+            return ", written through " + codice("*" + v.nome);
+        }
+        if (perRif && trovato.empty()) {
+            trovato = ", written through " + codice(v.nome);
+        }
+    }
+    return trovato;
+}
+
+// The links that changed: "`#3.succ` now points to #1 (was #2)".
+void legamiCambiati(const Traccia& intestazione, const PassoTraccia& passo,
+                    const PassoTraccia& prima, const PerId& nodiPrima,
+                    std::vector<std::string>& parti) {
+    for (const NodoTraccia& nodo : passo.nodi) {
+        const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
+        if (vecchio == nullptr || nodo.stato == StatoNodoTraccia::liberato || liberato(vecchio) ||
+            (vecchio->succ == nodo.succ && vecchio->succId == nodo.succId)) {
+            continue;
+        }
+        parti.push_back(codice("#" + std::to_string(nodo.id) + ".succ") + " now points to " +
+                        bersaglioDetto(nodo.succ, nodo.succId) + " (was " +
+                        bersaglioDetto(vecchio->succ, vecchio->succId) + ")" +
+                        scrittoPerSucc(intestazione, prima, nodo.id));
+    }
+}
+
+// The frame of prima that is frame i of passo's column: at the same depth
+// from the outermost and running the same function, or the globals.
+const CorniceTraccia* stessaCornice(const PassoTraccia& passo, const PassoTraccia& prima,
+                                    std::size_t i) {
+    if (i >= passo.pila.size()) {
+        return prima.conGlobali ? &prima.globali : nullptr;
+    }
+    const CorniceTraccia* vecchia =
+        corniceDaFuori(prima, profonditaPasso(passo) - 1 - livelloDi(passo, i));
+    return vecchia != nullptr && vecchia->funzione == passo.pila[i].funzione ? vecchia : nullptr;
+}
+
+const VariabileTraccia* variabileIn(const CorniceTraccia& cornice, const std::string& nome) {
+    for (const VariabileTraccia& v : cornice.variabili) {
+        if (v.nome == nome) {
+            return &v;
+        }
+    }
+    return nullptr;
+}
+
+// The pointers and cell pointers that the step set: "`lista` now points to
+// #3 (was null)".
+void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
+                       const PassoTraccia& prima, std::vector<std::string>& parti) {
+    const std::vector<const CorniceTraccia*> cornici = corniciDi(passo);
+    for (std::size_t i = 0; i < cornici.size(); ++i) {
+        const CorniceTraccia* vecchia = stessaCornice(passo, prima, i);
+        if (vecchia == nullptr) {
+            continue;
+        }
+        for (const VariabileTraccia& v : cornici[i]->variabili) {
+            const VariabileTraccia* w = variabileIn(*vecchia, v.nome);
+            if (w == nullptr || !v.inizializzata || v.rif != Riferimento::assente) {
+                continue;
+            }
+            const std::string chi = variabileDetta(v.nome, *cornici[i], i == 0);
+            const std::string via =
+                scrittoPerVariabile(intestazione, prima, cornici[i]->funzione, v.nome);
+            if (v.cella != CellaPuntata::assente &&
+                (v.cella != w->cella || v.cellaSucc != w->cellaSucc ||
+                 v.cellaNome != w->cellaNome || v.cellaFunzione != w->cellaFunzione ||
+                 !w->inizializzata)) {
+                parti.push_back(chi + " now points to " + cellaDetta(v) + " (was " +
+                                (w->inizializzata ? cellaDetta(*w) : std::string("not set")) + ")" +
+                                via);
+            } else if (v.punta != Bersaglio::assente &&
+                       (v.punta != w->punta || v.puntaId != w->puntaId || !w->inizializzata)) {
+                parti.push_back(chi + " now points to " + bersaglioDetto(v.punta, v.puntaId) +
+                                " (was " +
+                                (w->inizializzata ? bersaglioDetto(w->punta, w->puntaId)
+                                                  : std::string("not set")) +
+                                ")" + via);
+            }
+        }
+    }
+}
+
+// The pointers the step left on a freed node: those that point to one freed
+// now, or that it set to one.
+void pendentiNuovi(const PassoTraccia& passo, const PassoTraccia& prima, const PerId& nodi,
+                   const PerId& nodiPrima, std::vector<std::string>& parti) {
+    const std::vector<const CorniceTraccia*> cornici = corniciDi(passo);
+    for (std::size_t i = 0; i < cornici.size(); ++i) {
+        const CorniceTraccia* vecchia = stessaCornice(passo, prima, i);
+        for (const VariabileTraccia& v : cornici[i]->variabili) {
+            if (!v.inizializzata || v.punta != Bersaglio::nodo ||
+                !liberato(trova(nodi, v.puntaId))) {
+                continue;
+            }
+            const VariabileTraccia* w =
+                vecchia == nullptr ? nullptr : variabileIn(*vecchia, v.nome);
+            const bool giaPendente = w != nullptr && w->punta == Bersaglio::nodo &&
+                                     w->puntaId == v.puntaId &&
+                                     liberato(trova(nodiPrima, v.puntaId));
+            if (!giaPendente && v.rif == Riferimento::assente) {
+                parti.push_back(variabileDetta(v.nome, *cornici[i], i == 0) +
+                                " is left pointing to #" + std::to_string(v.puntaId) +
+                                ", which is freed");
+            }
+        }
+    }
+}
+
+// A call's reference parameters: "`lista` bound to `#3.succ`".
+void legamiChiamata(const PassoTraccia& passo, std::vector<std::string>& parti) {
+    std::string testo = "call of " + codice(passo.funzione);
+    for (const VariabileTraccia& v : passo.pila.front().variabili) {
+        if (v.rif == Riferimento::succ) {
+            testo += ", " + codice(v.nome) + " bound to " +
+                     codice("#" + std::to_string(v.rifSucc) + ".succ");
+        } else if (v.rif == Riferimento::variabile) {
+            testo += ", " + codice(v.nome) + " bound to " +
+                     (v.rifFunzione == "::" ? codice(v.rifNome)
+                                            : codice(v.rifNome) + " of " + codice(v.rifFunzione));
+        }
+    }
+    parti.push_back(testo);
+}
+
+// A return: "ribaltaRicorsivo returned #1 (value 4) into `nuovoPrimo`".
+void ritorno(const Traccia& intestazione, const PassoTraccia& passo, const PassoTraccia& prima,
+             std::vector<std::string>& parti) {
+    const std::string& chi = prima.pila.front().funzione;
+    if (!passo.conRitorna) {
+        parti.push_back(codice(chi) + " returned");
+        return;
+    }
+    const std::string dove = destinazione(rigaDi(intestazione, passo.file, passo.riga), chi);
+    parti.push_back(codice(chi) + " returned " + ritornoLeggibile(passo, &prima) +
+                    (dove.empty() ? "" : " into " + codice(dove)));
+}
+
+bool diLibreria(const Traccia& intestazione, const std::string& file) {
+    for (const SorgenteTraccia& sorgente : intestazione.sorgenti) {
+        if (sorgente.file == file) {
+            return sorgente.libreria;
+        }
+    }
+    return false;
+}
+
+// Where a node made by a call stands in the list: "at the front", "at the
+// end", "at [2]", or empty when it is not in the list.
+std::string postoInLista(const std::vector<std::size_t>& ordine, std::size_t id) {
+    const auto trovato = std::find(ordine.begin(), ordine.end(), id);
+    if (trovato == ordine.end()) {
+        return "";
+    }
+    const auto indice = static_cast<std::size_t>(trovato - ordine.begin());
+    if (indice == 0) {
+        return " at the front";
+    }
+    if (indice + 1 == ordine.size()) {
+        return " at the end";
+    }
+    return " at [" + std::to_string(indice) + "]";
+}
+
+std::string valoriDi(const std::vector<std::size_t>& ordine, const PerId& nodi) {
+    std::string testo;
+    for (std::size_t k = 0; k < ordine.size() && k < 12; ++k) {
+        testo += (k == 0 ? "" : " ") + std::to_string(trova(nodi, ordine[k])->valore);
+    }
+    return ordine.size() > 12 ? testo + " ..." : testo;
+}
+
+// The pointers of the caller's frame that a call set: "set `lista` to null".
+void puntatoriImpostati(const CorniceTraccia& prima, const CorniceTraccia& dopo,
+                        std::vector<std::string>& parti) {
+    if (prima.funzione != dopo.funzione) {
+        return;
+    }
+    for (const VariabileTraccia& v : dopo.variabili) {
+        const VariabileTraccia* w = variabileIn(prima, v.nome);
+        if (w != nullptr && v.inizializzata && v.punta != Bersaglio::assente &&
+            v.rif == Riferimento::assente &&
+            (!w->inizializzata || w->punta != v.punta || w->puntaId != v.puntaId)) {
+            parti.push_back("set " + codice(v.nome) + " to " + bersaglioDetto(v.punta, v.puntaId));
+        }
+    }
+}
+
+// What a whole call did, from the program's step before it (prima) to the
+// one after (passo).
+std::string piegataDi(const std::string& chiamata, const PassoTraccia& prima,
+                      const PassoTraccia& passo) {
+    const PerId nodi = perId(passo);
+    const PerId nodiPrima = perId(prima);
+    std::vector<std::size_t> fatti;
+    std::vector<std::size_t> liberati;
+    std::vector<std::size_t> persi;
+    nodiCambiati(passo, nodiPrima, fatti, liberati, persi);
+    const std::vector<std::size_t> ordine = ordineLista(passo);
+    const std::vector<std::size_t> ordinePrima = ordineLista(prima);
+    std::vector<std::string> parti;
+    for (const std::size_t id : fatti) {
+        const std::string posto = postoInLista(ordine, id);
+        parti.push_back((posto.empty() ? "made " : "added ") + nodoDetto(nodi, id) + posto);
+    }
+    for (const std::size_t id : liberati) {
+        parti.push_back("removed " + nodoDetto(nodi, id));
+    }
+    if (fatti.empty() && liberati.empty() && ordine != ordinePrima && !ordine.empty()) {
+        std::vector<std::size_t> rovescio(ordinePrima.rbegin(), ordinePrima.rend());
+        parti.push_back(
+            (ordine == rovescio ? "reversed the list, now " : "relinked the list, now ") +
+            valoriDi(ordine, nodi));
+    }
+    if (fatti.empty() && liberati.empty() && !prima.pila.empty() && !passo.pila.empty()) {
+        puntatoriImpostati(prima.pila.front(), passo.pila.front(), parti);
+    }
+    if (passo.conRitorna) {
+        parti.push_back("returned " + ritornoLeggibile(passo, &prima));
+    }
+    if (!persi.empty()) {
+        parti.push_back("lost " + elencoNodi(persi) + ", nothing points to them any more");
+    }
+    if (parti.empty()) {
+        parti.emplace_back("changed nothing in the list");
+    }
+    std::string testo;
+    for (std::size_t k = 0; k < parti.size(); ++k) {
+        testo += (k == 0 ? " " : k + 1 == parti.size() ? " and " : ", ") + parti[k];
+    }
+    return frase(codice(chiamata) + testo);
+}
+
+}  // namespace
+
+std::vector<const CorniceTraccia*> corniciDi(const PassoTraccia& passo) {
+    std::vector<const CorniceTraccia*> cornici;
+    cornici.reserve(passo.pila.size() + 1);
+    for (const CorniceTraccia& cornice : passo.pila) {
+        cornici.push_back(&cornice);
+    }
+    if (passo.conGlobali) {
+        cornici.push_back(&passo.globali);
+    }
+    return cornici;
+}
+
+std::size_t livelloDi(const PassoTraccia& passo, std::size_t i) {
+    return passo.omesse > 0 && i >= passo.omesseDopo ? i + passo.omesse : i;
+}
+
+const CorniceTraccia* corniceDaFuori(const PassoTraccia& passo, std::size_t daFuori) {
+    const std::size_t profondita = profonditaPasso(passo);
+    if (daFuori >= profondita) {
+        return nullptr;
+    }
+    const std::size_t livello = profondita - 1 - daFuori;
+    if (passo.omesse == 0 || livello < passo.omesseDopo) {
+        return livello < passo.pila.size() ? &passo.pila[livello] : nullptr;
+    }
+    if (livello < passo.omesseDopo + passo.omesse) {
+        return nullptr;
+    }
+    return &passo.pila[livello - passo.omesse];
+}
+
+const VariabileTraccia* testaDi(const PassoTraccia& passo) {
+    if (passo.pila.empty()) {
+        return nullptr;
+    }
+    for (const VariabileTraccia& v : passo.pila.back().variabili) {
+        if (v.punta != Bersaglio::assente && v.inizializzata) {
+            return &v;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::size_t> ordineLista(const PassoTraccia& passo) {
+    std::vector<std::size_t> ordine;
+    const VariabileTraccia* testa = testaDi(passo);
+    if (testa == nullptr) {
+        return ordine;
+    }
+    const PerId nodi = perId(passo);
+    std::unordered_set<std::size_t> visti;
+    Bersaglio b = testa->punta;
+    std::size_t id = testa->puntaId;
+    while (b == Bersaglio::nodo) {
+        const NodoTraccia* nodo = trova(nodi, id);
+        if (nodo == nullptr || liberato(nodo) || !visti.insert(id).second) {
+            break;
+        }
+        ordine.push_back(id);
+        b = nodo->succ;
+        id = nodo->succId;
+    }
+    return ordine;
+}
+
+std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prima) {
+    const std::string& valore = passo.ritorna;
+    const PerId nodi = perId(passo);
+    for (const PassoTraccia* uno : {&passo, prima}) {
+        if (uno == nullptr) {
+            continue;
+        }
+        for (const CorniceTraccia* cornice : corniciDi(*uno)) {
+            for (const VariabileTraccia& v : cornice->variabili) {
+                if (!v.inizializzata || v.valore != valore) {
+                    continue;
+                }
+                if (v.punta == Bersaglio::nodo) {
+                    return nodoDetto(nodi, v.puntaId);
+                }
+                if (v.punta == Bersaglio::nullo) {
+                    return "null";
+                }
+            }
+        }
+    }
+    return accorcia(testoValido(valore), 40);
+}
+
+std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo,
+                          const PassoTraccia* prima) {
+    std::vector<std::string> parti;
+    if (prima == nullptr) {
+        parti.push_back("the trace begins in " + codice(passo.funzione));
+        return frase(unisci(parti));
+    }
+    const PerId nodi = perId(passo);
+    const PerId nodiPrima = perId(*prima);
+    if (passo.evento == EventoTraccia::chiamata) {
+        legamiChiamata(passo, parti);
+    } else if (passo.evento == EventoTraccia::ritorno && !prima->pila.empty()) {
+        ritorno(intestazione, passo, *prima, parti);
+    }
+    std::vector<std::size_t> fatti;
+    std::vector<std::size_t> liberati;
+    std::vector<std::size_t> persi;
+    nodiCambiati(passo, nodiPrima, fatti, liberati, persi);
+    for (const std::size_t id : fatti) {
+        parti.push_back("made " + nodoDetto(nodi, id));
+    }
+    legamiCambiati(intestazione, passo, *prima, nodiPrima, parti);
+    variabiliCambiate(intestazione, passo, *prima, parti);
+    for (const std::size_t id : liberati) {
+        parti.push_back("freed " + nodoDetto(nodi, id));
+    }
+    if (!persi.empty()) {
+        parti.push_back("lost: " + elencoNodi(persi) + ", nothing points to " +
+                        (persi.size() == 1 ? "it" : "them") + " any more");
+    }
+    pendentiNuovi(passo, *prima, nodi, nodiPrima, parti);
+    if (parti.empty()) {
+        parti.emplace_back("nothing in the list or its pointers changed");
+    }
+    return frase(unisci(parti));
+}
+
+std::string seguiLibreria(DisegnoTraccia& disegno, const PassoTraccia& passo,
+                          const PassoTraccia* prima) {
+    const Traccia& intestazione = *disegno.intestazione;
+    const bool libreria = diLibreria(intestazione, passo.file);
+    if (prima == nullptr) {
+        return "";
+    }
+    if (!disegno.inLibreria && libreria && !diLibreria(intestazione, prima->file)) {
+        disegno.inLibreria = true;
+        disegno.primaDellaChiamata = *prima;
+        disegno.funzioneChiamata = passo.funzione;
+        disegno.chiamata =
+            testoChiamata(rigaDi(intestazione, prima->file, prima->riga), passo.funzione);
+        return "";
+    }
+    if (disegno.inLibreria && !libreria) {
+        disegno.inLibreria = false;
+        return piegataDi(disegno.chiamata, disegno.primaDellaChiamata, passo);
+    }
+    return "";
+}
+
+std::string riepilogoDi(const Traccia& intestazione, const PassoTraccia& ultimo,
+                        const FineTraccia& fine) {
+    (void)intestazione;
+    std::string voci;
+    std::size_t mai = 0;
+    for (const NodoTraccia& nodo : ultimo.nodi) {
+        if (nodo.stato == StatoNodoTraccia::liberato) {
+            continue;
+        }
+        if (++mai <= 50) {
+            voci += "<li>#" + std::to_string(nodo.id) + " (value " + std::to_string(nodo.valore) +
+                    ") was never freed: allocated at " +
+                    codice(nodo.allocato.file.substr(nodo.allocato.file.rfind('/') + 1)) +
+                    " line " + std::to_string(nodo.allocato.riga) + "</li>\n";
+        }
+    }
+    if (mai > 50) {
+        voci += "<li>and " + std::to_string(mai - 50) + " more nodes never freed</li>\n";
+    }
+    if (mai == 0 && !ultimo.nodi.empty()) {
+        voci += "<li>every node was freed</li>\n";
+    }
+    const std::vector<const CorniceTraccia*> cornici = corniciDi(ultimo);
+    const PerId nodi = perId(ultimo);
+    for (std::size_t i = 0; i < cornici.size(); ++i) {
+        for (const VariabileTraccia& v : cornici[i]->variabili) {
+            if (v.inizializzata && v.punta == Bersaglio::nodo && v.rif == Riferimento::assente &&
+                liberato(trova(nodi, v.puntaId))) {
+                voci += "<li>" + variabileDetta(v.nome, *cornici[i], false) +
+                        " was left pointing to #" + std::to_string(v.puntaId) +
+                        ", which is freed</li>\n";
+            }
+        }
+    }
+    std::string esito;
+    switch (fine.motivo) {
+        case MotivoFine::uscito:
+            esito = "the program exited with status " + std::to_string(fine.stato);
+            break;
+        case MotivoFine::segnale:
+            esito = "the program was killed by " + perXml(fine.segnale) + " (exit status " +
+                    std::to_string(fine.stato) + ")";
+            break;
+        case MotivoFine::passi:
+            esito = "tracing stopped after " + std::to_string(fine.passi) +
+                    " steps, the limit of --max-steps";
+            break;
+        case MotivoFine::tempo:
+            esito = "tracing stopped at the time limit of --timeout";
+            break;
+    }
+    if (fine.conPosizione) {
+        esito += ", at " + codice(fine.file.substr(fine.file.rfind('/') + 1)) + " line " +
+                 std::to_string(fine.riga);
+    }
+    voci += "<li>" + esito + "</li>\n";
+    return "<div class=\"riepilogo\"><p>At the end of the run:</p>\n<ul>\n" + voci + "</ul></div>";
+}
+
+std::string testoSemplice(const std::string& html) {
+    std::string testo;
+    testo.reserve(html.size());
+    for (std::size_t i = 0; i < html.size(); ++i) {
+        if (html[i] == '<') {
+            const std::size_t fine = html.find('>', i);
+            i = fine == std::string::npos ? html.size() : fine;
+            continue;
+        }
+        if (html[i] == '&') {
+            static const std::pair<const char*, char> entita[] = {
+                {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+            bool letta = false;
+            for (const auto& [nome, carattere] : entita) {
+                const std::string_view e(nome);
+                if (html.compare(i, e.size(), e) == 0) {
+                    testo += carattere;
+                    i += e.size() - 1;
+                    letta = true;
+                    break;
+                }
+            }
+            if (letta) {
+                continue;
+            }
+        }
+        testo += html[i];
+    }
+    return testo;
+}
