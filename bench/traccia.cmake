@@ -18,3 +18,12 @@ if(Python3_Interpreter_FOUND AND LISTA_BUILD_TESTS AND NOT LISTA_SANITIZE)
   set_tests_properties(lista_traccia_velocita.smoke PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77
     ENVIRONMENT TMPDIR=${CMAKE_CURRENT_BINARY_DIR}/tmp)
 endif()
+
+# The cost of drawing a trace already recorded (traccia_pagina.py measures
+# the whole run).
+if(TARGET lista_leggi_traccia)
+  add_executable(lista_traccia_lettura traccia_lettura.cpp)
+  target_link_libraries(lista_traccia_lettura PRIVATE lista_leggi_traccia)
+  lista_common_options(lista_traccia_lettura)
+  lista_optimise(lista_traccia_lettura)
+endif()

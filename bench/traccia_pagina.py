@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """The cost of a long trace's page: time, memory and bytes a step.
 
-  traccia_pagina.py LISTATRACCIA [INSERTIONS [WORKDIR]]
+  traccia_pagina.py LISTATRACCIA [INSERTIONS [WORKDIR [OPTION...]]]
 
 Traces a program that makes a list of INSERTIONS nodes (default 2000) with
 InsTesta, with the default limits, twice: with --json only (gdb and the
 recording) and with --html only (the same, then the trace read a line at a
-time and drawn). Prints for each the wall time and the peak memory of the
+time and drawn), and any OPTIONs given to ListaTraccia (as --timeout 300
+--max-steps 100000, for the whole run past the default limits). Prints for each the wall time and the peak memory of the
 whole process tree (ListaTraccia, gdb and the program, sampled every 20 ms),
 and the page's bytes a step. Exits 77 when gdb cannot trace here."""
 
@@ -23,9 +24,6 @@ int main() {
     NodoLista* lista = nullptr;
     for (int i = 0; i < %d; ++i) {
         InsTesta(lista, i);
-    }
-    while (lista != nullptr) {
-        DelTesta(lista);
     }
     return 0;
 }
@@ -84,14 +82,17 @@ def main():
         sys.exit(__doc__)
     tracciatore = os.path.abspath(sys.argv[1])
     quanti = int(sys.argv[2]) if len(sys.argv) > 2 else 2000
-    cartella = sys.argv[3] if len(sys.argv) > 3 else tempfile.mkdtemp(prefix="traccia-pagina-")
+    cartella = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else tempfile.mkdtemp(
+        prefix="traccia-pagina-")
     sorgente = os.path.join(cartella, "inserimenti.cpp")
     with open(sorgente, "w", encoding="utf-8") as f:
         f.write(PROGRAMMA % quanti)
     json_file = os.path.join(cartella, "inserimenti.jsonl")
     pagina = os.path.join(cartella, "inserimenti.html")
+    altre = sys.argv[4:]
     for nome, opzioni in (("--json", ["--json", json_file]), ("--html", ["--html", pagina])):
-        stato, errori, secondi, picco = misura([tracciatore] + opzioni + [sorgente], cartella)
+        stato, errori, secondi, picco = misura([tracciatore] + opzioni + altre + [sorgente],
+                                               cartella)
         if "ptrace" in errori or "gdb not found" in errori:
             print("skipped: " + errori.strip())
             sys.exit(77)

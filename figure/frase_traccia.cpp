@@ -287,6 +287,19 @@ const VariabileTraccia* variabileIn(const CorniceTraccia& cornice, const std::st
     return nullptr;
 }
 
+// "CHI now points to ORA (was ERA)VIA".
+std::string cambio(const std::string& chi, const std::string& ora, const std::string& era,
+                   const std::string& via) {
+    std::string testo = chi;
+    testo += " now points to ";
+    testo += ora;
+    testo += " (was ";
+    testo += era;
+    testo += ")";
+    testo += via;
+    return testo;
+}
+
 // The pointers and cell pointers that the step set: "`lista` now points to
 // #3 (was null)".
 void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
@@ -309,16 +322,13 @@ void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
                 (v.cella != w->cella || v.cellaSucc != w->cellaSucc ||
                  v.cellaNome != w->cellaNome || v.cellaFunzione != w->cellaFunzione ||
                  !w->inizializzata)) {
-                parti.push_back(chi + " now points to " + cellaDetta(v) + " (was " +
-                                (w->inizializzata ? cellaDetta(*w) : std::string("not set")) + ")" +
-                                via);
+                const std::string era = w->inizializzata ? cellaDetta(*w) : std::string("not set");
+                parti.push_back(cambio(chi, cellaDetta(v), era, via));
             } else if (v.punta != Bersaglio::assente &&
                        (v.punta != w->punta || v.puntaId != w->puntaId || !w->inizializzata)) {
-                parti.push_back(chi + " now points to " + bersaglioDetto(v.punta, v.puntaId) +
-                                " (was " +
-                                (w->inizializzata ? bersaglioDetto(w->punta, w->puntaId)
-                                                  : std::string("not set")) +
-                                ")" + via);
+                const std::string era = w->inizializzata ? bersaglioDetto(w->punta, w->puntaId)
+                                                         : std::string("not set");
+                parti.push_back(cambio(chi, bersaglioDetto(v.punta, v.puntaId), era, via));
             }
         }
     }

@@ -766,19 +766,22 @@ struct Partenza {
 };
 
 // An arrow into a node's succ cell from below: a reference's, or a cell
-// pointer's.
-void frecciaASucc(Disegno& d, const Partenza& da, const std::string& classe, std::size_t id) {
+// pointer's. It runs down the corridor, along the gap under the node's row,
+// and up into the cell, crossing no box.
+void frecciaASucc(Disegno& d, const Partenza& da, const std::string& classe, std::size_t id,
+                  long corsia) {
     Punto p;
     if (d.disegnati.count(id) == 0 || !doveNodo(d, id, p)) {
         return;
     }
     const long tx = p.x + d.m.cellaValore + larghezzaSucc / 2;
     const long ty = p.y + altezzaBox;
+    const long gx = da.uscita + 14 + 6 * (corsia % 4);
+    const long gy = ty + 34 + 4 * (corsia % 3);
     d.svg += "<g class=\"" + classe + da.apri + "succ-" + std::to_string(id) + "\"" +
              (da.forte ? "" : sbiadito) + ">\n";
-    d.svg += "<path d=\"M" + n(da.sx) + "," + n(da.sy) + " H" + n(da.uscita) + " C" +
-             n(da.uscita + 40) + "," + n(da.sy) + " " + n(tx) + "," + n(ty + 44) + " " + n(tx) +
-             "," + n(ty + 8) + "\"/>\n";
+    d.svg += "<path d=\"M" + n(da.sx) + "," + n(da.sy) + " H" + n(gx) + " V" + n(gy) + " H" +
+             n(tx) + " V" + n(ty + 8) + "\"/>\n";
     testaFreccia(d.svg, tx, ty + 1, Verso::su);
     d.svg += "</g>\n";
 }
@@ -798,7 +801,7 @@ void frecciaAVariabile(Disegno& d, const Partenza& da, const std::string& classe
 }
 
 // A pointer's arrow to its node, or its null mark.
-void frecciaANodo(Disegno& d, Partenza da, const VariabileTraccia& v, const Cella& cella) {
+void frecciaANodo(Disegno& d, const Partenza& da, const VariabileTraccia& v, const Cella& cella) {
     if (v.punta == Bersaglio::nullo) {
         d.svg += "<g class=\"puntatore" + da.apri + "nullo\">\n";
         tratto(d.svg, "nullo", cella.x, cella.y + cellaVariabile, cella.x + cella.w, cella.y);
@@ -844,7 +847,7 @@ void frecciaDi(Disegno& d, const std::vector<const CorniceTraccia*>& cornici, co
                                   : v.rif;
     const std::string classe = cella_ ? "puntatore cella" : "riferimento";
     if (verso == Riferimento::succ) {
-        frecciaASucc(d, da, classe, cella_ ? v.cellaSucc : v.rifSucc);
+        frecciaASucc(d, da, classe, cella_ ? v.cellaSucc : v.rifSucc, corsie++);
         return;
     }
     if (verso == Riferimento::variabile) {

@@ -365,6 +365,34 @@ Conclusione esegui(const Comando& comando, int& stato) {
     return Conclusione::finito;
 }
 
+// The last quante lines of file nome, read from its end: the last records
+// of a trace, without reading the steps before them.
+std::string ultimeRighe(const std::string& nome, std::size_t quante) {
+    std::ifstream file(nome, std::ios::binary | std::ios::ate);
+    std::streamoff inizio = file ? static_cast<std::streamoff>(file.tellg()) : 0;
+    std::string coda;  // the end of the file, read so far
+    while (inizio > 0) {
+        const std::streamoff da = std::max<std::streamoff>(0, inizio - 65536);
+        std::string letto(static_cast<std::size_t>(inizio - da), '\0');
+        file.seekg(da);
+        file.read(&letto[0], static_cast<std::streamsize>(letto.size()));
+        coda.insert(0, letto);
+        inizio = da;
+        // The line ends before the last line's own.
+        const std::size_t ultima = coda.back() == '\n' ? coda.size() - 1 : coda.size();
+        if (static_cast<std::size_t>(std::count(
+                coda.begin(), coda.begin() + static_cast<std::ptrdiff_t>(ultima), '\n')) >=
+            quante) {
+            std::size_t dove = ultima;
+            for (std::size_t k = 0; k < quante; ++k) {
+                dove = coda.rfind('\n', dove - 1);
+            }
+            return coda.substr(dove + 1);
+        }
+    }
+    return coda;
+}
+
 std::string leggiFile(const std::string& nome) {
     std::ifstream file(nome, std::ios::binary);
     std::ostringstream testo;
@@ -541,24 +569,23 @@ struct Opzioni {
     bool conLibreria = false;  // the page opens with the library's lines shown
 };
 
-// Draws the trace testoTraccia as it reads it, a line at a time, never
-// holding all its steps at once: a first reading measures every step, for
-// the sizes that all its pictures share; the second draws each step, into
-// the --svg folder (made or emptied at the first picture) and into pagina.
-bool disegnaTesto(const std::string& testoTraccia, const Opzioni& opzioni, CartellaSvg& svg,
-                  std::ostream& pagina, std::string& messaggio) {
+// Draws the trace that ingresso reads (a file, read twice) as it reads it,
+// a line at a time, never holding it whole: a first quick reading measures
+// every step, for the sizes that all its pictures share; the second checks
+// and draws each step, into the --svg folder (made or emptied at the first
+// picture, each picture written with the signals held back) and into
+// pagina.
+bool disegnaDalFile(std::istream& ingresso, const Opzioni& opzioni, CartellaSvg& svg,
+                    std::ostream& pagina, std::string& messaggio) {
     Traccia traccia;
     std::string motivo;
     MisureTraccia misure;
-    {
-        std::istringstream ingresso(testoTraccia);
-        if (!leggiTracciaAPassi(
-                ingresso, traccia, [&](PassoTraccia& passo) { misuraPasso(misure, passo); }, motivo,
-                "trace")) {
-            messaggio = "the trace is malformed: " + motivo;
-            return false;
-        }
+    if (!misuraTraccia(ingresso, misure, motivo, "trace")) {
+        messaggio = "the trace is malformed: " + motivo;
+        return false;
     }
+    ingresso.clear();
+    ingresso.seekg(0);
     const bool conPagina = !opzioni.filePagina.empty();
     const bool conSvg = !opzioni.cartellaSvg.empty();
     PaginaTraccia datiPagina;
@@ -570,10 +597,12 @@ bool disegnaTesto(const std::string& testoTraccia, const Opzioni& opzioni, Carte
         }
         iniziaDisegno(disegno, traccia, misure, opzioni.maxNodi, true);
     };
-    std::istringstream ingresso(testoTraccia);
     const bool letta = leggiTracciaAPassi(
         ingresso, traccia,
         [&](PassoTraccia& passo) {
+            if (segnaleRicevuto != 0) {
+                messaggio = "interrupted";
+            }
             if (!messaggio.empty()) {
                 return;
             }
@@ -1067,7 +1096,13 @@ int traccia(int argc, char** argv) {
         }
     }
     const int stato = esito.value("stato", 2);
-    const std::string testoTraccia = leggiFile(fileTraccia);
+
+    // The trace's file stays open, and readable, once the work folder has
+    // gone. Only --json reads it whole; else its last two records are read,
+    // for the line that says how the run ended.
+    std::ifstream tracciaAperta(fileTraccia, std::ios::binary);
+    const bool conJson = jsonSuStdout || !opzioni.fileJson.empty();
+    const std::string testoTraccia = conJson ? leggiFile(fileTraccia) : ultimeRighe(fileTraccia, 2);
 
     // Only the outputs are left to write: the work folder goes now, and from
     // here on a signal removes their temporary files and ends the tracer at
@@ -1087,15 +1122,17 @@ int traccia(int argc, char** argv) {
                !concludiUscita(uscitaJson, opzioni.fileJson, testoTraccia, messaggio)) {
         return errore(messaggio);
     }
+    // The pictures and the page, drawn from the trace a line at a time: the
+    // page is kept in memory (its pictures compressed) until it is written
+    // whole, each --svg picture written as it is drawn.
     if (!opzioni.filePagina.empty() || !opzioni.cartellaSvg.empty()) {
         std::ostringstream pagina;
-        if (!disegnaTesto(testoTraccia, opzioni, svg.svg, pagina, messaggio)) {
+        if (!disegnaDalFile(tracciaAperta, opzioni, svg.svg, pagina, messaggio)) {
             return errore(messaggio);
         }
-        if (!opzioni.filePagina.empty()) {
-            if (!concludiUscita(uscitaPagina, opzioni.filePagina, pagina.str(), messaggio)) {
-                return errore(messaggio);
-            }
+        if (!opzioni.filePagina.empty() &&
+            !concludiUscita(uscitaPagina, opzioni.filePagina, pagina.str(), messaggio)) {
+            return errore(messaggio);
         }
     }
 

@@ -1,10 +1,11 @@
 #include "leggi_traccia.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -215,6 +216,89 @@ VariabileTraccia leggiVariabile(const Json& record, const std::string& dove) {
     return variabile;
 }
 
+const Json* membro(const Json& record, const char* nome) {
+    const auto trovato = record.find(nome);
+    return trovato == record.end() ? nullptr : &*trovato;
+}
+
+// A place read without building a path for each field: false when anything
+// is wrong with it, for the checked reading to say what.
+bool postoVeloce(const Traccia& traccia, const Json* posto, PostoTraccia& letto) {
+    if (posto == nullptr || !posto->is_object()) {
+        return false;
+    }
+    const Json* file = membro(*posto, "file");
+    const Json* riga = membro(*posto, "riga");
+    if (file == nullptr || !file->is_string() || riga == nullptr || !riga->is_number_unsigned()) {
+        return false;
+    }
+    const auto numero = riga->get<std::uint64_t>();
+    const auto& nome = file->get_ref<const std::string&>();
+    for (const SorgenteTraccia& sorgente : traccia.sorgenti) {
+        if (sorgente.file == nome) {
+            if (numero < 1 || numero > sorgente.righe.size()) {
+                return false;
+            }
+            letto.file = nome;
+            letto.riga = static_cast<std::size_t>(numero);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A node read the same way: a step holds every node the program made, so
+// that most of a long trace is nodes.
+bool nodoVeloce(const Traccia& traccia, const Json& record, NodoTraccia& nodo) {
+    if (!record.is_object()) {
+        return false;
+    }
+    const Json* id = membro(record, "id");
+    const Json* valore = membro(record, "valore");
+    const Json* succ = membro(record, "succ");
+    const Json* stato = membro(record, "stato");
+    if (id == nullptr || !id->is_number_unsigned() || id->get<std::uint64_t>() < 1 ||
+        valore == nullptr || !valore->is_number_integer() || succ == nullptr || stato == nullptr ||
+        !stato->is_string()) {
+        return false;
+    }
+    nodo.id = static_cast<std::size_t>(id->get<std::uint64_t>());
+    const std::int64_t numero = valore->is_number_unsigned()
+                                    ? static_cast<std::int64_t>(std::min<std::uint64_t>(
+                                          valore->get<std::uint64_t>(), INT64_MAX))
+                                    : valore->get<std::int64_t>();
+    if (numero < INT_MIN || numero > INT_MAX) {
+        return false;
+    }
+    nodo.valore = static_cast<int>(numero);
+    if (succ->is_null()) {
+        nodo.succ = Bersaglio::nullo;
+    } else if (succ->is_number_unsigned() && succ->get<std::uint64_t>() >= 1) {
+        nodo.succ = Bersaglio::nodo;
+        nodo.succId = static_cast<std::size_t>(succ->get<std::uint64_t>());
+    } else if (succ->is_string() && succ->get_ref<const std::string&>() == "?") {
+        nodo.succ = Bersaglio::ignoto;
+    } else {
+        return false;
+    }
+    const auto& testo = stato->get_ref<const std::string&>();
+    if (testo == "raggiungibile") {
+        nodo.stato = StatoNodoTraccia::raggiungibile;
+    } else if (testo == "perso") {
+        nodo.stato = StatoNodoTraccia::perso;
+    } else if (testo == "liberato") {
+        nodo.stato = StatoNodoTraccia::liberato;
+    } else {
+        return false;
+    }
+    const Json* liberato = membro(record, "liberato");
+    if ((liberato != nullptr) != (nodo.stato == StatoNodoTraccia::liberato) ||
+        !postoVeloce(traccia, membro(record, "allocato"), nodo.allocato)) {
+        return false;
+    }
+    return liberato == nullptr || postoVeloce(traccia, liberato, nodo.liberato);
+}
+
 NodoTraccia leggiNodo(const Traccia& traccia, const Json& record, const std::string& dove) {
     oggetto(record, dove);
     NodoTraccia nodo;
@@ -302,13 +386,19 @@ PassoTraccia leggiPasso(const Json& record, const Traccia& traccia, std::size_t 
     }
 
     const Json& nodi = vettore(campo(record, "", "nodi"), "/nodi");
-    std::set<std::size_t> ids;
+    std::unordered_set<std::size_t> ids;
+    ids.reserve(nodi.size());
+    passo.nodi.reserve(nodi.size());
     for (std::size_t i = 0; i < nodi.size(); ++i) {
-        const std::string dove = "/nodi/" + std::to_string(i);
-        passo.nodi.push_back(leggiNodo(traccia, nodi[i], dove));
-        if (!ids.insert(passo.nodi.back().id).second) {
-            rifiuta(dove + "/id", "node " + std::to_string(passo.nodi.back().id) + " twice");
+        NodoTraccia nodo;
+        if (!nodoVeloce(traccia, nodi[i], nodo)) {
+            nodo = leggiNodo(traccia, nodi[i], "/nodi/" + std::to_string(i));
         }
+        if (!ids.insert(nodo.id).second) {
+            rifiuta("/nodi/" + std::to_string(i) + "/id",
+                    "node " + std::to_string(nodo.id) + " twice");
+        }
+        passo.nodi.push_back(std::move(nodo));
     }
     const auto nodoNoto = [&](Bersaglio b, std::size_t id, const std::string& dove) {
         if (b == Bersaglio::nodo && ids.count(id) == 0) {
@@ -316,7 +406,10 @@ PassoTraccia leggiPasso(const Json& record, const Traccia& traccia, std::size_t 
         }
     };
     for (std::size_t i = 0; i < passo.nodi.size(); ++i) {
-        nodoNoto(passo.nodi[i].succ, passo.nodi[i].succId, "/nodi/" + std::to_string(i) + "/succ");
+        const NodoTraccia& nodo = passo.nodi[i];
+        if (nodo.succ == Bersaglio::nodo && ids.count(nodo.succId) == 0) {
+            nodoNoto(nodo.succ, nodo.succId, "/nodi/" + std::to_string(i) + "/succ");
+        }
     }
 
     const Json& pila = vettore(campo(record, "", "pila"), "/pila");
@@ -479,4 +572,171 @@ bool leggiTraccia(std::istream& ingresso, Traccia& traccia, std::string& errore,
         nome);
     traccia.passi = std::move(passi);
     return letta;
+}
+
+namespace {
+
+// The SAX reading of one record for misuraTraccia: it keeps of a step only
+// what misuraPasso measures (the frames' functions and lines, the variables'
+// names, values and kinds, the nodes' values), without a document or checks.
+class Misuratore : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit Misuratore(MisureTraccia& misure) : misure_(misure) {}
+
+    bool null() override {
+        if (cima() == Dove::variabile) {
+            if (chiave_ == "valore") {
+                variabile_.inizializzata = false;
+            } else if (chiave_ == "punta") {
+                variabile_.punta = Bersaglio::nullo;
+            } else if (chiave_ == "rif") {
+                variabile_.rif = Riferimento::ignoto;
+            } else if (chiave_ == "cella") {
+                variabile_.cella = CellaPuntata::nullo;
+            }
+        }
+        return true;
+    }
+    bool boolean(bool /*valore*/) override { return true; }
+    bool number_integer(number_integer_t valore) override {
+        numero(valore);
+        return true;
+    }
+    bool number_unsigned(number_unsigned_t valore) override {
+        numero(static_cast<std::int64_t>(std::min<std::uint64_t>(valore, INT64_MAX)));
+        return true;
+    }
+    bool number_float(number_float_t /*valore*/, const string_t& /*testo*/) override {
+        return true;
+    }
+    bool string(string_t& testo) override {
+        if (cima() == Dove::cornice && chiave_ == "funzione") {
+            cornice_.funzione = testo;
+        } else if (cima() == Dove::variabile) {
+            if (chiave_ == "nome") {
+                variabile_.nome = testo;
+            } else if (chiave_ == "valore") {
+                variabile_.valore = testo;
+                variabile_.inizializzata = true;
+            } else if (chiave_ == "punta") {
+                variabile_.punta = Bersaglio::ignoto;
+            } else if (chiave_ == "cella") {
+                variabile_.cella = CellaPuntata::ignoto;
+            }
+        }
+        return true;
+    }
+    bool binary(binary_t& /*byte*/) override { return true; }
+    bool start_object(std::size_t /*quanti*/) override {
+        const Dove fuori = cima();
+        if (dove_.empty()) {
+            dove_.push_back(Dove::radice);
+            passo_ = PassoTraccia{};
+            unPasso_ = false;
+        } else if (fuori == Dove::nodi) {
+            dove_.push_back(Dove::nodo);
+            passo_.nodi.emplace_back();
+        } else if (fuori == Dove::pila) {
+            dove_.push_back(Dove::cornice);
+            cornice_ = CorniceTraccia{};
+        } else if (fuori == Dove::variabili) {
+            dove_.push_back(Dove::variabile);
+            variabile_ = VariabileTraccia{};
+        } else {
+            if (fuori == Dove::variabile && chiave_ == "rif") {
+                variabile_.rif = Riferimento::variabile;
+            } else if (fuori == Dove::variabile && chiave_ == "cella") {
+                variabile_.cella = CellaPuntata::variabile;
+            }
+            dove_.push_back(Dove::altro);
+        }
+        return true;
+    }
+    bool key(string_t& nome) override {
+        chiave_ = nome;
+        if (cima() == Dove::radice && nome == "passo") {
+            unPasso_ = true;
+        }
+        return true;
+    }
+    bool end_object() override {
+        const Dove chiuso = cima();
+        dove_.pop_back();
+        if (chiuso == Dove::variabile) {
+            cornice_.variabili.push_back(std::move(variabile_));
+        } else if (chiuso == Dove::cornice && !cornice_.funzione.empty()) {
+            if (cornice_.funzione == "::") {
+                passo_.conGlobali = true;
+                passo_.globali = std::move(cornice_);
+            } else {
+                passo_.pila.push_back(std::move(cornice_));
+            }
+        } else if (chiuso == Dove::radice && unPasso_) {
+            misuraPasso(misure_, passo_);
+        }
+        return true;
+    }
+    bool start_array(std::size_t /*quanti*/) override {
+        const Dove fuori = cima();
+        if (fuori == Dove::radice && chiave_ == "nodi") {
+            dove_.push_back(Dove::nodi);
+        } else if (fuori == Dove::radice && chiave_ == "pila") {
+            dove_.push_back(Dove::pila);
+        } else if (fuori == Dove::cornice && chiave_ == "variabili") {
+            dove_.push_back(Dove::variabili);
+        } else {
+            dove_.push_back(Dove::altro);
+        }
+        return true;
+    }
+    bool end_array() override {
+        dove_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t /*posizione*/, const std::string& /*ultimo*/,
+                     const nlohmann::detail::exception& /*eccezione*/) override {
+        return false;
+    }
+
+private:
+    enum class Dove { radice, nodi, nodo, pila, cornice, variabili, variabile, altro };
+
+    Dove cima() const { return dove_.empty() ? Dove::altro : dove_.back(); }
+
+    void numero(std::int64_t valore) {
+        if (cima() == Dove::nodo && chiave_ == "valore") {
+            passo_.nodi.back().valore =
+                static_cast<int>(std::clamp<std::int64_t>(valore, INT_MIN, INT_MAX));
+        } else if (cima() == Dove::cornice && chiave_ == "riga") {
+            cornice_.riga = static_cast<std::size_t>(std::max<std::int64_t>(valore, 0));
+        } else if (cima() == Dove::variabile && chiave_ == "punta") {
+            variabile_.punta = Bersaglio::nodo;
+        }
+    }
+
+    MisureTraccia& misure_;
+    std::vector<Dove> dove_;
+    std::string chiave_;
+    bool unPasso_ = false;
+    PassoTraccia passo_;
+    CorniceTraccia cornice_;
+    VariabileTraccia variabile_;
+};
+
+}  // namespace
+
+bool misuraTraccia(std::istream& ingresso, MisureTraccia& misure, std::string& errore,
+                   const std::string& nome) {
+    errore.clear();
+    std::string riga;
+    std::size_t numero = 0;
+    while (std::getline(ingresso, riga)) {
+        ++numero;
+        Misuratore misuratore(misure);
+        if (!nlohmann::json::sax_parse(riga, &misuratore)) {
+            errore = nome + ":" + std::to_string(numero) + ": error: not JSON";
+            return false;
+        }
+    }
+    return !ingresso.bad();
 }

@@ -25,4 +25,11 @@ bool leggiTracciaAPassi(std::istream& ingresso, Traccia& traccia,
                         const std::function<void(PassoTraccia& passo)>& ogni, std::string& errore,
                         const std::string& nome = "trace");
 
+// Measures every step of a trace for the sizes its pictures share
+// (misuraPasso), a record at a time and quickly, without checking it: the
+// reading that draws it checks it. False, with errore, on a line that is not
+// JSON or a stream that cannot be read.
+bool misuraTraccia(std::istream& ingresso, MisureTraccia& misure, std::string& errore,
+                   const std::string& nome = "trace");
+
 #endif

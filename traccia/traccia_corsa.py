@@ -187,7 +187,7 @@ class Tracciatore:
         self.svuota_differita()
         fp = self.macchina.registro(self.macchina.reg_fp)
         if pc in self.mappa.siti_new:
-            self.memoria.dopo_new(pc)
+            self.memoria.dopo_new(pc, self.pila)
         if pc in self.mappa.siti_ritorno:
             self.ritorno_qui(pc, fp)
         elif self.ritorni and self.ritorno_atteso(pc, fp):

@@ -33,9 +33,9 @@ class Variabile:
 
     __slots__ = ("simbolo", "nome", "tipo", "riga", "argomento", "tipo_gdb", "genere",
                  "dimensione", "formato", "bersaglio", "chiave", "interni", "statico",
-                 "grande", "senza_codice", "file")
+                 "grande", "senza_codice", "file", "lunghezza_variabile")
 
-    def __init__(self, valori, simbolo, nome=None):
+    def __init__(self, valori, simbolo, nome=None, globale=False):
         self.simbolo = simbolo
         self.nome = nome or simbolo.name
         self.tipo_gdb = simbolo.type
@@ -59,13 +59,17 @@ class Variabile:
         # A static local, or a variable at file scope, has one address for
         # the whole run.
         self.statico = None
-        if simbolo.addr_class == gdb.SYMBOL_LOC_STATIC:
+        # A global's address may be computed (a thread_local's, of the main
+        # thread).
+        if simbolo.addr_class == gdb.SYMBOL_LOC_STATIC or (globale and not simbolo.needs_frame):
             try:
                 self.statico = int(simbolo.value().address)
             except (gdb.error, RuntimeError, TypeError):
                 self.statico = None
         dimensione = self.bersaglio[1] if self.bersaglio is not None else self.dimensione
         self.grande = dimensione > valori.massimo
+        t = simbolo.type.strip_typedefs()
+        self.lunghezza_variabile = t.code == gdb.TYPE_CODE_ARRAY and t.sizeof == 0
         self.senza_codice = False  # a local declared without code: see Valori.visibili
         self.file = None
 
@@ -75,7 +79,7 @@ class Cornice:
 
     __slots__ = ("funzione", "fp", "pc", "riga", "eseguite", "ultima_riga", "ultimo_pc",
                  "riferimenti", "righe_tracciate", "nascosta", "cache", "ritorno",
-                 "per_riferimento", "ingresso", "scritte", "radici")
+                 "per_riferimento", "ingresso", "scritte", "radici", "testi_vla", "vuote")
 
     def __init__(self, funzione, fp, righe_tracciate):
         self.funzione = funzione
@@ -93,6 +97,8 @@ class Cornice:
         self.per_riferimento = set()  # keys of locals a returned call had by reference
         self.ingresso = None  # key -> bytes at the frame's entry, of locals declared without code
         self.scritte = set()  # keys of those that a line has written since
+        self.testi_vla = {}  # key -> text of a variable-length array, read when innermost
+        self.vuote = None  # (what they depend on, addresses of the locals with no value)
         self.radici = None  # left out of a step: see Valori.radici_nascoste
 
 
@@ -121,6 +127,7 @@ class Valori:
         self.celle_pc = {}  # pc -> [(offset, name)] of the node pointers of the frame
         self.senza_codice_f = {}  # function start -> its locals declared without code
         self.errori_scostamenti = {}  # (function start, key) -> why gdb has no address
+        self.parametri = set()  # (function start, key) of the functions' parameters
         self.puri = {}  # a type's name -> whether its bytes alone make its text
         self.testi = {}  # (a pure type's name, its bytes) -> its text, for large values
 
@@ -335,6 +342,8 @@ class Valori:
                 continue
             # A local whose declaration's line has no code (NodoLista* lista;
             # int x;) has no value until a line writes it.
+            if var.argomento:
+                self.parametri.add((funzione.inizio, var.chiave))
             var.senza_codice = (not var.argomento and var.statico is None and not var.grande
                                 and var.genere != "rif" and var.riga not in funzione.voci_riga)
             v.append(var)
@@ -456,11 +465,13 @@ class Valori:
                 cornice.scritte.add(chiave)
 
     def riga_finita(self, cornice, riga):
-        """A frame has run a line to its end: a reference declared on it is
-        bound again (a loop's body runs its declaration at every turn), and
-        is read anew."""
-        if cornice.riferimenti and riga != cornice.funzione.riga:
-            for chiave in [k for k in cornice.riferimenti if k[1] == riga]:
+        """A frame has run a line to its end: a reference declared on it (not
+        a parameter) is bound again (a loop's body runs its declaration at
+        every turn), and is read anew."""
+        if cornice.riferimenti:
+            inizio = cornice.funzione.inizio
+            for chiave in [k for k in cornice.riferimenti
+                           if k[1] == riga and (inizio, k) not in self.parametri]:
                 del cornice.riferimenti[chiave]
 
     def variabili(self, cornice, cima, indirizzi_var, radici):
@@ -561,6 +572,9 @@ class Valori:
             self.mostra(oggetto, v.genere, v.formato, v.tipo_gdb, dati, v.interni, indirizzi_var,
                         radici)
             return
+        if v.lunghezza_variabile:
+            self.leggi_vla(v, oggetto, cornice, cima)
+            return
         f = cornice.funzione
         o = (f.scostamenti or {}).get(v.chiave)
         if o is None:
@@ -579,6 +593,24 @@ class Valori:
             return
         self.mostra(oggetto, v.genere, v.formato, v.tipo_gdb, dati, v.interni, indirizzi_var,
                     radici)
+
+    def leggi_vla(self, v, oggetto, cornice, cima):
+        """A variable-length array (int a[n]), whose size only gdb knows at
+        each frame: read through gdb in the innermost frame; an outer frame,
+        which has not run since, shows what it had then."""
+        if not self.inizializzata(v, cornice):
+            return
+        if cima:
+            valore = gdb.newest_frame().read_var(v.simbolo)
+            if valore.type.sizeof > self.massimo:
+                cornice.testi_vla[v.chiave] = (None, self.troppo_grande(valore.type.sizeof))
+            else:
+                cornice.testi_vla[v.chiave] = (valore.format_string(), None)
+        testo, perche = cornice.testi_vla.get(v.chiave, (None, None))
+        if perche is not None:
+            self.illeggibile(oggetto, v.genere, perche)
+        else:
+            oggetto["valore"] = testo
 
     def inizializzata(self, v, cornice):
         """Whether a variable has been given a value: a parameter, a static
@@ -662,13 +694,15 @@ class Valori:
             mappa[c.fp + o] = (f.nome, nome)
         if c.ingresso is not None:
             self.aggiorna_scritte(c, vars_)
-        scost = f.scostamenti or {}
-        for v in vars_:
-            if v.genere == "rif" or v.statico is not None:
-                continue
-            o = scost.get(v.chiave)
-            if o is not None and not self.inizializzata(v, c):
-                vuote.add(c.fp + o)
+        # Which locals have no value changes only with what inizializzata reads.
+        chiave = (c.pc, c.riga, len(c.eseguite), len(c.scritte), len(c.per_riferimento))
+        if c.vuote is None or c.vuote[0] != chiave:
+            scost = f.scostamenti or {}
+            c.vuote = (chiave, [c.fp + scost[v.chiave] for v in vars_
+                                if v.genere != "rif" and v.statico is None
+                                and scost.get(v.chiave) is not None
+                                and not self.inizializzata(v, c)])
+        vuote.update(c.vuote[1])
 
     def radici_nascoste(self, cornici, radici):
         """Adds the nodes that the node pointers of frames left out of a
@@ -816,7 +850,7 @@ class Valori:
 
     def aggiungi_globale(self, trovate, simbolo, nome, file):
         try:
-            v = Variabile(self, simbolo, nome)
+            v = Variabile(self, simbolo, nome, globale=True)
         except (gdb.error, RuntimeError, ValueError):
             return
         if v.statico is None or not self.tiene_nodi(v) or v.statico in trovate:

@@ -15,8 +15,9 @@ import shutil
 import sys
 
 sys.dont_write_bytecode = True  # nothing written in the source tree
-from prova_traccia import (LIBRERIA, Fallito, contratto, nodo, passi, puo_tracciare, traccia,  # noqa: E402
-                           variabile, verifica)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from prova_traccia import (  # noqa: E402
+    LIBRERIA, Fallito, contratto, nodo, passi, puo_tracciare, traccia, variabile, verifica)
 
 ESEMPI = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "esempi")
 
@@ -53,6 +54,21 @@ int main() {
 }
 """
 
+INSOLITI = r"""#include "lista.h"
+thread_local NodoLista* locale = nullptr;
+int conta(int n) {
+    int vla[n];
+    for (int i = 0; i < n; ++i) vla[i] = i;
+    return vla[n - 1];
+}
+int main() {
+    InsTesta(locale, 1);
+    int x = conta(3);
+    DelTesta(locale);
+    return x - 2;
+}
+"""
+
 GLOBALI = r"""#include "lista.h"
 struct Coda { int quanti; NodoLista* testa; };
 NodoLista* globale = nullptr;
@@ -77,6 +93,7 @@ int main() {
 PROPRIO = r"""#include "lista.h"
 struct Nodo { int val; Nodo* next; };
 using Elemento = NodoLista;
+template <class T> T* crea() { return new T{}; }
 int main() {
     Nodo* mio = new Nodo{1, nullptr};
     mio->next = new Nodo{2, nullptr};
@@ -84,10 +101,17 @@ int main() {
     NodoLista* lista = nullptr;
     InsTesta(lista, 7);
     NodoLista* altro = new Elemento{8, lista};
+    NodoLista* lungo = new NodoLista{
+        9, nullptr};
+    Nodo* suo = crea<Nodo>();
+    NodoLista* vuoto = crea<NodoLista>();
     delete mio->next;
     delete mio;
+    delete suo;
     delete[] numeri;
     delete altro;
+    delete lungo;
+    delete vuoto;
     DelTesta(lista);
     return 0;
 }
@@ -222,6 +246,18 @@ def caso_grande(t):
              "one byte more is not: %s" % str(oltre)[:200])
 
 
+def caso_insoliti(t):
+    """A thread_local global is in the "::" frame like any other; a
+    variable-length array has its value at each step."""
+    record = esegui(t, "insoliti.cpp", INSOLITI)
+    passo = righe(record, "insoliti.cpp", 10)[0]
+    g = globali(passo)
+    verifica(g is not None and variabile(g, "locale")["punta"] == 1 and
+             passo["nodi"][0]["stato"] == "raggiungibile", "the thread_local: %s" % passo["pila"])
+    vla = [variabile(p["pila"][0], "vla")["valore"] for p in righe(record, "insoliti.cpp", 6)]
+    verifica(vla == ["{0, 1, 2}"], "the variable-length array: %s" % vla)
+
+
 def caso_globali(t):
     """Globals holding node pointers are in the "::" frame, last in pila;
     references and NodoLista** name them."""
@@ -247,12 +283,16 @@ def caso_globali(t):
 
 def caso_proprio(t):
     """A learner's own node struct, and other allocations of the same size,
-    are never nodes; a NodoLista made through an alias is one."""
+    are never nodes; a NodoLista made through an alias, by a new that spans
+    lines or by a template's instance is one."""
     record = esegui(t, "proprio.cpp", PROPRIO)
     ultimo = passi(record)[-1]
     verifica([(n["valore"], n["stato"]) for n in ultimo["nodi"]] ==
-             [(7, "liberato"), (8, "liberato")], "only the two NodoLista: %s" % ultimo["nodi"])
-    passo = righe(record, "proprio.cpp", 11)[0]
+             [(7, "liberato"), (8, "liberato"), (9, "liberato"), (0, "liberato")],
+             "only the four NodoLista: %s" % ultimo["nodi"])
+    verifica(ultimo["nodi"][3]["allocato"] == {"file": "proprio.cpp", "riga": 4},
+             "the template's node where its new is: %s" % ultimo["nodi"][3])
+    passo = righe(record, "proprio.cpp", 16)[0]
     verifica(variabile(passo["pila"][0], "altro")["punta"] == 2, "altro points at node 2")
     verifica(nodo(passo, 2)["succ"] == 1, "node 2 links to node 1")
 
@@ -346,6 +386,7 @@ def caso_allocati(t):
 CASI = {
     "statico": caso_statico,
     "grande": caso_grande,
+    "insoliti": caso_insoliti,
     "globali": caso_globali,
     "proprio": caso_proprio,
     "dimenticato": caso_dimenticato,

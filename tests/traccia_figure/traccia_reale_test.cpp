@@ -32,6 +32,7 @@ namespace {
 Traccia traccia;
 Traccia ordinato;               // esempi/inserimento_ordinato.cpp
 Traccia ribalta10;              // esempi/ribalta_ricorsivo.cpp, with ten nodes
+std::filesystem::path tracce;   // the folder of the traces
 std::uintmax_t bytePagina = 0;  // of the page of the demo's trace
 std::size_t passiDimostrazione = 0;
 
@@ -400,6 +401,28 @@ TEST(TracciaReale, TenNodesAtTheDeepestStepShowTheRunningFrameAndTheListTogether
     EXPECT_LE(fondo, 560);
 }
 
+TEST(TracciaReale, TheQuickMeasureIsThatOfTheRecordsRead) {
+    for (const auto& [nome, t] : {std::pair<std::string, const Traccia*>{"reale", &traccia},
+                                  {"ordinato", &ordinato},
+                                  {"ribalta10", &ribalta10}}) {
+        SCOPED_TRACE(nome);
+        MisureTraccia attese;
+        for (const PassoTraccia& passo : t->passi) {
+            misuraPasso(attese, passo);
+        }
+        std::ifstream ingresso(tracce / (nome + ".jsonl"));
+        MisureTraccia misure;
+        std::string errore;
+        ASSERT_TRUE(misuraTraccia(ingresso, misure, errore)) << errore;
+        EXPECT_EQ(misure.cifre, attese.cifre);
+        EXPECT_EQ(misure.nome, attese.nome);
+        EXPECT_EQ(misure.valore, attese.valore);
+        EXPECT_EQ(misure.testata, attese.testata);
+        EXPECT_EQ(misure.posti, attese.posti);
+        EXPECT_EQ(misure.conPuntatori, attese.conPuntatori);
+    }
+}
+
 TEST(TracciaReale, ThePageOfTheDemosTraceTakesAtMostAKilobyteAStep) {
     ASSERT_GT(passiDimostrazione, 100u);
     const double perPasso =
@@ -445,7 +468,8 @@ int main(int argc, char** argv) {
             << "usage: traccia_reale_test LISTATRACCIA SOURCE.cpp DEMO.cpp EXAMPLES WORKDIR\n";
         return 2;
     }
-    const std::filesystem::path lavoro = argv[5];
+    tracce = argv[5];
+    const std::filesystem::path& lavoro = tracce;
     const std::filesystem::path esempi = argv[4];
     std::filesystem::create_directories(lavoro);
     std::string messaggi;

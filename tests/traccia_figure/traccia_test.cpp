@@ -211,6 +211,48 @@ TEST(LeggiTraccia, RefusesAMalformedTraceWithItsLine) {
     }
 }
 
+// The quick reading that sizes the pictures measures what the checked one
+// reads.
+TEST(LeggiTraccia, TheQuickMeasureOfEveryStepIsThatOfTheRecordsRead) {
+    for (const char* nome : {"ribalta.jsonl", "nullo.jsonl"}) {
+        SCOPED_TRACE(nome);
+        const Traccia t = leggiFile(nome);
+        MisureTraccia attese;
+        for (const PassoTraccia& passo : t.passi) {
+            misuraPasso(attese, passo);
+        }
+        std::ifstream ingresso(std::string(LISTA_TRACCE_PROVA) + "/" + nome);
+        MisureTraccia misure;
+        std::string errore;
+        ASSERT_TRUE(misuraTraccia(ingresso, misure, errore)) << errore;
+        EXPECT_EQ(misure.cifre, attese.cifre);
+        EXPECT_EQ(misure.nome, attese.nome);
+        EXPECT_EQ(misure.valore, attese.valore);
+        EXPECT_EQ(misure.testata, attese.testata);
+        EXPECT_EQ(misure.posti, attese.posti);
+        EXPECT_EQ(misure.conPuntatori, attese.conPuntatori);
+    }
+    // The small trace's every kind of variable: a cell pointer, the
+    // globals, a value that could not be read.
+    std::istringstream ingresso(traccia());
+    MisureTraccia misure;
+    std::string errore;
+    ASSERT_TRUE(misuraTraccia(ingresso, misure, errore)) << errore;
+    std::istringstream dinuovo(traccia());
+    Traccia t;
+    ASSERT_TRUE(leggiTraccia(dinuovo, t, errore)) << errore;
+    MisureTraccia attese;
+    for (const PassoTraccia& passo : t.passi) {
+        misuraPasso(attese, passo);
+    }
+    EXPECT_EQ(misure.testata, attese.testata);
+    EXPECT_EQ(misure.valore, attese.valore);
+    EXPECT_EQ(misure.conPuntatori, attese.conPuntatori);
+    std::istringstream rotta("{\"passo\": 0,\n");
+    EXPECT_FALSE(misuraTraccia(rotta, misure, errore));
+    EXPECT_EQ(errore, "trace:1: error: not JSON");
+}
+
 TEST(LeggiTraccia, KeepsWhatWasReadBeforeTheFault) {
     std::istringstream ingresso(traccia(3, "\"passo\": 1", "\"passo\": 7"));
     Traccia t;
