@@ -295,6 +295,15 @@ std::string descriviCrash(const std::string& rapporto, const std::string& progra
                 tipo = tipo.substr(0, spazio);
             }
         }
+        // The summary names the kind when the first line does not
+        // ("requested allocation size ... exceeds ..."); SEGV's first line
+        // says more (the address).
+        const std::string resoconto = "SUMMARY: AddressSanitizer: ";
+        if (riga.rfind(resoconto, 0) == 0 && riga.compare(resoconto.size(), 4, "SEGV") != 0) {
+            tipo =
+                "AddressSanitizer: " +
+                riga.substr(resoconto.size(), riga.find(' ', resoconto.size()) - resoconto.size());
+        }
         const std::size_t ubsan = riga.find(": runtime error: ");
         if (ubsan != std::string::npos && ub.empty()) {
             ub = riga;
