@@ -514,6 +514,12 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
                      "(--senza-isolamento)\n");
     }
     const std::vector<std::string> consegne = consegneIn(opzioni.cartella);
+    if (consegne.empty()) {
+        std::fprintf(stderr,
+                     "ListaVerifica: warning: %s holds no submissions (a .cpp, .cc or .cxx "
+                     "file, or a folder of sources)\n",
+                     opzioni.cartella.c_str());
+    }
     // The pages go into a folder named after the summary, beside it.
     std::string cartellaPagine;
     fs::path pagine;

@@ -118,6 +118,17 @@ elseif(MODO STREQUAL "opzioni")
       message(FATAL_ERROR "${opzione}: ${stato}\n${uscita}")
     endif()
   endforeach()
+  # A class with no submission (a file that is not a source, a header): a
+  # warning, and a summary of none.
+  file(MAKE_DIRECTORY ${LAVORO}/classe)
+  file(WRITE ${LAVORO}/classe/leggimi.txt "not a submission\n")
+  file(WRITE ${LAVORO}/classe/lista.h "// not a submission\n")
+  verifica(stato uscita --classe ${LAVORO}/classe --senza-isolamento --csv ${LAVORO}/classe.csv)
+  file(READ ${LAVORO}/classe.csv csv)
+  if(NOT stato STREQUAL "0" OR NOT uscita MATCHES "holds no submissions"
+     OR NOT csv MATCHES "^submission,status,right,wrong,page,messages\r?\n$")
+    message(FATAL_ERROR "--classe on no submission: ${stato}\n${uscita}\n${csv}")
+  endif()
   # A function that the sources do not define.
   verifica(stato uscita --funzione DelCoda ${SORGENTI})
   if(NOT stato STREQUAL "2" OR NOT uscita MATCHES "do not define it")
