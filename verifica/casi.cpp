@@ -166,13 +166,22 @@ bool posizionePiuSemplice(long long a, long long b) {
     return distanza(a, 1) < distanza(b, 1) || (distanza(a, 1) == distanza(b, 1) && a > b);
 }
 
+// From da towards verso: half way, then a quarter, an eighth... of the way,
+// down to one step: the further first, so that a value that must stay large
+// (a sum that overflows) comes down in a few steps, not one at a time.
+void passiVerso(long long da, long long verso, std::vector<long long>& candidati) {
+    for (long long passo = (verso - da) / 2; passo != 0; passo /= 2) {
+        candidati.push_back(da + passo);
+    }
+    candidati.push_back(da > verso ? da - 1 : da + 1);
+}
+
 // The simpler values to try in place of v, the simplest first: the smallest
-// numbers, then half way to 0, then one step nearer.
+// numbers, then half way to 0, a quarter of the way... and one step nearer.
 std::vector<int> valoriPiuSemplici(int v) {
     std::vector<long long> candidati = {0, 1, -1, 2, -2, 3, -3};
     const long long w = v;
-    candidati.push_back(w / 2);
-    candidati.push_back(w > 0 ? w - 1 : w + 1);
+    passiVerso(w, 0, candidati);
     if (w < 0) {
         candidati.push_back(-w);
     }
@@ -194,8 +203,7 @@ std::vector<int> valoriPiuSemplici(int v) {
 std::vector<int> posizioniPiuSemplici(int p) {
     const long long q = p;
     std::vector<long long> candidati = {1, 2, 0, 3, -1};
-    candidati.push_back(1 + (q - 1) / 2);
-    candidati.push_back(q > 1 ? q - 1 : q + 1);
+    passiVerso(q, 1, candidati);
     std::vector<int> scelti;
     for (const long long c : candidati) {
         if (c >= INT_MIN && c <= INT_MAX && posizionePiuSemplice(c, q)) {
