@@ -169,9 +169,15 @@ void chiama(Funzione f, NodoLista*& testa, const Caso& c, Risultato& r) {
         case Funzione::ribaltaIterativo:
             ribaltaIterativo(testa);
             break;
-        case Funzione::ribaltaRicorsivo:
-            r.ritorna = &ribaltaRicorsivo(testa) == &testa ? 1 : 0;
+        case Funzione::ribaltaRicorsivo: {
+            // The head, or the succ of a node: whatever link it is given.
+            NodoLista** collegamento = &testa;
+            for (std::size_t i = nodiPrimaDelCollegamento(f, c); i > 0; --i) {
+                collegamento = &(*collegamento)->succ;
+            }
+            r.ritorna = &ribaltaRicorsivo(*collegamento) == collegamento ? 1 : 0;
             break;
+        }
         case Funzione::esiste:
             r.ritorna = esiste(testa, valore) ? 1 : 0;
             r.valore = valore;

@@ -1,5 +1,6 @@
 #include "casi.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <sstream>
@@ -131,10 +132,17 @@ void applica(Funzione f, modello::Lista& l, int valore, int pos, Risultato& r) {
         case Funzione::ribaltaIterativo:
             modello::ribalta(l);
             break;
-        case Funzione::ribaltaRicorsivo:
-            modello::ribalta(l);
+        case Funzione::ribaltaRicorsivo: {
+            // The nodes before the link stay as they are.
+            const std::size_t davanti = pos >= 2 && static_cast<std::size_t>(pos) <= l.size()
+                                            ? static_cast<std::size_t>(pos) - 1
+                                            : 0;
+            modello::Lista resto(l.begin() + static_cast<std::ptrdiff_t>(davanti), l.end());
+            modello::ribalta(resto);
+            std::copy(resto.begin(), resto.end(), l.begin() + static_cast<std::ptrdiff_t>(davanti));
             r.ritorna = 1;
             break;
+        }
         case Funzione::esiste:
             r.ritorna = modello::esiste(l, valore) ? 1 : 0;
             r.valore = valore;
@@ -260,10 +268,25 @@ Caso generaCaso(Funzione f, std::uint64_t seme, std::uint64_t indice) {
             c.valore = generaValore(g, c.lista);
         }
     }
-    if (fi.haPos) {
+    if (fi.haPos || f == Funzione::ribaltaRicorsivo) {
         c.pos = generaPosizione(g, lunghezza);
     }
     return c;
+}
+
+std::size_t nodiPrimaDelCollegamento(Funzione f, const Caso& c) {
+    return f == Funzione::ribaltaRicorsivo && c.pos >= 2 &&
+                   static_cast<std::size_t>(c.pos) <= c.lista.size()
+               ? static_cast<std::size_t>(c.pos) - 1
+               : 0;
+}
+
+std::string testoCollegamento(std::size_t nodiPrima) {
+    std::string testo = "lista";
+    for (std::size_t i = 0; i < nodiPrima; ++i) {
+        testo += "->succ";
+    }
+    return testo;
 }
 
 Risultato atteso(Funzione f, const Caso& c) {
@@ -307,7 +330,7 @@ std::vector<Caso> semplificazioni(Funzione f, const Caso& c) {
             casi.push_back(piuPiccolo);
         }
     }
-    if (firma(f).haPos) {
+    if (firma(f).haPos || f == Funzione::ribaltaRicorsivo) {
         for (const int p : posizioniPiuSemplici(c.pos)) {
             Caso vicino = c;
             vicino.pos = p;

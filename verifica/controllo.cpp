@@ -537,7 +537,7 @@ std::string elenco(const std::vector<int>& valori) {
 // The call as the learner would write it: InsPos(lista, 0, 1).
 std::string chiamata(Funzione f, const Caso& c) {
     const Firma& fi = firma(f);
-    std::string s = std::string(fi.nome) + "(lista";
+    std::string s = std::string(fi.nome) + "(" + testoCollegamento(nodiPrimaDelCollegamento(f, c));
     if (fi.haValore) {
         s +=
             fi.valoreUscita && f != Funzione::esiste ? ", valore" : ", " + std::to_string(c.valore);
@@ -893,6 +893,10 @@ std::string jsonVerdetti(const std::vector<Verdetto>& verdetti, const Richiesta&
             }
             if (firma(f).haPos) {
                 argomenti["pos"] = c.caso.pos;
+            }
+            // ribaltaRicorsivo on a node's succ: the link, as the call writes it.
+            if (nodiPrimaDelCollegamento(f, c.caso) > 0) {
+                argomenti["lista"] = testoCollegamento(nodiPrimaDelCollegamento(f, c.caso));
             }
             ce["argomenti"] = argomenti;
             ce["atteso"] = jsonRisultato(f, atteso(f, c.caso));
