@@ -152,6 +152,9 @@ int esegui(const std::vector<std::string>& argomenti, const Esecuzione& come) {
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    // What it left behind in its process group (a learner's function that
+    // forked, where RLIMIT_NPROC does not hold, as for root) ends with it.
+    kill(-figlio, SIGKILL);
     if (WIFEXITED(stato)) {
         return WEXITSTATUS(stato);
     }
