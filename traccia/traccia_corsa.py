@@ -111,10 +111,8 @@ class Tracciatore:
         self.pila = []  # Cornice, outermost first
         self.differita = None  # pc of a line step that waits for a return's step
         self.ritorni = []  # FinishBreakpoints of calls from code not traced
-        self.uscita = ""
-        self.decodificatore = codecs.getincrementaldecoder("utf-8")(errors="replace")
-        self.fd_programma = None
-        self.fd_passa = config.get("fd_uscita")
+        self.uscita = Flusso(config.get("fd_uscita"))
+        self.errori_programma = Flusso(config.get("fd_errori"))
         self.scrittore = Scrittore(config["traccia"])
         self.contesto = None
         self.radice_sessione = None  # address of the shell session's head
@@ -189,7 +187,7 @@ class Tracciatore:
         self.svuota_differita()
         fp = self.macchina.registro(self.macchina.reg_fp)
         if pc in self.mappa.siti_new:
-            self.memoria.dopo_new(pc)
+            self.memoria.dopo_new(pc, self.pila)
         if pc in self.mappa.siti_ritorno:
             self.ritorno_qui(pc, fp)
         elif self.ritorni and self.ritorno_atteso(pc, fp):
@@ -254,12 +252,11 @@ class Tracciatore:
             if cima.funzione.inizio <= pc_ritorno - 1 < cima.funzione.fine:
                 cima.pc = pc_ritorno - 1
                 cima.riga = self.mappa.riga_di(cima.funzione, pc_ritorno - 1)
-        esterna = not any(c.funzione.libreria for c in self.pila)
         cornice = self.nuova_cornice(funzione, fp)
         cornice.pc = pc
         if self.pila and self.pila[-1].nascosta:
             cornice.nascosta = True
-        elif (self.script and esterna and
+        elif (self.script and not any(c.funzione.libreria for c in self.pila) and
               not self.contesto_script(gdb.newest_frame().older())):
             cornice.nascosta = True  # the shell's own setting up or clearing
         self.pila.append(cornice)
@@ -335,13 +332,25 @@ class Tracciatore:
         memoria = self.memoria
         memoria.leggi_nodi(list(memoria.vivi.values()))
         radici = []
-        indirizzi_var = self.valori.indirizzi_variabili(self.pila, self.radice_sessione)
+        # Innermost first; of a deep stack only the frames written are read
+        # (see Scrittore.elisione), the others give only the nodes they reach.
+        cornici = self.pila[::-1]
+        interne, omesse = Scrittore.elisione(len(cornici))
+        nascoste = cornici[interne:interne + omesse]
+        scritte = cornici[:interne] + cornici[interne + omesse:]
+        indirizzi_var = self.valori.indirizzi_variabili(scritte, self.radice_sessione, nascoste)
         pila = []
-        cima = self.pila[-1] if self.pila else None
-        for c in reversed(self.pila):
+        for i, c in enumerate(scritte):
+            if i == interne and omesse:
+                pila.append({"omesse": omesse})
             pila.append({"funzione": c.funzione.nome, "file": c.funzione.file, "riga": c.riga,
-                         "variabili": self.valori.variabili(c, c is cima, indirizzi_var,
-                                                            radici)})
+                         "variabili": self.valori.variabili(c, i == 0, indirizzi_var, radici)})
+        altre = None
+        if nascoste:
+            def altre():
+                mie = []
+                self.valori.radici_nascoste(nascoste, mie)
+                return mie
         contesto = None
         if self.script:
             testa = None
@@ -361,7 +370,8 @@ class Tracciatore:
             pila.append(globali)
         self.ultimo = (file, riga)
         self.scrittore.passo(self.passi, evento, ritorna, file, riga, funzione, contesto, pila,
-                             memoria.stati(radici), self.uscita)
+                             memoria.stati(radici, altre), self.uscita.del_passo(),
+                             self.errori_programma.del_passo())
         self.passi += 1
 
     def contesto_script(self, chiamante):
@@ -388,21 +398,56 @@ class Tracciatore:
         return True
 
     def leggi_uscita(self):
-        if self.fd_programma is None:
+        """Takes in what the program wrote on stdout and stderr so far."""
+        self.uscita.leggi()
+        self.errori_programma.leggi()
+
+
+class Flusso:
+    """One of the program's outputs (stdout or stderr): recorded from the
+    file it writes into, passed through to the tracer's as it is read, and
+    given both whole and a step at a time."""
+
+    def __init__(self, fd_passa):
+        self.fd = None  # the file the program writes into, once it runs
+        self.fd_passa = fd_passa
+        self.decodificatore = codecs.getincrementaldecoder("utf-8")(errors="replace")
+        self.pezzi = []  # all of it, as read
+        self.nuovo = []  # what came since the last step took it
+
+    def apri(self, percorso):
+        open(percorso, "wb").close()
+        self.fd = os.open(percorso, os.O_RDONLY)
+
+    def leggi(self):
+        if self.fd is None:
             return
         while True:
             try:
-                pezzo = os.read(self.fd_programma, 65536)
+                pezzo = os.read(self.fd, 65536)
             except OSError:
                 return
             if not pezzo:
                 return
-            self.uscita += self.decodificatore.decode(pezzo)
+            testo = self.decodificatore.decode(pezzo)
+            self.pezzi.append(testo)
+            self.nuovo.append(testo)
             if self.fd_passa is not None:
                 try:
                     os.write(self.fd_passa, pezzo)
                 except OSError:
                     self.fd_passa = None
+
+    def del_passo(self):
+        """What came since the previous step."""
+        testo = "".join(self.nuovo)
+        self.nuovo = []
+        return testo
+
+    def tutto(self):
+        testo = "".join(self.pezzi)
+        self.pezzi = [testo]
+        return testo
 
 
 def leggi_configurazione(percorso):
@@ -455,20 +500,21 @@ def esegui(percorso_config):
     # that starts the program expands: byte for byte, newlines included.
     argomenti = " ".join('"$%s"' % nome for nome in nomi_argomenti(config))
     uscita = config["uscita_programma"]
-    open(uscita, "wb").close()
-    t.fd_programma = os.open(uscita, os.O_RDONLY)
+    errori = os.path.join(os.path.dirname(uscita), "errori")
+    t.uscita.apri(uscita)
+    t.errori_programma.apri(errori)
     try:
         gdb.execute("tbreak main", to_string=True)
         # Silent: in a program without debugging information its stop
         # ("Temporary breakpoint 1, 0x... in main ()") is no news for the
         # learner, who is told how to build it instead.
         gdb.breakpoints()[-1].silent = True
-        # Standard output into a file that every step reads; standard error
-        # to the tracer's (descriptor fd_errori); the tracer's descriptors
-        # closed in the program.
-        redirezioni = "> %s" % shlex_quote(uscita)
+        # Standard output and error into files that every step reads (and
+        # passes on to the tracer's, descriptors fd_uscita and fd_errori);
+        # the tracer's descriptors closed in the program.
+        redirezioni = "> %s 2> %s" % (shlex_quote(uscita), shlex_quote(errori))
         if config.get("fd_errori") is not None:
-            redirezioni += " 2>&%d %d>&-" % (config["fd_errori"], config["fd_errori"])
+            redirezioni += " %d>&-" % config["fd_errori"]
         if config.get("fd_uscita") is not None:
             redirezioni += " %d>&-" % config["fd_uscita"]
         gdb.execute("run %s %s" % (argomenti, redirezioni), to_string=True)
@@ -503,7 +549,7 @@ def esegui(percorso_config):
             scrivi_esito()
             return
         t.prepara()
-        t.scrittore.testata(config["nome"], t.mappa.sorgenti, [t.mappa.nome_libreria])
+        t.scrittore.testata(config["nome"], t.mappa.sorgenti, t.mappa.libreria)
         # The stop at main: its call and its first line.
         frame = gdb.newest_frame()
         pc = int(frame.pc())
@@ -525,7 +571,8 @@ def esegui(percorso_config):
         except gdb.error:
             pass
     t.leggi_uscita()
-    t.scrittore.fine(fine, stato, segnale, dove_file, dove_riga, t.passi, t.uscita)
+    t.scrittore.fine(fine, stato, segnale, dove_file, dove_riga, t.passi, t.uscita.tutto(),
+                     t.errori_programma.tutto())
     t.scrittore.chiudi()
     esito["stato"] = stato
     esito["passi"] = t.passi

@@ -69,6 +69,8 @@ class Mappa:
         self.salti = set()  # line-table pcs that only jump along their own line
         self.variabili_globali = []  # symbols at file scope in the learner's files
         self.nome_libreria = None
+        self.libreria = []  # the names of the library's files among sorgenti
+        self.symtab_visti = set()
 
     def carica(self, config, script):
         """Finds the traced files (the learner's, or a script, and the
@@ -89,40 +91,62 @@ class Mappa:
                     learner.append((st, s["file"], s["percorso"]))
             if config.get("scopri"):
                 learner.extend(self.scopri_sorgenti(libreria))
+        cartelle = [os.path.dirname(os.path.abspath(percorso)) for _, _, percorso in learner]
         for st, nome, percorso in learner:
             self.aggiungi_file(st, nome, percorso, False)
+        for st, _, _ in learner:
+            for intestazione, nome in self.intestazioni(st, cartelle):
+                self.aggiungi_file(intestazione, nome, None, False)
+        if self.nome_libreria in self.sorgenti:
+            # A learner's file of the same name: the library's goes by its full path.
+            self.nome_libreria = libreria.fullname()
         self.aggiungi_file(libreria, self.nome_libreria, config.get("libreria_testo"), True)
         self.trova_chiamate(gdb.newest_frame().architecture())
 
     def aggiungi_file(self, symtab, nome, percorso_testo, libreria):
-        if nome in self.sorgenti:
+        """Traces, under the name nome, every function whose code is in
+        symtab's file: its functions, member functions, lambdas and template
+        instances, found through the file's line table. A file that several
+        compilation units hold (a header) is added once for each."""
+        chiave = (symtab.fullname(), symtab.global_block().start)
+        if chiave in self.symtab_visti:
             return
-        self.sorgenti[nome] = testo_righe(percorso_testo or symtab.fullname())
+        self.symtab_visti.add(chiave)
+        if nome not in self.sorgenti:
+            self.sorgenti[nome] = testo_righe(percorso_testo or symtab.fullname())
+        if libreria and nome not in self.libreria:
+            self.libreria.append(nome)
         voci = {}
         for voce in symtab.linetable():
-            if voce.line > 0:
+            if voce.line > 0 and voce.pc:
                 voci[voce.pc] = voce.line
-        funzioni = []
-        for blocco in (symtab.global_block(), symtab.static_block()):
-            for simbolo in blocco:
-                if (not libreria and simbolo.is_variable and simbolo.symtab is not None
-                        and simbolo.symtab.filename == symtab.filename):
-                    self.variabili_globali.append(simbolo)
-                if not simbolo.is_function or simbolo.symtab is None:
-                    continue
-                if simbolo.symtab.filename != symtab.filename:
-                    continue
-                try:
-                    indirizzo = int(simbolo.value().address)
-                except (gdb.error, TypeError):
-                    continue
-                b = gdb.block_for_pc(indirizzo)
-                if b is None or b.function is None:
-                    continue
-                funzioni.append(Funzione(simbolo, b, nome, libreria))
-        funzioni.sort(key=lambda f: f.inizio)
+        if not libreria:
+            for blocco in (symtab.global_block(), symtab.static_block()):
+                for simbolo in blocco:
+                    if (simbolo.is_variable and simbolo.symtab is not None
+                            and simbolo.symtab.filename == symtab.filename):
+                        self.variabili_globali.append(simbolo)
         ordinati = sorted(voci)
+        funzioni = []
+        fine = 0
+        for pc in ordinati:
+            if pc < fine:
+                continue  # inside the function found last
+            b = gdb.block_for_pc(pc)
+            while b is not None and b.function is None:
+                b = b.superblock
+            if b is None or b.function is None:
+                continue
+            fine = b.end
+            funzioni.append(Funzione(b.function, b, nome, libreria))
+        if nome in self.righe_per_file:
+            voci = {**self.righe_per_file[nome][1], **voci}
+            ordinati_file = sorted(voci)
+        else:
+            ordinati_file = ordinati
         for f in funzioni:
+            if self.funzione_di(f.inizio) is not None:
+                continue  # already traced, from another file's line table
             f.dopo_prologo = self.dopo_prologo(f, ordinati)
             self.aggiungi_funzione(f)
             da = bisect.bisect_left(ordinati, f.dopo_prologo)
@@ -131,10 +155,34 @@ class Mappa:
                 self.pc_righe[pc] = (f, voci[pc])
             for pc in ordinati[bisect.bisect_left(ordinati, f.inizio):a]:
                 f.voci_riga.setdefault(voci[pc], []).append(pc)
+            if not f.riga and f.voci_riga:
+                f.riga = min(f.voci_riga)  # a lambda's symbol has no line
             if f.dopo_prologo not in self.pc_righe:
                 self.pc_righe[f.dopo_prologo] = (f, gdb.find_pc_line(f.dopo_prologo).line)
             self.entrate[f.dopo_prologo] = f
-        self.righe_per_file[nome] = (ordinati, voci)
+        self.righe_per_file[nome] = (ordinati_file, voci)
+
+    def intestazioni(self, symtab, cartelle):
+        """The learner's headers that symtab's compilation unit has code
+        from: (symtab, name) of each file, in one of the folders cartelle
+        (the learner's sources' folders), that holds a function of the unit.
+        System headers and the library's lista.h are none of them."""
+        trovate = []
+        for blocco in (symtab.global_block(), symtab.static_block()):
+            for simbolo in blocco:
+                st = simbolo.symtab if simbolo.is_function else None
+                if st is None or st.filename == symtab.filename:
+                    continue
+                percorso = os.path.normpath(st.fullname())
+                if percorso.startswith("/usr/") or not any(
+                        os.path.commonpath([percorso, c]) == c for c in cartelle):
+                    continue
+                nome = os.path.relpath(percorso)
+                if nome.startswith(".." + os.sep):
+                    nome = percorso
+                if all(t[0] is not st for t in trovate):
+                    trovate.append((st, nome))
+        return trovate
 
     def aggiungi_funzione(self, f):
         i = bisect.bisect_left(self.inizi, f.inizio)
@@ -176,8 +224,13 @@ class Mappa:
         return funzione.riga
 
     def trova_symtab(self, percorso):
+        """The symbol table of the source file at percorso, by its whole
+        path (quoted, for a name with ':' or spaces), never another file
+        of the same name."""
+        assoluto = os.path.abspath(percorso)
+        virgolette = '"' if "'" in assoluto else "'"
         try:
-            _, posizioni = gdb.decode_line("%s:1" % percorso)
+            _, posizioni = gdb.decode_line("%s%s%s:1" % (virgolette, assoluto, virgolette))
         except gdb.error:
             return None
         for p in posizioni or ():

@@ -5,6 +5,7 @@
 # a `new NodoLista` of a traced line made (see siti_nodo): a node by its
 # type, never by its size; memory that is no node is never read as one.
 
+import json
 import re
 import struct
 
@@ -81,13 +82,16 @@ class Memoria:
         self.dim_nodo = tipo_nodo.sizeof
         self.off_valore = campi["valore"].bitpos // 8
         self.off_succ = campi["succ"].bitpos // 8
-        # [id, address, value, succ address, state, frozen succ, allocated, freed]
+        # [id, address, value, succ address, state, frozen succ, allocated, freed,
+        #  (what its JSON text shows, the text)]
         self.nodi = []
         self.vivi = {}  # address -> node, while allocated
         self.liberati = {}  # address -> freed node last at that address
         self.versione_nodi = 0  # grows whenever a node is allocated or freed
         self.dimensione_new = None  # what the operator new running was asked for
         self.siti = {}  # pc after a call of operator new -> ({file, riga}, makes a node)
+        self.testo_nodi = None  # the JSON text of the nodes' array at the last step
+        self.versione_testo = None  # versione_nodi when it was made
         self.mappa = None
 
     def prepara(self, mappa):
@@ -126,9 +130,12 @@ class Memoria:
         righe = self.mappa.sorgenti.get(f.file) or []
         nomi = []
         for r in range(riga, max(f.riga, riga - 5) - 1, -1):
-            if 0 < r <= len(righe):
-                nomi = RE_NEW.findall(RE_COMMENTO.sub(" ", righe[r - 1]))
-            if nomi:
+            testo = RE_COMMENTO.sub(" ", righe[r - 1]) if 0 < r <= len(righe) else ""
+            if r < riga:
+                # A line above counts from its last statement's end on.
+                testo = testo.rsplit(";", 1)[-1]
+            nomi = RE_NEW.findall(testo)
+            if nomi or (r < riga and ";" in righe[r - 1]):
                 break
         if not nomi:
             return [True] * len(pcs)
@@ -155,12 +162,23 @@ class Memoria:
         except (gdb.error, RuntimeError):
             return False
 
+    def raggiungi(self, radici, raggiunti):
+        for indirizzo in radici:
+            while indirizzo and indirizzo not in raggiunti:
+                nodo = self.vivi.get(indirizzo)
+                if nodo is None:
+                    break
+                raggiunti.add(indirizzo)
+                indirizzo = nodo[3]
+
     def a_new(self):
         self.dimensione_new = self.macchina.registro(self.macchina.reg_arg)
 
-    def dopo_new(self, pc):
+    def dopo_new(self, pc, pila):
         """Back from operator new in the traced code at pc: a node, when the
-        call makes a NodoLista (and was asked for its size)."""
+        call makes a NodoLista (and was asked for its size). It was
+        allocated at the line of the innermost traced frame, its step's, or
+        the call's when that frame records no lines (--library-only)."""
         dimensione, self.dimensione_new = self.dimensione_new, None
         sito = self.siti.get(pc)
         if dimensione != self.dim_nodo or sito is None or not sito[1]:
@@ -168,8 +186,15 @@ class Memoria:
         indirizzo = self.macchina.registro(self.macchina.reg_ret)
         if indirizzo == 0:
             return
+        dove = sito[0]
+        cima = pila[-1] if pila else None
+        if (cima is not None and cima.righe_tracciate and not cima.nascosta
+                and cima.funzione.inizio <= pc - 1 < cima.funzione.fine
+                and cima.riga != dove["riga"]):
+            dove = {"file": dove["file"], "riga": cima.riga}
         self.liberati.pop(indirizzo, None)
-        nodo = [len(self.nodi) + 1, indirizzo, None, None, "raggiungibile", None, sito[0], None]
+        nodo = [len(self.nodi) + 1, indirizzo, None, None, "raggiungibile", None, dove, None,
+                None]
         self.nodi.append(nodo)
         self.vivi[indirizzo] = nodo
         self.versione_nodi += 1
@@ -247,27 +272,39 @@ class Memoria:
                 return nodo[0]
         return "?"
 
-    def stati(self, radici):
-        """The nodes as the step shows them, each reachable from one of the
-        addresses radici (along the links) or lost, or freed."""
+    def stati(self, radici, altre=None):
+        """The nodes as the step shows them, as the JSON text of their array:
+        each reachable from one of the addresses radici (along the links) or
+        lost, or freed. altre(), when given, gives more addresses, asked for
+        only when some node is not reached from radici. Since the nodes are
+        most of a step's JSON, a node's text is made again only when it
+        changes (a freed one never does), and the array's only when a node's
+        did: a step looks at the live nodes alone."""
         raggiunti = set()
-        for indirizzo in radici:
-            while indirizzo and indirizzo not in raggiunti:
-                nodo = self.vivi.get(indirizzo)
-                if nodo is None:
-                    break
-                raggiunti.add(indirizzo)
-                indirizzo = nodo[3]
-        nodi = []
-        for nodo in self.nodi:
-            if nodo[4] != "liberato":
-                nodo[4] = "raggiungibile" if nodo[1] in raggiunti else "perso"
-                succ = self.id_di(nodo[3], vivi_soltanto=False)
-            else:
-                succ = nodo[5]
-            oggetto = {"id": nodo[0], "valore": nodo[2], "succ": succ, "stato": nodo[4],
-                       "allocato": nodo[6]}
-            if nodo[7] is not None:
-                oggetto["liberato"] = nodo[7]
-            nodi.append(oggetto)
-        return nodi
+        self.raggiungi(radici, raggiunti)
+        if altre is not None and len(raggiunti) < len(self.vivi):
+            self.raggiungi(altre(), raggiunti)
+        cambiato = self.testo_nodi is None or self.versione_testo != self.versione_nodi
+        for nodo in self.vivi.values():
+            nodo[4] = "raggiungibile" if nodo[1] in raggiunti else "perso"
+            cambiato = self.testo_nodo(nodo, self.id_di(nodo[3], vivi_soltanto=False)) or cambiato
+        if cambiato:
+            for nodo in self.nodi:
+                if nodo[4] == "liberato":
+                    self.testo_nodo(nodo, nodo[5])
+            self.testo_nodi = "[" + ",".join(nodo[8][1] for nodo in self.nodi) + "]"
+            self.versione_testo = self.versione_nodi
+        return self.testo_nodi
+
+    @staticmethod
+    def testo_nodo(nodo, succ):
+        """Makes a node's JSON text again if what it shows changed; whether it did."""
+        chiave = (nodo[2], succ, nodo[4])
+        if nodo[8] is not None and nodo[8][0] == chiave:
+            return False
+        oggetto = {"id": nodo[0], "valore": nodo[2], "succ": succ, "stato": nodo[4],
+                   "allocato": nodo[6]}
+        if nodo[7] is not None:
+            oggetto["liberato"] = nodo[7]
+        nodo[8] = (chiave, json.dumps(oggetto, ensure_ascii=False, separators=(",", ":")))
+        return True

@@ -4,28 +4,42 @@
 
 import json
 
+# A stack deeper than PILA_MASSIMA traced frames is written as its
+# PILA_INTERNE innermost frames, {"omesse": K}, and its PILA_ESTERNE outermost.
+PILA_MASSIMA = 40
+PILA_INTERNE = 30
+PILA_ESTERNE = 10
+
 
 class Scrittore:
     """Writes the trace's records, keys in the order of the format."""
 
+    @staticmethod
+    def elisione(profondita):
+        """(innermost frames written, frames left out after them) of a
+        stack of profondita traced frames; the rest, outermost, are written."""
+        if profondita <= PILA_MASSIMA:
+            return profondita, 0
+        return PILA_INTERNE, profondita - PILA_INTERNE - PILA_ESTERNE
+
     def __init__(self, percorso):
         self.file = open(percorso, "w", encoding="utf-8")
-        self.scritta = ""  # the output that the steps so far have carried
 
     def scrivi(self, oggetto):
         self.file.write(json.dumps(oggetto, ensure_ascii=False, separators=(",", ":")))
         self.file.write("\n")
 
-    def testata(self, programma, sorgenti, libreria=()):
-        """The header: the program's name, the lines of every traced file, and
-        which of them are the library's."""
+    def testata(self, programma, sorgenti, libreria):
+        """The header: the program's name, the lines of every traced file,
+        and which of them are the library's."""
         self.scrivi({"traccia": 2, "programma": programma, "sorgenti": sorgenti,
-                     "libreria": [f for f in libreria if f in sorgenti]})
+                     "libreria": libreria})
 
     def passo(self, numero, evento, ritorna, file, riga, funzione, contesto, pila, nodi,
-              uscita):
-        """A step; ritorna and contesto are left out when None. uscita is the
-        whole output so far: the step carries what it added."""
+              uscita, errori):
+        """A step; ritorna and contesto are left out when None, uscita and
+        errori (what the program wrote during the step) when empty; nodi is
+        the JSON text of the nodes' array (see Memoria.stati)."""
         oggetto = {"passo": numero, "evento": evento}
         if ritorna is not None:
             oggetto["ritorna"] = ritorna
@@ -35,18 +49,18 @@ class Scrittore:
         if contesto is not None:
             oggetto["contesto"] = contesto
         oggetto["pila"] = pila
-        oggetto["nodi"] = nodi
-        if uscita.startswith(self.scritta) and len(uscita) > len(self.scritta):
-            oggetto["uscita"] = uscita[len(self.scritta):]
-        elif not uscita.startswith(self.scritta):
-            oggetto["uscita"] = uscita
-        self.scritta = uscita
-        self.scrivi(oggetto)
+        testo = json.dumps(oggetto, ensure_ascii=False, separators=(",", ":"))[:-1]
+        testo += ',"nodi":' + nodi
+        for chiave, valore in (("uscita", uscita), ("errori", errori)):
+            if valore:
+                testo += ',"%s":%s' % (chiave, json.dumps(valore, ensure_ascii=False))
+        self.file.write(testo + "}\n")
 
-    def fine(self, fine, stato, segnale, file, riga, passi, uscita):
-        """The last record: how and where the run ended."""
+    def fine(self, fine, stato, segnale, file, riga, passi, uscita, errori):
+        """The last record: how and where the run ended, and the whole of
+        the program's stdout and stderr."""
         self.scrivi({"fine": fine, "stato": stato, "segnale": segnale, "file": file,
-                     "riga": riga, "passi": passi, "uscita": uscita, "errori": ""})
+                     "riga": riga, "passi": passi, "uscita": uscita, "errori": errori})
 
     def chiudi(self):
         self.file.close()

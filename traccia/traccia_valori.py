@@ -33,9 +33,9 @@ class Variabile:
 
     __slots__ = ("simbolo", "nome", "tipo", "riga", "argomento", "tipo_gdb", "genere",
                  "dimensione", "formato", "bersaglio", "chiave", "interni", "statico",
-                 "grande", "senza_codice", "file")
+                 "grande", "senza_codice", "file", "lunghezza_variabile")
 
-    def __init__(self, valori, simbolo, nome=None):
+    def __init__(self, valori, simbolo, nome=None, globale=False):
         self.simbolo = simbolo
         self.nome = nome or simbolo.name
         self.tipo_gdb = simbolo.type
@@ -59,13 +59,17 @@ class Variabile:
         # A static local, or a variable at file scope, has one address for
         # the whole run.
         self.statico = None
-        if simbolo.addr_class == gdb.SYMBOL_LOC_STATIC:
+        # A global's address may be computed (a thread_local's, of the main
+        # thread).
+        if simbolo.addr_class == gdb.SYMBOL_LOC_STATIC or (globale and not simbolo.needs_frame):
             try:
                 self.statico = int(simbolo.value().address)
             except (gdb.error, RuntimeError, TypeError):
                 self.statico = None
         dimensione = self.bersaglio[1] if self.bersaglio is not None else self.dimensione
         self.grande = dimensione > valori.massimo
+        t = simbolo.type.strip_typedefs()
+        self.lunghezza_variabile = t.code == gdb.TYPE_CODE_ARRAY and t.sizeof == 0
         self.senza_codice = False  # a local declared without code: see Valori.visibili
         self.file = None
 
@@ -75,7 +79,7 @@ class Cornice:
 
     __slots__ = ("funzione", "fp", "pc", "riga", "eseguite", "ultima_riga", "ultimo_pc",
                  "riferimenti", "righe_tracciate", "nascosta", "cache", "ritorno",
-                 "per_riferimento", "ingresso", "scritte")
+                 "per_riferimento", "ingresso", "scritte", "radici", "testi_vla", "vuote")
 
     def __init__(self, funzione, fp, righe_tracciate):
         self.funzione = funzione
@@ -93,6 +97,9 @@ class Cornice:
         self.per_riferimento = set()  # keys of locals a returned call had by reference
         self.ingresso = None  # key -> bytes at the frame's entry, of locals declared without code
         self.scritte = set()  # keys of those that a line has written since
+        self.testi_vla = {}  # key -> text of a variable-length array, read when innermost
+        self.vuote = None  # (what they depend on, addresses of the locals with no value)
+        self.radici = None  # left out of a step: see Valori.radici_nascoste
 
 
 class Valori:
@@ -103,6 +110,10 @@ class Valori:
         self.memoria = memoria
         self.mappa = mappa
         self.non_inizializzate = set()  # addresses of the locals with no value yet
+        # The frames left out of the step before (see radici_nascoste): (how
+        # many, the outermost, the innermost, the stack they span from, to,
+        # its bytes, the nodes they reach).
+        self.finestra = None
         # A value larger than gdb's max-value-size cannot be made into a
         # gdb.Value (and one of 1 MB brings gdb down): it is shown by type and
         # size, never read.
@@ -116,6 +127,9 @@ class Valori:
         self.celle_pc = {}  # pc -> [(offset, name)] of the node pointers of the frame
         self.senza_codice_f = {}  # function start -> its locals declared without code
         self.errori_scostamenti = {}  # (function start, key) -> why gdb has no address
+        self.parametri = set()  # (function start, key) of the functions' parameters
+        self.puri = {}  # a type's name -> whether its bytes alone make its text
+        self.testi = {}  # (a pure type's name, its bytes) -> its text, for large values
 
     # --- types ----------------------------------------------------------
 
@@ -224,7 +238,39 @@ class Valori:
         if genere == "bool":
             b = dati[0]
             return ("true" if b == 1 else "false" if b == 0 else str(b)), None
-        return gdb.Value(dati, tipo_gdb).format_string(), None
+        if len(dati) <= 64:
+            return gdb.Value(dati, tipo_gdb).format_string(), None
+        # A large value (formatting 64 KiB takes gdb a tenth of a second)
+        # is formatted again only when its bytes change, if they alone make
+        # its text (no pointer inside, whose target could change instead).
+        nome = str(tipo_gdb)
+        puro = self.puri.get(nome)
+        if puro is None:
+            puro = self.puri[nome] = self.e_puro(tipo_gdb)
+        if not puro:
+            return gdb.Value(dati, tipo_gdb).format_string(), None
+        chiave = (nome, dati)
+        testo = self.testi.get(chiave)
+        if testo is None:
+            if len(self.testi) >= 64:
+                self.testi.clear()
+            testo = self.testi[chiave] = gdb.Value(dati, tipo_gdb).format_string()
+        return testo, None
+
+    def e_puro(self, tipo, profondita=0):
+        """Whether a type holds no pointer or reference, at any depth."""
+        t = tipo.strip_typedefs()
+        if t.code in (gdb.TYPE_CODE_INT, gdb.TYPE_CODE_FLT, gdb.TYPE_CODE_BOOL,
+                      gdb.TYPE_CODE_CHAR, gdb.TYPE_CODE_ENUM):
+            return True
+        if profondita >= 8:
+            return False
+        if t.code == gdb.TYPE_CODE_ARRAY:
+            return self.e_puro(t.target(), profondita + 1)
+        if t.code in (gdb.TYPE_CODE_STRUCT, gdb.TYPE_CODE_UNION):
+            return all(campo.type is not None and self.e_puro(campo.type, profondita + 1)
+                       for campo in t.fields() if getattr(campo, "bitpos", None) is not None)
+        return False
 
     def mostra(self, oggetto, genere, formato, tipo, dati, interni, indirizzi_var, radici,
                rif=False):
@@ -296,6 +342,8 @@ class Valori:
                 continue
             # A local whose declaration's line has no code (NodoLista* lista;
             # int x;) has no value until a line writes it.
+            if var.argomento:
+                self.parametri.add((funzione.inizio, var.chiave))
             var.senza_codice = (not var.argomento and var.statico is None and not var.grande
                                 and var.genere != "rif" and var.riga not in funzione.voci_riga)
             v.append(var)
@@ -417,11 +465,13 @@ class Valori:
                 cornice.scritte.add(chiave)
 
     def riga_finita(self, cornice, riga):
-        """A frame has run a line to its end: a reference declared on it is
-        bound again (a loop's body runs its declaration at every turn), and
-        is read anew."""
-        if cornice.riferimenti and riga != cornice.funzione.riga:
-            for chiave in [k for k in cornice.riferimenti if k[1] == riga]:
+        """A frame has run a line to its end: a reference declared on it (not
+        a parameter) is bound again (a loop's body runs its declaration at
+        every turn), and is read anew."""
+        if cornice.riferimenti:
+            inizio = cornice.funzione.inizio
+            for chiave in [k for k in cornice.riferimenti
+                           if k[1] == riga and (inizio, k) not in self.parametri]:
                 del cornice.riferimenti[chiave]
 
     def variabili(self, cornice, cima, indirizzi_var, radici):
@@ -522,6 +572,9 @@ class Valori:
             self.mostra(oggetto, v.genere, v.formato, v.tipo_gdb, dati, v.interni, indirizzi_var,
                         radici)
             return
+        if v.lunghezza_variabile:
+            self.leggi_vla(v, oggetto, cornice, cima)
+            return
         f = cornice.funzione
         o = (f.scostamenti or {}).get(v.chiave)
         if o is None:
@@ -540,6 +593,24 @@ class Valori:
             return
         self.mostra(oggetto, v.genere, v.formato, v.tipo_gdb, dati, v.interni, indirizzi_var,
                     radici)
+
+    def leggi_vla(self, v, oggetto, cornice, cima):
+        """A variable-length array (int a[n]), whose size only gdb knows at
+        each frame: read through gdb in the innermost frame; an outer frame,
+        which has not run since, shows what it had then."""
+        if not self.inizializzata(v, cornice):
+            return
+        if cima:
+            valore = gdb.newest_frame().read_var(v.simbolo)
+            if valore.type.sizeof > self.massimo:
+                cornice.testi_vla[v.chiave] = (None, self.troppo_grande(valore.type.sizeof))
+            else:
+                cornice.testi_vla[v.chiave] = (valore.format_string(), None)
+        testo, perche = cornice.testi_vla.get(v.chiave, (None, None))
+        if perche is not None:
+            self.illeggibile(oggetto, v.genere, perche)
+        else:
+            oggetto["valore"] = testo
 
     def inizializzata(self, v, cornice):
         """Whether a variable has been given a value: a parameter, a static
@@ -600,30 +671,153 @@ class Valori:
         self.celle_pc[pc] = r
         return r
 
-    def indirizzi_variabili(self, pila, radice_sessione):
+    def indirizzi_variabili(self, pila, radice_sessione, nascoste=()):
         """address -> (function, name) of every node pointer of the frames
-        and globals; and, in self.non_inizializzate, the addresses of the
-        locals that have no value yet, for a reference to one to show none
-        either."""
-        mappa = dict(self.celle_globali)
-        self.non_inizializzate = set()
+        pila and globals (an IndirizziPila); and, in self.non_inizializzate,
+        the addresses of the locals that have no value yet, for a reference
+        to one to show none either. The frames nascoste, which the step
+        leaves out, are looked into only for an address on their part of the
+        stack."""
+        indirizzi = IndirizziPila(self, nascoste, dict(self.celle_globali))
         for c in pila:
-            f = c.funzione
-            vars_ = self.visibili(f, c.pc)
-            for o, nome in self.celle(f, c.pc, vars_):
-                mappa[c.fp + o] = (f.nome, nome)
-            if c.ingresso is not None:
-                self.aggiorna_scritte(c, vars_)
-            scost = f.scostamenti or {}
-            for v in vars_:
-                if v.genere == "rif" or v.statico is not None:
-                    continue
-                o = scost.get(v.chiave)
-                if o is not None and not self.inizializzata(v, c):
-                    self.non_inizializzate.add(c.fp + o)
+            self.indirizzi_cornice(c, indirizzi.mappa, indirizzi.vuote)
         if radice_sessione is not None:
-            mappa[radice_sessione] = ("ListaShell", "lista")
-        return mappa
+            indirizzi.mappa[radice_sessione] = ("ListaShell", "lista")
+        self.non_inizializzate = indirizzi.non_inizializzate
+        return indirizzi
+
+    def indirizzi_cornice(self, c, mappa, vuote):
+        """Adds a frame's node pointers to mappa, its locals with no value to vuote."""
+        f = c.funzione
+        vars_ = self.visibili(f, c.pc)
+        for o, nome in self.celle(f, c.pc, vars_):
+            mappa[c.fp + o] = (f.nome, nome)
+        if c.ingresso is not None:
+            self.aggiorna_scritte(c, vars_)
+        # Which locals have no value changes only with what inizializzata reads.
+        chiave = (c.pc, c.riga, len(c.eseguite), len(c.scritte), len(c.per_riferimento))
+        if c.vuote is None or c.vuote[0] != chiave:
+            scost = f.scostamenti or {}
+            c.vuote = (chiave, [c.fp + scost[v.chiave] for v in vars_
+                                if v.genere != "rif" and v.statico is None
+                                and scost.get(v.chiave) is not None
+                                and not self.inizializzata(v, c)])
+        vuote.update(c.vuote[1])
+
+    def radici_nascoste(self, cornici, radici):
+        """Adds the nodes that the node pointers of frames left out of a
+        step reach (their locals, and the pointers a struct or an array of
+        theirs holds; not what their references refer to), without
+        formatting anything. cornici, innermost first, are read as one
+        block of the stack; when it reads as at the step before, and the
+        frames are those of the step before (or more of them, a call deeper),
+        the nodes found then are given again."""
+        finestra = self.finestra
+        voci = []
+        basso = alto = None
+        nuove = len(cornici)  # how many of the innermost are not in finestra
+        # A frame of the stack that has not been the innermost since (it
+        # would have left out the frames inside it) has not run.
+        if (finestra is not None and len(cornici) >= finestra[0]
+                and cornici[-1] is finestra[1]
+                and cornici[len(cornici) - finestra[0]] is finestra[2]
+                and finestra[2].radici is not None
+                and finestra[2].radici[0] == self.chiave_radici(finestra[2])):
+            nuove = len(cornici) - finestra[0]
+        for c in cornici[:nuove]:
+            chiave = self.chiave_radici(c)
+            if c.radici is None or c.radici[0] != chiave:
+                c.radici = [chiave, self.parti_radici(c), None, ()]
+            parti = c.radici[1]
+            if parti:
+                voci.append(c)
+                da = c.fp + parti[0]
+                basso = da if basso is None or da < basso else basso
+                a = c.fp + parti[1]
+                alto = a if alto is None or a > alto else alto
+        if nuove < len(cornici) and finestra[3] is not None:
+            basso = finestra[3] if basso is None else min(basso, finestra[3])
+            alto = finestra[4] if alto is None else max(alto, finestra[4])
+        if basso is None:
+            self.finestra = (len(cornici), cornici[-1], cornici[0], None, None, b"", [])
+            return
+        mem = self.macchina.inferiore.read_memory
+        blocco = None
+        if alto - basso <= 1 << 22:
+            try:
+                blocco = bytes(mem(basso, alto - basso))
+            except gdb.MemoryError:
+                blocco = None
+        vecchie = []
+        if nuove < len(cornici):
+            # The frames of the step before: the same nodes, if their stack is unchanged.
+            if (blocco is not None and finestra[3] is not None and alto == finestra[4]
+                    and blocco[finestra[3] - basso:] == finestra[5]):
+                vecchie = finestra[6]
+            else:
+                return self.rileggi(cornici, radici)
+        mie = []
+        for c in voci:
+            mie.extend(self.radici_cornice(c, blocco, basso))
+        mie.extend(vecchie)
+        self.finestra = (len(cornici), cornici[-1], cornici[0], basso, alto,
+                         b"" if blocco is None else blocco, mie)
+        if blocco is None:
+            self.finestra = None
+        radici.extend(mie)
+
+    @staticmethod
+    def chiave_radici(c):
+        """What decides which of a frame's locals count (see parti_radici)."""
+        return (c.pc, len(c.eseguite), len(c.per_riferimento), len(c.scritte))
+
+    def rileggi(self, cornici, radici):
+        """radici_nascoste with nothing kept from the step before."""
+        self.finestra = None
+        for c in cornici:
+            c.radici = None
+        self.radici_nascoste(cornici, radici)
+
+    def radici_cornice(self, c, blocco, basso):
+        """The nodes a frame left out reaches, from blocco (read at basso),
+        or read on its own; the same as its last time when its bytes are."""
+        cache = c.radici
+        da, a, posti = cache[1]
+        if blocco is not None:
+            dati = blocco[c.fp + da - basso:c.fp + a - basso]
+        else:
+            try:
+                dati = bytes(self.macchina.inferiore.read_memory(c.fp + da, a - da))
+            except gdb.MemoryError:
+                return ()
+        if dati != cache[2]:
+            mie = []
+            for o, v in posti:
+                pezzo = dati[o - da:o - da + v.dimensione]
+                if v.genere == "nodo":
+                    puntato = struct.unpack(v.formato, pezzo)[0]
+                    if puntato:
+                        mie.append(puntato)
+                else:
+                    self.puntatori_in(pezzo, v.interni, mie)
+            cache[2], cache[3] = dati, mie
+        return cache[3]
+
+    def parti_radici(self, c):
+        """(lowest offset, highest, [(offset, Variabile)]) of a frame's
+        locals that have a value and hold node pointers; None when none."""
+        scost = c.funzione.scostamenti or {}
+        posti = []
+        for v in self.visibili(c.funzione, c.pc):
+            if v.genere == "rif" or v.statico is not None or (
+                    v.genere != "nodo" and not v.interni):
+                continue
+            o = scost.get(v.chiave)
+            if o is not None and self.inizializzata(v, c):
+                posti.append((o, v))
+        if not posti:
+            return None
+        return (min(o for o, _ in posti), max(o + v.dimensione for o, v in posti), posti)
 
     # --- globals --------------------------------------------------------
 
@@ -656,7 +850,7 @@ class Valori:
 
     def aggiungi_globale(self, trovate, simbolo, nome, file):
         try:
-            v = Variabile(self, simbolo, nome)
+            v = Variabile(self, simbolo, nome, globale=True)
         except (gdb.error, RuntimeError, ValueError):
             return
         if v.statico is None or not self.tiene_nodi(v) or v.statico in trovate:
@@ -725,3 +919,51 @@ class Valori:
         self.cache_globali = None if celle else (chiave, cornice, mie)
         radici.extend(mie)
         return cornice
+
+
+class IndirizziPila:
+    """The node pointers of a step's frames by address (see
+    Valori.indirizzi_variabili): those of the frames written at once, those
+    of the frames left out only when an address near them is asked for."""
+
+    VICINO = 1 << 16  # how far from a frame pointer its variables may lie
+
+    def __init__(self, valori, nascoste, mappa):
+        self.valori = valori
+        self.mappa = mappa
+        self.vuote = set()
+        self.nascoste = nascoste
+        self.lette = not nascoste
+        if nascoste:  # innermost first: the frame pointers grow
+            fps = (nascoste[0].fp, nascoste[-1].fp)
+            self.basso = min(fps) - self.VICINO
+            self.alto = max(fps) + self.VICINO
+        self.non_inizializzate = _NonInizializzate(self)
+
+    def leggi_nascoste(self, indirizzo):
+        if not self.lette and self.basso <= indirizzo < self.alto:
+            self.lette = True
+            for c in self.nascoste:
+                self.valori.indirizzi_cornice(c, self.mappa, self.vuote)
+
+    def get(self, indirizzo, altrimenti=None):
+        chi = self.mappa.get(indirizzo)
+        if chi is None and not self.lette:
+            self.leggi_nascoste(indirizzo)
+            chi = self.mappa.get(indirizzo)
+        return altrimenti if chi is None else chi
+
+    def __contains__(self, indirizzo):
+        return self.get(indirizzo) is not None
+
+
+class _NonInizializzate:
+    """`indirizzo in` it: whether the local at indirizzo has no value yet."""
+
+    def __init__(self, indirizzi):
+        self.indirizzi = indirizzi
+
+    def __contains__(self, indirizzo):
+        if indirizzo not in self.indirizzi.vuote and not self.indirizzi.lette:
+            self.indirizzi.leggi_nascoste(indirizzo)
+        return indirizzo in self.indirizzi.vuote

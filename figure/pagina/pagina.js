@@ -41,25 +41,35 @@
     fermato.hidden = false;
   }
 
-  function mostraRiga(numero) {
+  // Marks the command that just ran (line numero, 0 at the start) and the
+  // one about to run (line prossima, 0 when none is known), as the trace's
+  // page marks its lines, and scrolls the script to them.
+  function mostraRiga(numero, prossima) {
     voci.forEach(function (voce) {
-      voce.classList.remove('corrente');
+      voce.classList.remove('corrente', 'eseguita');
       voce.removeAttribute('aria-current');
     });
-    var voce = voci[numero - 1];
+    var eseguita = voci[numero - 1];
+    if (eseguita) {
+      eseguita.classList.add('eseguita');
+    }
+    var corrente = voci[prossima - 1];
+    if (corrente) {
+      corrente.classList.add('corrente');
+      corrente.setAttribute('aria-current', 'step');
+    }
+    var voce = eseguita || corrente;
     if (!voce) {
       return;
     }
-    voce.classList.add('corrente');
-    voce.setAttribute('aria-current', 'step');
     var sopra = voce.offsetTop;
-    var sotto = sopra + voce.offsetHeight;
+    var sotto = (corrente || voce).offsetTop + (corrente || voce).offsetHeight;
     if (sopra < copione.scrollTop || sotto > copione.scrollTop + copione.clientHeight) {
       copione.scrollTop = Math.max(0, sopra - copione.clientHeight / 3);
     }
   }
 
-  function mostraPasso(passo) {
+  function mostraPasso(passo, prossima) {
     var comando = passo.riga === 0
       ? '(start: the head, made empty by InitLista)'
       : 'line ' + passo.riga + ': ' + passo.comando;
@@ -74,7 +84,7 @@
     } else {
       disegno.replaceChildren(document.importNode(documento.documentElement, true));
     }
-    mostraRiga(passo.riga);
+    mostraRiga(passo.riga, prossima);
     var parole = comando + '.';
     if (passo.risultato !== '') {
       parole += ' Result: ' + passo.risultato + '.';
@@ -93,13 +103,18 @@
     return;
   }
   var righePassi = [];
+  // The line of the command after step k: the one about to run.
+  function prossimaRiga(k) {
+    return k + 1 < righePassi.length ? JSON.parse(righePassi[k + 1]).riga : 0;
+  }
   var controlli = passoPasso.avvia(dati.passi, function (k) {
-    return k < righePassi.length ? mostraPasso(JSON.parse(righePassi[k])) : null;
+    return k < righePassi.length ? mostraPasso(JSON.parse(righePassi[k]), prossimaRiga(k)) : null;
   });
   passoPasso.leggi('passi', function (riga, k) {
     righePassi.push(riga);
-    if (controlli.corrente() === k) {
-      controlli.vai(k);
+    // The step shown, or the one after it, which tells the line about to run.
+    if (controlli.corrente() === k || controlli.corrente() === k - 1) {
+      controlli.vai(controlli.corrente());
     }
   }).catch(function (motivo) {
     el('conta').textContent = 'The steps cannot be shown: ' + motivo.message;

@@ -49,7 +49,8 @@ try {
 
   const conta = page.locator('#conta');
   const nodi = page.locator('#disegno svg g.nodo');
-  // The step shown, its node count, and the script line marked current.
+  // The step shown, its node count, and the script line marked as the
+  // command that just ran (the picture shows the list after it).
   async function controlla(passo, quanti, riga) {
     await assert.doesNotReject(
       conta.filter({ hasText: new RegExp(`^step ${passo} of 8$`) }).waitFor({ timeout: 5000 }),
@@ -57,7 +58,7 @@ try {
     assert.equal(await nodi.count(), quanti, `nodes drawn at step ${passo}`);
     assert.equal(await page.locator('#disegno svg .testa').count(), 1);
     if (riga !== undefined) {
-      assert.equal((await page.locator('#righe li.corrente').textContent()).trim(), riga);
+      assert.equal((await page.locator('#righe li.eseguita').textContent()).trim(), riga);
     }
   }
 
@@ -76,6 +77,20 @@ try {
   assert.equal(await page.locator('#disegno svg .collegamento.ricollegato').count(), 2);
   assert.equal(await page.locator('#comando').textContent(), 'line 8: InsPos 9 1');
   assert.equal(await page.locator('#riga-lista').textContent(), '2\t9\t1\t3\t');
+  // The command about to run is marked as the trace's page marks the line
+  // about to run: yellow, framed, aria-current; the one that just ran grey.
+  const marcate = await page.evaluate(() => [...document.querySelectorAll('#righe li')]
+    .map((li, i) => [i + 1, li.className.replace('commento', '').trim(), li.getAttribute('aria-current')])
+    .filter(([, classe]) => classe !== ''));
+  assert.deepEqual(marcate, [[8, 'eseguita', null], [10, 'corrente', 'step'], [14, 'errata', null]]);
+  const [segnoCorrente, segnoEseguita] = await page.evaluate(() => ['corrente', 'eseguita'].map((c) => {
+    const stile = getComputedStyle(document.querySelector(`#righe li.${c}`));
+    return [stile.backgroundColor, stile.outlineStyle, stile.boxShadow];
+  }));
+  assert.deepEqual(segnoCorrente.slice(0, 2), ['rgb(255, 241, 184)', 'solid']);
+  assert.equal(segnoEseguita[0], 'rgb(236, 239, 241)');
+  assert.match(segnoEseguita[2], /inset/);
+  assert.equal(await page.locator('#spiegazione .legenda-righe li').count(), 2);
   await page.keyboard.press('End');
   await controlla(8, 1, 'InsTesta 7');
   assert.equal(await page.locator('#disegno svg g.perso').count(), 3);
@@ -124,8 +139,18 @@ try {
   assert.notEqual(contorno, 'none', 'the focused button shows the page\'s own focus style');
   // The live region says what the step did, not only its number.
   assert.match(await page.locator('#annuncio').textContent(), /^step 1 of 8\. line 5: InsTesta 1\./);
-  // The Script panel scrolls from the keyboard.
+  // The Script panel scrolls from the keyboard, and the arrows still step
+  // after a click in it or on the picture.
   assert.equal(await page.locator('#copione').getAttribute('tabindex'), '0');
+  for (const dove of ['#copione', '#disegno']) {
+    await page.locator('#cursore').fill('2');
+    await controlla(2, 2);
+    await page.locator(dove).click();
+    await page.keyboard.press('ArrowRight');
+    await controlla(3, 3);
+    await page.keyboard.press('ArrowLeft');
+    await controlla(2, 2);
+  }
   await page.locator('#cursore').fill(passoSchermata);
   await page.screenshot({ path: schermata, fullPage: true });
   await contesto.close();

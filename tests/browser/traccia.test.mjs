@@ -24,11 +24,27 @@ try {
   await browser.close();
 }
 
+// Checks "Show the library's lines" where the page has steps of the library.
+async function mostraTutti(page) {
+  await page.locator('#conta').filter({ hasText: /^step 0 of \d+$/ }).waitFor({ timeout: 10000 });
+  const scelta = page.locator('#libreria');
+  if (await scelta.isVisible() && !(await scelta.isChecked())) {
+    await scelta.check();
+  }
+}
+
 async function provaPagina(pagina, tracciaFile, schermata) {
   // The trace the page was made from: what each step must show.
   const righe = readFileSync(tracciaFile, 'utf8').split('\n').filter((r) => r !== '');
   const intestazione = JSON.parse(righe[0]);
   const passi = righe.slice(1).map((r) => JSON.parse(r)).filter((r) => 'passo' in r);
+  // The output so far at each step: what the steps up to it wrote.
+  let scritto = '';
+  for (const passo of passi) {
+    scritto += passo.uscita || '';
+    passo.finora = scritto;
+    passo.pila = passo.pila.filter((c) => c.funzione !== '::' && !('omesse' in c));
+  }
   const fine = JSON.parse(righe[righe.length - 1]);
   const file = Object.keys(intestazione.sorgenti);
   const ultimo = passi.length - 1;
@@ -45,6 +61,8 @@ async function provaPagina(pagina, tracciaFile, schermata) {
   });
   await page.goto(pathToFileURL(pagina).href);
   const conta = page.locator('#conta');
+  // Every step, the library's too, as the trace has them.
+  await mostraTutti(page);
   await assert.doesNotReject(conta.filter({ hasText: `step 0 of ${ultimo}` }).waitFor({ timeout: 10000 }));
 
   // What the page shows at its current step, read back from the DOM.
@@ -89,13 +107,14 @@ async function provaPagina(pagina, tracciaFile, schermata) {
     assert.equal(v.riga, passo.riga, `step ${k}: the line about to run is marked`);
     assert.equal(v.correnti, 1, `step ${k}: one line marked current`);
     assert.equal(v.eseguite, k === 0 ? 0 : 1, `step ${k}: the line that just ran`);
-    assert.deepEqual(v.cornici, passo.pila.map((c, i) => [c.funzione, String(i), i === 0]).reverse(),
-      `step ${k}: the frames, outermost first, the innermost current`);
+    assert.deepEqual(v.cornici.sort((a, b) => Number(a[1]) - Number(b[1])),
+      passo.pila.map((c, i) => [c.funzione, String(i), i === 0]),
+      `step ${k}: the frames, each at its level, the innermost current`);
     const puntatori = passo.pila.flatMap((c) => c.variabili)
       .filter((x) => x.valore !== null && 'punta' in x && !x.rif).length;
     assert.equal(v.puntatori, puntatori, `step ${k}: one arrow a pointer`);
     assert.ok(v.annuncio.startsWith(`step ${k} of ${ultimo}`), `step ${k}: the live region`);
-    assert.ok(v.uscita === (k === ultimo ? fine.uscita : passo.uscita), `step ${k}: the output so far`);
+    assert.equal(v.uscita, k === ultimo ? fine.uscita : passo.finora, `step ${k}: the output so far`);
     // Scaled down a little at most, never below a readable size.
     assert.ok(v.larghezza >= v.naturale * 0.74, `step ${k}: the picture is ${v.larghezza}px`);
   }
@@ -145,6 +164,7 @@ async function provaPagina(pagina, tracciaFile, schermata) {
   // page opened around its policy.
   const aperta = await (await browser.newContext({ viewport: { width: 1400, height: 900 }, bypassCSP: true })).newPage();
   await aperta.goto(pathToFileURL(pagina).href);
+  await mostraTutti(aperta);
   await aperta.locator('#conta').filter({ hasText: `step 0 of ${ultimo}` }).waitFor({ timeout: 10000 });
   await aperta.addScriptTag({ path: axe });
   for (const k of [...new Set([0, riferita, ultimo])].filter((x) => x >= 0)) {

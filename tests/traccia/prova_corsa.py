@@ -8,14 +8,19 @@ and checked on its JSON trace.
 Exits 0 when the case passes, 1 when it fails, 77 when gdb is missing or may
 not trace here (then it says why)."""
 
+import json
 import os
+import pty
+import resource
+import select
 import shutil
 import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # nothing written in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from prova_traccia import Fallito, passi, puo_tracciare, traccia, verifica  # noqa: E402
+from prova_traccia import (  # noqa: E402
+    LIBRERIA, Fallito, contratto, passi, puo_tracciare, traccia, verifica)
 
 # --- the time limit -------------------------------------------------------------
 
@@ -56,13 +61,29 @@ int main() {
     return 0;
 }
 """),
+    ("sveglie.cpp", r"""#include <signal.h>
+#include <sys/time.h>
+volatile sig_atomic_t colpi = 0;
+void conta(int) { colpi = colpi + 1; }
+int main() {
+    signal(SIGALRM, conta);
+    itimerval ogni = {{0, 1000}, {0, 1000}};
+    setitimer(ITIMER_REAL, &ogni, nullptr);
+    long giri = 0;
+    while (giri >= 0) {
+        giri = giri + 1;
+    }
+    return 0;
+}
+"""),
 ]
 
 
 def caso_tempo(t):
     """--timeout ends the trace with "tempo" and 124 every time: a program
     that blocks SIGINT, one that ignores it while blocked in pause(), one
-    that handles it, each run many times with a short limit while busy
+    that handles it, one that a signal reaches every millisecond, each run
+    many times with a short limit while busy
     processes load the machine, so that a race between the limit and the
     program would show."""
     carico = [subprocess.Popen([sys.executable, "-c", "while True: pass"])
@@ -174,7 +195,296 @@ def caso_segnali(t):
                  "%s: output %r, recorded %r" % (nome, stdout, ultimo.get("uscita")))
 
 
+# (file, source, status, fine, signal, what it writes after the Ctrl-C)
+TERMINALE = [
+    ("lascia.cpp", r"""#include <cstdio>
+int main() {
+    std::printf("pronto\n");
+    long giri = 0;
+    while (giri >= 0) {
+        ++giri;
+    }
+    return 0;
+}
+""", 130, "segnale", "SIGINT", ""),
+    ("prende.cpp", r"""#include <csignal>
+#include <cstdio>
+volatile std::sig_atomic_t fermo = 0;
+void ferma(int) { fermo = 1; }
+int main() {
+    std::signal(SIGINT, ferma);
+    std::printf("pronto\n");
+    while (fermo == 0) {
+    }
+    std::printf("fermato\n");
+    return 9;
+}
+""", 9, "uscito", None, "fermato\n"),
+]
+
+
+def al_terminale(t, nome, testo):
+    """Traces nome on a terminal of its own, with a Ctrl-C there once the
+    program has written "pronto": (status, the records)."""
+    scrivi(t.cartella, {nome: testo})
+    json_file = os.path.join(t.cartella, "terminale.jsonl")
+    if os.path.exists(json_file):
+        os.remove(json_file)
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(t.cartella)
+        os.execv(t.programma, [t.programma, "--json", "terminale.jsonl", "--timeout", "120",
+                               "--max-steps", "100000000", nome])
+    letto = b""
+    interrotto = False
+    try:
+        while True:
+            pronti, _, _ = select.select([fd], [], [], 60)
+            if not pronti:
+                break  # the test's own timeout ends it otherwise
+            try:
+                pezzo = os.read(fd, 4096)
+            except OSError:
+                break  # the tracer has ended
+            if not pezzo:
+                break
+            letto += pezzo
+            if not interrotto and b"pronto" in letto:
+                os.write(fd, b"\x03")
+                interrotto = True
+    finally:
+        _, stato = os.waitpid(pid, 0)
+        os.close(fd)
+    verifica(interrotto, "%s: it never wrote pronto: %r" % (nome, letto))
+    record = []
+    if os.path.exists(json_file):
+        with open(json_file, encoding="utf-8") as f:
+            record = [json.loads(r) for r in f]
+    return os.waitstatus_to_exitcode(stato), record
+
+
+def caso_terminale(t):
+    """A Ctrl-C at the terminal reaches the program: it ends one that does
+    not handle SIGINT (130, as a shell reports it), and one that handles it
+    goes on to its end."""
+    for nome, testo, stato_atteso, fine, segnale, dopo in TERMINALE:
+        stato, record = al_terminale(t, nome, testo)
+        verifica(stato == stato_atteso, "%s: status %d" % (nome, stato))
+        ultimo = record[-1] if record else {}
+        verifica((ultimo.get("fine"), ultimo.get("segnale")) == (fine, segnale),
+                 "%s: last record %s" % (nome, ultimo))
+        verifica(ultimo["uscita"] == "pronto\n" + dopo, "%s: output %r" % (nome, ultimo["uscita"]))
+
+
+# --- which lines are traced ------------------------------------------------------------
+
+PILA_H = r"""#pragma once
+#include "lista.h"
+class Pila {
+public:
+    NodoLista* testa = nullptr;
+    void metti(int v) {
+        InsTesta(testa, v);
+    }
+    int quanti() const;
+};
+template <typename T> T doppio(T x) {
+    return x + x;
+}
+"""
+
+PILA_CPP = r"""#include "pila.h"
+int Pila::quanti() const {
+    int n = 0;
+    for (NodoLista* p = testa; p != nullptr; p = p->succ) {
+        ++n;
+    }
+    return n;
+}
+int main() {
+    Pila p;
+    p.metti(1);
+    p.metti(2);
+    auto moltiplica = [&](int k) {
+        p.testa->valore = p.testa->valore * k;
+        return k;
+    };
+    moltiplica(3);
+    return doppio(p.quanti());
+}
+"""
+
+# A program of the learner's under names the library's could be taken for,
+# or that gdb's linespecs cannot take.
+NOMI = r"""#include "lista.h"
+int main() {
+    NodoLista* lista;
+    InitLista(lista);
+    InsTesta(lista, 3);
+    return lista->valore;
+}
+"""
+
+
+def scrivi(cartella, file):
+    for nome, testo in file.items():
+        percorso = os.path.join(cartella, nome)
+        os.makedirs(os.path.dirname(percorso), exist_ok=True)
+        with open(percorso, "w", encoding="utf-8") as f:
+            f.write(testo)
+
+
+def caso_sorgenti(t):
+    """Every line of the learner's code is traced: member functions in a
+    header of theirs, a lambda (where changing a node is a step), a template
+    instance; and the library's file is told by where it is, not its name."""
+    scrivi(t.cartella, {"pila.h": PILA_H})
+    stato, _, errori, record, _ = t("pila.cpp", PILA_CPP)
+    verifica(stato == 4, "status %d: %s" % (stato, errori))
+    verifica(list(record[0]["sorgenti"]) == ["pila.cpp", "pila.h", LIBRERIA],
+             "sources: %s" % list(record[0]["sorgenti"]))
+    dove = [(p["file"], p["riga"], p["funzione"]) for p in passi(record)]
+    for atteso in (("pila.h", 7, "Pila::metti"), ("pila.cpp", 3, "Pila::quanti"),
+                   ("pila.h", 12, "doppio<int>"), ("pila.cpp", 14, None), ("pila.cpp", 15, None)):
+        verifica(any(d[:2] == atteso[:2] and (atteso[2] is None or d[2] == atteso[2])
+                     for d in dove), "a step at %s: %s" % (atteso, dove))
+    lambda_ = [p for p in passi(record) if p["file"] == "pila.cpp" and p["riga"] == 15]
+    verifica(lambda_ and [n["valore"] for n in lambda_[0]["nodi"]] == [1, 6],
+             "the node changed inside the lambda: %s" % (lambda_[:1]))
+    verifica(all(1 <= p["riga"] <= len(record[0]["sorgenti"][p["file"]]) for p in passi(record)),
+             "every line within its file")
+    for nome in ("lista.cpp", "src/lista.cpp", "a:b.cpp", "dir with spaces/x.cpp"):
+        scrivi(t.cartella, {nome: NOMI})
+        stato, _, errori, record, _ = t(nome, NOMI)
+        verifica(stato == 3, "%s: status %d: %s" % (nome, stato, errori))
+        sorgenti = list(record[0]["sorgenti"])
+        verifica(sorgenti[0] == nome and len(sorgenti) == 2, "%s: sources %s" % (nome, sorgenti))
+        verifica(record[0]["libreria"] == [sorgenti[1]] and sorgenti[1] != nome,
+                 "%s: the library's file %s" % (nome, record[0]["libreria"]))
+        main = [(p["evento"], p["riga"]) for p in passi(record) if p["file"] == nome]
+        verifica(main[:3] == [("chiamata", 2), ("riga", 4), ("ritorno", 4)] and
+                 ("riga", 6) in main, "%s: main's steps %s" % (nome, main))
+        libreria = [p for p in passi(record) if p["file"] == sorgenti[1]]
+        verifica([p["funzione"] for p in libreria if p["evento"] == "chiamata"] ==
+                 ["InitLista", "InsTesta"], "%s: the library's steps" % nome)
+
+
+# --- what a step carries ----------------------------------------------------------------
+
+USCITE = r"""#include <cstdio>
+int main() {
+    std::printf("uno\n");
+    std::fprintf(stderr, "due\n");
+    std::printf("tre\n");
+    std::fprintf(stderr, "quattro\n");
+    return 0;
+}
+"""
+
+# A runaway recursion: a node that only a frame deep inside the stack
+# reaches, and the stack deeper at every call.
+PROFONDA = r"""#include "lista.h"
+int giu(NodoLista* lista, int n) {
+    NodoLista* mio = nullptr;
+    if (n == 20) {
+        InsTesta(mio, 7);
+    }
+    return giu(lista, n + 1) + 1;
+}
+int main() {
+    NodoLista* lista;
+    InitLista(lista);
+    InsTesta(lista, 1);
+    return giu(lista, 0);
+}
+"""
+
+
+# A reference, deep inside, to a local of a frame that the steps leave out.
+RIFERITA = r"""#include "lista.h"
+int g(NodoLista*& r, int n) {
+    if (n > 0) {
+        return g(r, n - 1) + 1;
+    }
+    return r->valore;
+}
+int f(int n) {
+    NodoLista* mio = nullptr;
+    if (n > 0) {
+        return f(n - 1);
+    }
+    InsTesta(mio, 5);
+    return g(mio, 45);
+}
+int main() {
+    return f(30);
+}
+"""
+
+
+def caso_flussi(t):
+    """Each step carries only what the program wrote on stdout (uscita) and
+    stderr (errori) since the step before, both passed through to the
+    tracer's; the last record has the whole of each."""
+    stato, stdout, stderr, record, _ = t("uscite.cpp", USCITE)
+    verifica(stato == 0, "status %d: %s" % (stato, stderr))
+    contratto(record, "uscite.cpp")
+    scritto = [(p["riga"], p.get("uscita"), p.get("errori")) for p in passi(record)
+               if "uscita" in p or "errori" in p]
+    verifica(scritto == [(4, "uno\n", None), (5, None, "due\n"), (6, "tre\n", None),
+                         (7, None, "quattro\n")], "what each step carries: %s" % scritto)
+    verifica((record[-1]["uscita"], record[-1]["errori"]) == ("uno\ntre\n", "due\nquattro\n"),
+             "the last record: %s" % record[-1])
+    verifica(stdout == "uno\ntre\n" and "due\nquattro\n" in stderr,
+             "passed through: %r %r" % (stdout, stderr))
+
+
+def caso_profonda(t):
+    """A runaway recursion: a deep stack is written as its 30 innermost
+    frames, {"omesse": K} and its 10 outermost, so that a step stays as
+    large at any depth and memory stays bounded; a node that only a frame
+    left out reaches is still reachable."""
+    stato, _, errori, record, _ = t("profonda.cpp", PROFONDA,
+                                    opzioni=("--max-steps", "6000", "--timeout", "300"))
+    verifica(stato == 124 and record[-1]["fine"] == "passi", "status %d: %s" % (stato, errori))
+    contratto(record, "profonda.cpp")
+    profondita = []
+    for p in passi(record):
+        omesse = [c["omesse"] for c in p["pila"] if "omesse" in c]
+        profondita.append(len(p["pila"]) - len(omesse) + sum(omesse))
+    chiamate = [d for p, d in zip(passi(record), profondita)
+                if p["evento"] == "chiamata" and p["funzione"] == "giu"]
+    verifica(chiamate == list(range(2, len(chiamate) + 2)), "one frame deeper at each call")
+    verifica(chiamate[-1] > 1000, "deep: %d frames" % chiamate[-1])
+    ultimo = passi(record)[-1]
+    verifica([(n["valore"], n["stato"]) for n in ultimo["nodi"]] ==
+             [(1, "raggiungibile"), (7, "raggiungibile")],
+             "nodes reached from frames left out: %s" % ultimo["nodi"])
+    verifica(ultimo["pila"][30]["omesse"] == profondita[-1] - 40, "30 + K + 10 frames")
+    with open(os.path.join(t.cartella, "traccia.jsonl"), "rb") as f:
+        righe = [len(r) for r in f][1:-1]
+    primo_profondo = next(i for i, d in enumerate(profondita) if d > 40)
+    verifica(max(righe) <= righe[primo_profondo] + 200,
+             "a step is as large at any depth: %d bytes at most, %d at 41 frames"
+             % (max(righe), righe[primo_profondo]))
+    picco = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss  # KiB
+    verifica(picco < 1024 * 1024, "memory bounded: %d KiB at the peak" % picco)
+    stato, _, errori, record, _ = t("riferita.cpp", RIFERITA)
+    verifica(stato == 50, "riferita.cpp: status %d: %s" % (stato, errori))
+    contratto(record, "riferita.cpp")
+    fondo = [p for p in passi(record) if p["funzione"] == "g" and p["riga"] == 6]
+    verifica(fondo and "omesse" in fondo[0]["pila"][30], "the deepest step leaves frames out")
+    r = fondo[0]["pila"][0]["variabili"][0]
+    verifica((r["nome"], r.get("rif"), r.get("punta")) ==
+             ("r", {"funzione": "f", "nome": "mio"}, 1),
+             "a reference to a local of a frame left out: %s" % r)
+
+
 CASI = {
+    "terminale": caso_terminale,
+    "flussi": caso_flussi,
+    "profonda": caso_profonda,
+    "sorgenti": caso_sorgenti,
     "tempo": caso_tempo,
     "segnali": caso_segnali,
 }

@@ -316,11 +316,12 @@ def contratto(record, sorgente):
     verifica(ultimo["passi"] == len(record) - 2, "passi counts the steps")
     precedente_nodi = 0
     uscita = ""
+    errori = ""
     for i, p in enumerate(record[1:-1]):
         chiavi = [k for k in p]
         attese = ["passo", "evento"] + (["ritorna"] if "ritorna" in p else []) + [
             "file", "riga", "funzione"] + (["contesto"] if "contesto" in p else []) + [
-            "pila", "nodi"] + (["uscita"] if "uscita" in p else [])
+            "pila", "nodi"] + [k for k in ("uscita", "errori") if k in p]
         verifica(chiavi == attese, "step %d keys: %s" % (i, chiavi))
         verifica(p["passo"] == i, "steps numbered from 0")
         verifica(p["evento"] in ("riga", "chiamata", "ritorno"), "evento")
@@ -329,7 +330,9 @@ def contratto(record, sorgente):
         verifica(1 <= p["riga"] <= len(testa["sorgenti"][p["file"]]), "line within the file")
         verifica("(" not in p["funzione"], "function names without parameters")
         verifica("uscita" not in p or p["uscita"], "a step carries only output it wrote")
+        verifica("errori" not in p or p["errori"], "a step carries only errors it wrote")
         uscita += p.get("uscita", "")
+        errori += p.get("errori", "")
         ids = [n["id"] for n in p["nodi"]]
         verifica(ids == list(range(1, len(ids) + 1)), "node ids from 1 in order")
         verifica(len(ids) >= precedente_nodi, "nodes are never forgotten")
@@ -343,7 +346,15 @@ def contratto(record, sorgente):
                 verifica(list(dove) == ["file", "riga"] and dove["file"] in testa["sorgenti"]
                          and 1 <= dove["riga"] <= len(testa["sorgenti"][dove["file"]]),
                          "where a node was allocated or freed: %s" % dove)
+        omesse = [j for j, c in enumerate(p["pila"]) if "omesse" in c]
+        if omesse:
+            tracciate = [c for c in p["pila"] if c.get("funzione") != "::"]
+            verifica(omesse == [30] and len(tracciate) == 41 and
+                     list(tracciate[30]) == ["omesse"] and tracciate[30]["omesse"] > 0,
+                     "a deep stack: 30 frames, the omitted, 10 frames")
         for j, c in enumerate(p["pila"]):
+            if "omesse" in c:
+                continue
             verifica(list(c) == ["funzione", "file", "riga", "variabili"], "frame keys")
             verifica(c["funzione"] != "::" or (j == len(p["pila"]) - 1 and c["riga"] is None),
                      "the globals' frame is the last, at no line")
@@ -370,6 +381,7 @@ def contratto(record, sorgente):
                 verifica("cella" not in v or v["cella"] is not None or v["valore"] == "0x0",
                          "cella null only for nullptr")
     verifica(ultimo["uscita"].startswith(uscita), "the whole output ends the trace")
+    verifica(ultimo["errori"].startswith(errori), "the whole stderr ends the trace")
 
 
 # --- the cases ----------------------------------------------------------------------

@@ -15,8 +15,9 @@ import shutil
 import sys
 
 sys.dont_write_bytecode = True  # nothing written in the source tree
-from prova_traccia import (LIBRERIA, Fallito, contratto, nodo, passi, puo_tracciare, traccia,  # noqa: E402
-                           variabile, verifica)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from prova_traccia import (  # noqa: E402
+    LIBRERIA, Fallito, contratto, nodo, passi, puo_tracciare, traccia, variabile, verifica)
 
 ESEMPI = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "esempi")
 
@@ -47,7 +48,24 @@ int main() {
     NodoLista* lista = nullptr;
     InsTesta(lista, 1);
     DelTesta(lista);
-    return buffer[0] == 'a' ? 0 : 1;
+    char medio[1 << 16] = {'m'};
+    char oltre[(1 << 16) + 1] = {'o'};
+    return buffer[0] == 'a' && medio[0] != oltre[0] ? 0 : 1;
+}
+"""
+
+INSOLITI = r"""#include "lista.h"
+thread_local NodoLista* locale = nullptr;
+int conta(int n) {
+    int vla[n];
+    for (int i = 0; i < n; ++i) vla[i] = i;
+    return vla[n - 1];
+}
+int main() {
+    InsTesta(locale, 1);
+    int x = conta(3);
+    DelTesta(locale);
+    return x - 2;
 }
 """
 
@@ -75,6 +93,7 @@ int main() {
 PROPRIO = r"""#include "lista.h"
 struct Nodo { int val; Nodo* next; };
 using Elemento = NodoLista;
+template <class T> T* crea() { return new T{}; }
 int main() {
     Nodo* mio = new Nodo{1, nullptr};
     mio->next = new Nodo{2, nullptr};
@@ -82,10 +101,17 @@ int main() {
     NodoLista* lista = nullptr;
     InsTesta(lista, 7);
     NodoLista* altro = new Elemento{8, lista};
+    NodoLista* lungo = new NodoLista{
+        9, nullptr};
+    Nodo* suo = crea<Nodo>();
+    NodoLista* vuoto = crea<NodoLista>();
     delete mio->next;
     delete mio;
+    delete suo;
     delete[] numeri;
     delete altro;
+    delete lungo;
+    delete vuoto;
     DelTesta(lista);
     return 0;
 }
@@ -211,6 +237,25 @@ def caso_grande(t):
     verifica(variabile(passo["pila"][0], "lista")["valore"] == "0x0", "the other locals")
     ultimo = passi(record)[-1]
     verifica([n["stato"] for n in ultimo["nodi"]] == ["liberato"], "the node made and freed")
+    # gdb's max-value-size, 64 KiB, is the limit.
+    medio = variabile(ultimo["pila"][0], "medio")
+    verifica(medio["valore"] is not None and medio["valore"].startswith('"m"'),
+             "64 KiB are shown: %s" % str(medio)[:200])
+    oltre = variabile(ultimo["pila"][0], "oltre")
+    verifica(oltre["valore"] is None and oltre["illeggibile"] == "65537 bytes, too large to show",
+             "one byte more is not: %s" % str(oltre)[:200])
+
+
+def caso_insoliti(t):
+    """A thread_local global is in the "::" frame like any other; a
+    variable-length array has its value at each step."""
+    record = esegui(t, "insoliti.cpp", INSOLITI)
+    passo = righe(record, "insoliti.cpp", 10)[0]
+    g = globali(passo)
+    verifica(g is not None and variabile(g, "locale")["punta"] == 1 and
+             passo["nodi"][0]["stato"] == "raggiungibile", "the thread_local: %s" % passo["pila"])
+    vla = [variabile(p["pila"][0], "vla")["valore"] for p in righe(record, "insoliti.cpp", 6)]
+    verifica(vla == ["{0, 1, 2}"], "the variable-length array: %s" % vla)
 
 
 def caso_globali(t):
@@ -238,12 +283,16 @@ def caso_globali(t):
 
 def caso_proprio(t):
     """A learner's own node struct, and other allocations of the same size,
-    are never nodes; a NodoLista made through an alias is one."""
+    are never nodes; a NodoLista made through an alias, by a new that spans
+    lines or by a template's instance is one."""
     record = esegui(t, "proprio.cpp", PROPRIO)
     ultimo = passi(record)[-1]
     verifica([(n["valore"], n["stato"]) for n in ultimo["nodi"]] ==
-             [(7, "liberato"), (8, "liberato")], "only the two NodoLista: %s" % ultimo["nodi"])
-    passo = righe(record, "proprio.cpp", 11)[0]
+             [(7, "liberato"), (8, "liberato"), (9, "liberato"), (0, "liberato")],
+             "only the four NodoLista: %s" % ultimo["nodi"])
+    verifica(ultimo["nodi"][3]["allocato"] == {"file": "proprio.cpp", "riga": 4},
+             "the template's node where its new is: %s" % ultimo["nodi"][3])
+    passo = righe(record, "proprio.cpp", 16)[0]
     verifica(variabile(passo["pila"][0], "altro")["punta"] == 2, "altro points at node 2")
     verifica(nodo(passo, 2)["succ"] == 1, "node 2 links to node 1")
 
@@ -337,6 +386,7 @@ def caso_allocati(t):
 CASI = {
     "statico": caso_statico,
     "grande": caso_grande,
+    "insoliti": caso_insoliti,
     "globali": caso_globali,
     "proprio": caso_proprio,
     "dimenticato": caso_dimenticato,
