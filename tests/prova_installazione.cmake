@@ -14,6 +14,7 @@
 #         -DLINKER=<file name the linker reads> [-DSONAME=<soname file name>]
 #         -DPROGRAMMA=<demo file name> [-DSHELL_PROGRAMMA=<shell file name>]
 #         [-DTRACCIA_PROGRAMMA=<ListaTraccia file name> -DTRACCIA_LIBRERIA=<its library file>]
+#         [-DVERIFICA_PROGRAMMA=<ListaVerifica file name> -DVERIFICA_BANCO=<its bench's file>]
 #         -DLTO=<ON when the library has LTO> -DHEAD=<head>
 #         -DESEMPI=<esempi/ of the source> -DESEMPI_ATTESI=<tests/esempi/>
 #         -DLIMITA=<lista_limita>
@@ -149,6 +150,42 @@ if(DEFINED TRACCIA_PROGRAMMA)
       message(FATAL_ERROR "the lista-traccia.pc consumer printed '${uscita}'")
     endif()
   endif()
+endif()
+
+# The installed checker, from a copy of the tree moved elsewhere: it finds
+# the header and its bench relative to itself, and checks the installed
+# learner's file of the examples.
+if(DEFINED VERIFICA_PROGRAMMA)
+  foreach(file bin/${VERIFICA_PROGRAMMA} ${LIBDIR}/lista/${VERIFICA_BANCO})
+    if(NOT EXISTS ${prefisso}/${file})
+      message(FATAL_ERROR "not installed: ${file}")
+    endif()
+  endforeach()
+  set(spostato_verifica ${LAVORO}/spostato_verifica)
+  file(COPY ${prefisso}/ DESTINATION ${spostato_verifica})
+  file(MAKE_DIRECTORY ${LAVORO}/verifica)
+  set(ENV{LISTA_VERIFICA_TEMPI} 1)
+  execute_process(COMMAND ${LIMITA} ${spostato_verifica}/bin/${VERIFICA_PROGRAMMA} --json esito.json
+      --html pagina.html ${spostato_verifica}/share/lista/esempi/mie_funzioni.cpp
+    WORKING_DIRECTORY ${LAVORO}/verifica RESULT_VARIABLE stato OUTPUT_VARIABLE uscita
+    ERROR_VARIABLE uscita TIMEOUT 120)
+  if(NOT stato STREQUAL "1" OR NOT uscita MATCHES "InsTesta is right" OR
+     NOT uscita MATCHES "InsPos is wrong")
+    message(FATAL_ERROR "the moved ListaVerifica ended with ${stato}:\n${uscita}")
+  endif()
+  if(NOT uscita MATCHES "banco ${spostato_verifica}/${LIBDIR}/lista/${VERIFICA_BANCO}\n")
+    message(FATAL_ERROR "the moved ListaVerifica did not link its own bench:\n${uscita}")
+  endif()
+  # Its page traces the wrong functions with the tracer and the tracing
+  # library beside it, or says that gdb cannot (never that they are missing).
+  file(READ ${LAVORO}/verifica/pagina.html pagina)
+  if(pagina MATCHES "was not found" OR NOT (pagina MATCHES "<iframe class=\"traccia\"" OR
+                                            pagina MATCHES "No trace: [^<]*gdb"))
+    string(REGEX MATCH "No trace: [^<]*" motivo "${pagina}")
+    message(FATAL_ERROR "the moved ListaVerifica's page has no trace: ${motivo}")
+  endif()
+  unset(ENV{LISTA_VERIFICA_TEMPI})
+  file(REMOVE_RECURSE ${spostato_verifica})
 endif()
 
 # The installed tracer, from a copy of the tree moved elsewhere: it finds its

@@ -14,6 +14,12 @@ RE_INDIRIZZO = re.compile(r"\b0x[0-9a-f]+\b")
 
 ESTENSIONI_SORGENTI = (".c", ".cc", ".cpp", ".cxx", ".c++", ".C")
 
+# The list library's functions, as lista.h declares them.
+FUNZIONI_LIBRERIA = ("InsTesta", "InitLista", "InsCoda", "InsPos", "EstrTesta", "EstrCoda",
+                     "EstrPos", "DelTesta", "DelCoda", "DelPos", "ribaltaIterativo",
+                     "ribaltaRicorsivo", "esiste", "eliminaElemPostoDispari",
+                     "eliminaElemPostoPari")
+
 
 def nome_funzione(simbolo):
     """The function's name as the source writes it, without its parameters."""
@@ -75,11 +81,20 @@ class Mappa:
     def carica(self, config, script):
         """Finds the traced files (the learner's, or a script, and the
         library) and their functions, and the call sites in them."""
-        simbolo = gdb.lookup_global_symbol("InsTesta")
-        if simbolo is None or simbolo.symtab is None:
+        # The library's source is where its functions are defined; a learner
+        # may define some of them (the library's are weak), so the first that
+        # the learner's sources do not define tells it.
+        propri = {os.path.realpath(s["percorso"]) for s in config.get("sorgenti", [])}
+        libreria = None
+        for nome in FUNZIONI_LIBRERIA:
+            simbolo = gdb.lookup_global_symbol(nome)
+            if simbolo is None or simbolo.symtab is None:
+                continue
+            if libreria is None or os.path.realpath(libreria.fullname()) in propri:
+                libreria = simbolo.symtab
+        if libreria is None:
             raise gdb.GdbError("the program has no debug information for the list library "
                                "(link it with lista::traccia)")
-        libreria = simbolo.symtab
         self.nome_libreria = libreria.filename
         if script:
             self.sorgenti[script["file"]] = testo_righe(script["percorso"])

@@ -209,6 +209,20 @@ int main() {
 }
 """
 
+# A learner's own InsTesta, beside the library's InsCoda.
+PROPRIA = r"""#include "lista.h"
+void InsTesta(NodoLista*& lista, int valore) {
+    NodoLista* nuovo = new NodoLista{valore, lista};
+    lista = nuovo;
+}
+int main() {
+    NodoLista* lista = nullptr;
+    InsTesta(lista, 2);
+    InsCoda(lista, 5);
+    return lista->valore + lista->succ->valore;
+}
+"""
+
 STRUTTURA = r"""#include "lista.h"
 struct Coda { int quanti; NodoLista* testa; };
 int main() {
@@ -664,6 +678,20 @@ def caso_senza_lista(t):
                        [("chiamata", 3), ("riga", 4), ("riga", 5)]), "main's lines: %s" % righe)
 
 
+def caso_propria(t):
+    """A program that defines one of the library's functions itself links,
+    and its own definition is the one that runs: the library supplies the
+    others."""
+    stato, _, errori, record, _ = t("propria.cpp", PROPRIA)
+    verifica(stato == 7, "status %d: %s" % (stato, errori))
+    contratto(record, "propria.cpp")
+    ps = passi(record)
+    verifica({p["file"] for p in ps if p["funzione"] == "InsTesta"} == {"propria.cpp"},
+             "InsTesta runs from the program's own source")
+    verifica(any(p["funzione"] == "InsCoda" and p["file"] == LIBRERIA for p in ps),
+             "InsCoda runs from the library")
+
+
 def caso_argomenti(t):
     """The sources' program gets what follows "--", even what looks like an
     option, and options may come after the sources."""
@@ -827,6 +855,7 @@ CASI = {
     "errato": caso_errato,
     "argomenti": caso_argomenti,
     "senza_lista": caso_senza_lista,
+    "propria": caso_propria,
     "struttura": caso_struttura,
     "script": caso_script,
     "solo_libreria": caso_solo_libreria,

@@ -1,8 +1,8 @@
 // A reference model of the list: a std::vector<int> with the documented
 // semantics of every operation, position rules included, written as plainly
 // as possible so that it can be checked by reading.
-#ifndef LISTA_TEST_MODELLO_H
-#define LISTA_TEST_MODELLO_H
+#ifndef LISTA_MODELLO_H
+#define LISTA_MODELLO_H
 
 #include <cstddef>
 #include <vector>

@@ -1,0 +1,481 @@
+// The bench: the program that ListaVerifica links with a learner's sources
+// (built with -fsanitize=address,undefined) and runs in a child process. It
+// calls one of the list's functions on many cases, one after the other, and
+// checks each call against the model: the values, valore, the returned
+// value, which nodes stay, and every block allocated and freed. It writes a
+// line per result (casi.h) and, before each case, the case's index into a
+// shared progress file, so that when a call crashes or does not return the
+// checker knows which case it was.
+//
+//   banco genera FUNCTION SEED FROM N PROGRESS RESULTS
+//       cases FROM to FROM + N - 1 of the seed; stops at the first that fails
+//   banco prova FUNCTION CASES PROGRESS RESULTS TYPE
+//       the cases of the file, one a line; stops at the first that fails
+//       with TYPE
+//
+// Each call gets millisecondiPerCaso of CPU time (SIGPROF then ends the
+// bench with status 124), secondiPerCaso on the clock (SIGALRM, status 123)
+// and byteLimite of memory (status 87). The results file ends with
+// "fine N", N the cases it ran.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "casi.h"
+#include "lista.h"
+
+namespace {
+
+using namespace verifica;
+
+// --- Counting allocation -----------------------------------------------------
+// While a call runs, every block that operator new hands out and every block
+// that operator delete takes back is recorded, in fixed tables so that the
+// recording itself allocates nothing.
+
+constexpr std::size_t limiteBlocchi = 256;
+
+struct Blocco {
+    void* indirizzo;
+    std::size_t byte;
+};
+
+bool registrando = false;
+std::size_t byteChiesti = 0;  // bytes the call asked for, through any allocator
+Blocco nuovi[limiteBlocchi];
+std::size_t numeroNuovi = 0;
+void* liberati[limiteBlocchi];
+std::size_t numeroLiberati = 0;
+bool troppiLiberati = false;
+
+void iniziaRegistro() {
+    byteChiesti = 0;
+    numeroNuovi = 0;
+    numeroLiberati = 0;
+    troppiLiberati = false;
+    registrando = true;
+}
+
+bool liberato(const void* p) {
+    for (std::size_t i = 0; i < numeroLiberati; ++i) {
+        if (liberati[i] == p) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- The per-call memory bound ---------------------------------------------------
+// The address space cannot be limited under the sanitizers (their shadow
+// memory counts against RLIMIT_AS and RLIMIT_DATA), so the sanitizer's
+// allocator tells of every block, malloc's included, and a call that asks
+// for more than byteLimite in all ends the bench with status 87.
+
+constexpr std::size_t byteLimite = std::size_t{64} << 20;
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc)(const volatile void*,
+                                                                        std::size_t),
+                                                         void (*free)(const volatile void*));
+
+extern "C" void bloccoChiesto(const volatile void*, std::size_t byte) {
+    if (!registrando) {
+        return;
+    }
+    byteChiesti += byte;
+    if (byteChiesti > byteLimite) {
+        _exit(87);
+    }
+}
+
+extern "C" void bloccoReso(const volatile void*) {}
+
+// --- The per-call timers --------------------------------------------------------
+// 100 ms of CPU time (SIGPROF), and one second on the clock (SIGALRM), for a
+// call that waits instead of looping (sleep, a read that blocks).
+
+constexpr long millisecondiPerCaso = 100;
+constexpr long secondiPerCaso = 1;
+
+extern "C" void tempoScaduto(int segnale) { _exit(segnale == SIGALRM ? 123 : 124); }
+
+void armaTimer(bool arma) {
+    itimerval cpu{};
+    cpu.it_value.tv_usec = arma ? millisecondiPerCaso * 1000 : 0;
+    setitimer(ITIMER_PROF, &cpu, nullptr);
+    itimerval orologio{};
+    orologio.it_value.tv_sec = arma ? secondiPerCaso : 0;
+    setitimer(ITIMER_REAL, &orologio, nullptr);
+}
+
+// --- One call --------------------------------------------------------------------
+
+struct Esito {
+    Tipo tipo = Tipo::nessuno;
+    Risultato ottenuto;
+    std::string motivo;
+};
+
+std::string testo(long long v) { return std::to_string(v); }
+
+// Calls the function on the list and fills the result's valore and ritorna.
+void chiama(Funzione f, NodoLista*& testa, const Caso& c, Risultato& r) {
+    int valore = c.valore;
+    switch (f) {
+        case Funzione::InitLista:
+            InitLista(testa);
+            break;
+        case Funzione::InsTesta:
+            InsTesta(testa, valore);
+            break;
+        case Funzione::InsCoda:
+            InsCoda(testa, valore);
+            break;
+        case Funzione::InsPos:
+            InsPos(testa, valore, c.pos);
+            break;
+        case Funzione::EstrTesta:
+            EstrTesta(testa, valore);
+            r.valore = valore;
+            break;
+        case Funzione::EstrCoda:
+            EstrCoda(testa, valore);
+            r.valore = valore;
+            break;
+        case Funzione::EstrPos:
+            EstrPos(testa, valore, c.pos);
+            r.valore = valore;
+            break;
+        case Funzione::DelTesta:
+            DelTesta(testa);
+            break;
+        case Funzione::DelCoda:
+            DelCoda(testa);
+            break;
+        case Funzione::DelPos:
+            DelPos(testa, c.pos);
+            break;
+        case Funzione::ribaltaIterativo:
+            ribaltaIterativo(testa);
+            break;
+        case Funzione::ribaltaRicorsivo:
+            r.ritorna = &ribaltaRicorsivo(testa) == &testa ? 1 : 0;
+            break;
+        case Funzione::esiste:
+            r.ritorna = esiste(testa, valore) ? 1 : 0;
+            r.valore = valore;
+            break;
+        case Funzione::eliminaElemPostoDispari:
+            r.ritorna = eliminaElemPostoDispari(testa);
+            break;
+        case Funzione::eliminaElemPostoPari:
+            r.ritorna = eliminaElemPostoPari(testa);
+            break;
+    }
+}
+
+// Why the lists of values differ, in words.
+std::string diversiValori(const std::vector<int>& ottenuti, const std::vector<int>& attesi) {
+    for (std::size_t i = 0; i < ottenuti.size() && i < attesi.size(); ++i) {
+        if (ottenuti[i] != attesi[i]) {
+            return "the values differ: index " + testo(static_cast<long long>(i)) + " holds " +
+                   testo(ottenuti[i]) + ", expected " + testo(attesi[i]);
+        }
+    }
+    const auto valori = [](std::size_t n) {
+        return testo(static_cast<long long>(n)) + (n == 1 ? " value" : " values");
+    };
+    return "the values differ: the list has " + valori(ottenuti.size()) + ", expected " +
+           valori(attesi.size());
+}
+
+Esito esegui(Funzione f, const Caso& c) {
+    Esito e;
+    const Risultato att = atteso(f, c);
+    const std::vector<int> nodiAtt = nodiAttesi(f, c);
+
+    // The list, built outside the record: its nodes are those of the case.
+    std::vector<NodoLista*> originali(c.lista.size());
+    NodoLista* testa = nullptr;
+    for (std::size_t i = c.lista.size(); i-- > 0;) {
+        testa = new NodoLista{c.lista[i], testa};
+        originali[i] = testa;
+    }
+    std::vector<int> nodi;
+    std::vector<const NodoLista*> visti;
+    nodi.reserve(limiteBlocchi * 2);
+    visti.reserve(limiteBlocchi * 2);
+    Risultato& r = e.ottenuto;
+
+    bool eccezione = false;
+    iniziaRegistro();
+    armaTimer(true);
+    try {
+        chiama(f, testa, c, r);
+    } catch (const std::bad_alloc&) {
+        eccezione = true;
+        e.tipo = Tipo::memoria;
+        e.motivo = numeroNuovi >= limiteBlocchi
+                       ? "it allocated more than " + testo(limiteBlocchi) + " blocks in one call"
+                       : "it threw std::bad_alloc";
+    } catch (const std::exception& x) {
+        eccezione = true;
+        e.tipo = Tipo::crash;
+        e.motivo = std::string("it threw an exception: ") + x.what();
+    } catch (...) {
+        eccezione = true;
+        e.tipo = Tipo::crash;
+        e.motivo = "it threw an exception";
+    }
+    armaTimer(false);
+    registrando = false;
+    r.allocati = numeroNuovi;
+    r.liberati = numeroLiberati;
+
+    // The list it left, walked with a bound: each link must lead to a live
+    // node, one of the case's or one that the call allocated, and none twice.
+    std::string problemaLista;
+    std::string problemaMemoria;
+    for (const NodoLista* p = testa; p != nullptr && !eccezione; p = p->succ) {
+        const std::string indice = testo(static_cast<long long>(r.lista.size()));
+        int id = -2;
+        for (std::size_t i = 0; i < originali.size() && id == -2; ++i) {
+            id = originali[i] == p ? static_cast<int>(i) : -2;
+        }
+        bool nodo = id != -2;
+        for (std::size_t j = 0; j < numeroNuovi && !nodo; ++j) {
+            nodo = nuovi[j].indirizzo == p && nuovi[j].byte == sizeof(NodoLista);
+            id = nodo ? -1 : -2;
+        }
+        if (!nodo) {
+            problemaLista = "index " + indice + " links memory that is not one of the list's nodes";
+            break;
+        }
+        if (liberato(p)) {
+            problemaMemoria = "index " + indice + " links a node that it freed";
+            break;
+        }
+        for (std::size_t k = 0; k < visti.size(); ++k) {
+            if (visti[k] == p) {
+                problemaLista = "the list has a cycle: after index " +
+                                testo(static_cast<long long>(visti.size() - 1)) +
+                                " it links back to the node at index " +
+                                testo(static_cast<long long>(k));
+                break;
+            }
+        }
+        if (!problemaLista.empty()) {
+            break;
+        }
+        visti.push_back(p);
+        nodi.push_back(id);
+        r.lista.push_back(p->valore);
+    }
+
+    if (eccezione) {
+        // Already described.
+    } else if (!problemaLista.empty()) {
+        e.tipo = Tipo::lista;
+        e.motivo = problemaLista;
+    } else if (!problemaMemoria.empty()) {
+        e.tipo = Tipo::memoria;
+        e.motivo = problemaMemoria;
+    } else if (r.lista != att.lista) {
+        e.tipo = Tipo::lista;
+        e.motivo = diversiValori(r.lista, att.lista);
+    } else if (r.valore != att.valore) {
+        e.tipo = Tipo::valore;
+        e.motivo = f == Funzione::esiste
+                       ? "it wrote " + testo(*r.valore) + " into valore, which it must only read"
+                   : *att.valore == c.valore
+                       ? "it wrote " + testo(*r.valore) +
+                             " into valore, which the contract leaves as it was here"
+                       : "valore is " + testo(*r.valore) + ", expected " + testo(*att.valore);
+    } else if (r.ritorna != att.ritorna) {
+        e.tipo = Tipo::ritorna;
+        e.motivo = f == Funzione::ribaltaRicorsivo
+                       ? "it did not return the reference it was given"
+                       : "it returned " + testo(*r.ritorna) + ", expected " + testo(*att.ritorna);
+    } else if (nodi != nodiAtt) {
+        e.tipo = Tipo::nodi;
+        for (std::size_t i = 0; i < nodi.size(); ++i) {
+            if (nodi[i] == nodiAtt[i]) {
+                continue;
+            }
+            const std::string dove = "the node at index " + testo(static_cast<long long>(i));
+            if (nodi[i] == -1) {
+                e.motivo = dove + " is a new one, expected the one that was at index " +
+                           testo(nodiAtt[i]) + ": nodes were copied instead of relinked";
+            } else if (nodiAtt[i] == -1) {
+                e.motivo = dove + " is the one that was at index " + testo(nodi[i]) +
+                           ", expected the new node";
+            } else {
+                e.motivo = dove + " is the one that was at index " + testo(nodi[i]) +
+                           ", expected the one that was at index " + testo(nodiAtt[i]);
+            }
+            break;
+        }
+    } else if (r.allocati != att.allocati || r.liberati != att.liberati || troppiLiberati) {
+        e.tipo = Tipo::memoria;
+        if (r.allocati > att.allocati) {
+            e.motivo = "it allocated " + testo(static_cast<long long>(r.allocati)) +
+                       " blocks, expected " + testo(static_cast<long long>(att.allocati));
+        } else if (r.liberati < att.liberati) {
+            for (std::size_t i = 0; i < originali.size(); ++i) {
+                bool collegato = false;
+                for (const int n : nodi) {
+                    collegato = collegato || n == static_cast<int>(i);
+                }
+                if (!collegato && !liberato(originali[i])) {
+                    e.motivo = "a node leaked: the one that held " + testo(c.lista[i]) +
+                               " at index " + testo(static_cast<long long>(i)) +
+                               " was unlinked but not freed";
+                    break;
+                }
+            }
+        } else {
+            e.motivo = "it freed " + testo(static_cast<long long>(r.liberati)) +
+                       " blocks, expected " + testo(static_cast<long long>(att.liberati));
+        }
+    }
+
+    // Free what is left: the case's nodes and the call's blocks not freed.
+    for (NodoLista* n : originali) {
+        if (!liberato(n)) {
+            ::operator delete(n);
+        }
+    }
+    for (std::size_t j = 0; j < numeroNuovi; ++j) {
+        if (!liberato(nuovi[j].indirizzo)) {
+            ::operator delete(nuovi[j].indirizzo);
+        }
+    }
+    return e;
+}
+
+// --- The bench's main ------------------------------------------------------------
+
+struct Scrittore {
+    int fd;
+    void riga(const std::string& s) const {
+        const std::string t = s + "\n";
+        std::size_t fatto = 0;
+        while (fatto < t.size()) {
+            const ssize_t n = write(fd, t.data() + fatto, t.size() - fatto);
+            if (n <= 0) {
+                _exit(3);
+            }
+            fatto += static_cast<std::size_t>(n);
+        }
+    }
+};
+
+volatile std::uint64_t* apriProgresso(const char* nome) {
+    const int fd = open(nome, O_RDWR | O_CREAT, 0600);
+    if (fd < 0 || ftruncate(fd, sizeof(std::uint64_t)) != 0) {
+        return nullptr;
+    }
+    void* p = mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    return p == MAP_FAILED ? nullptr : static_cast<volatile std::uint64_t*>(p);
+}
+
+int banco(int argc, char** argv) {
+    const std::string modo = argc > 1 ? argv[1] : "";
+    if (argc != (modo == "genera" ? 8 : 7)) {
+        return 2;
+    }
+    const Firma* fi = firmaPerNome(argv[2]);
+    volatile std::uint64_t* progresso = apriProgresso(argv[modo == "genera" ? 6 : 4]);
+    const int fd = open(argv[modo == "genera" ? 7 : 5], O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fi == nullptr || progresso == nullptr || fd < 0) {
+        return 2;
+    }
+    const Scrittore uscita{fd};
+    __sanitizer_install_malloc_and_free_hooks(bloccoChiesto, bloccoReso);
+    struct sigaction azione {};
+    azione.sa_handler = tempoScaduto;
+    sigaction(SIGPROF, &azione, nullptr);
+    sigaction(SIGALRM, &azione, nullptr);
+
+    std::uint64_t fatti = 0;
+    if (modo == "genera") {
+        const std::uint64_t seme = std::strtoull(argv[3], nullptr, 10);
+        const std::uint64_t da = std::strtoull(argv[4], nullptr, 10);
+        const std::uint64_t n = std::strtoull(argv[5], nullptr, 10);
+        for (std::uint64_t i = da; i < da + n; ++i) {
+            *progresso = i;
+            const Esito e = esegui(fi->funzione, generaCaso(fi->funzione, seme, i));
+            ++fatti;
+            if (e.tipo != Tipo::nessuno) {
+                uscita.riga(scriviEsito(i, e.tipo, e.ottenuto, e.motivo));
+                break;
+            }
+        }
+    } else if (modo == "prova") {
+        std::ifstream casi(argv[3]);
+        const Tipo cercato = tipoPerNome(argv[6]);
+        std::string riga;
+        for (std::uint64_t i = 0; std::getline(casi, riga); ++i) {
+            Caso c;
+            if (!leggiCaso(riga, c)) {
+                return 2;
+            }
+            *progresso = i;
+            const Esito e = esegui(fi->funzione, c);
+            ++fatti;
+            uscita.riga(scriviEsito(i, e.tipo, e.ottenuto, e.motivo));
+            if (e.tipo == cercato) {
+                break;
+            }
+        }
+    } else {
+        return 2;
+    }
+    uscita.riga("fine " + std::to_string(fatti));
+    return 0;
+}
+
+}  // namespace
+
+// Every allocation goes through these two (the array, nothrow and sized forms
+// call them), so that the record sees every block a call allocates or frees.
+void* operator new(std::size_t n) {
+    if (registrando && numeroNuovi >= limiteBlocchi) {
+        throw std::bad_alloc();
+    }
+    void* p = std::malloc(n == 0 ? 1 : n);
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    if (registrando) {
+        nuovi[numeroNuovi++] = Blocco{p, n};
+    }
+    return p;
+}
+
+void operator delete(void* p) noexcept {
+    if (p != nullptr && registrando) {
+        if (numeroLiberati < limiteBlocchi) {
+            liberati[numeroLiberati++] = p;
+        } else {
+            troppiLiberati = true;
+        }
+    }
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+int main(int argc, char** argv) { return banco(argc, argv); }

@@ -1,0 +1,108 @@
+// The cases that ListaVerifica runs against a learner's functions, shared by
+// the checker (which generates, shrinks and reports them) and the bench that
+// runs them (banco.cpp, linked with the learner's code): what each function
+// takes, how a case is generated from a seed, what the model says it should
+// give, which simpler cases shrinking tries, and the text lines in which the
+// two sides pass cases and results to each other.
+#ifndef LISTA_VERIFICA_CASI_H
+#define LISTA_VERIFICA_CASI_H
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace verifica {
+
+// The library's functions, in the order lista.h declares them.
+enum class Funzione {
+    InitLista,
+    InsTesta,
+    InsCoda,
+    InsPos,
+    EstrTesta,
+    EstrCoda,
+    EstrPos,
+    DelTesta,
+    DelCoda,
+    DelPos,
+    ribaltaIterativo,
+    ribaltaRicorsivo,
+    esiste,
+    eliminaElemPostoDispari,
+    eliminaElemPostoPari,
+};
+constexpr std::size_t numeroFunzioni = 15;
+
+// What a function takes and gives, as lista.h declares it.
+struct Firma {
+    Funzione funzione;
+    const char* nome;
+    const char* simbolo;  // the mangled name of the header's signature
+    bool haValore;        // an int valore parameter (by value or int&)
+    bool valoreUscita;    // valore is an int& whose final value is checked
+    bool haPos;           // an int pos parameter
+    bool ritorna;         // returns a value (bool, int, or the reference)
+};
+
+const Firma& firma(Funzione f);
+const Firma* firmaPerNome(const std::string& nome);
+
+// One call: the list it is made on, and its arguments (valore and pos are
+// used only by the functions that take them).
+struct Caso {
+    std::vector<int> lista;
+    int valore = 0;
+    int pos = 0;
+};
+
+// What a call gave, or should give: the list's values, the out-parameter
+// valore (Estr*, esiste), the returned value (esiste and the eliminaElem*
+// counts; 1 for ribaltaRicorsivo when it returned the reference it was given,
+// 0 otherwise), and how many blocks it allocated and freed.
+struct Risultato {
+    std::vector<int> lista;
+    std::optional<int> valore;
+    std::optional<long long> ritorna;
+    std::size_t allocati = 0;
+    std::size_t liberati = 0;
+};
+
+// How a case failed, in the order they are checked.
+enum class Tipo { nessuno, lista, valore, ritorna, nodi, memoria, crash, tempo };
+const char* nomeTipo(Tipo t);
+Tipo tipoPerNome(const std::string& nome);
+
+// The index-th generated case of a function for a seed: lists of 0 to 8
+// values leaning towards 0, small numbers, repeats and the int extremes;
+// positions from -1 to the length + 2, and now and then INT_MIN or INT_MAX.
+Caso generaCaso(Funzione f, std::uint64_t seme, std::uint64_t indice);
+
+// What the contract says the call gives.
+Risultato atteso(Funzione f, const Caso& c);
+
+// Which nodes the list holds after the call, by their index before it; -1
+// for a node the call allocates.
+std::vector<int> nodiAttesi(Funzione f, const Caso& c);
+
+// The cases one step simpler than c, in the order shrinking tries them: a
+// shorter list, then smaller values (towards 0), then a position closer to 1.
+std::vector<Caso> semplificazioni(Funzione f, const Caso& c);
+
+// A case as one line of text, and back.
+std::string scriviCaso(const Caso& c);
+bool leggiCaso(const std::string& riga, Caso& c);
+
+// A result as text: the bench writes one line per case that it checked,
+//   INDEX ok
+//   INDEX TIPO N v1..vN V valore R ritorna ALLOCATI LIBERATI motivo...
+// where V and R are 0 when there is no value (and the value is then 0).
+std::string scriviEsito(std::uint64_t indice, Tipo t, const Risultato& r,
+                        const std::string& motivo);
+bool leggiEsito(const std::string& riga, std::uint64_t& indice, Tipo& t, Risultato& r,
+                std::string& motivo);
+
+}  // namespace verifica
+
+#endif

@@ -1,0 +1,900 @@
+// The core of ListaVerifica (controllo.h): the sources compiled, their
+// functions found and linked with the bench, the children that run the
+// cases, the shrinking, and the verdicts written.
+#include "controllo.h"
+
+#include <cxxabi.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace verifica {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+int errore(const std::string& messaggio) {
+    std::fprintf(stderr, "ListaVerifica: %s\n", messaggio.c_str());
+    return 2;
+}
+
+std::string leggiFile(const std::string& nome) {
+    std::ifstream file(nome, std::ios::binary);
+    std::ostringstream testo;
+    testo << file.rdbuf();
+    return testo.str();
+}
+
+std::string cartellaEseguibile() {
+    std::error_code codice;
+    const fs::path se = fs::read_symlink("/proc/self/exe", codice);
+    return codice ? std::string() : se.parent_path().string();
+}
+
+void riceviSegnale(int numero) { segnaleRicevuto = numero; }
+
+struct Esecuzione {
+    std::string cartella;  // the working folder; empty: the current one
+    std::string uscita;    // a file for the standard output; empty: inherited
+    std::string errori;    // a file for the standard error; empty: inherited
+    bool isolata = false;  // a check: limits, a clean environment, no input
+    double secondi = 0;    // > 0: killed after that long
+};
+
+// The limits of a check: the CPU time of the whole child, the size of the
+// files it writes, no processes of its own, no core dumps. The address space
+// cannot be limited under the sanitizers, whose shadow memory is reserved
+// up front; the bench refuses a call more than a few hundred blocks, and the
+// sanitizer's allocator any large block (max_allocation_size_mb).
+void limita() {
+    const rlimit cpu{60, 61};
+    const rlimit file{64u << 20, 64u << 20};
+    const rlimit processi{0, 0};
+    const rlimit core{0, 0};
+    setrlimit(RLIMIT_CPU, &cpu);
+    setrlimit(RLIMIT_FSIZE, &file);
+    setrlimit(RLIMIT_CORE, &core);
+    setrlimit(RLIMIT_NPROC, &processi);
+}
+
+const char* const opzioniAsan =
+    "ASAN_OPTIONS=detect_leaks=0:symbolize=0:halt_on_error=1:exitcode=86:"
+    "max_allocation_size_mb=16:allocator_may_return_null=0:"
+    "detect_stack_use_after_return=0:handle_abort=1";
+const char* const opzioniUbsan =
+    "UBSAN_OPTIONS=symbolize=0:print_stacktrace=1:halt_on_error=1:exitcode=86";
+
+// Runs a program and waits for it; returns its status as a shell gives it,
+// or -1 when it cannot start.
+int esegui(const std::vector<std::string>& argomenti, const Esecuzione& come) {
+    std::vector<char*> argv;
+    argv.reserve(argomenti.size() + 1);
+    for (const std::string& a : argomenti) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    const pid_t figlio = fork();
+    if (figlio < 0) {
+        return -1;
+    }
+    if (figlio == 0) {
+        setpgid(0, 0);
+        if (!come.cartella.empty() && chdir(come.cartella.c_str()) != 0) {
+            _exit(127);
+        }
+        const auto redirigi = [](const std::string& file, int fd, int modi) {
+            const int aperto = open(file.c_str(), modi | O_CLOEXEC, 0600);
+            if (aperto >= 0) {
+                dup2(aperto, fd);
+            }
+        };
+        if (come.isolata) {
+            redirigi("/dev/null", STDIN_FILENO, O_RDONLY);
+        }
+        if (!come.uscita.empty()) {
+            redirigi(come.uscita, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+        }
+        if (!come.errori.empty()) {
+            redirigi(come.errori, STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+        }
+        if (come.isolata) {
+            limita();
+            char* ambiente[] = {const_cast<char*>("PATH=/usr/bin:/bin"),
+                                const_cast<char*>("LC_ALL=C"), const_cast<char*>(opzioniAsan),
+                                const_cast<char*>(opzioniUbsan), nullptr};
+            execve(argv[0], argv.data(), ambiente);
+        } else {
+            execvp(argv[0], argv.data());
+        }
+        std::fprintf(stderr, "ListaVerifica: cannot run %s: %s\n", argv[0], std::strerror(errno));
+        _exit(127);
+    }
+    setpgid(figlio, figlio);
+    const auto inizio = std::chrono::steady_clock::now();
+    int stato = 0;
+    while (true) {
+        const pid_t fatto = waitpid(figlio, &stato, WNOHANG);
+        if (fatto == figlio) {
+            break;
+        }
+        if (fatto < 0 && errno != EINTR) {
+            return -1;
+        }
+        const bool scaduto = come.secondi > 0 && std::chrono::steady_clock::now() - inizio >
+                                                     std::chrono::duration<double>(come.secondi);
+        if (segnaleRicevuto != 0 || scaduto) {
+            kill(-figlio, SIGKILL);
+            waitpid(figlio, &stato, 0);
+            return segnaleRicevuto != 0 ? 128 + segnaleRicevuto : 124;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (WIFEXITED(stato)) {
+        return WEXITSTATUS(stato);
+    }
+    return WIFSIGNALED(stato) ? 128 + WTERMSIG(stato) : -1;
+}
+
+// --- The learner's sources -------------------------------------------------------
+
+// The name of a source as the learner gave it, when percorso (as the
+// debugging information has it) is that source; empty otherwise.
+std::string nomeSorgente(const std::string& percorso, const std::vector<std::string>& sorgenti,
+                         const std::vector<std::string>& assoluti) {
+    std::error_code codice;
+    const std::string canonico = fs::weakly_canonical(percorso, codice).string();
+    for (std::size_t i = 0; i < sorgenti.size(); ++i) {
+        if (canonico == assoluti[i]) {
+            return sorgenti[i];
+        }
+    }
+    return {};
+}
+
+// file:line into its parts; the line is 0 when there is none.
+void dividiRiga(const std::string& dove, std::string& file, int& riga) {
+    const std::size_t duepunti = dove.rfind(':');
+    file = dove;
+    riga = 0;
+    if (duepunti != std::string::npos) {
+        char* fine = nullptr;
+        const long letta = std::strtol(dove.c_str() + duepunti + 1, &fine, 10);
+        if (letta > 0 && letta < 100000000 && fine != nullptr && *fine == '\0') {
+            file = dove.substr(0, duepunti);
+            riga = static_cast<int>(letta);
+        }
+    }
+}
+
+// Reads a command's standard output (run with the user's environment).
+bool uscitaDi(const std::vector<std::string>& comando, const std::string& file,
+              std::string& testo) {
+    Esecuzione come;
+    come.uscita = file;
+    const int stato = esegui(comando, come);
+    testo = leggiFile(file);
+    return stato == 0;
+}
+
+// The functions of lista.h that an object file defines, and whether it
+// defines main.
+std::string demangla(const std::string& simbolo) {
+    int stato = 0;
+    char* nome = abi::__cxa_demangle(simbolo.c_str(), nullptr, nullptr, &stato);
+    std::string risultato = stato == 0 && nome != nullptr ? nome : simbolo;
+    std::free(nome);  // NOLINT(cppcoreguidelines-no-malloc): __cxa_demangle's buffer
+    return risultato;
+}
+
+// A function of the sources named as one of lista.h's, with other parameters:
+// it is not checked, and the learner is told why.
+struct Omonima {
+    std::string dove;     // file:line, or the file
+    std::string simbolo;  // its mangled name
+    const Firma* firma;
+};
+
+// The functions of lista.h that an object file defines, those named as one
+// of them with other parameters, and whether it defines main.
+bool definizioni(const std::string& oggetto, const std::string& scratch, std::size_t sorgente,
+                 const std::vector<std::string>& sorgenti, const std::vector<std::string>& assoluti,
+                 std::vector<Definizione>& trovate, std::vector<Omonima>& omonime, bool& haMain) {
+    std::string testo;
+    if (!uscitaDi({"nm", "-l", "--defined-only", oggetto}, scratch + "/nm.txt", testo)) {
+        return false;
+    }
+    std::istringstream righe(testo);
+    std::string riga;
+    haMain = false;
+    while (std::getline(righe, riga)) {
+        std::istringstream campi(riga);
+        std::string indirizzo;
+        std::string tipo;
+        std::string simbolo;
+        campi >> indirizzo >> tipo >> simbolo;
+        if (tipo != "T" && tipo != "W") {
+            continue;
+        }
+        if (simbolo == "main") {
+            haMain = true;
+            continue;
+        }
+        std::string dove;
+        std::getline(campi >> std::ws, dove);
+        dove = dove.substr(0, dove.find(" (discriminator"));
+        std::string file;
+        int numero = 0;
+        dividiRiga(dove, file, numero);
+        if (nomeSorgente(file, sorgenti, assoluti).empty()) {
+            numero = 0;
+        }
+        for (std::size_t i = 0; i < numeroFunzioni; ++i) {
+            const Firma& f = firma(static_cast<Funzione>(i));
+            const std::string nome = f.nome;
+            const std::string prefisso = "_Z" + std::to_string(nome.size()) + nome;
+            if (simbolo == f.simbolo) {
+                trovate.push_back(Definizione{f.funzione, sorgente, numero});
+            } else if (simbolo.size() > prefisso.size() &&
+                       simbolo.compare(0, prefisso.size(), prefisso) == 0) {
+                omonime.push_back(Omonima{numero > 0
+                                              ? sorgenti[sorgente] + ":" + std::to_string(numero)
+                                              : sorgenti[sorgente],
+                                          simbolo, &f});
+            }
+        }
+    }
+    return true;
+}
+
+// --- A crash, as the sanitizer reported it ----------------------------------------
+
+// The sanitizer's report in one line, and the first place in the learner's
+// sources on its first stack. The bench runs unsymbolized (a report must
+// fit in a case's CPU time); its frames are symbolized here with addr2line.
+std::string descriviCrash(const std::string& rapporto, const std::string& programma,
+                          const std::string& scratch, const std::vector<std::string>& sorgenti,
+                          const std::vector<std::string>& assoluti) {
+    std::istringstream righe(rapporto);
+    std::string riga;
+    std::string tipo;
+    std::string ub;
+    std::vector<std::string> offset;
+    bool primaPila = true;
+    bool inPila = false;
+    while (std::getline(righe, riga)) {
+        const std::size_t asan = riga.find("ERROR: AddressSanitizer: ");
+        if (asan != std::string::npos && tipo.empty()) {
+            tipo = riga.substr(asan + 7);
+            const std::size_t su = tipo.find(" on ");
+            tipo = tipo.substr(0, su);
+            const std::size_t spazio = tipo.find(' ', std::string("AddressSanitizer: ").size());
+            if (tipo.find("SEGV") == std::string::npos) {
+                tipo = tipo.substr(0, spazio);
+            }
+        }
+        const std::size_t ubsan = riga.find(": runtime error: ");
+        if (ubsan != std::string::npos && ub.empty()) {
+            ub = riga;
+        }
+        const std::size_t frame = riga.find_first_not_of(' ');
+        if (frame != std::string::npos && riga.compare(frame, 1, "#") == 0) {
+            inPila = true;
+            if (primaPila) {
+                const std::size_t piu = riga.rfind("+0x");
+                const std::size_t chiusa = riga.rfind(')');
+                if (piu != std::string::npos && chiusa != std::string::npos && chiusa > piu &&
+                    riga.find(programma) != std::string::npos) {
+                    offset.push_back(riga.substr(piu + 1, chiusa - piu - 1));
+                }
+            }
+        } else if (inPila) {
+            primaPila = false;
+            inPila = false;
+        }
+    }
+    std::string dove;
+    std::string funzione;
+    if (!offset.empty()) {
+        std::vector<std::string> comando = {"addr2line", "-f", "-C", "-e", programma};
+        comando.insert(comando.end(), offset.begin(), offset.end());
+        std::string testo;
+        uscitaDi(comando, scratch + "/addr2line.txt", testo);
+        std::istringstream coppie(testo);
+        std::string nome;
+        std::string posto;
+        while (dove.empty() && std::getline(coppie, nome) && std::getline(coppie, posto)) {
+            posto = posto.substr(0, posto.find(" (discriminator"));
+            std::string file;
+            int numero = 0;
+            dividiRiga(posto, file, numero);
+            const std::string sorgente = nomeSorgente(file, sorgenti, assoluti);
+            if (!sorgente.empty() && numero > 0) {
+                dove = sorgente + ":" + std::to_string(numero);
+                funzione = nome;
+            }
+        }
+    }
+    std::string sommario;
+    if (!ub.empty()) {
+        // "path:line:col: runtime error: text", with the learner's name.
+        const std::size_t fine = ub.find(": runtime error: ");
+        std::string file;
+        int numero = 0;
+        std::string luogo = ub.substr(0, fine);
+        const std::size_t colonna = luogo.rfind(':');
+        dividiRiga(luogo.substr(0, colonna), file, numero);
+        const std::string sorgente = nomeSorgente(file, sorgenti, assoluti);
+        if (!sorgente.empty() && numero > 0) {
+            dove = sorgente + ":" + std::to_string(numero);
+        }
+        sommario = "UndefinedBehaviorSanitizer: " + ub.substr(fine + 17);
+    } else if (!tipo.empty()) {
+        sommario = tipo + (funzione.empty() ? "" : " in " + funzione);
+    } else {
+        sommario = "it was stopped";
+    }
+    return (dove.empty() ? "it crashed: " : "it crashed at " + dove + ": ") + sommario;
+}
+
+// --- Checking a function ------------------------------------------------------------
+
+struct Banco {
+    std::string programma;  // the bench linked with the learner's code
+    std::string cartella;   // the scratch folder
+    std::vector<std::string> sorgenti;
+    std::vector<std::string> assoluti;
+};
+
+// One run of the bench. Fills the result lines it wrote; returns false when
+// it ended without finishing (crash, time), with the index of the case it
+// was on and how it ended in c.
+bool lancia(const Banco& b, const std::vector<std::string>& argomenti,
+            std::vector<std::string>& righe, std::uint64_t& indice, Controesempio& c) {
+    const std::string progresso = b.cartella + "/progresso";
+    const std::string esiti = b.cartella + "/esiti";
+    const std::string errori = b.cartella + "/errori";
+    std::error_code codice;
+    fs::remove(progresso, codice);
+    fs::remove(esiti, codice);
+    std::vector<std::string> comando = {b.programma};
+    comando.insert(comando.end(), argomenti.begin(), argomenti.end());
+    comando.insert(comando.end() - (argomenti[0] == "prova" ? 1 : 0), {progresso, esiti});
+    Esecuzione come;
+    come.cartella = b.cartella;
+    come.uscita = "/dev/null";
+    come.errori = errori;
+    come.isolata = true;
+    come.secondi = 120;
+    const int stato = esegui(comando, come);
+    righe.clear();
+    std::istringstream testo(leggiFile(esiti));
+    std::string riga;
+    bool fine = false;
+    while (std::getline(testo, riga)) {
+        if (riga.compare(0, 5, "fine ") == 0) {
+            fine = true;
+        } else {
+            righe.push_back(riga);
+        }
+    }
+    if (stato == 0 && fine) {
+        return true;
+    }
+    const std::string p = leggiFile(progresso);
+    indice = 0;
+    if (p.size() == sizeof indice) {
+        std::memcpy(&indice, p.data(), sizeof indice);
+    }
+    c.finito = false;
+    c.ottenuto = Risultato();
+    if (segnaleRicevuto != 0) {
+        c.tipo = Tipo::crash;
+        c.motivo = "interrupted";
+    } else if (stato == 87) {
+        c.tipo = Tipo::memoria;
+        c.motivo = "it asked for more than 64 MiB of memory in one call";
+    } else if (stato == 124 || stato == 128 + SIGXCPU) {
+        c.tipo = Tipo::tempo;
+        c.motivo = "it did not return: it ran for more than 100 ms of CPU time";
+    } else if (stato == 123) {
+        c.tipo = Tipo::tempo;
+        c.motivo = "it did not return: it waited for more than 1 s";
+    } else if (stato == 86 || stato == 128 + SIGABRT || stato == 128 + SIGSEGV ||
+               stato == 128 + SIGBUS || stato == 128 + SIGFPE || stato == 128 + SIGILL) {
+        c.tipo = Tipo::crash;
+        c.motivo =
+            descriviCrash(leggiFile(errori), b.programma, b.cartella, b.sorgenti, b.assoluti);
+    } else {
+        c.tipo = Tipo::crash;
+        c.motivo = stato > 128 ? "it was killed by signal " + std::to_string(stato - 128)
+                               : "it ended the program with status " + std::to_string(stato);
+    }
+    return false;
+}
+
+bool leggiRiga(const std::string& riga, std::uint64_t& indice, Controesempio& c) {
+    return leggiEsito(riga, indice, c.tipo, c.ottenuto, c.motivo);
+}
+
+// The generated cases, up to the first that fails, in children of
+// casiPerFiglio cases each, well within a child's CPU limit.
+constexpr std::uint64_t casiPerFiglio = 200000;
+
+void controlla(const Banco& b, Funzione f, std::uint64_t seme, std::uint64_t casi, Verdetto& v) {
+    for (std::uint64_t da = 0; da < casi && segnaleRicevuto == 0; da += casiPerFiglio) {
+        const std::uint64_t quanti = std::min(casiPerFiglio, casi - da);
+        std::vector<std::string> righe;
+        std::uint64_t indice = 0;
+        Controesempio c;
+        const bool finito = lancia(b,
+                                   {"genera", firma(f).nome, std::to_string(seme),
+                                    std::to_string(da), std::to_string(quanti)},
+                                   righe, indice, c);
+        if (finito && righe.empty()) {
+            continue;
+        }
+        if (finito && !leggiRiga(righe[0], indice, c)) {
+            c.tipo = Tipo::crash;
+            c.finito = false;
+            c.motivo = "the bench wrote '" + righe[0] + "'";
+        }
+        v.giusta = false;
+        v.casi = indice + 1;
+        c.caso = generaCaso(f, seme, indice);
+        v.controesempio = c;
+        return;
+    }
+    v.casi = casi;
+}
+
+// Shrinks a failing case: among the simplifications of the current case,
+// the first that fails the same way takes its place, until none does.
+void riduci(const Banco& b, Funzione f, Controesempio& c) {
+    const std::string fileCasi = b.cartella + "/casi";
+    for (int passo = 0; passo < 1000 && segnaleRicevuto == 0; ++passo) {
+        const std::vector<Caso> candidati = semplificazioni(f, c.caso);
+        bool trovato = false;
+        std::size_t da = 0;
+        while (!trovato && da < candidati.size() && segnaleRicevuto == 0) {
+            std::ofstream file(fileCasi, std::ios::trunc);
+            for (std::size_t i = da; i < candidati.size(); ++i) {
+                file << scriviCaso(candidati[i]) << '\n';
+            }
+            file.close();
+            std::vector<std::string> righe;
+            std::uint64_t indice = 0;
+            Controesempio fallito;
+            const bool finito = lancia(b, {"prova", firma(f).nome, fileCasi, nomeTipo(c.tipo)},
+                                       righe, indice, fallito);
+            for (const std::string& riga : righe) {
+                std::uint64_t i = 0;
+                Controesempio esito;
+                if (leggiRiga(riga, i, esito) && esito.tipo == c.tipo) {
+                    esito.caso = candidati[da + i];
+                    c = esito;
+                    trovato = true;
+                    break;
+                }
+            }
+            if (finito || trovato) {
+                break;
+            }
+            if (fallito.tipo == c.tipo) {
+                fallito.caso = candidati[da + indice];
+                c = fallito;
+                trovato = true;
+            }
+            da += indice + 1;
+        }
+        if (!trovato) {
+            return;
+        }
+    }
+}
+
+// --- Output ----------------------------------------------------------------------------
+
+std::string elenco(const std::vector<int>& valori) {
+    std::string s = "[";
+    for (std::size_t i = 0; i < valori.size(); ++i) {
+        s += (i > 0 ? " " : "") + std::to_string(valori[i]);
+    }
+    return s + "]";
+}
+
+// The call as the learner would write it: InsPos(lista, 0, 1).
+std::string chiamata(Funzione f, const Caso& c) {
+    const Firma& fi = firma(f);
+    std::string s = std::string(fi.nome) + "(lista";
+    if (fi.haValore) {
+        s +=
+            fi.valoreUscita && f != Funzione::esiste ? ", valore" : ", " + std::to_string(c.valore);
+    }
+    if (fi.haPos) {
+        s += ", " + std::to_string(c.pos);
+    }
+    s += ")";
+    s += " on " + elenco(c.lista);
+    if (fi.valoreUscita && f != Funzione::esiste) {
+        s += " with valore " + std::to_string(c.valore);
+    }
+    return s;
+}
+
+std::string ritornato(Funzione f, long long r) {
+    if (f == Funzione::ribaltaRicorsivo) {
+        return r != 0 ? "the reference it was given" : "another reference";
+    }
+    if (f == Funzione::esiste) {
+        return r != 0 ? "true" : "false";
+    }
+    return std::to_string(r);
+}
+
+// What the call gave, in the words of its kind of failure.
+std::string dato(Funzione f, Tipo t, const Risultato& r) {
+    switch (t) {
+        case Tipo::valore:
+            return "valore " + std::to_string(r.valore.value_or(0));
+        case Tipo::ritorna:
+            return "returned " + ritornato(f, r.ritorna.value_or(0));
+        case Tipo::memoria:
+            return elenco(r.lista) + " allocating " + std::to_string(r.allocati) + " and freeing " +
+                   std::to_string(r.liberati);
+        default:
+            return elenco(r.lista);
+    }
+}
+
+// A list that the call closed into a cycle shows the values up to where it
+// comes back, then an ellipsis; one that links something other than a node,
+// the values up to there, then a question mark.
+std::string datoOttenuto(Funzione f, const Controesempio& c) {
+    std::string s = dato(f, c.tipo, c.ottenuto);
+    const char* coda = nullptr;
+    if (c.tipo == Tipo::lista && c.motivo.find("the list has a cycle") == 0) {
+        coda = "...";
+    } else if (c.tipo == Tipo::lista &&
+               c.motivo.find("that is not one of the list's nodes") != std::string::npos) {
+        coda = "?";
+    }
+    if (coda != nullptr) {
+        s.insert(s.size() - 1, std::string(c.ottenuto.lista.empty() ? "" : " ") + coda);
+    }
+    return s;
+}
+
+std::string posto(const Verdetto& v, const std::vector<std::string>& sorgenti) {
+    const std::string& file = sorgenti[v.definizione.sorgente];
+    return v.definizione.riga > 0 ? file + ":" + std::to_string(v.definizione.riga) : file;
+}
+
+Json jsonRisultato(Funzione f, const Risultato& r) {
+    Json j;
+    j["lista"] = r.lista;
+    j["valore"] = r.valore ? Json(*r.valore) : Json(nullptr);
+    if (!r.ritorna) {
+        j["ritorna"] = nullptr;
+    } else if (f == Funzione::ribaltaRicorsivo) {
+        j["ritorna"] = *r.ritorna != 0 ? "lista" : "altro";
+    } else if (f == Funzione::esiste) {
+        j["ritorna"] = *r.ritorna != 0;
+    } else {
+        j["ritorna"] = *r.ritorna;
+    }
+    j["allocati"] = r.allocati;
+    j["liberati"] = r.liberati;
+    return j;
+}
+
+}  // namespace
+
+// SIGINT, SIGTERM or SIGHUP: what runs is killed, the scratch folder removed,
+// and ListaVerifica ends with 128 + the signal's number.
+volatile std::sig_atomic_t segnaleRicevuto = 0;
+
+void prendiSegnali() {
+    struct sigaction azione {};
+    azione.sa_handler = riceviSegnale;
+    sigemptyset(&azione.sa_mask);
+    for (const int numero : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(numero, &azione, nullptr);
+    }
+}
+
+// Installed, the files lie at fixed places relative to the program's own
+// folder, so that the tree can be moved; where it was built (or when they
+// are not found), they are those of the build tree.
+bool trovaPercorsi(Percorsi& p) {
+    const std::string qui = cartellaEseguibile();
+    std::error_code codice;
+    const bool nelBuild = !qui.empty() && fs::equivalent(qui, LISTA_BUILD_BIN, codice);
+    if (!qui.empty() && !nelBuild) {
+        const fs::path banco = fs::path(qui) / LISTA_INST_BANCO;
+        if (fs::exists(banco, codice)) {
+            p.banco = banco.lexically_normal().string();
+            p.include = (fs::path(qui) / LISTA_INST_INCLUDE).lexically_normal().string();
+            return true;
+        }
+    }
+    if (!fs::exists(LISTA_BUILD_BANCO, codice)) {
+        return false;
+    }
+    p.banco = LISTA_BUILD_BANCO;
+    p.include = LISTA_BUILD_INCLUDE;
+    return true;
+}
+
+Lavoro::~Lavoro() {
+    if (!cartella.empty() && std::getenv("LISTA_VERIFICA_TIENI") == nullptr) {
+        std::error_code codice;
+        fs::remove_all(cartella, codice);
+    }
+}
+
+bool creaLavoro(Lavoro& lavoro) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string modello =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/ListaVerifica-XXXXXX";
+    if (mkdtemp(modello.data()) == nullptr) {
+        return false;
+    }
+    lavoro.cartella = modello;
+    return true;
+}
+
+int verificaSorgenti(const Percorsi& percorsi, const Richiesta& richiesta,
+                     const std::string& cartella, std::vector<Verdetto>& verdetti) {
+    const auto inizio = std::chrono::steady_clock::now();
+    const std::vector<std::string>& sorgenti = richiesta.sorgenti;
+    std::vector<std::string> assoluti;
+    for (const std::string& s : sorgenti) {
+        std::error_code codice;
+        assoluti.push_back(fs::weakly_canonical(s, codice).string());
+    }
+    // The compiler this tree was built with, whose sanitizers the bench
+    // was built for; c++ when it is gone.
+    const std::string compilatore = access(LISTA_CXX, X_OK) == 0 ? LISTA_CXX : "c++";
+    const std::vector<std::string> sanitizzatori = {
+        "-fsanitize=address,undefined", "-fno-sanitize-recover=all", "-fno-omit-frame-pointer"};
+    std::vector<Definizione> trovate;
+    std::vector<Omonima> omonime;
+    std::vector<std::string> oggetti;
+    for (std::size_t i = 0; i < sorgenti.size(); ++i) {
+        const std::string oggetto = cartella + "/sorgente" + std::to_string(i) + ".o";
+        std::vector<std::string> comando = {compilatore, "-std=c++17", "-g", "-O0",
+                                            "-I" + percorsi.include};
+        comando.insert(comando.end(), sanitizzatori.begin(), sanitizzatori.end());
+        comando.insert(comando.end(), {"-c", sorgenti[i], "-o", oggetto});
+        const int stato = esegui(comando, Esecuzione());
+        if (segnaleRicevuto != 0) {
+            return 128 + segnaleRicevuto;
+        }
+        if (stato != 0) {
+            return errore(stato == 127 || stato < 0
+                              ? "cannot run the compiler " + compilatore
+                              : sorgenti[i] + " did not compile (" + compilatore + " -std=c++17)");
+        }
+        bool haMain = false;
+        if (!definizioni(oggetto, cartella, i, sorgenti, assoluti, trovate, omonime, haMain)) {
+            return errore("cannot read the symbols of " + sorgenti[i] + " (nm, from binutils)");
+        }
+        // The learner's main gives way to the bench's.
+        if (haMain && esegui({"objcopy", "--weaken-symbol=main", oggetto}, Esecuzione()) != 0) {
+            return errore("cannot set aside the main of " + sorgenti[i] + " (objcopy)");
+        }
+        oggetti.push_back(oggetto);
+    }
+    for (const Omonima& o : omonime) {
+        std::fprintf(stderr, "%s: warning: %s is not checked: lista.h declares %s\n",
+                     o.dove.c_str(), demangla(o.simbolo).c_str(),
+                     demangla(o.firma->simbolo).c_str());
+    }
+    if (trovate.empty()) {
+        std::string elencoSorgenti;
+        for (const std::string& s : sorgenti) {
+            elencoSorgenti += (elencoSorgenti.empty() ? "" : ", ") + s;
+        }
+        return errore(elencoSorgenti +
+                      ": defines none of the list's functions with the signatures of lista.h "
+                      "(InsTesta(NodoLista*& lista, int valore), ...)");
+    }
+    // Each function once (an inline one may be in several objects, and the
+    // linker keeps the first), in the order of the sources and their lines.
+    {
+        std::vector<Definizione> uniche;
+        for (const Definizione& d : trovate) {
+            bool vista = false;
+            for (const Definizione& u : uniche) {
+                vista = vista || u.funzione == d.funzione;
+            }
+            if (!vista) {
+                uniche.push_back(d);
+            }
+        }
+        trovate.swap(uniche);
+    }
+    std::stable_sort(
+        trovate.begin(), trovate.end(), [](const Definizione& a, const Definizione& b) {
+            return a.sorgente != b.sorgente ? a.sorgente < b.sorgente : a.riga < b.riga;
+        });
+    std::vector<Definizione> scelte;
+    for (const std::string& nome : richiesta.funzioni) {
+        bool definita = false;
+        for (const Definizione& d : trovate) {
+            definita = definita || nome == firma(d.funzione).nome;
+        }
+        if (!definita) {
+            return errore("--funzione " + nome + ": the sources do not define it");
+        }
+    }
+    for (const Definizione& d : trovate) {
+        bool scelta2 = richiesta.funzioni.empty();
+        for (const std::string& nome : richiesta.funzioni) {
+            scelta2 = scelta2 || nome == firma(d.funzione).nome;
+        }
+        if (scelta2) {
+            scelte.push_back(d);
+        }
+    }
+
+    Banco b;
+    b.programma = cartella + "/banco";
+    b.cartella = cartella;
+    b.sorgenti = sorgenti;
+    b.assoluti = assoluti;
+    std::vector<std::string> collega = {compilatore, "-fsanitize=address,undefined"};
+    collega.insert(collega.end(), oggetti.begin(), oggetti.end());
+    collega.insert(collega.end(), {"-Wl,--whole-archive", percorsi.banco, "-Wl,--no-whole-archive",
+                                   "-o", b.programma});
+    const int statoCollega = esegui(collega, Esecuzione());
+    if (segnaleRicevuto != 0) {
+        return 128 + segnaleRicevuto;
+    }
+    if (statoCollega != 0) {
+        return errore("the sources did not link with the library (" + compilatore + ")");
+    }
+
+    // LISTA_VERIFICA_TEMPI: the bench it linked, and how long each phase
+    // took, on the standard error, for the benchmark
+    // (bench/verifica_velocita.py) and the install test.
+    const bool tempi = std::getenv("LISTA_VERIFICA_TEMPI") != nullptr;
+    using Orologio = std::chrono::steady_clock;
+    const auto secondiDa = [](Orologio::time_point da) {
+        return std::chrono::duration<double>(Orologio::now() - da).count();
+    };
+    if (tempi) {
+        std::fprintf(stderr, "banco %s\ntempo compilazione %.3f\n", percorsi.banco.c_str(),
+                     secondiDa(inizio));
+    }
+    verdetti.clear();
+    for (const Definizione& d : scelte) {
+        Verdetto v;
+        v.definizione = d;
+        const auto inizioCasi = Orologio::now();
+        controlla(b, d.funzione, richiesta.seme, richiesta.casi, v);
+        const double secondiCasi = secondiDa(inizioCasi);
+        const auto inizioRiduzione = Orologio::now();
+        if (!v.giusta) {
+            riduci(b, d.funzione, v.controesempio);
+        }
+        if (tempi) {
+            std::fprintf(stderr, "tempo %s casi %llu %.3f riduzione %.3f\n", firma(d.funzione).nome,
+                         static_cast<unsigned long long>(v.casi), secondiCasi,
+                         v.giusta ? 0.0 : secondiDa(inizioRiduzione));
+        }
+        if (segnaleRicevuto != 0) {
+            return 128 + segnaleRicevuto;
+        }
+        verdetti.push_back(v);
+    }
+
+    return 0;
+}
+
+std::string testoVerdetti(const std::vector<Verdetto>& verdetti, const Richiesta& richiesta) {
+    const std::vector<std::string>& sorgenti = richiesta.sorgenti;
+    std::string testo;
+    std::size_t sbagliate = 0;
+    for (const Verdetto& v : verdetti) {
+        if (v.giusta) {
+            continue;
+        }
+        ++sbagliate;
+        const Funzione f = v.definizione.funzione;
+        const Controesempio& c = v.controesempio;
+        const Risultato att = atteso(f, c.caso);
+        std::string riga =
+            posto(v, sorgenti) + ": " + firma(f).nome + " is wrong: " + chiamata(f, c.caso) + " ";
+        if (c.tipo == Tipo::crash) {
+            riga += "crashed";
+        } else if (c.tipo == Tipo::tempo) {
+            riga += "did not return";
+        } else if (!c.finito) {
+            riga += "ran out of memory";
+        } else if (c.tipo == Tipo::ritorna) {
+            riga += "returned " + ritornato(f, c.ottenuto.ritorna.value_or(0)) + ", expected " +
+                    ritornato(f, att.ritorna.value_or(0));
+        } else {
+            riga += "gave " + datoOttenuto(f, c) + ", expected " + dato(f, c.tipo, att);
+        }
+        testo += riga + "\n" + posto(v, sorgenti) + ": note: " + c.motivo + "\n";
+    }
+    for (const Verdetto& v : verdetti) {
+        if (v.giusta) {
+            testo += posto(v, sorgenti) + ": " + firma(v.definizione.funzione).nome +
+                     " is right (" + std::to_string(v.casi) + " cases)\n";
+        }
+    }
+    const std::size_t giuste = verdetti.size() - sbagliate;
+    testo += "ListaVerifica: " + std::to_string(verdetti.size()) + " function" +
+             (verdetti.size() == 1 ? "" : "s") + " checked: " + std::to_string(giuste) +
+             " right, " + std::to_string(sbagliate) + " wrong (" + std::to_string(richiesta.casi) +
+             " cases each, seed " + std::to_string(richiesta.seme) + ")\n";
+    return testo;
+}
+
+std::string jsonVerdetti(const std::vector<Verdetto>& verdetti, const Richiesta& richiesta) {
+    const std::vector<std::string>& sorgenti = richiesta.sorgenti;
+    const std::uint64_t casi = richiesta.casi;
+    const std::uint64_t seme = richiesta.seme;
+    Json radice;
+    radice["verifica"] = 1;
+    radice["casi"] = casi;
+    radice["seme"] = seme;
+    radice["funzioni"] = Json::array();
+    for (const Verdetto& v : verdetti) {
+        const Funzione f = v.definizione.funzione;
+        Json j;
+        j["nome"] = firma(f).nome;
+        j["file"] = sorgenti[v.definizione.sorgente];
+        j["riga"] = v.definizione.riga > 0 ? Json(v.definizione.riga) : Json(nullptr);
+        j["esito"] = v.giusta ? "giusta" : "sbagliata";
+        j["casi"] = v.casi;
+        if (!v.giusta) {
+            const Controesempio& c = v.controesempio;
+            Json ce;
+            ce["lista"] = c.caso.lista;
+            Json argomenti = Json::object();
+            if (firma(f).haValore) {
+                argomenti["valore"] = c.caso.valore;
+            }
+            if (firma(f).haPos) {
+                argomenti["pos"] = c.caso.pos;
+            }
+            ce["argomenti"] = argomenti;
+            ce["atteso"] = jsonRisultato(f, atteso(f, c.caso));
+            ce["ottenuto"] = c.finito ? jsonRisultato(f, c.ottenuto) : Json(nullptr);
+            ce["tipo"] = nomeTipo(c.tipo);
+            ce["motivo"] = c.motivo;
+            j["controesempio"] = ce;
+        }
+        radice["funzioni"].push_back(j);
+    }
+    return radice.dump() + "\n";
+}
+
+}  // namespace verifica
