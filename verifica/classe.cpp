@@ -527,10 +527,6 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
         const fs::path riepilogo(opzioni.fileHtml);
         cartellaPagine = riepilogo.stem().string();
         pagine = riepilogo.parent_path() / cartellaPagine;
-        fs::create_directories(pagine, codice);
-        if (codice) {
-            return fallisci("cannot make " + pagine.string() + ": " + codice.message());
-        }
     }
     // Another submission's files are out of a sandbox's sight: the folder of
     // submissions and that of the pages, where the trees it reads hold them.
@@ -543,6 +539,13 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
         std::string errore;
         if (!daNascondere(letture(), private_, nascoste, errore)) {
             return fallisci("--classe: " + errore);
+        }
+    }
+    // Made before any sandbox starts: a tmpfs hides it only where it is.
+    if (!pagine.empty()) {
+        fs::create_directories(pagine, codice);
+        if (codice) {
+            return fallisci("cannot make " + pagine.string() + ": " + codice.message());
         }
     }
     const char* tmp = std::getenv("TMPDIR");

@@ -91,12 +91,13 @@ attesa maligna "$(riga maligna.cpp)" '^maligna\.cpp,checked,1,0,right,,,,,,riepi
 attesa spia "$(riga spia.cpp)" '^spia\.cpp,checked,1,0,right,,,,,,riepilogo/spia\.cpp\.html,.$'
 
 # A folder of submissions that holds the trees the sandbox reads is refused.
-if ${limita:+"$limita"} "$verifica" --classe / --csv "$lavoro/radice.csv" 2>"$lavoro/radice.txt"; then
+if ${limita:+"$limita"} "$verifica" --classe / --csv "$lavoro/radice.csv" --html "$lavoro/radice.html" \
+    2>"$lavoro/radice.txt"; then
     fallito "--classe / ran"
 fi
 grep -q 'which each submission.s sandbox reads' "$lavoro/radice.txt" ||
     fallito "the refusal of / does not say why: $(cat "$lavoro/radice.txt")"
-[ ! -e "$lavoro/radice.csv" ] || fallito "a summary was written for /"
+[ ! -e "$lavoro/radice.csv" ] && [ ! -e "$lavoro/radice" ] || fallito "a summary was written for /"
 
 # The summary page links each submission's page, and each wrong function to
 # its section there; every page is written.
