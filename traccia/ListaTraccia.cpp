@@ -272,21 +272,28 @@ enum class Conclusione { finito, scaduto, interrotto, nonPartito };
 // Kills the process group gruppo and reaps its leader and every process of
 // it that comes back to the tracer: the tracer is their subreaper (see
 // traccia), so that a compiler's cc1plus, whose parent was the driver, ends
-// before the tracer does. Gives up after a few seconds.
+// before the tracer does. Then reaps any other process that came back: the
+// traced program, which gdb puts in a group of its own even with no
+// terminal, and which gdb's PTRACE_O_EXITKILL ends once gdb is gone. Gives
+// up after a few seconds.
 void uccidiGruppo(pid_t gruppo) {
     kill(-gruppo, SIGKILL);
     int stato = 0;
     while (waitpid(gruppo, &stato, 0) < 0 && errno == EINTR) {
     }
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < limite) {
-        kill(-gruppo, SIGKILL);
-        const pid_t fatto = waitpid(-gruppo, &stato, WNOHANG);
-        if (fatto < 0 && errno != EINTR) {
-            return;  // ECHILD: none left
-        }
-        if (fatto == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const pid_t chi : {-gruppo, pid_t{-1}}) {
+        while (std::chrono::steady_clock::now() < limite) {
+            if (chi == -gruppo) {
+                kill(-gruppo, SIGKILL);
+            }
+            const pid_t fatto = waitpid(chi, &stato, WNOHANG);
+            if (fatto < 0 && errno != EINTR) {
+                break;  // ECHILD: none left
+            }
+            if (fatto == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
         }
     }
 }
