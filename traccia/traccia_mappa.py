@@ -166,7 +166,15 @@ class Mappa:
             self.aggiungi_funzione(f)
             da = bisect.bisect_left(ordinati, f.dopo_prologo)
             a = bisect.bisect_left(ordinati, f.fine)
+            apertura = voci.get(f.inizio) if f.nome == "operator()" else None  # a lambda
+            corpo = False
             for pc in ordinati[da:a]:
+                # A lambda's captures are read at its opening line: once its
+                # body has begun, a row back at that line is no step of its
+                # own (a loop that jumps back there is one, see indietro).
+                corpo = corpo or voci[pc] != apertura
+                if corpo and voci[pc] == apertura:
+                    continue
                 self.pc_righe[pc] = (f, voci[pc])
             for pc in ordinati[bisect.bisect_left(ordinati, f.inizio):a]:
                 f.voci_riga.setdefault(voci[pc], []).append(pc)
