@@ -345,6 +345,18 @@ int main() {
 }
 """
 
+# A learner's own node type beside the library's: only the library's is a node.
+NODO_PROPRIO = r"""#include "lista.h"
+struct Nodo { int val; Nodo* next; };
+int main() {
+    Nodo* n = new Nodo{1, nullptr};
+    NodoLista* lista = nullptr;
+    InsTesta(lista, 2);
+    delete n;
+    return lista->valore;
+}
+"""
+
 
 def caso_sorgenti(t):
     """Every line of the learner's code is traced: member functions in a
@@ -385,6 +397,21 @@ def caso_sorgenti(t):
         libreria = [p for p in passi(record) if p["file"] == sorgenti[1]]
         verifica([p["funzione"] for p in libreria if p["evento"] == "chiamata"] ==
                  ["InitLista", "InsTesta"], "%s: the library's steps" % nome)
+    # gdb looks for the library's source, built with relative paths, in the
+    # current folder too: a learner's lista.cpp is never taken for it (each
+    # in a folder of its own, with no src/lista.cpp of the cases above).
+    base = t.cartella
+    for i, nome in enumerate(("lista.cpp", "a:b.cpp")):
+        t.cartella = os.path.join(base, "proprio-%d" % i)
+        os.makedirs(t.cartella)
+        scrivi(t.cartella, {nome: NODO_PROPRIO})
+        stato, _, errori, record, _ = t(nome, NODO_PROPRIO)
+        verifica(stato == 2 and record[0]["libreria"] == [LIBRERIA],
+                 "%s with its own Nodo: status %d: %s" % (nome, stato, errori[-2000:]))
+        nodi = [(n["valore"], n["allocato"]) for n in passi(record)[-1]["nodi"]]
+        verifica(nodi == [(2, {"file": LIBRERIA, "riga": 5})],
+                 "%s: only the library's node is a node: %s" % (nome, nodi))
+    t.cartella = base
 
 
 # --- what a step carries ----------------------------------------------------------------
@@ -518,7 +545,7 @@ def main():
         return 77
 
     def t(file, testo, opzioni=(), ingresso=None, dopo=()):
-        return traccia(programma, cartella, file, testo, opzioni, ingresso, dopo)
+        return traccia(programma, t.cartella, file, testo, opzioni, ingresso, dopo)
 
     t.programma = programma
     t.cartella = cartella
