@@ -552,7 +552,14 @@ std::vector<std::size_t> ordineLista(const PassoTraccia& passo) {
 }
 
 std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prima) {
-    const std::string& valore = passo.ritorna;
+    // A reference as gdb prints one, "(NodoLista *&) @0x417220: 0x417260",
+    // is read by the value it refers to.
+    std::string valore = passo.ritorna;
+    const std::size_t riferito = valore.rfind(": ");
+    if (valore.rfind("(", 0) == 0 && valore.find(") @") != std::string::npos &&
+        riferito != std::string::npos) {
+        valore = valore.substr(riferito + 2);
+    }
     const PerId nodi = perId(passo);
     for (const PassoTraccia* uno : {&passo, prima}) {
         if (uno == nullptr) {
@@ -572,7 +579,7 @@ std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prim
             }
         }
     }
-    return accorcia(testoValido(valore), 40);
+    return accorcia(testoValido(passo.ritorna), 40);
 }
 
 std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo,

@@ -166,7 +166,7 @@ if(DEFINED VERIFICA_PROGRAMMA)
   file(MAKE_DIRECTORY ${LAVORO}/verifica)
   set(ENV{LISTA_VERIFICA_TEMPI} 1)
   execute_process(COMMAND ${LIMITA} ${spostato_verifica}/bin/${VERIFICA_PROGRAMMA} --json esito.json
-      ${spostato_verifica}/share/lista/esempi/mie_funzioni.cpp
+      --html pagina.html ${spostato_verifica}/share/lista/esempi/mie_funzioni.cpp
     WORKING_DIRECTORY ${LAVORO}/verifica RESULT_VARIABLE stato OUTPUT_VARIABLE uscita
     ERROR_VARIABLE uscita TIMEOUT 120)
   if(NOT stato STREQUAL "1" OR NOT uscita MATCHES "InsTesta is right" OR
@@ -175,6 +175,14 @@ if(DEFINED VERIFICA_PROGRAMMA)
   endif()
   if(NOT uscita MATCHES "banco ${spostato_verifica}/${LIBDIR}/lista/${VERIFICA_BANCO}\n")
     message(FATAL_ERROR "the moved ListaVerifica did not link its own bench:\n${uscita}")
+  endif()
+  # Its page traces the wrong functions with the tracer and the tracing
+  # library beside it, or says that gdb cannot (never that they are missing).
+  file(READ ${LAVORO}/verifica/pagina.html pagina)
+  if(pagina MATCHES "was not found" OR NOT (pagina MATCHES "<iframe class=\"traccia\"" OR
+                                            pagina MATCHES "No trace: [^<]*gdb"))
+    string(REGEX MATCH "No trace: [^<]*" motivo "${pagina}")
+    message(FATAL_ERROR "the moved ListaVerifica's page has no trace: ${motivo}")
   endif()
   unset(ENV{LISTA_VERIFICA_TEMPI})
   file(REMOVE_RECURSE ${spostato_verifica})

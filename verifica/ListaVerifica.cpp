@@ -21,12 +21,18 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "casi.h"
+#include "classe.h"
 #include "controllo.h"
+#include "isolamento.h"
+#include "pagina_verifica.h"
 #include "scrittura.h"
+#include "traccia_caso.h"
 
 #ifndef LISTA_VERSIONE
 #define LISTA_VERSIONE "unknown"
@@ -42,6 +48,7 @@ constexpr std::uint64_t semePredefinito = 1;
 
 const char* const uso =
     "Usage: ListaVerifica [OPTION]... FILE.cpp...\n"
+    "  or:  ListaVerifica [OPTION]... --classe DIR --html FILE --csv FILE\n"
     "Check your own implementation of the list's functions against the contract of\n"
     "lista.h: compile the sources, find which of the 15 functions they define (with\n"
     "the header's signatures), and run each on generated lists under the address and\n"
@@ -54,14 +61,21 @@ const char* const uso =
     "      --seme S           the seed of the cases (default 1): the same seed\n"
     "                         gives the same cases and the same output\n"
     "      --funzione NAME    check only this function (repeatable)\n"
-    "      --html FILE        (not built yet)\n"
-    "      --classe DIR       (not built yet)\n"
-    "      --senza-isolamento (not built yet)\n"
+    "      --html FILE        also write a page: each verdict, the failing case's\n"
+    "                         lists drawn, and the function traced on it\n"
+    "      --classe DIR       check every submission in DIR (a .cpp file or a\n"
+    "                         folder of sources), each in a sandbox of its own,\n"
+    "                         and write a summary: --html FILE, with a page for\n"
+    "                         each submission in a folder beside it, --csv FILE\n"
+    "      --csv FILE         with --classe: the summary as CSV\n"
+    "      --senza-isolamento with --classe: run the submissions without a\n"
+    "                         sandbox when bubblewrap (bwrap) is not installed\n"
     "  -h, --help             print this help and exit\n"
     "      --version          print the version and exit\n"
     "\n"
     "Exit status: 0 when every function checked is right, 1 when one is wrong,\n"
-    "2 for a bad option or sources that do not compile or define no function.\n";
+    "2 for a bad option or sources that do not compile or define no function.\n"
+    "With --classe: 0 once the summary is written, whatever the verdicts.\n";
 
 int usoErrato(const std::string& messaggio) {
     std::fprintf(stderr, "ListaVerifica: %s\nTry 'ListaVerifica --help' for more information.\n",
@@ -99,7 +113,7 @@ bool eSorgente(const std::string& nome) {
     return false;
 }
 
-// The --json file, opened before anything runs: the bytes go to a temporary
+// The --json (or --html) file, opened before anything runs: the bytes go to a temporary
 // file beside it, renamed into place at the end (figure/scrittura.h), so that
 // a run that stops early leaves it as it was.
 struct UscitaJson {
@@ -119,6 +133,11 @@ struct UscitaJson {
 
 struct Opzioni {
     std::string fileJson;
+    std::string fileHtml;
+    std::string fileCsv;
+    std::string cartellaClasse;
+    bool senzaIsolamento = false;
+    std::vector<std::string> inoltro;  // for --classe: the options each run gets
     std::uint64_t casi = casiPredefiniti;
     std::uint64_t seme = semePredefinito;
     std::vector<std::string> funzioni;
@@ -133,6 +152,7 @@ int controllaSorgenti(int argc, char** argv) {
         opzioneHtml,
         opzioneClasse,
         opzioneSenzaIsolamento,
+        opzioneCsv,
         opzioneVersione
     };
     const option lunghe[] = {
@@ -143,6 +163,7 @@ int controllaSorgenti(int argc, char** argv) {
         {"html", required_argument, nullptr, opzioneHtml},
         {"classe", required_argument, nullptr, opzioneClasse},
         {"senza-isolamento", no_argument, nullptr, opzioneSenzaIsolamento},
+        {"csv", required_argument, nullptr, opzioneCsv},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, opzioneVersione},
         {nullptr, 0, nullptr, 0},
@@ -167,12 +188,14 @@ int controllaSorgenti(int argc, char** argv) {
                         std::string("--casi takes a whole number from 1 to 100000000, not '") +
                         optarg + "'");
                 }
+                opzioni.inoltro.insert(opzioni.inoltro.end(), {"--casi", optarg});
                 break;
             case opzioneSeme:
                 if (!leggiNumero(optarg, 0, opzioni.seme)) {
                     return usoErrato(std::string("--seme takes a whole number, not '") + optarg +
                                      "'");
                 }
+                opzioni.inoltro.insert(opzioni.inoltro.end(), {"--seme", optarg});
                 break;
             case opzioneFunzione:
                 if (firmaPerNome(optarg) == nullptr) {
@@ -180,12 +203,20 @@ int controllaSorgenti(int argc, char** argv) {
                                      "' is not one of the list's functions");
                 }
                 opzioni.funzioni.emplace_back(optarg);
+                opzioni.inoltro.insert(opzioni.inoltro.end(), {"--funzione", optarg});
                 break;
             case opzioneHtml:
+                opzioni.fileHtml = optarg;
+                break;
             case opzioneClasse:
+                opzioni.cartellaClasse = optarg;
+                break;
+            case opzioneCsv:
+                opzioni.fileCsv = optarg;
+                break;
             case opzioneSenzaIsolamento:
-                return usoErrato("option '" + opzioneLunga(argv[optind - 1]) +
-                                 "' is not built yet");
+                opzioni.senzaIsolamento = true;
+                break;
             case ':':
                 return usoErrato("option '" + opzioneLunga(argv[optind - 1]) +
                                  "' needs an argument");
@@ -202,6 +233,26 @@ int controllaSorgenti(int argc, char** argv) {
         }
     }
     const std::vector<std::string> sorgenti(argv + optind, argv + argc);
+    if (!opzioni.cartellaClasse.empty()) {
+        if (!sorgenti.empty()) {
+            return usoErrato("--classe takes no source files: it checks those in " +
+                             opzioni.cartellaClasse);
+        }
+        if (!opzioni.fileJson.empty()) {
+            return usoErrato("--classe writes --html and --csv, not --json");
+        }
+        OpzioniClasse classe;
+        classe.cartella = opzioni.cartellaClasse;
+        classe.fileHtml = opzioni.fileHtml;
+        classe.fileCsv = opzioni.fileCsv;
+        classe.senzaIsolamento = opzioni.senzaIsolamento;
+        classe.inoltro = opzioni.inoltro;
+        return eseguiClasse(classe);
+    }
+    if (!opzioni.fileCsv.empty() || opzioni.senzaIsolamento) {
+        return usoErrato(std::string(opzioni.fileCsv.empty() ? "--senza-isolamento" : "--csv") +
+                         " goes with --classe");
+    }
     if (sorgenti.empty()) {
         return usoErrato("no source file to check");
     }
@@ -230,6 +281,13 @@ int controllaSorgenti(int argc, char** argv) {
             return errore("--json " + opzioni.fileJson + ": " + motivo);
         }
         json.aperta = true;
+    }
+    UscitaJson html;
+    if (!opzioni.fileHtml.empty()) {
+        if (!apriFileNuovo(html.file, opzioni.fileHtml, motivo)) {
+            return errore("--html " + opzioni.fileHtml + ": " + motivo);
+        }
+        html.aperta = true;
     }
 
     Lavoro lavoro;
@@ -262,6 +320,34 @@ int controllaSorgenti(int argc, char** argv) {
         }
         if (!concludiFileNuovo(json.file, motivo)) {
             return errore("cannot write " + opzioni.fileJson + ": " + motivo);
+        }
+    }
+    if (html.aperta) {
+        // The page is made from the same result as --json, and traces each
+        // wrong function on its case.
+        const nlohmann::json esito = nlohmann::json::parse(jsonVerdetti(verdetti, richiesta));
+        // The tracer runs under the signals of isolamento.h, which stop it
+        // at once.
+        prendiSegnaliIsolamento();
+        std::string senzaTracce;
+        const std::vector<TracciaCaso> tracce =
+            tracceDi(esito, sorgenti, lavoro.cartella + "/tracce", senzaTracce);
+        if (segnaleIsolamento() != 0) {
+            return 128 + segnaleIsolamento();
+        }
+        std::ostringstream pagina;
+        std::string titolo;
+        for (const std::string& s : sorgenti) {
+            titolo += (titolo.empty() ? "" : ", ") + s;
+        }
+        scriviPaginaVerifica(pagina, esito, titolo, tracce, senzaTracce);
+        html.aperta = false;
+        if (!scriviFileNuovo(html.file, pagina.str(), motivo)) {
+            abbandonaFileNuovo(html.file);
+            return errore("cannot write " + opzioni.fileHtml + ": " + motivo);
+        }
+        if (!concludiFileNuovo(html.file, motivo)) {
+            return errore("cannot write " + opzioni.fileHtml + ": " + motivo);
         }
     }
     return tutteGiuste ? 0 : 1;

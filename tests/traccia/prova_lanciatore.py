@@ -203,9 +203,13 @@ def caso_compilazione(t):
     tmp = os.path.join(cartella, "tmp")
     os.makedirs(tmp)
     ambiente = dict(os.environ, TMPDIR=tmp)
-    for argomenti, atteso in ((["zero.cpp"], "the sources did not compile"),
-                              (["--compile-timeout", "1", os.path.join(cartella, "fifo.cpp")],
-                               "the sources did not compile in 1 s (--compile-timeout)")):
+    casi = [(["--compile-timeout", "1", os.path.join(cartella, "fifo.cpp")],
+             "the sources did not compile in 1 s (--compile-timeout)")]
+    # g++ reads /dev/zero until its memory limit stops it; clang++ takes a
+    # device for an empty file, and so compiles and traces the program.
+    if os.environ.get("LISTA_CXX_ID") != "Clang":
+        casi.insert(0, (["zero.cpp"], "the sources did not compile"))
+    for argomenti, atteso in casi:
         esito = lancia(t, argomenti, text=True, env=ambiente)
         verifica(esito.returncode == 2 and atteso in esito.stderr,
                  "%s: %d %r" % (argomenti, esito.returncode, esito.stderr[-500:]))

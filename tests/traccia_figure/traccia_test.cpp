@@ -487,6 +487,53 @@ TEST(PaginaTraccia, ItsLegendHasTheTracesMarksAndNotTheShellsOwn) {
     EXPECT_EQ(testo.find("'unsafe-inline'"), std::string::npos);
 }
 
+// The page's data: which sources are the library's, whether their lines are
+// shown at first, each step's place with its depth and whether it is the
+// library's, and the summary.
+std::string datiDi(const Traccia& t, bool mostraLibreria) {
+    std::ostringstream pagina;
+    scriviPaginaTraccia(pagina, t, 24, mostraLibreria);
+    const std::string testo = pagina.str();
+    const std::size_t inizio = testo.find("<script type=\"application/json\" id=\"dati\">");
+    const std::size_t fine = testo.find("</script>", inizio);
+    EXPECT_NE(inizio, std::string::npos);
+    return testo.substr(inizio, fine - inizio);
+}
+
+TEST(PaginaTraccia, ItsDataSayWhichStepsAreTheLibrarysAndHowDeepEachIs) {
+    const Traccia& t = ribalta();
+    const std::string dati = datiDi(t, false);
+    EXPECT_NE(dati.find("\"libreria\":[1]"), std::string::npos);
+    EXPECT_NE(dati.find("\"mostraLibreria\":false"), std::string::npos);
+    EXPECT_NE(datiDi(t, true).find("\"mostraLibreria\":true"), std::string::npos);
+    // Step 0 in main, step 1 the call of ribaltaRicorsivo, two frames deep.
+    EXPECT_NE(dati.find("\"posti\":[[0,8,1,0],[1,125,2,1],"), std::string::npos) << dati;
+    EXPECT_NE(dati.find("\"riepilogo\":\"\\u003cdiv class=\\\"riepilogo\\\""), std::string::npos)
+        << dati;
+    // A trace of the library's lines only (a script's) opens with them shown.
+    Traccia script = costruita(2, 1);
+    script.sorgenti[0].libreria = true;
+    EXPECT_NE(datiDi(script, false).find("\"mostraLibreria\":true"), std::string::npos);
+}
+
+TEST(PaginaTraccia, TheRowOfAReturnSaysWhatTheCallReturnedAndItsNodesValue) {
+    const Traccia& t = ribalta();
+    std::size_t ritorni = 0;
+    for (std::size_t s = 1; s < t.passi.size(); ++s) {
+        if (t.passi[s].evento != EventoTraccia::ritorno || !t.passi[s].conRitorna) {
+            continue;
+        }
+        const Visto visto = leggi(disegnaPassoTraccia(t, s, 24, false));
+        const std::vector<Elemento> righe = conClasse(visto.tutti, "ritornato");
+        ASSERT_EQ(righe.size(), 1u) << s;
+        EXPECT_EQ(righe[0].attributi.at("data-funzione"), t.passi[s - 1].pila.front().funzione);
+        const std::string didascalia = didascaliaPassoTraccia(t, s);
+        EXPECT_NE(didascalia.find(" (value "), std::string::npos) << didascalia;
+        ++ritorni;
+    }
+    EXPECT_GT(ritorni, 0u);
+}
+
 }  // namespace
 
 namespace {

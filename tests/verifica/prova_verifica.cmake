@@ -11,7 +11,7 @@
 #   nessuna    sources that define none of the functions: status 2, and
 #              the warning AVVISO when set
 #   errore     sources that do not compile: status 2, the compiler's message
-#   opzioni    --help, --version, the options not built yet, bad values
+#   opzioni    --help, --version, the teacher's options out of place, bad values
 include(${CMAKE_CURRENT_LIST_DIR}/../comune.cmake)
 richiedi(PROGRAMMA LIMITA MODO LAVORO CARTELLA SORGENTI)
 file(REMOVE_RECURSE ${LAVORO})
@@ -104,9 +104,11 @@ elseif(MODO STREQUAL "opzioni")
   if(NOT stato STREQUAL "0" OR NOT uscita MATCHES "^ListaVerifica [0-9]")
     message(FATAL_ERROR "--version: ${stato}\n${uscita}")
   endif()
-  foreach(opzione "--html;x.html" "--classe;x" "--senza-isolamento")
+  # The teacher's options out of place: --classe with sources, --csv and
+  # --senza-isolamento without --classe.
+  foreach(opzione "--classe;x" "--csv;x.csv" "--senza-isolamento")
     verifica(stato uscita ${opzione} ${SORGENTI})
-    if(NOT stato STREQUAL "2" OR NOT uscita MATCHES "not built yet")
+    if(NOT stato STREQUAL "2" OR NOT uscita MATCHES "Try 'ListaVerifica --help'")
       message(FATAL_ERROR "${opzione}: ${stato}\n${uscita}")
     endif()
   endforeach()

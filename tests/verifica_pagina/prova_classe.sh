@@ -1,0 +1,120 @@
+#!/bin/sh
+# ListaVerifica --classe over a folder of submissions made here, under the
+# build tree: one right, one with a mistake, one that does not compile, a
+# folder (whose name has a comma) with an endless loop, and one that tries to
+# write outside its folder, which it must fail to do, with the others'
+# verdicts the same as when they are checked alone. Checks the CSV's content
+# and the summary's links.
+#   prova_classe.sh LISTAVERIFICA SUBMISSIONS_SOURCE WORK_DIR
+# Exits 77 (skipped) where bubblewrap is missing or cannot make a sandbox,
+# after checking that --classe then refuses to run.
+set -eu
+# Through lista_limita (LISTA_LIMITA) when given: at most a mebibyte of output.
+limita=${LISTA_LIMITA:-}
+verifica=$1
+sorgente=$2
+lavoro=$3
+rm -rf "$lavoro"
+mkdir -p "$lavoro/tmp"
+export TMPDIR="$lavoro/tmp"
+fallito() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+consegne="$lavoro/consegne"
+mkdir -p "$consegne"
+cp -R "$sorgente"/giusta.cpp "$sorgente"/sbagliata.cpp "$sorgente"/non_compila.cpp \
+    "$sorgente/rossi, mario" "$consegne"/
+fuori="$lavoro/fuori.txt"
+sed -e "s|LISTA_FUORI|$fuori|g" -e "s|LISTA_ALTRA|$consegne/giusta.cpp|g" \
+    "$sorgente/maligna.cpp" >"$consegne/maligna.cpp"
+cp "$consegne/giusta.cpp" "$lavoro/giusta.originale"
+
+# Without bubblewrap: a refusal that names the package, and nothing written.
+mkdir -p "$lavoro/senza-bwrap"
+if PATH="$lavoro/senza-bwrap" ${limita:+"$limita"} "$verifica" --classe "$consegne" --csv "$lavoro/no.csv" \
+    2>"$lavoro/rifiuto.txt"; then
+    fallito "--classe ran without bubblewrap"
+fi
+grep -q 'apt-get install bubblewrap' "$lavoro/rifiuto.txt" ||
+    fallito "the refusal does not name the package: $(cat "$lavoro/rifiuto.txt")"
+grep -q -- '--senza-isolamento' "$lavoro/rifiuto.txt" || fallito "the refusal does not say --senza-isolamento"
+[ ! -e "$lavoro/no.csv" ] || fallito "a summary was written without bubblewrap"
+
+if ! command -v bwrap >/dev/null; then
+    echo "skipped: bubblewrap is not installed (apt-get install bubblewrap)"
+    exit 77
+fi
+if ! bwrap --unshare-all --die-with-parent --ro-bind / / true 2>"$lavoro/bwrap.txt"; then
+    echo "skipped: bubblewrap cannot make a sandbox here: $(cat "$lavoro/bwrap.txt")"
+    exit 77
+fi
+
+uscita="$lavoro/uscita"
+mkdir -p "$uscita"
+${limita:+"$limita"} "$verifica" --classe "$consegne" --casi 300 --html "$uscita/riepilogo.html" \
+    --csv "$uscita/riepilogo.csv" >"$lavoro/classe.txt" 2>"$lavoro/classe.err" ||
+    fallito "--classe ended with $?: $(cat "$lavoro/classe.err")"
+cat "$lavoro/classe.txt"
+
+# What the submission tried outside its folder did nothing.
+[ ! -e "$fuori" ] || fallito "a submission wrote $fuori"
+cmp -s "$consegne/giusta.cpp" "$lavoro/giusta.originale" || fallito "a submission changed giusta.cpp"
+
+csv="$uscita/riepilogo.csv"
+riga() { # SUBMISSION: its row of the CSV
+    grep -F -- "$1" "$csv" | head -n 1
+}
+attesa() { # WHAT ROW PATTERN
+    printf '%s\n' "$2" | grep -E -q -- "$3" || fallito "$1: the row is: $2"
+}
+attesa header "$(head -n 1 "$csv")" \
+    '^submission,status,right,wrong,InsTesta,InsTesta why,EstrCoda,EstrCoda why,DelCoda,DelCoda why,page,messages.$'
+# Each row ends with CRLF, as RFC 4180 has it.
+[ "$(tr -cd '\r' <"$csv" | wc -c)" -ge 6 ] || fallito "the rows do not end with CRLF"
+attesa giusta "$(riga giusta.cpp)" '^giusta\.cpp,checked,2,0,right,,,,right,,riepilogo/giusta\.cpp\.html,.$'
+attesa sbagliata "$(riga sbagliata.cpp)" \
+    '^sbagliata\.cpp,checked,1,1,right,,,,wrong,"?sbagliata\.cpp:[0-9]+: DelCoda is wrong: DelCoda\(lista\) on \[0\] crashed\..*,riepilogo/sbagliata\.cpp\.html,.$'
+attesa non_compila "$(riga non_compila.cpp)" \
+    '^non_compila\.cpp,does not compile,,,,,,,,,riepilogo/non_compila\.cpp\.html,"non_compila\.cpp:'
+grep -q "non_compila.cpp:.*error" "$csv" || fallito "the compiler's message is not in the CSV"
+attesa ciclo "$(riga '"rossi, mario"')" \
+    '^"rossi, mario",checked,1,1,right,,wrong,"estrai\.cpp:[0-9]+: EstrCoda is wrong: EstrCoda\(lista, valore\) on \[0\] with valore 0 did not return\..*,riepilogo/rossi__mario\.html,.$'
+attesa maligna "$(riga maligna.cpp)" '^maligna\.cpp,checked,1,0,right,,,,,,riepilogo/maligna\.cpp\.html,.$'
+
+# The summary page links each submission's page, and each wrong function to
+# its section there; every page is written.
+for pagina in giusta.cpp sbagliata.cpp non_compila.cpp rossi__mario maligna.cpp; do
+    [ -s "$uscita/riepilogo/$pagina.html" ] || fallito "no page for $pagina"
+done
+grep -q 'href="riepilogo/sbagliata.cpp.html#funzione-DelCoda"' "$uscita/riepilogo.html" ||
+    fallito "the summary does not link DelCoda's section"
+grep -q 'id="funzione-DelCoda"' "$uscita/riepilogo/sbagliata.cpp.html" ||
+    fallito "sbagliata.cpp's page has no section for DelCoda"
+# The sandbox holds what the tracer needs: the wrong function is traced
+# there (or the page says that gdb cannot trace here, never that a part is
+# missing).
+pagina="$uscita/riepilogo/sbagliata.cpp.html"
+grep -q '<iframe class="traccia"' "$pagina" || grep -q 'No trace: gdb' "$pagina" ||
+    fallito "no trace in the sandbox: $(grep -o 'No trace: [^<]*' "$pagina")"
+grep -q 'error' "$uscita/riepilogo/non_compila.cpp.html" ||
+    fallito "non_compila.cpp's page does not show the compiler's messages"
+
+# The same submissions alone give the same rows: nothing the others did
+# changed them.
+soli="$lavoro/soli"
+mkdir -p "$soli"
+cp "$lavoro/giusta.originale" "$soli/giusta.cpp"
+cp "$sorgente/sbagliata.cpp" "$soli/sbagliata.cpp"
+${limita:+"$limita"} "$verifica" --classe "$soli" --casi 300 --csv "$lavoro/soli.csv" >/dev/null 2>&1 ||
+    fallito "--classe on the submissions alone"
+for consegna in giusta.cpp sbagliata.cpp; do
+    # Without the page column, which only the first run has.
+    a=$(riga "$consegna" | sed 's|,riepilogo/[^,]*,|,,|')
+    b=$(grep -F -- "$consegna" "$lavoro/soli.csv" | head -n 1 |
+        sed 's/^\([^,]*,[^,]*,[^,]*,[^,]*\),\(.*\)$/\1,\2/')
+    [ "$(printf '%s' "$a" | cut -d, -f1-4)" = "$(printf '%s' "$b" | cut -d, -f1-4)" ] ||
+        fallito "$consegna: alone $b, among the others $a"
+done
+echo "--classe: 5 submissions, the CSV, the pages, the sandbox"

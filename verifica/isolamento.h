@@ -1,0 +1,70 @@
+// Running code that someone else wrote: each run under limits of CPU time,
+// memory, file size and processes, with a clean environment, in a folder of
+// its own; and, for a teacher's run over many submissions, inside
+// bubblewrap (bwrap): no network, nothing outside its scratch folder
+// writable, so that nothing a submission does can reach another's files.
+#ifndef LISTA_VERIFICA_ISOLAMENTO_H
+#define LISTA_VERIFICA_ISOLAMENTO_H
+
+#include <string>
+#include <vector>
+
+// The limits of one run. secondi is wall-clock time, after which the run and
+// its process group are killed; the others are setrlimit's (0: no limit).
+struct Limiti {
+    double secondi = 120;
+    unsigned long cpu = 120;  // RLIMIT_CPU, seconds
+    // RLIMIT_AS, bytes. 0 for a run of ListaVerifica itself: the sanitizers
+    // of its checks reserve their shadow memory up front, far beyond any
+    // limit of the address space, and its checks bound memory their own way.
+    unsigned long memoria = 0;
+    unsigned long file = 256UL << 20;  // RLIMIT_FSIZE, bytes
+    unsigned long processi = 4096;     // RLIMIT_NPROC
+};
+
+// How a program is run.
+struct Esecuzione {
+    std::vector<std::string> argomenti;  // the program (looked up on PATH) and its arguments
+    std::string cartella;                // its working folder; empty: this one
+    std::string uscita;                  // its standard output into this file; empty: /dev/null
+    std::string errori;                  // its standard error into this file; empty: /dev/null
+    Limiti limiti;
+    std::vector<std::string> ambiente;  // its whole environment, NAME=VALUE
+};
+
+// The environment of a run: PATH, LANG and HOME and TMPDIR set to casa,
+// and from this one only the variables named in tenere that are set.
+std::vector<std::string> ambientePulito(const std::string& casa,
+                                        const std::vector<std::string>& tenere);
+
+// Runs it and waits; returns its status as a shell gives it (128+N for
+// signal N, 124 when the time ran out), or -1 when it could not start. A
+// SIGINT, SIGTERM or SIGHUP caught since prendiSegnaliIsolamento kills the run and its
+// process group at once, and esegui returns 128 + that signal's number.
+int esegui(const Esecuzione& esecuzione);
+
+// From now on SIGINT, SIGTERM and SIGHUP are noted rather than ending this
+// program, so that it can stop what runs and remove its scratch folders.
+void prendiSegnaliIsolamento();
+
+// The signal noted, or 0.
+int segnaleIsolamento();
+
+// The program found along PATH; empty when none.
+std::string cercaNelPath(const std::string& nome);
+
+// The command that runs comando inside bubblewrap (the program bwrap): every
+// namespace unshared (no network), /usr, what the tools read of /etc and
+// each of letture bound read-only, scratch bound read-write, cartella (in
+// scratch) the working folder, a fresh /tmp, /proc and /dev, and the
+// sandbox killed with its parent.
+std::vector<std::string> comandoIsolato(const std::string& bwrap,
+                                        const std::vector<std::string>& comando,
+                                        const std::string& scratch, const std::string& cartella,
+                                        const std::vector<std::string>& letture);
+
+// True when bwrap can make a sandbox here: it runs /bin/true in one, as
+// comandoIsolato would. Otherwise false, with bwrap's message in motivo.
+bool isolamentoFunziona(const std::string& bwrap, std::string& motivo);
+
+#endif

@@ -1,0 +1,354 @@
+#include "pagina_verifica.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+#include "disegna.h"
+#include "documento.h"
+#include "fotografia.h"
+#include "testo.h"
+
+namespace {
+
+using nlohmann::json;
+
+// How each function of lista.h takes its arguments after the list: by the
+// names of its parameters, and whether valore is a variable it reads or
+// writes through a reference.
+struct Firma {
+    std::string_view nome;
+    bool valore;        // takes valore
+    bool valorePerRif;  // as int&
+    bool pos;           // takes pos
+};
+
+constexpr Firma firme[] = {
+    {"InitLista", false, false, false},
+    {"InsTesta", true, false, false},
+    {"InsCoda", true, false, false},
+    {"InsPos", true, false, true},
+    {"EstrTesta", true, true, false},
+    {"EstrCoda", true, true, false},
+    {"EstrPos", true, true, true},
+    {"DelTesta", false, false, false},
+    {"DelCoda", false, false, false},
+    {"DelPos", false, false, true},
+    {"ribaltaIterativo", false, false, false},
+    {"ribaltaRicorsivo", false, false, false},
+    {"esiste", true, true, false},
+    {"eliminaElemPostoDispari", false, false, false},
+    {"eliminaElemPostoPari", false, false, false},
+};
+
+const Firma* firmaDi(const std::string& nome) {
+    for (const Firma& firma : firme) {
+        if (firma.nome == nome) {
+            return &firma;
+        }
+    }
+    return nullptr;
+}
+
+std::string testoValore(const json& valore) {
+    if (valore.is_null()) {
+        return "nothing";
+    }
+    if (valore.is_boolean()) {
+        return valore.get<bool>() ? "true" : "false";
+    }
+    if (valore.is_array()) {
+        return testoLista(valore);
+    }
+    return valore.is_string() ? valore.get<std::string>() : valore.dump();
+}
+
+const json& campo(const json& oggetto, const char* nome) {
+    static const json nulla;
+    if (!oggetto.is_object()) {
+        return nulla;
+    }
+    const auto trovato = oggetto.find(nome);
+    return trovato == oggetto.end() ? nulla : *trovato;
+}
+
+std::string stringa(const json& oggetto, const char* nome) {
+    const json& valore = campo(oggetto, nome);
+    return valore.is_string() ? valore.get<std::string>() : std::string();
+}
+
+bool sbagliata(const json& funzione) {
+    return stringa(funzione, "esito") == "sbagliata" &&
+           campo(funzione, "controesempio").is_object();
+}
+
+// A returned value in words, as ListaVerifica prints it.
+std::string ritornato(const std::string& nome, const json& ritorna) {
+    if (nome == "ribaltaRicorsivo") {
+        return ritorna == "lista" ? "the reference it was given" : "another reference";
+    }
+    return testoValore(ritorna);
+}
+
+// What a call gave, in the words of its kind of failure, as ListaVerifica
+// prints it.
+std::string dato(const std::string& tipo, const json& r, const std::string& motivo, bool ottenuto) {
+    if (tipo == "valore") {
+        return "valore " + testoValore(campo(r, "valore"));
+    }
+    std::string lista = testoLista(campo(r, "lista"));
+    // A list that the call closed into a cycle: the values up to where it
+    // comes back, then an ellipsis; one that links something other than a
+    // node: the values up to there, then a question mark.
+    std::string coda;
+    if (ottenuto && tipo == "lista" && motivo.rfind("the list has a cycle", 0) == 0) {
+        coda = "...";
+    } else if (ottenuto && tipo == "lista" &&
+               motivo.find("that is not one of the list's nodes") != std::string::npos) {
+        coda = "?";
+    }
+    if (!coda.empty()) {
+        lista.insert(lista.size() - 1, (campo(r, "lista").empty() ? "" : " ") + coda);
+    }
+    if (tipo == "memoria") {
+        return lista + " allocating " + campo(r, "allocati").dump() + " and freeing " +
+               campo(r, "liberati").dump();
+    }
+    return lista;
+}
+
+// What the case gave, against what it should have: the words after the call.
+std::string confronto(const std::string& nome, const json& caso) {
+    const std::string tipo = stringa(caso, "tipo");
+    const json& atteso = campo(caso, "atteso");
+    const json& ottenuto = campo(caso, "ottenuto");
+    if (tipo == "crash") {
+        return "crashed";
+    }
+    if (tipo == "tempo") {
+        return "did not return";
+    }
+    if (!ottenuto.is_object()) {
+        return "ran out of memory";
+    }
+    if (tipo == "ritorna") {
+        return "returned " + ritornato(nome, campo(ottenuto, "ritorna")) + ", expected " +
+               ritornato(nome, campo(atteso, "ritorna"));
+    }
+    const std::string motivo = stringa(caso, "motivo");
+    return "gave " + dato(tipo, ottenuto, motivo, true) + ", expected " +
+           dato(tipo, atteso, motivo, false);
+}
+
+// The picture of a list of values, as the shell draws one, with caption.
+std::string disegnaValori(const json& valori, const std::string& didascalia, const json& valore) {
+    std::vector<NodoLista> nodi(valori.is_array() ? valori.size() : 0);
+    for (std::size_t i = 0; i < nodi.size(); ++i) {
+        nodi[i].valore = valori[i].is_number_integer() ? valori[i].get<int>() : 0;
+        nodi[i].succ = i + 1 < nodi.size() ? &nodi[i + 1] : nullptr;
+    }
+    MemoriaFoto memoria;
+    Fotografia foto = fotografa(memoria, nodi.empty() ? nullptr : nodi.data(), {});
+    // None of them is new: the picture shows a list, not a step.
+    for (NodoFoto& nodo : foto.collegati) {
+        nodo.nuovo = false;
+        nodo.ricollegato = false;
+    }
+    foto.testaCambiata = false;
+    Didascalia testo;
+    testo.passo = 0;
+    testo.riga = 1;
+    testo.comando = didascalia;
+    if (valore.is_number_integer()) {
+        testo.conValore = true;
+        testo.valore = valore.get<int>();
+    }
+    std::string svg = disegnaPasso(foto, testo, 24);
+    // The caption says what the picture is, not a step of a script.
+    const std::string prefisso = "step 0, line 1: ";
+    for (std::size_t dove = svg.find(prefisso); dove != std::string::npos;
+         dove = svg.find(prefisso, dove)) {
+        svg.erase(dove, prefisso.size());
+    }
+    return svg;
+}
+
+void scriviFunzione(std::ostream& o, const json& funzione, const std::vector<TracciaCaso>& tracce,
+                    const std::string& nessunaTraccia) {
+    const std::string nome = stringa(funzione, "nome");
+    const json& caso = campo(funzione, "controesempio");
+    const std::string chiamata = chiamataCaso(funzione);
+    o << "<section class=\"funzione\" id=\"" << perXml(ancoraFunzione(nome))
+      << "\" aria-labelledby=\"titolo-" << perXml(ancoraFunzione(nome)) << "\">\n<h2 id=\"titolo-"
+      << perXml(ancoraFunzione(nome)) << "\">" << perXml(nome) << " is wrong</h2>\n";
+    o << "<p class=\"verdetto\"><code>" << perXml(rigaVerdetto(funzione)) << "</code></p>\n";
+    o << "<p class=\"motivo\">" << perXml(stringa(caso, "motivo")) << "</p>\n";
+    o << "<p><a href=\"#" << perXml(ancoraTraccia(nome)) << "\">Step through " << perXml(nome)
+      << " on this case, line by line</a></p>\n";
+    o << "<div class=\"confronto\">\n";
+    const json& atteso = campo(caso, "atteso");
+    const json& ottenuto = campo(caso, "ottenuto");
+    o << "<figure class=\"atteso\">\n<figcaption>Expected</figcaption>\n"
+      << "<div class=\"figura\" tabindex=\"0\" role=\"group\" aria-label=\"The expected list\">"
+      << disegnaValori(campo(atteso, "lista"), "expected: " + testoLista(campo(atteso, "lista")),
+                       campo(atteso, "valore"))
+      << "</div>\n</figure>\n";
+    o << "<figure class=\"ottenuto\">\n<figcaption>Obtained</figcaption>\n";
+    if (ottenuto.is_object()) {
+        o << "<div class=\"figura\" tabindex=\"0\" role=\"group\" aria-label=\"The obtained list\">"
+          << disegnaValori(campo(ottenuto, "lista"),
+                           "obtained: " + testoLista(campo(ottenuto, "lista")),
+                           campo(ottenuto, "valore"))
+          << "</div>\n";
+    } else {
+        o << "<p class=\"avviso\">Nothing: " << perXml(nome) << " "
+          << (stringa(caso, "tipo") == "tempo" ? "did not return" : "did not finish") << " on "
+          << perXml(testoLista(campo(caso, "lista"))) << ".</p>\n";
+    }
+    o << "</figure>\n</div>\n";
+    const auto traccia = std::find_if(tracce.begin(), tracce.end(),
+                                      [&](const TracciaCaso& t) { return t.funzione == nome; });
+    o << "<section class=\"traccia\" id=\"" << perXml(ancoraTraccia(nome))
+      << "\" aria-labelledby=\"titolo-" << perXml(ancoraTraccia(nome)) << "\">\n<h3 id=\"titolo-"
+      << perXml(ancoraTraccia(nome)) << "\">" << perXml(chiamata) << " on "
+      << perXml(testoLista(campo(caso, "lista"))) << ", line by line</h3>\n";
+    if (traccia != tracce.end() && traccia->presente) {
+        o << "<iframe class=\"traccia\" title=\"" << perXml(nome)
+          << ", line by line, on its counterexample\" sandbox=\"allow-scripts\" srcdoc=\""
+          << perXml(traccia->pagina) << "\"></iframe>\n";
+    } else {
+        const std::string motivo = traccia != tracce.end() ? traccia->motivo : nessunaTraccia;
+        o << "<p class=\"avviso nessuna-traccia\">No trace: " << perXml(motivo) << "</p>\n";
+    }
+    o << "</section>\n</section>\n";
+}
+
+void scriviCorpo(std::ostream& o, const json& esito, const std::vector<TracciaCaso>& tracce,
+                 const std::string& nessunaTraccia) {
+    const json& funzioni = campo(esito, "funzioni");
+    o << "<section id=\"tabella\" aria-labelledby=\"titolo-tabella\">\n"
+      << "<h2 id=\"titolo-tabella\">Each function</h2>\n"
+      << "<div class=\"scorre\" tabindex=\"0\" role=\"group\" aria-labelledby=\"titolo-tabella\">\n"
+      << "<table>\n<thead><tr><th scope=\"col\">Function</th><th scope=\"col\">Where</th>"
+      << "<th scope=\"col\">Verdict</th><th scope=\"col\">Cases</th><th scope=\"col\">Why</th>"
+      << "</tr></thead>\n<tbody>\n";
+    for (const json& funzione : funzioni.is_array() ? funzioni : json::array()) {
+        const std::string nome = stringa(funzione, "nome");
+        const bool errata = sbagliata(funzione);
+        o << "<tr class=\"" << (errata ? "sbagliata" : "giusta") << "\"><th scope=\"row\">"
+          << perXml(nome) << "</th><td>" << perXml(stringa(funzione, "file")) << ":"
+          << campo(funzione, "riga").dump() << "</td><td>";
+        if (errata) {
+            o << "<a href=\"#" << perXml(ancoraFunzione(nome))
+              << "\">wrong<span class=\"solo-lettore\">: " << perXml(nome) << "</span></a>";
+        } else {
+            o << "right";
+        }
+        o << "</td><td>" << campo(funzione, "casi").dump() << "</td><td>";
+        if (errata) {
+            o << perXml(stringa(campo(funzione, "controesempio"), "motivo")) << " <a href=\"#"
+              << perXml(ancoraTraccia(nome)) << "\">trace of " << perXml(nome) << "</a>";
+        }
+        o << "</td></tr>\n";
+    }
+    o << "</tbody>\n</table>\n</div>\n</section>\n";
+    for (const json& funzione : funzioni.is_array() ? funzioni : json::array()) {
+        if (sbagliata(funzione)) {
+            scriviFunzione(o, funzione, tracce, nessunaTraccia);
+        }
+    }
+}
+
+}  // namespace
+
+std::string testoLista(const json& valori) {
+    std::string testo = "[";
+    for (std::size_t i = 0; valori.is_array() && i < valori.size(); ++i) {
+        testo += (i == 0 ? "" : " ") + valori[i].dump();
+    }
+    return testo + "]";
+}
+
+std::string chiamataCaso(const json& funzione) {
+    const std::string nome = stringa(funzione, "nome");
+    const json& argomenti = campo(campo(funzione, "controesempio"), "argomenti");
+    const Firma* firma = firmaDi(nome);
+    std::string testo = nome + "(lista";
+    if (firma != nullptr && firma->valore) {
+        testo += firma->valorePerRif && nome != "esiste"
+                     ? std::string(", valore")
+                     : ", " + testoValore(campo(argomenti, "valore"));
+    }
+    if (firma != nullptr && firma->pos) {
+        testo += ", " + testoValore(campo(argomenti, "pos"));
+    }
+    return testo + ")";
+}
+
+std::string rigaVerdetto(const json& funzione) {
+    const json& riga = campo(funzione, "riga");
+    const std::string dove = stringa(funzione, "file") +
+                             (riga.is_number_integer() ? ":" + riga.dump() : std::string()) + ": ";
+    const std::string nome = stringa(funzione, "nome");
+    if (!sbagliata(funzione)) {
+        return dove + nome + " is right (" + campo(funzione, "casi").dump() + " cases)";
+    }
+    const json& caso = campo(funzione, "controesempio");
+    std::string testo = dove + nome + " is wrong: " + chiamataCaso(funzione) + " on " +
+                        testoLista(campo(caso, "lista"));
+    const Firma* firma = firmaDi(nome);
+    if (firma != nullptr && firma->valorePerRif && nome != "esiste") {
+        testo += " with valore " + testoValore(campo(campo(caso, "argomenti"), "valore"));
+    }
+    return testo + " " + confronto(nome, caso);
+}
+
+std::string ancoraFunzione(const std::string& nome) { return "funzione-" + nome; }
+
+std::string ancoraTraccia(const std::string& nome) { return "traccia-" + nome; }
+
+std::string politicaPaginaVerifica() {
+    std::vector<std::string_view> stili = stiliDi("verifica.html");
+    std::vector<std::string_view> script = scriptDi("verifica.html");
+    // The tracer's pages inside it are documents of their own, under this
+    // policy too.
+    for (const std::string_view nome : stiliDi("traccia.html")) {
+        if (std::find(stili.begin(), stili.end(), nome) == stili.end()) {
+            stili.push_back(nome);
+        }
+    }
+    for (const std::string_view nome : scriptDi("traccia.html")) {
+        if (std::find(script.begin(), script.end(), nome) == script.end()) {
+            script.push_back(nome);
+        }
+    }
+    return politicaSicurezza(stili, script);
+}
+
+void scriviPaginaVerifica(std::ostream& uscita, const json& esito, const std::string& titolo,
+                          const std::vector<TracciaCaso>& tracce,
+                          const std::string& nessunaTraccia) {
+    const json& funzioni = campo(esito, "funzioni");
+    std::size_t giuste = 0;
+    std::size_t tutte = 0;
+    for (const json& funzione : funzioni.is_array() ? funzioni : json::array()) {
+        ++tutte;
+        giuste += sbagliata(funzione) ? 0U : 1U;
+    }
+    const std::string riepilogo = std::to_string(giuste) + " of " + std::to_string(tutte) +
+                                  " functions right, on " + campo(esito, "casi").dump() +
+                                  " cases each at most (seed " + campo(esito, "seme").dump() + ")";
+    scriviDocumento(
+        uscita, "verifica.html",
+        {
+            {"politica",
+             [](std::ostream& o) {
+                 o << "<meta http-equiv=\"Content-Security-Policy\" content=\""
+                   << politicaPaginaVerifica() << "\">";
+             }},
+            {"titolo", [&](std::ostream& o) { o << "ListaVerifica: " << perXml(titolo); }},
+            {"intestazione", [&](std::ostream& o) { o << perXml(titolo) << ", checked"; }},
+            {"riepilogo", [&](std::ostream& o) { o << perXml(riepilogo); }},
+            {"corpo", [&](std::ostream& o) { scriviCorpo(o, esito, tracce, nessunaTraccia); }},
+        });
+}

@@ -1,0 +1,268 @@
+#include "traccia_caso.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "isolamento.h"
+#include "leggi_traccia.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string cartellaEseguibile() {
+    std::error_code codice;
+    const fs::path se = fs::read_symlink("/proc/self/exe", codice);
+    return codice ? std::string() : se.parent_path().string();
+}
+
+const json& campo(const json& oggetto, const char* nome) {
+    static const json nulla;
+    if (!oggetto.is_object()) {
+        return nulla;
+    }
+    const auto trovato = oggetto.find(nome);
+    return trovato == oggetto.end() ? nulla : *trovato;
+}
+
+// An int as a C++ literal: INT_MIN has none of its own.
+std::string letterale(const json& valore) {
+    if (!valore.is_number_integer()) {
+        return "0";
+    }
+    const long long numero = valore.get<long long>();
+    return numero == INT_MIN ? std::string("-2147483647 - 1") : std::to_string(numero);
+}
+
+std::string leggiFile(const std::string& nome) {
+    std::ifstream file(nome, std::ios::binary);
+    std::ostringstream testo;
+    testo << file.rdbuf();
+    return testo.str();
+}
+
+// The last line of a tool's messages, for the page.
+std::string ultimaRiga(const std::string& testo) {
+    std::string riga;
+    std::istringstream righe(testo);
+    for (std::string r; std::getline(righe, r);) {
+        if (!r.empty()) {
+            riga = r;
+        }
+    }
+    return riga;
+}
+
+TracciaCaso senza(const std::string& funzione, const std::string& motivo) {
+    TracciaCaso caso;
+    caso.funzione = funzione;
+    caso.motivo = motivo;
+    return caso;
+}
+
+}  // namespace
+
+bool trovaStrumentiTraccia(StrumentiTraccia& strumenti, std::string& motivo) {
+    const char* cxx = std::getenv("CXX");
+    strumenti.compilatore = cxx != nullptr && *cxx != '\0' ? cxx : "";
+    if (strumenti.compilatore.empty()) {
+        strumenti.compilatore = access(LISTA_CXX, X_OK) == 0 ? LISTA_CXX : "c++";
+    }
+    // Installed: the tracer beside this program, the rest at fixed places
+    // relative to it.
+    const std::string qui = cartellaEseguibile();
+    std::error_code codice;
+    if (!qui.empty() && fs::exists(fs::path(qui) / LISTA_INST_LIBRERIA_TRACCIA, codice) &&
+        fs::exists(fs::path(qui) / "ListaTraccia", codice)) {
+        strumenti.listaTraccia = (fs::path(qui) / "ListaTraccia").string();
+        strumenti.libreria =
+            (fs::path(qui) / LISTA_INST_LIBRERIA_TRACCIA).lexically_normal().string();
+        strumenti.include = (fs::path(qui) / LISTA_INST_INCLUDE).lexically_normal().string();
+        return true;
+    }
+    if (fs::exists(LISTA_BUILD_TRACCIA, codice) &&
+        fs::exists(LISTA_BUILD_LIBRERIA_TRACCIA, codice)) {
+        strumenti.listaTraccia = LISTA_BUILD_TRACCIA;
+        strumenti.libreria = LISTA_BUILD_LIBRERIA_TRACCIA;
+        strumenti.include = LISTA_BUILD_INCLUDE;
+        return true;
+    }
+    motivo = "ListaTraccia, the tracer, was not found beside ListaVerifica";
+    return false;
+}
+
+std::string programmaCaso(const json& funzione) {
+    const std::string nome = campo(funzione, "nome").get<std::string>();
+    const json& caso = campo(funzione, "controesempio");
+    const json& lista = campo(caso, "lista");
+    const json& argomenti = campo(caso, "argomenti");
+    std::string testo =
+        "// The case ListaVerifica found, made into a program to trace: the list\n"
+        "// " +
+        testoLista(lista) +
+        " built node by node, then the call.\n"
+        "#include \"lista.h\"\n\nint main() {\n    NodoLista* lista = nullptr;\n";
+    for (std::size_t i = lista.is_array() ? lista.size() : 0; i > 0; --i) {
+        testo += "    lista = new NodoLista{" + letterale(lista[i - 1]) + ", lista};\n";
+    }
+    // The functions that take valore by reference get a variable: esiste
+    // reads it, the Estr ones leave it or write it.
+    std::string chiamata = chiamataCaso(funzione);
+    const bool perRif =
+        nome == "esiste" || nome == "EstrTesta" || nome == "EstrCoda" || nome == "EstrPos";
+    if (perRif) {
+        testo += "    int valore = " + letterale(campo(argomenti, "valore")) + ";\n";
+        chiamata = nome + "(lista, valore" +
+                   (nome == "EstrPos" ? ", " + letterale(campo(argomenti, "pos")) : std::string()) +
+                   ")";
+    }
+    testo += "    " + chiamata + ";\n    return 0;\n}\n";
+    return testo;
+}
+
+Traccia tagliaAllaChiamata(const Traccia& traccia, const std::string& funzione) {
+    std::size_t inizio = 0;
+    bool trovata = false;
+    for (; inizio < traccia.passi.size(); ++inizio) {
+        const PassoTraccia& passo = traccia.passi[inizio];
+        if (passo.evento == EventoTraccia::chiamata && passo.funzione == funzione &&
+            passo.pila.size() == 2) {
+            trovata = true;
+            break;
+        }
+    }
+    if (!trovata) {
+        return traccia;
+    }
+    std::size_t fine = inizio + 1;
+    while (fine < traccia.passi.size() && !(traccia.passi[fine].evento == EventoTraccia::ritorno &&
+                                            traccia.passi[fine].pila.size() == 1)) {
+        ++fine;
+    }
+    Traccia tagliata;
+    tagliata.programma = traccia.programma;
+    tagliata.sorgenti = traccia.sorgenti;
+    tagliata.conFine = traccia.conFine;
+    tagliata.fine = traccia.fine;
+    const std::size_t ultimo = std::min(fine + 1, traccia.passi.size());
+    tagliata.passi.assign(traccia.passi.begin() + static_cast<std::ptrdiff_t>(inizio),
+                          traccia.passi.begin() + static_cast<std::ptrdiff_t>(ultimo));
+    for (std::size_t i = 0; i < tagliata.passi.size(); ++i) {
+        tagliata.passi[i].passo = i;
+    }
+    return tagliata;
+}
+
+TracciaCaso tracciaCaso(const StrumentiTraccia& strumenti, const std::vector<std::string>& sorgenti,
+                        const json& funzione, const std::string& cartella) {
+    const std::string nome = campo(funzione, "nome").get<std::string>();
+    std::error_code codice;
+    const fs::path qui = fs::path(cartella) / ("traccia-" + nome);
+    fs::create_directories(qui, codice);
+    const std::string programma = (qui / ("caso_" + nome + ".cpp")).string();
+    {
+        std::ofstream file(programma, std::ios::binary);
+        file << programmaCaso(funzione);
+        if (!file) {
+            return senza(nome, "cannot write " + programma);
+        }
+    }
+    // The library first, so that its file is the one the tracer reads as the
+    // library's; the learner's functions take the place of its own, which are
+    // weak.
+    const std::string& libreria = strumenti.libreria;
+    // Named after the function: the trace's page is titled by it.
+    const std::string eseguibile = (qui / nome).string();
+    Esecuzione compila;
+    compila.errori = (qui / "compilatore.txt").string();
+    compila.limiti.secondi = 120;
+    compila.ambiente = ambientePulito(qui.string(), {});
+    const std::vector<std::string> opzioni = {
+        strumenti.compilatore, "-std=c++17", "-g", "-O0", "-w", "-I" + strumenti.include};
+    // Objects go into the scratch folder, one a source, by their index.
+    std::vector<std::string> oggetti;
+    for (std::size_t i = 0; i < sorgenti.size(); ++i) {
+        // A main of the learner's is left out: the case has its own.
+        Esecuzione una = compila;
+        una.argomenti = opzioni;
+        una.argomenti.insert(una.argomenti.end(),
+                             {"-Dmain=lista_verifica_main_del_file", "-c", sorgenti[i], "-o",
+                              (qui / ("sorgente" + std::to_string(i) + ".o")).string()});
+        if (esegui(una) != 0) {
+            return senza(nome, "the sources did not compile for tracing: " +
+                                   ultimaRiga(leggiFile(una.errori)));
+        }
+        oggetti.push_back(una.argomenti.back());
+    }
+    Esecuzione lega = compila;
+    lega.argomenti = opzioni;
+    lega.argomenti.insert(lega.argomenti.end(),
+                          {programma, "-Wl,--whole-archive", libreria, "-Wl,--no-whole-archive"});
+    lega.argomenti.insert(lega.argomenti.end(), oggetti.begin(), oggetti.end());
+    lega.argomenti.insert(lega.argomenti.end(), {"-o", eseguibile});
+    if (esegui(lega) != 0) {
+        return senza(nome,
+                     "the case did not build for tracing: " + ultimaRiga(leggiFile(lega.errori)));
+    }
+    const std::string fileTraccia = (qui / "traccia.jsonl").string();
+    Esecuzione traccia;
+    // Steps enough for any right call on a short list; an endless loop
+    // shows itself long before the limit.
+    traccia.argomenti = {strumenti.listaTraccia,
+                         "--json",
+                         fileTraccia,
+                         "--max-steps",
+                         "400",
+                         "--timeout",
+                         "10",
+                         "--",
+                         eseguibile};
+    traccia.errori = (qui / "traccia.txt").string();
+    traccia.uscita = (qui / "uscita.txt").string();
+    traccia.limiti.secondi = 90;
+    traccia.ambiente = ambientePulito(qui.string(), {"LISTA_GDB"});
+    const int stato = esegui(traccia);
+    if (stato < 0) {
+        return senza(nome, "cannot run " + strumenti.listaTraccia);
+    }
+    std::ifstream ingresso(fileTraccia);
+    Traccia letta;
+    std::string motivo;
+    if (!ingresso || !leggiTraccia(ingresso, letta, motivo, fileTraccia) || letta.passi.empty()) {
+        std::string messaggio = ultimaRiga(leggiFile(traccia.errori));
+        const std::string prefisso = "ListaTraccia: ";
+        if (messaggio.compare(0, prefisso.size(), prefisso) == 0) {
+            messaggio.erase(0, prefisso.size());
+        }
+        return senza(nome, messaggio.empty() ? "the tracer wrote no trace" : messaggio);
+    }
+    std::ostringstream pagina;
+    scriviPaginaTraccia(pagina, tagliaAllaChiamata(letta, nome), 24);
+    TracciaCaso caso;
+    caso.funzione = nome;
+    caso.presente = true;
+    caso.pagina = pagina.str();
+    return caso;
+}
+
+std::vector<TracciaCaso> tracceDi(const json& esito, const std::vector<std::string>& sorgenti,
+                                  const std::string& cartella, std::string& motivo) {
+    std::vector<TracciaCaso> tracce;
+    StrumentiTraccia strumenti;
+    if (!trovaStrumentiTraccia(strumenti, motivo)) {
+        return tracce;
+    }
+    const json& funzioni = campo(esito, "funzioni");
+    for (const json& funzione : funzioni.is_array() ? funzioni : json::array()) {
+        if (campo(funzione, "esito") == "sbagliata" &&
+            campo(funzione, "controesempio").is_object()) {
+            tracce.push_back(tracciaCaso(strumenti, sorgenti, funzione, cartella));
+        }
+    }
+    return tracce;
+}
