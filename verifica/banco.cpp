@@ -172,7 +172,10 @@ void chiama(Funzione f, NodoLista*& testa, const Caso& c, Risultato& r) {
         case Funzione::ribaltaRicorsivo: {
             // The head, or the succ of a node: whatever link it is given.
             NodoLista** collegamento = &testa;
-            for (std::size_t i = nodiPrimaDelCollegamento(f, c); i > 0; --i) {
+            // The cases ask only for links that exist; the walk stops at the end
+            // all the same.
+            for (std::size_t i = nodiPrimaDelCollegamento(f, c); i > 0 && *collegamento != nullptr;
+                 --i) {
                 collegamento = &(*collegamento)->succ;
             }
             r.ritorna = &ribaltaRicorsivo(*collegamento) == collegamento ? 1 : 0;

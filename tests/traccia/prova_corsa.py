@@ -485,8 +485,8 @@ def caso_flussi(t):
 
 
 def caso_profonda(t):
-    """A runaway recursion: a deep stack is written as its 18 innermost
-    frames, {"omesse": K} and its 6 outermost, so that a step stays as
+    """A runaway recursion: a deep stack is written as its 10 innermost
+    frames, {"omesse": K} and its 4 outermost, so that a step stays as
     large at any depth and memory stays bounded; a node that only a frame
     left out reaches is still reachable."""
     stato, _, errori, record, _ = t("profonda.cpp", PROFONDA,
@@ -505,12 +505,12 @@ def caso_profonda(t):
     verifica([(n["valore"], n["stato"]) for n in ultimo["nodi"]] ==
              [(1, "raggiungibile"), (7, "raggiungibile")],
              "nodes reached from frames left out: %s" % ultimo["nodi"])
-    verifica(ultimo["pila"][18]["omesse"] == profondita[-1] - 24, "18 + K + 6 frames")
+    verifica(ultimo["pila"][10]["omesse"] == profondita[-1] - 14, "10 + K + 4 frames")
     with open(os.path.join(t.cartella, "traccia.jsonl"), "rb") as f:
         righe = [len(r) for r in f][1:-1]
-    primo_profondo = next(i for i, d in enumerate(profondita) if d > 24)
+    primo_profondo = next(i for i, d in enumerate(profondita) if d > 14)
     verifica(max(righe) <= righe[primo_profondo] + 200,
-             "a step is as large at any depth: %d bytes at most, %d at 25 frames"
+             "a step is as large at any depth: %d bytes at most, %d at 15 frames"
              % (max(righe), righe[primo_profondo]))
     picco = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss  # KiB
     verifica(picco < 1024 * 1024, "memory bounded: %d KiB at the peak" % picco)
@@ -518,7 +518,7 @@ def caso_profonda(t):
     verifica(stato == 50, "riferita.cpp: status %d: %s" % (stato, errori))
     contratto(record, "riferita.cpp")
     fondo = [p for p in passi(record) if p["funzione"] == "g" and p["riga"] == 6]
-    verifica(fondo and "omesse" in fondo[0]["pila"][18], "the deepest step leaves frames out")
+    verifica(fondo and "omesse" in fondo[0]["pila"][10], "the deepest step leaves frames out")
     r = fondo[0]["pila"][0]["variabili"][0]
     verifica((r["nome"], r.get("rif"), r.get("punta")) ==
              ("r", {"funzione": "f", "nome": "mio"}, 1),

@@ -363,9 +363,9 @@ def contratto(record, sorgente):
         omesse = [j for j, c in enumerate(p["pila"]) if "omesse" in c]
         if omesse:
             tracciate = [c for c in p["pila"] if c.get("funzione") != "::"]
-            verifica(omesse == [18] and len(tracciate) == 25 and
-                     list(tracciate[18]) == ["omesse"] and tracciate[18]["omesse"] > 0,
-                     "a deep stack: 18 frames, the omitted, 6 frames")
+            verifica(omesse == [10] and len(tracciate) == 15 and
+                     list(tracciate[10]) == ["omesse"] and tracciate[10]["omesse"] > 0,
+                     "a deep stack: 10 frames, the omitted, 4 frames")
         for j, c in enumerate(p["pila"]):
             if "omesse" in c:
                 continue
