@@ -3,6 +3,7 @@
 // each picture parsed as XML and checked on its structure (frames,
 // variables, the arrows of pointers and references, ghosts, places).
 #include "traccia.h"
+#include "traccia_pagina.h"
 
 #include <gtest/gtest.h>
 
