@@ -3,7 +3,6 @@
 // each picture parsed as XML and checked on its structure (frames,
 // variables, the arrows of pointers and references, ghosts, places).
 #include "traccia.h"
-#include "traccia_pagina.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "leggi_traccia.h"
+#include "traccia_pagina.h"
 #include "visto.h"
 
 namespace {
