@@ -556,7 +556,7 @@ std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prim
     // is read by the value it refers to.
     std::string valore = passo.ritorna;
     const std::size_t riferito = valore.rfind(": ");
-    if (valore.rfind("(", 0) == 0 && valore.find(") @") != std::string::npos &&
+    if (valore.rfind('(', 0) == 0 && valore.find(") @") != std::string::npos &&
         riferito != std::string::npos) {
         valore = valore.substr(riferito + 2);
     }

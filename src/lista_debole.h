@@ -7,6 +7,8 @@
 
 #include "lista.h"
 
+// The declarations repeat lista.h's on purpose: only the attribute is new.
+// NOLINTBEGIN(readability-redundant-declaration)
 __attribute__((weak)) void InitLista(NodoLista*& lista);
 __attribute__((weak)) void InsTesta(NodoLista*& lista, int valore);
 __attribute__((weak)) void InsCoda(NodoLista*& lista, int valore);
@@ -22,5 +24,6 @@ __attribute__((weak)) NodoLista*& ribaltaRicorsivo(NodoLista*& lista);
 __attribute__((weak)) bool esiste(NodoLista*& lista, int& valore);
 __attribute__((weak)) int eliminaElemPostoDispari(NodoLista*& lista);
 __attribute__((weak)) int eliminaElemPostoPari(NodoLista*& lista);
+// NOLINTEND(readability-redundant-declaration)
 
 #endif

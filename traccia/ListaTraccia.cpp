@@ -273,21 +273,28 @@ enum class Conclusione { finito, scaduto, interrotto, nonPartito };
 // Kills the process group gruppo and reaps its leader and every process of
 // it that comes back to the tracer: the tracer is their subreaper (see
 // traccia), so that a compiler's cc1plus, whose parent was the driver, ends
-// before the tracer does. Gives up after a few seconds.
+// before the tracer does. Then reaps any other process that came back: the
+// traced program, which gdb puts in a group of its own even with no
+// terminal, and which gdb's PTRACE_O_EXITKILL ends once gdb is gone. Gives
+// up after a few seconds.
 void uccidiGruppo(pid_t gruppo) {
     kill(-gruppo, SIGKILL);
     int stato = 0;
     while (waitpid(gruppo, &stato, 0) < 0 && errno == EINTR) {
     }
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < limite) {
-        kill(-gruppo, SIGKILL);
-        const pid_t fatto = waitpid(-gruppo, &stato, WNOHANG);
-        if (fatto < 0 && errno != EINTR) {
-            return;  // ECHILD: none left
-        }
-        if (fatto == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const pid_t chi : {-gruppo, pid_t{-1}}) {
+        while (std::chrono::steady_clock::now() < limite) {
+            if (chi == -gruppo) {
+                kill(-gruppo, SIGKILL);
+            }
+            const pid_t fatto = waitpid(chi, &stato, WNOHANG);
+            if (fatto < 0 && errno != EINTR) {
+                break;  // ECHILD: none left
+            }
+            if (fatto == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
         }
     }
 }
@@ -449,10 +456,25 @@ bool apriUscita(Uscita& uscita, std::size_t posto, const std::string& opzione,
     return true;
 }
 
-bool concludiUscita(Uscita& uscita, const std::string& nome, std::string_view testo,
-                    std::string& messaggio) {
-    std::string motivo;
-    const bool scritto = scriviFileNuovo(uscita.file, testo, motivo);
+// Reads da to its end a piece at a time, handing each to scrivi; false when
+// scrivi returned false or da could not be read.
+template <typename Scrivi>
+bool aPezzi(std::istream& da, Scrivi scrivi) {
+    std::string pezzo(std::size_t{1} << 20, '\0');
+    while (da) {
+        da.read(&pezzo[0], static_cast<std::streamsize>(pezzo.size()));
+        const auto letti = static_cast<std::size_t>(da.gcount());
+        if (letti > 0 && !scrivi(std::string_view(pezzo.data(), letti))) {
+            return false;
+        }
+    }
+    return da.eof();
+}
+
+// Renames an output into place once it is written whole (scritto), or
+// removes it; messaggio says why it failed (motivo, if it was not written).
+bool chiudiUscita(Uscita& uscita, const std::string& nome, bool scritto, std::string motivo,
+                  std::string& messaggio) {
     const bool concluso = scritto && concludiFileNuovo(uscita.file, motivo);
     if (!scritto) {
         abbandonaFileNuovo(uscita.file);
@@ -463,6 +485,22 @@ bool concludiUscita(Uscita& uscita, const std::string& nome, std::string_view te
         messaggio = "cannot write " + nome + ": " + motivo;
     }
     return concluso;
+}
+
+bool concludiUscita(Uscita& uscita, const std::string& nome, std::string_view testo,
+                    std::string& messaggio) {
+    std::string motivo;
+    const bool scritto = scriviFileNuovo(uscita.file, testo, motivo);
+    return chiudiUscita(uscita, nome, scritto, motivo, messaggio);
+}
+
+// The same, with what da holds to its end, copied a piece at a time.
+bool concludiUscita(Uscita& uscita, const std::string& nome, std::istream& da,
+                    std::string& messaggio) {
+    std::string motivo = "cannot read the trace";
+    const bool scritto = aPezzi(
+        da, [&](std::string_view pezzo) { return scriviFileNuovo(uscita.file, pezzo, motivo); });
+    return chiudiUscita(uscita, nome, scritto, motivo, messaggio);
 }
 
 // Whether two opened outputs would be written over the same file: the same
@@ -1099,11 +1137,16 @@ int traccia(int argc, char** argv) {
     const int stato = esito.value("stato", 2);
 
     // The trace's file stays open, and readable, once the work folder has
-    // gone. Only --json reads it whole; else its last two records are read,
+    // gone: once for --json, copied a piece at a time (a trace can be
+    // gigabytes), once for the drawing. Its last two records are read now,
     // for the line that says how the run ended.
     std::ifstream tracciaAperta(fileTraccia, std::ios::binary);
     const bool conJson = jsonSuStdout || !opzioni.fileJson.empty();
-    const std::string testoTraccia = conJson ? leggiFile(fileTraccia) : ultimeRighe(fileTraccia, 2);
+    std::ifstream tracciaJson;
+    if (conJson) {
+        tracciaJson.open(fileTraccia, std::ios::binary);
+    }
+    const std::string testoTraccia = ultimeRighe(fileTraccia, 2);
 
     // Only the outputs are left to write: the work folder goes now, and from
     // here on a signal removes their temporary files and ends the tracer at
@@ -1116,11 +1159,13 @@ int traccia(int argc, char** argv) {
     if (jsonSuStdout) {
         // A reader that has gone is an error to report, not a signal.
         signal(SIGPIPE, SIG_IGN);
-        if (!scriviStandardOutput(testoTraccia, messaggio)) {
+        if (!aPezzi(tracciaJson, [&](std::string_view pezzo) {
+                return scriviStandardOutput(pezzo, messaggio);
+            })) {
             return errore(messaggio);
         }
     } else if (!opzioni.fileJson.empty() &&
-               !concludiUscita(uscitaJson, opzioni.fileJson, testoTraccia, messaggio)) {
+               !concludiUscita(uscitaJson, opzioni.fileJson, tracciaJson, messaggio)) {
         return errore(messaggio);
     }
     // The pictures and the page, drawn from the trace a line at a time: the

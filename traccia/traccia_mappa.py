@@ -101,7 +101,7 @@ class Mappa:
         learner = []
         if not script:
             for s in config.get("sorgenti", []):
-                st = self.trova_symtab(s["percorso"])
+                st = self.trova_symtab(s["percorso"], libreria)
                 if st is not None:
                     learner.append((st, s["file"], s["percorso"]))
             if config.get("scopri"):
@@ -166,7 +166,15 @@ class Mappa:
             self.aggiungi_funzione(f)
             da = bisect.bisect_left(ordinati, f.dopo_prologo)
             a = bisect.bisect_left(ordinati, f.fine)
+            apertura = voci.get(f.inizio) if f.nome == "operator()" else None  # a lambda
+            corpo = False
             for pc in ordinati[da:a]:
+                # A lambda's captures are read at its opening line: once its
+                # body has begun, a row back at that line is no step of its
+                # own (a loop that jumps back there is one, see indietro).
+                corpo = corpo or voci[pc] != apertura
+                if corpo and voci[pc] == apertura:
+                    continue
                 self.pc_righe[pc] = (f, voci[pc])
             for pc in ordinati[bisect.bisect_left(ordinati, f.inizio):a]:
                 f.voci_riga.setdefault(voci[pc], []).append(pc)
@@ -238,10 +246,13 @@ class Mappa:
             return voci[ordinati[i]]
         return funzione.riga
 
-    def trova_symtab(self, percorso):
+    def trova_symtab(self, percorso, libreria=None):
         """The symbol table of the source file at percorso, by its whole
         path (quoted, for a name with ':' or spaces), never another file
-        of the same name."""
+        of the same name, nor the library's symtab libreria: a library
+        built with relative paths (its folder recorded as build/release)
+        is looked for by gdb in the current folder too, where a learner's
+        own lista.cpp then passes for it."""
         assoluto = os.path.abspath(percorso)
         virgolette = '"' if "'" in assoluto else "'"
         try:
@@ -249,7 +260,9 @@ class Mappa:
         except gdb.error:
             return None
         for p in posizioni or ():
-            if p.symtab is not None:
+            if p.symtab is not None and not (
+                    libreria is not None and p.symtab.objfile == libreria.objfile
+                    and p.symtab.global_block().start == libreria.global_block().start):
                 return p.symtab
         return None
 

@@ -6,9 +6,9 @@ import json
 
 # A stack deeper than PILA_MASSIMA traced frames is written as its
 # PILA_INTERNE innermost frames, {"omesse": K}, and its PILA_ESTERNE outermost.
-PILA_MASSIMA = 40
-PILA_INTERNE = 30
-PILA_ESTERNE = 10
+PILA_MASSIMA = 24
+PILA_INTERNE = 18
+PILA_ESTERNE = 6
 
 
 class Scrittore:

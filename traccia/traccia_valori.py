@@ -964,6 +964,11 @@ class _NonInizializzate:
         self.indirizzi = indirizzi
 
     def __contains__(self, indirizzo):
-        if indirizzo not in self.indirizzi.vuote and not self.indirizzi.lette:
-            self.indirizzi.leggi_nascoste(indirizzo)
-        return indirizzo in self.indirizzi.vuote
+        # A node pointer of a frame written, or a global, is in mappa before
+        # the frames left out are read, and whether it has a value is known:
+        # a reference to the outermost frame's list costs no reading of them.
+        indirizzi = self.indirizzi
+        if (indirizzo not in indirizzi.vuote and not indirizzi.lette
+                and indirizzo not in indirizzi.mappa):
+            indirizzi.leggi_nascoste(indirizzo)
+        return indirizzo in indirizzi.vuote

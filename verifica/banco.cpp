@@ -169,9 +169,15 @@ void chiama(Funzione f, NodoLista*& testa, const Caso& c, Risultato& r) {
         case Funzione::ribaltaIterativo:
             ribaltaIterativo(testa);
             break;
-        case Funzione::ribaltaRicorsivo:
-            r.ritorna = &ribaltaRicorsivo(testa) == &testa ? 1 : 0;
+        case Funzione::ribaltaRicorsivo: {
+            // The head, or the succ of a node: whatever link it is given.
+            NodoLista** collegamento = &testa;
+            for (std::size_t i = nodiPrimaDelCollegamento(f, c); i > 0; --i) {
+                collegamento = &(*collegamento)->succ;
+            }
+            r.ritorna = &ribaltaRicorsivo(*collegamento) == collegamento ? 1 : 0;
             break;
+        }
         case Funzione::esiste:
             r.ritorna = esiste(testa, valore) ? 1 : 0;
             r.valore = valore;
@@ -218,28 +224,39 @@ Esito esegui(Funzione f, const Caso& c) {
     visti.reserve(limiteBlocchi * 2);
     Risultato& r = e.ottenuto;
 
-    bool eccezione = false;
+    // What the call threw, noted without allocating: the record still runs
+    // until the exception is gone, so that the blocks of the exception are
+    // the call's, and the reason is written once it has stopped.
+    enum class Lancio { niente, memoria, eccezione, altro };
+    Lancio lancio = Lancio::niente;
+    char messaggio[200] = {};
     iniziaRegistro();
     armaTimer(true);
     try {
         chiama(f, testa, c, r);
     } catch (const std::bad_alloc&) {
-        eccezione = true;
+        lancio = Lancio::memoria;
+    } catch (const std::exception& x) {
+        lancio = Lancio::eccezione;
+        std::strncpy(messaggio, x.what(), sizeof messaggio - 1);
+    } catch (...) {
+        lancio = Lancio::altro;
+    }
+    armaTimer(false);
+    registrando = false;
+    const bool eccezione = lancio != Lancio::niente;
+    if (lancio == Lancio::memoria) {
         e.tipo = Tipo::memoria;
         e.motivo = numeroNuovi >= limiteBlocchi
                        ? "it allocated more than " + testo(limiteBlocchi) + " blocks in one call"
                        : "it threw std::bad_alloc";
-    } catch (const std::exception& x) {
-        eccezione = true;
+    } else if (lancio == Lancio::eccezione) {
         e.tipo = Tipo::crash;
-        e.motivo = std::string("it threw an exception: ") + x.what();
-    } catch (...) {
-        eccezione = true;
+        e.motivo = std::string("it threw an exception: ") + messaggio;
+    } else if (lancio == Lancio::altro) {
         e.tipo = Tipo::crash;
         e.motivo = "it threw an exception";
     }
-    armaTimer(false);
-    registrando = false;
     r.allocati = numeroNuovi;
     r.liberati = numeroLiberati;
 

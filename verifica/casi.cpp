@@ -1,5 +1,6 @@
 #include "casi.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <sstream>
@@ -131,10 +132,17 @@ void applica(Funzione f, modello::Lista& l, int valore, int pos, Risultato& r) {
         case Funzione::ribaltaIterativo:
             modello::ribalta(l);
             break;
-        case Funzione::ribaltaRicorsivo:
-            modello::ribalta(l);
+        case Funzione::ribaltaRicorsivo: {
+            // The nodes before the link stay as they are.
+            const std::size_t davanti = pos >= 2 && static_cast<std::size_t>(pos) <= l.size()
+                                            ? static_cast<std::size_t>(pos) - 1
+                                            : 0;
+            modello::Lista resto(l.begin() + static_cast<std::ptrdiff_t>(davanti), l.end());
+            modello::ribalta(resto);
+            std::copy(resto.begin(), resto.end(), l.begin() + static_cast<std::ptrdiff_t>(davanti));
             r.ritorna = 1;
             break;
+        }
         case Funzione::esiste:
             r.ritorna = modello::esiste(l, valore) ? 1 : 0;
             r.valore = valore;
@@ -166,13 +174,22 @@ bool posizionePiuSemplice(long long a, long long b) {
     return distanza(a, 1) < distanza(b, 1) || (distanza(a, 1) == distanza(b, 1) && a > b);
 }
 
+// From da towards verso: half way, then a quarter, an eighth... of the way,
+// down to one step: the further first, so that a value that must stay large
+// (a sum that overflows) comes down in a few steps, not one at a time.
+void passiVerso(long long da, long long verso, std::vector<long long>& candidati) {
+    for (long long passo = (verso - da) / 2; passo != 0; passo /= 2) {
+        candidati.push_back(da + passo);
+    }
+    candidati.push_back(da > verso ? da - 1 : da + 1);
+}
+
 // The simpler values to try in place of v, the simplest first: the smallest
-// numbers, then half way to 0, then one step nearer.
+// numbers, then half way to 0, a quarter of the way... and one step nearer.
 std::vector<int> valoriPiuSemplici(int v) {
     std::vector<long long> candidati = {0, 1, -1, 2, -2, 3, -3};
     const long long w = v;
-    candidati.push_back(w / 2);
-    candidati.push_back(w > 0 ? w - 1 : w + 1);
+    passiVerso(w, 0, candidati);
     if (w < 0) {
         candidati.push_back(-w);
     }
@@ -194,8 +211,7 @@ std::vector<int> valoriPiuSemplici(int v) {
 std::vector<int> posizioniPiuSemplici(int p) {
     const long long q = p;
     std::vector<long long> candidati = {1, 2, 0, 3, -1};
-    candidati.push_back(1 + (q - 1) / 2);
-    candidati.push_back(q > 1 ? q - 1 : q + 1);
+    passiVerso(q, 1, candidati);
     std::vector<int> scelti;
     for (const long long c : candidati) {
         if (c >= INT_MIN && c <= INT_MAX && posizionePiuSemplice(c, q)) {
@@ -252,10 +268,25 @@ Caso generaCaso(Funzione f, std::uint64_t seme, std::uint64_t indice) {
             c.valore = generaValore(g, c.lista);
         }
     }
-    if (fi.haPos) {
+    if (fi.haPos || f == Funzione::ribaltaRicorsivo) {
         c.pos = generaPosizione(g, lunghezza);
     }
     return c;
+}
+
+std::size_t nodiPrimaDelCollegamento(Funzione f, const Caso& c) {
+    return f == Funzione::ribaltaRicorsivo && c.pos >= 2 &&
+                   static_cast<std::size_t>(c.pos) <= c.lista.size()
+               ? static_cast<std::size_t>(c.pos) - 1
+               : 0;
+}
+
+std::string testoCollegamento(std::size_t nodiPrima) {
+    std::string testo = "lista";
+    for (std::size_t i = 0; i < nodiPrima; ++i) {
+        testo += "->succ";
+    }
+    return testo;
 }
 
 Risultato atteso(Funzione f, const Caso& c) {
@@ -299,7 +330,7 @@ std::vector<Caso> semplificazioni(Funzione f, const Caso& c) {
             casi.push_back(piuPiccolo);
         }
     }
-    if (firma(f).haPos) {
+    if (firma(f).haPos || f == Funzione::ribaltaRicorsivo) {
         for (const int p : posizioniPiuSemplici(c.pos)) {
             Caso vicino = c;
             vicino.pos = p;

@@ -79,6 +79,16 @@ Tipo tipoPerNome(const std::string& nome);
 // positions from -1 to the length + 2, and now and then INT_MIN or INT_MAX.
 Caso generaCaso(Funzione f, std::uint64_t seme, std::uint64_t indice);
 
+// The link a call is given, as the number of nodes before it: 0 for the
+// list's head. ribaltaRicorsivo takes any link (a head or a node's succ), and
+// its case's pos says where the part it reverses starts: with 2 <= pos <= the
+// length, the call is on the succ of the node at pos - 1; otherwise, and for
+// every other function, on the head.
+std::size_t nodiPrimaDelCollegamento(Funzione f, const Caso& c);
+
+// The link as the call writes it: lista, lista->succ, lista->succ->succ...
+std::string testoCollegamento(std::size_t nodiPrima);
+
 // What the contract says the call gives.
 Risultato atteso(Funzione f, const Caso& c);
 

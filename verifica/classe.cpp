@@ -209,8 +209,41 @@ std::vector<std::string> letture() {
     return restano;
 }
 
+// True when percorso is dentro or lies inside it (both canonical).
+bool sottoCartella(const fs::path& percorso, const fs::path& dentro) {
+    const std::string p = percorso.string();
+    const std::string d = dentro.string();
+    return p == d || p.rfind(d == "/" ? d : d + "/", 0) == 0;
+}
+
+// What each sandbox must not see of what it reads: the folders of the
+// teacher's run (the submissions, the pages written so far) that lie inside
+// one of the trees bound read-only, as that bind shows them. A tree that lies
+// inside one of them cannot be hidden: the run is refused, with its reason
+// in errore.
+bool daNascondere(const std::vector<std::string>& letture, const std::vector<fs::path>& private_,
+                  std::vector<std::string>& nascoste, std::string& errore) {
+    std::error_code codice;
+    for (const fs::path& privata : private_) {
+        const fs::path cp = fs::weakly_canonical(privata, codice);
+        for (const std::string& lettura : letture) {
+            const fs::path cl = fs::weakly_canonical(lettura, codice);
+            if (sottoCartella(cl, cp)) {
+                errore = privata.string() + " holds " + lettura +
+                         ", which each submission's sandbox reads, so that one submission "
+                         "could read another: give a folder of its own";
+                return false;
+            }
+            if (sottoCartella(cp, cl)) {
+                nascoste.push_back((fs::path(lettura) / cp.lexically_relative(cl)).string());
+            }
+        }
+    }
+    return true;
+}
+
 Esito verificaUna(const OpzioniClasse& opzioni, const std::string& nome, const fs::path& lavoro,
-                  const std::string& bwrap) {
+                  const std::string& bwrap, const std::vector<std::string>& nascoste) {
     Esito esito;
     esito.nome = nome;
     std::error_code codice;
@@ -240,9 +273,9 @@ Esito verificaUna(const OpzioniClasse& opzioni, const std::string& nome, const f
     const std::string cartella = lavoro.string();
     Esecuzione esecuzione;
     esecuzione.argomenti =
-        bwrap.empty()
-            ? comando
-            : comandoIsolato(bwrap, comando, cartella, (lavoro / "consegna").string(), letture());
+        bwrap.empty() ? comando
+                      : comandoIsolato(bwrap, comando, cartella, (lavoro / "consegna").string(),
+                                       letture(), nascoste);
     esecuzione.cartella = (lavoro / "consegna").string();
     esecuzione.uscita = (lavoro / "uscita.txt").string();
     esecuzione.errori = (lavoro / "errori.txt").string();
@@ -481,6 +514,12 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
                      "(--senza-isolamento)\n");
     }
     const std::vector<std::string> consegne = consegneIn(opzioni.cartella);
+    if (consegne.empty()) {
+        std::fprintf(stderr,
+                     "ListaVerifica: warning: %s holds no submissions (a .cpp, .cc or .cxx "
+                     "file, or a folder of sources)\n",
+                     opzioni.cartella.c_str());
+    }
     // The pages go into a folder named after the summary, beside it.
     std::string cartellaPagine;
     fs::path pagine;
@@ -488,6 +527,22 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
         const fs::path riepilogo(opzioni.fileHtml);
         cartellaPagine = riepilogo.stem().string();
         pagine = riepilogo.parent_path() / cartellaPagine;
+    }
+    // Another submission's files are out of a sandbox's sight: the folder of
+    // submissions and that of the pages, where the trees it reads hold them.
+    std::vector<std::string> nascoste;
+    if (!bwrap.empty()) {
+        std::vector<fs::path> private_ = {opzioni.cartella};
+        if (!pagine.empty()) {
+            private_.push_back(pagine);
+        }
+        std::string errore;
+        if (!daNascondere(letture(), private_, nascoste, errore)) {
+            return fallisci("--classe: " + errore);
+        }
+    }
+    // Made before any sandbox starts: a tmpfs hides it only where it is.
+    if (!pagine.empty()) {
         fs::create_directories(pagine, codice);
         if (codice) {
             return fallisci("cannot make " + pagine.string() + ": " + codice.message());
@@ -507,7 +562,7 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
     std::vector<Esito> esiti;
     for (std::size_t i = 0; i < consegne.size(); ++i) {
         const fs::path qui = fs::path(lavoro) / std::to_string(i);
-        Esito esito = verificaUna(opzioni, consegne[i], qui, bwrap);
+        Esito esito = verificaUna(opzioni, consegne[i], qui, bwrap, nascoste);
         if (segnaleIsolamento() != 0) {
             fs::remove_all(lavoro, codice);
             return 128 + segnaleIsolamento();

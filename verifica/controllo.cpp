@@ -152,6 +152,9 @@ int esegui(const std::vector<std::string>& argomenti, const Esecuzione& come) {
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    // What it left behind in its process group (a learner's function that
+    // forked, where RLIMIT_NPROC does not hold, as for root) ends with it.
+    kill(-figlio, SIGKILL);
     if (WIFEXITED(stato)) {
         return WEXITSTATUS(stato);
     }
@@ -294,6 +297,15 @@ std::string descriviCrash(const std::string& rapporto, const std::string& progra
             if (tipo.find("SEGV") == std::string::npos) {
                 tipo = tipo.substr(0, spazio);
             }
+        }
+        // The summary names the kind when the first line does not
+        // ("requested allocation size ... exceeds ..."); SEGV's first line
+        // says more (the address).
+        const std::string resoconto = "SUMMARY: AddressSanitizer: ";
+        if (riga.rfind(resoconto, 0) == 0 && riga.compare(resoconto.size(), 4, "SEGV") != 0) {
+            tipo =
+                "AddressSanitizer: " +
+                riga.substr(resoconto.size(), riga.find(' ', resoconto.size()) - resoconto.size());
         }
         const std::size_t ubsan = riga.find(": runtime error: ");
         if (ubsan != std::string::npos && ub.empty()) {
@@ -528,7 +540,7 @@ std::string elenco(const std::vector<int>& valori) {
 // The call as the learner would write it: InsPos(lista, 0, 1).
 std::string chiamata(Funzione f, const Caso& c) {
     const Firma& fi = firma(f);
-    std::string s = std::string(fi.nome) + "(lista";
+    std::string s = std::string(fi.nome) + "(" + testoCollegamento(nodiPrimaDelCollegamento(f, c));
     if (fi.haValore) {
         s +=
             fi.valoreUscita && f != Funzione::esiste ? ", valore" : ", " + std::to_string(c.valore);
@@ -884,6 +896,10 @@ std::string jsonVerdetti(const std::vector<Verdetto>& verdetti, const Richiesta&
             }
             if (firma(f).haPos) {
                 argomenti["pos"] = c.caso.pos;
+            }
+            // ribaltaRicorsivo on a node's succ: the link, as the call writes it.
+            if (nodiPrimaDelCollegamento(f, c.caso) > 0) {
+                argomenti["lista"] = testoCollegamento(nodiPrimaDelCollegamento(f, c.caso));
             }
             ce["argomenti"] = argomenti;
             ce["atteso"] = jsonRisultato(f, atteso(f, c.caso));

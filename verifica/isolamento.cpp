@@ -167,7 +167,8 @@ int segnaleIsolamento() { return segnale; }
 std::vector<std::string> comandoIsolato(const std::string& bwrap,
                                         const std::vector<std::string>& comando,
                                         const std::string& scratch, const std::string& cartella,
-                                        const std::vector<std::string>& letture) {
+                                        const std::vector<std::string>& letture,
+                                        const std::vector<std::string>& nascoste) {
     std::vector<std::string> argomenti = {bwrap,           "--unshare-all", "--die-with-parent",
                                           "--new-session", "--cap-drop",    "ALL"};
     // The system, read-only: the compiler, its headers, gdb, the libraries;
@@ -200,6 +201,9 @@ std::vector<std::string> comandoIsolato(const std::string& bwrap,
     argomenti.insert(argomenti.end(), {"--proc", "/proc", "--dev", "/dev", "--tmpfs", "/tmp"});
     for (const std::string& percorso : letture) {
         argomenti.insert(argomenti.end(), {"--ro-bind", percorso, percorso});
+    }
+    for (const std::string& percorso : nascoste) {
+        argomenti.insert(argomenti.end(), {"--tmpfs", percorso});
     }
     argomenti.insert(argomenti.end(), {"--bind", scratch, scratch, "--chdir", cartella, "--"});
     argomenti.insert(argomenti.end(), comando.begin(), comando.end());

@@ -55,13 +55,15 @@ std::string cercaNelPath(const std::string& nome);
 
 // The command that runs comando inside bubblewrap (the program bwrap): every
 // namespace unshared (no network), /usr, what the tools read of /etc and
-// each of letture bound read-only, scratch bound read-write, cartella (in
+// each of letture bound read-only, each of nascoste (folders inside letture)
+// hidden under an empty tmpfs, scratch bound read-write, cartella (in
 // scratch) the working folder, a fresh /tmp, /proc and /dev, and the
 // sandbox killed with its parent.
 std::vector<std::string> comandoIsolato(const std::string& bwrap,
                                         const std::vector<std::string>& comando,
                                         const std::string& scratch, const std::string& cartella,
-                                        const std::vector<std::string>& letture);
+                                        const std::vector<std::string>& letture,
+                                        const std::vector<std::string>& nascoste = {});
 
 // True when bwrap can make a sandbox here: it runs /bin/true in one, as
 // comandoIsolato would. Otherwise false, with bwrap's message in motivo.

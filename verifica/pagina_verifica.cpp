@@ -273,7 +273,9 @@ std::string chiamataCaso(const json& funzione) {
     const std::string nome = stringa(funzione, "nome");
     const json& argomenti = campo(campo(funzione, "controesempio"), "argomenti");
     const Firma* firma = firmaDi(nome);
-    std::string testo = nome + "(lista";
+    const json& collegamento = campo(argomenti, "lista");
+    std::string testo =
+        nome + "(" + (collegamento.is_string() ? collegamento.get<std::string>() : "lista");
     if (firma != nullptr && firma->valore) {
         testo += firma->valorePerRif && nome != "esiste"
                      ? std::string(", valore")

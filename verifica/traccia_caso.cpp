@@ -159,8 +159,44 @@ Traccia tagliaAllaChiamata(const Traccia& traccia, const std::string& funzione) 
     return tagliata;
 }
 
-TracciaCaso tracciaCaso(const StrumentiTraccia& strumenti, const std::vector<std::string>& sorgenti,
-                        const json& funzione, const std::string& cartella) {
+namespace {
+
+// The options of every compilation for tracing.
+std::vector<std::string> opzioniTraccia(const StrumentiTraccia& strumenti) {
+    return {strumenti.compilatore, "-std=c++17", "-g", "-O0", "-w", "-I" + strumenti.include};
+}
+
+// Compiles the learner's sources for tracing into cartella, once for all the
+// traces: the objects, by their index; false with the compiler's last line.
+bool compilaPerTraccia(const StrumentiTraccia& strumenti, const std::vector<std::string>& sorgenti,
+                       const fs::path& cartella, std::vector<std::string>& oggetti,
+                       std::string& motivo) {
+    std::error_code codice;
+    fs::create_directories(cartella, codice);
+    for (std::size_t i = 0; i < sorgenti.size(); ++i) {
+        // A main of the learner's is left out: the case has its own.
+        Esecuzione una;
+        una.errori = (cartella / "compilatore.txt").string();
+        una.limiti.secondi = 120;
+        una.ambiente = ambientePulito(cartella.string(), {});
+        una.argomenti = opzioniTraccia(strumenti);
+        una.argomenti.insert(una.argomenti.end(),
+                             {"-Dmain=lista_verifica_main_del_file", "-c", sorgenti[i], "-o",
+                              (cartella / ("sorgente" + std::to_string(i) + ".o")).string()});
+        if (esegui(una) != 0) {
+            motivo =
+                "the sources did not compile for tracing: " + ultimaRiga(leggiFile(una.errori));
+            return false;
+        }
+        oggetti.push_back(una.argomenti.back());
+    }
+    return true;
+}
+
+// The trace of funzione's case, linked with the learner's objects.
+TracciaCaso tracciaOggetti(const StrumentiTraccia& strumenti,
+                           const std::vector<std::string>& oggetti, const json& funzione,
+                           const std::string& cartella) {
     const std::string nome = campo(funzione, "nome").get<std::string>();
     std::error_code codice;
     const fs::path qui = fs::path(cartella) / ("traccia-" + nome);
@@ -183,23 +219,7 @@ TracciaCaso tracciaCaso(const StrumentiTraccia& strumenti, const std::vector<std
     compila.errori = (qui / "compilatore.txt").string();
     compila.limiti.secondi = 120;
     compila.ambiente = ambientePulito(qui.string(), {});
-    const std::vector<std::string> opzioni = {
-        strumenti.compilatore, "-std=c++17", "-g", "-O0", "-w", "-I" + strumenti.include};
-    // Objects go into the scratch folder, one a source, by their index.
-    std::vector<std::string> oggetti;
-    for (std::size_t i = 0; i < sorgenti.size(); ++i) {
-        // A main of the learner's is left out: the case has its own.
-        Esecuzione una = compila;
-        una.argomenti = opzioni;
-        una.argomenti.insert(una.argomenti.end(),
-                             {"-Dmain=lista_verifica_main_del_file", "-c", sorgenti[i], "-o",
-                              (qui / ("sorgente" + std::to_string(i) + ".o")).string()});
-        if (esegui(una) != 0) {
-            return senza(nome, "the sources did not compile for tracing: " +
-                                   ultimaRiga(leggiFile(una.errori)));
-        }
-        oggetti.push_back(una.argomenti.back());
-    }
+    const std::vector<std::string> opzioni = opzioniTraccia(strumenti);
     Esecuzione lega = compila;
     lega.argomenti = opzioni;
     lega.argomenti.insert(lega.argomenti.end(),
@@ -251,6 +271,18 @@ TracciaCaso tracciaCaso(const StrumentiTraccia& strumenti, const std::vector<std
     return caso;
 }
 
+}  // namespace
+
+TracciaCaso tracciaCaso(const StrumentiTraccia& strumenti, const std::vector<std::string>& sorgenti,
+                        const json& funzione, const std::string& cartella) {
+    std::vector<std::string> oggetti;
+    std::string motivo;
+    if (!compilaPerTraccia(strumenti, sorgenti, fs::path(cartella) / "oggetti", oggetti, motivo)) {
+        return senza(campo(funzione, "nome").get<std::string>(), motivo);
+    }
+    return tracciaOggetti(strumenti, oggetti, funzione, cartella);
+}
+
 std::vector<TracciaCaso> tracceDi(const json& esito, const std::vector<std::string>& sorgenti,
                                   const std::string& cartella, std::string& motivo) {
     std::vector<TracciaCaso> tracce;
@@ -258,11 +290,24 @@ std::vector<TracciaCaso> tracceDi(const json& esito, const std::vector<std::stri
     if (!trovaStrumentiTraccia(strumenti, motivo)) {
         return tracce;
     }
+    // The sources are compiled once, for every trace, when a trace is needed.
+    std::vector<std::string> oggetti;
+    std::string perCompilare;
+    bool compilati = false;
     const json& funzioni = campo(esito, "funzioni");
     for (const json& funzione : funzioni.is_array() ? funzioni : json::array()) {
         if (campo(funzione, "esito") == "sbagliata" &&
             campo(funzione, "controesempio").is_object()) {
-            tracce.push_back(tracciaCaso(strumenti, sorgenti, funzione, cartella));
+            if (!compilati) {
+                compilati = true;
+                if (!compilaPerTraccia(strumenti, sorgenti, fs::path(cartella) / "oggetti", oggetti,
+                                       perCompilare)) {
+                    oggetti.clear();
+                }
+            }
+            tracce.push_back(perCompilare.empty()
+                                 ? tracciaOggetti(strumenti, oggetti, funzione, cartella)
+                                 : senza(campo(funzione, "nome").get<std::string>(), perCompilare));
         }
     }
     return tracce;

@@ -333,6 +333,30 @@ def scrivi(cartella, file):
         with open(percorso, "w", encoding="utf-8") as f:
             f.write(testo)
 
+# The lambda's captures are read on its opening line, in the middle of line 4.
+CATTURA = r"""#include "lista.h"
+int main() {
+    NodoLista* lista = nullptr;
+    auto aggiungi = [&lista](int v) {
+        lista = new NodoLista{v, lista};
+    };
+    aggiungi(4);
+    return lista->valore;
+}
+"""
+
+# A learner's own node type beside the library's: only the library's is a node.
+NODO_PROPRIO = r"""#include "lista.h"
+struct Nodo { int val; Nodo* next; };
+int main() {
+    Nodo* n = new Nodo{1, nullptr};
+    NodoLista* lista = nullptr;
+    InsTesta(lista, 2);
+    delete n;
+    return lista->valore;
+}
+"""
+
 
 def caso_sorgenti(t):
     """Every line of the learner's code is traced: member functions in a
@@ -353,6 +377,12 @@ def caso_sorgenti(t):
              "the node changed inside the lambda: %s" % (lambda_[:1]))
     verifica(all(1 <= p["riga"] <= len(record[0]["sorgenti"][p["file"]]) for p in passi(record)),
              "every line within its file")
+    stato, _, errori, record, _ = t("cattura.cpp", CATTURA)
+    verifica(stato == 4, "cattura.cpp: status %d: %s" % (stato, errori))
+    dentro = [(p["evento"], p["riga"], len(p["nodi"])) for p in passi(record)
+              if p["funzione"] == "operator()"]
+    verifica(dentro == [("chiamata", 4, 0), ("riga", 5, 0), ("riga", 6, 1)],
+             "the lambda's lines, never back at its captures' line: %s" % dentro)
     for nome in ("lista.cpp", "src/lista.cpp", "a:b.cpp", "dir with spaces/x.cpp"):
         scrivi(t.cartella, {nome: NOMI})
         stato, _, errori, record, _ = t(nome, NOMI)
@@ -367,6 +397,21 @@ def caso_sorgenti(t):
         libreria = [p for p in passi(record) if p["file"] == sorgenti[1]]
         verifica([p["funzione"] for p in libreria if p["evento"] == "chiamata"] ==
                  ["InitLista", "InsTesta"], "%s: the library's steps" % nome)
+    # gdb looks for the library's source, built with relative paths, in the
+    # current folder too: a learner's lista.cpp is never taken for it (each
+    # in a folder of its own, with no src/lista.cpp of the cases above).
+    base = t.cartella
+    for i, nome in enumerate(("lista.cpp", "a:b.cpp")):
+        t.cartella = os.path.join(base, "proprio-%d" % i)
+        os.makedirs(t.cartella)
+        scrivi(t.cartella, {nome: NODO_PROPRIO})
+        stato, _, errori, record, _ = t(nome, NODO_PROPRIO)
+        verifica(stato == 2 and record[0]["libreria"] == [LIBRERIA],
+                 "%s with its own Nodo: status %d: %s" % (nome, stato, errori[-2000:]))
+        nodi = [(n["valore"], n["allocato"]) for n in passi(record)[-1]["nodi"]]
+        verifica(nodi == [(2, {"file": LIBRERIA, "riga": 5})],
+                 "%s: only the library's node is a node: %s" % (nome, nodi))
+    t.cartella = base
 
 
 # --- what a step carries ----------------------------------------------------------------
@@ -440,8 +485,8 @@ def caso_flussi(t):
 
 
 def caso_profonda(t):
-    """A runaway recursion: a deep stack is written as its 30 innermost
-    frames, {"omesse": K} and its 10 outermost, so that a step stays as
+    """A runaway recursion: a deep stack is written as its 18 innermost
+    frames, {"omesse": K} and its 6 outermost, so that a step stays as
     large at any depth and memory stays bounded; a node that only a frame
     left out reaches is still reachable."""
     stato, _, errori, record, _ = t("profonda.cpp", PROFONDA,
@@ -460,12 +505,12 @@ def caso_profonda(t):
     verifica([(n["valore"], n["stato"]) for n in ultimo["nodi"]] ==
              [(1, "raggiungibile"), (7, "raggiungibile")],
              "nodes reached from frames left out: %s" % ultimo["nodi"])
-    verifica(ultimo["pila"][30]["omesse"] == profondita[-1] - 40, "30 + K + 10 frames")
+    verifica(ultimo["pila"][18]["omesse"] == profondita[-1] - 24, "18 + K + 6 frames")
     with open(os.path.join(t.cartella, "traccia.jsonl"), "rb") as f:
         righe = [len(r) for r in f][1:-1]
-    primo_profondo = next(i for i, d in enumerate(profondita) if d > 40)
+    primo_profondo = next(i for i, d in enumerate(profondita) if d > 24)
     verifica(max(righe) <= righe[primo_profondo] + 200,
-             "a step is as large at any depth: %d bytes at most, %d at 41 frames"
+             "a step is as large at any depth: %d bytes at most, %d at 25 frames"
              % (max(righe), righe[primo_profondo]))
     picco = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss  # KiB
     verifica(picco < 1024 * 1024, "memory bounded: %d KiB at the peak" % picco)
@@ -473,7 +518,7 @@ def caso_profonda(t):
     verifica(stato == 50, "riferita.cpp: status %d: %s" % (stato, errori))
     contratto(record, "riferita.cpp")
     fondo = [p for p in passi(record) if p["funzione"] == "g" and p["riga"] == 6]
-    verifica(fondo and "omesse" in fondo[0]["pila"][30], "the deepest step leaves frames out")
+    verifica(fondo and "omesse" in fondo[0]["pila"][18], "the deepest step leaves frames out")
     r = fondo[0]["pila"][0]["variabili"][0]
     verifica((r["nome"], r.get("rif"), r.get("punta")) ==
              ("r", {"funzione": "f", "nome": "mio"}, 1),
@@ -500,7 +545,7 @@ def main():
         return 77
 
     def t(file, testo, opzioni=(), ingresso=None, dopo=()):
-        return traccia(programma, cartella, file, testo, opzioni, ingresso, dopo)
+        return traccia(programma, t.cartella, file, testo, opzioni, ingresso, dopo)
 
     t.programma = programma
     t.cartella = cartella

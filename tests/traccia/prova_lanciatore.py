@@ -101,6 +101,22 @@ def processi_con(segno):
     return trovati
 
 
+def zombi(nome):
+    """The processes named nome (the program's file name) that have ended
+    and that nobody has reaped: their command line is empty."""
+    trovati = []
+    for pid in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/stat" % pid, "rb") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        chi, _, dopo = stat.rpartition(b")")
+        if chi.partition(b"(")[2] == nome.encode()[:15] and dopo.split()[:1] == [b"Z"]:
+            trovati.append(pid)
+    return trovati
+
+
 def ultima_riga(errori):
     righe = [r for r in errori.splitlines() if r.startswith("ListaTraccia: ")]
     return righe[-1] if righe else ""
@@ -288,6 +304,8 @@ def caso_interruzioni(t):
                      "%s: no trace" % nome)
         rimasti = processi_con(t.cartella.encode())
         verifica(not rimasti, "%s: processes of the run left: %s" % (nome, rimasti))
+        morti = zombi(fase)
+        verifica(not morti, "%s: the program ended and was not reaped: %s" % (nome, morti))
     t.cartella = base
 
 

@@ -363,9 +363,9 @@ def contratto(record, sorgente):
         omesse = [j for j, c in enumerate(p["pila"]) if "omesse" in c]
         if omesse:
             tracciate = [c for c in p["pila"] if c.get("funzione") != "::"]
-            verifica(omesse == [30] and len(tracciate) == 41 and
-                     list(tracciate[30]) == ["omesse"] and tracciate[30]["omesse"] > 0,
-                     "a deep stack: 30 frames, the omitted, 10 frames")
+            verifica(omesse == [18] and len(tracciate) == 25 and
+                     list(tracciate[18]) == ["omesse"] and tracciate[18]["omesse"] > 0,
+                     "a deep stack: 18 frames, the omitted, 6 frames")
         for j, c in enumerate(p["pila"]):
             if "omesse" in c:
                 continue

@@ -357,6 +357,8 @@ def caso_celle(t):
     verifica(celle == [(1, testa), (2, testa), (3, testa), (3, {"succ": 2}), (3, {"succ": 1}),
                        (4, testa), (5, testa), (5, {"succ": 4}), (5, {"succ": 2})],
              "the cells walked: %s" % celle)
+    passi_avanti = [p for p in ps if p["funzione"] == "inserisciOrdinato" and p["riga"] == camminata]
+    verifica(len(passi_avanti) == 4, "one step a cell walked past: %d" % len(passi_avanti))
     fuori = [variabile(p["pila"][0], "collegamento")["cella"] for p in ps
              if p["funzione"] == "inserisciOrdinato" and p["evento"] == "chiamata"]
     verifica(fuori == ["?"] * 5, "not set at the call: %s" % fuori)

@@ -12,6 +12,8 @@
 #              the warning AVVISO when set
 #   errore     sources that do not compile: status 2, the compiler's message
 #   opzioni    --help, --version, the teacher's options out of place, bad values
+#   orfano     every function is right, and no process named lista_orfano
+#              (which the sources fork) is left once the check has ended
 include(${CMAKE_CURRENT_LIST_DIR}/../comune.cmake)
 richiedi(PROGRAMMA LIMITA MODO LAVORO CARTELLA SORGENTI)
 file(REMOVE_RECURSE ${LAVORO})
@@ -118,6 +120,17 @@ elseif(MODO STREQUAL "opzioni")
       message(FATAL_ERROR "${opzione}: ${stato}\n${uscita}")
     endif()
   endforeach()
+  # A class with no submission (a file that is not a source, a header): a
+  # warning, and a summary of none.
+  file(MAKE_DIRECTORY ${LAVORO}/classe)
+  file(WRITE ${LAVORO}/classe/leggimi.txt "not a submission\n")
+  file(WRITE ${LAVORO}/classe/lista.h "// not a submission\n")
+  verifica(stato uscita --classe ${LAVORO}/classe --senza-isolamento --csv ${LAVORO}/classe.csv)
+  file(READ ${LAVORO}/classe.csv csv)
+  if(NOT stato STREQUAL "0" OR NOT uscita MATCHES "holds no submissions"
+     OR NOT csv MATCHES "^submission,status,right,wrong,page,messages\r?\n$")
+    message(FATAL_ERROR "--classe on no submission: ${stato}\n${uscita}\n${csv}")
+  endif()
   # A function that the sources do not define.
   verifica(stato uscita --funzione DelCoda ${SORGENTI})
   if(NOT stato STREQUAL "2" OR NOT uscita MATCHES "do not define it")
@@ -130,6 +143,20 @@ elseif(MODO STREQUAL "opzioni")
   if(NOT n EQUAL 1)
     message(FATAL_ERROR "--funzione EstrTesta checked ${n} functions:\n${json}")
   endif()
+elseif(MODO STREQUAL "orfano")
+  verifica(stato uscita --casi 50 ${SORGENTI})
+  if(NOT stato STREQUAL "0")
+    message(FATAL_ERROR "status ${stato}, expected 0:\n${uscita}")
+  endif()
+  # A process killed may take a moment to be only a zombie (state Z).
+  foreach(volta RANGE 50)
+    execute_process(COMMAND ps -eo stat=,comm= OUTPUT_VARIABLE processi)
+    if(NOT processi MATCHES "(^|\n) *[^Z\n][^ \n]* +lista_orfano")
+      return()
+    endif()
+    execute_process(COMMAND sleep 0.1)
+  endforeach()
+  message(FATAL_ERROR "a process that the sources forked outlived the check:\n${processi}")
 else()
   message(FATAL_ERROR "unknown mode ${MODO}")
 endif()

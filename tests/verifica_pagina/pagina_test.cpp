@@ -61,6 +61,14 @@ TEST(PaginaVerifica, TheVerdictLineIsTheOneTheCheckPrints) {
                                         {"motivo", "it returned another reference"}}),
          "mio.cpp:3: ribaltaRicorsivo is wrong: ribaltaRicorsivo(lista) on [1 2] returned "
          "another reference, expected the reference it was given"},
+        {sbagliata("ribaltaRicorsivo", {{"lista", {0, 0, 0}},
+                                        {"argomenti", {{"lista", "lista->succ"}}},
+                                        {"atteso", risultato({0, 0, 0}, nullptr, "lista")},
+                                        {"ottenuto", risultato({0, 0}, nullptr, "lista")},
+                                        {"tipo", "lista"},
+                                        {"motivo", "the values differ"}}),
+         "mio.cpp:3: ribaltaRicorsivo is wrong: ribaltaRicorsivo(lista->succ) on [0 0 0] gave "
+         "[0 0], expected [0 0 0]"},
         {sbagliata("DelPos", {{"lista", {7}},
                               {"argomenti", {{"pos", 0}}},
                               {"atteso", risultato(json::array(), nullptr, nullptr, 0, 1)},
@@ -163,6 +171,18 @@ TEST(PaginaVerifica, TheCaseProgramBuildsTheListAndCallsOnce) {
     EXPECT_LT(coda, testa);
     EXPECT_NE(programma.find("int valore = 2147483647;"), std::string::npos) << programma;
     EXPECT_NE(programma.find("    EstrPos(lista, valore, 1);\n"), std::string::npos) << programma;
+}
+
+TEST(PaginaVerifica, TheCaseProgramCallsOnTheLinkOfTheCase) {
+    const json funzione = sbagliata("ribaltaRicorsivo", {{"lista", {1, 2, 3}},
+                                                         {"argomenti", {{"lista", "lista->succ"}}},
+                                                         {"atteso", risultato({1, 3, 2})},
+                                                         {"ottenuto", risultato({1, 2})},
+                                                         {"tipo", "lista"},
+                                                         {"motivo", ""}});
+    const std::string programma = programmaCaso(funzione);
+    EXPECT_NE(programma.find("    ribaltaRicorsivo(lista->succ);\n"), std::string::npos)
+        << programma;
 }
 
 PassoTraccia passo(EventoTraccia evento, const std::string& funzione, std::size_t profondita) {

@@ -3,7 +3,8 @@
 # build tree: one right, one with a mistake, one that does not compile, a
 # folder (whose name has a comma) with an endless loop, and one that tries to
 # write outside its folder, which it must fail to do, with the others'
-# verdicts the same as when they are checked alone. Checks the CSV's content
+# verdicts the same as when they are checked alone, and one that tries to
+# read the others' files, which it must fail to do. Checks the CSV's content
 # and the summary's links.
 #   prova_classe.sh LISTAVERIFICA SUBMISSIONS_SOURCE WORK_DIR
 # Exits 77 (skipped) where bubblewrap is missing or cannot make a sandbox,
@@ -30,6 +31,10 @@ fuori="$lavoro/fuori.txt"
 sed -e "s|LISTA_FUORI|$fuori|g" -e "s|LISTA_ALTRA|$consegne/giusta.cpp|g" \
     "$sorgente/maligna.cpp" >"$consegne/maligna.cpp"
 cp "$consegne/giusta.cpp" "$lavoro/giusta.originale"
+# Last in order of name, when the pages of the others are written.
+sed -e "s|LISTA_ALTRA|$consegne/giusta.cpp|g" \
+    -e "s|LISTA_PAGINA|$lavoro/uscita/riepilogo/giusta.cpp.html|g" \
+    "$sorgente/../spia.cpp" >"$consegne/spia.cpp"
 
 # Without bubblewrap: a refusal that names the package, and nothing written.
 mkdir -p "$lavoro/senza-bwrap"
@@ -82,10 +87,21 @@ grep -q "non_compila.cpp:.*error" "$csv" || fallito "the compiler's message is n
 attesa ciclo "$(riga '"rossi, mario"')" \
     '^"rossi, mario",checked,1,1,right,,wrong,"estrai\.cpp:[0-9]+: EstrCoda is wrong: EstrCoda\(lista, valore\) on \[0\] with valore 0 did not return\..*,riepilogo/rossi__mario\.html,.$'
 attesa maligna "$(riga maligna.cpp)" '^maligna\.cpp,checked,1,0,right,,,,,,riepilogo/maligna\.cpp\.html,.$'
+# It could read neither the submission beside it nor the page before it.
+attesa spia "$(riga spia.cpp)" '^spia\.cpp,checked,1,0,right,,,,,,riepilogo/spia\.cpp\.html,.$'
+
+# A folder of submissions that holds the trees the sandbox reads is refused.
+if ${limita:+"$limita"} "$verifica" --classe / --csv "$lavoro/radice.csv" --html "$lavoro/radice.html" \
+    2>"$lavoro/radice.txt"; then
+    fallito "--classe / ran"
+fi
+grep -q 'which each submission.s sandbox reads' "$lavoro/radice.txt" ||
+    fallito "the refusal of / does not say why: $(cat "$lavoro/radice.txt")"
+[ ! -e "$lavoro/radice.csv" ] && [ ! -e "$lavoro/radice" ] || fallito "a summary was written for /"
 
 # The summary page links each submission's page, and each wrong function to
 # its section there; every page is written.
-for pagina in giusta.cpp sbagliata.cpp non_compila.cpp rossi__mario maligna.cpp; do
+for pagina in giusta.cpp sbagliata.cpp non_compila.cpp rossi__mario maligna.cpp spia.cpp; do
     [ -s "$uscita/riepilogo/$pagina.html" ] || fallito "no page for $pagina"
 done
 grep -q 'href="riepilogo/sbagliata.cpp.html#funzione-DelCoda"' "$uscita/riepilogo.html" ||
@@ -117,4 +133,4 @@ for consegna in giusta.cpp sbagliata.cpp; do
     [ "$(printf '%s' "$a" | cut -d, -f1-4)" = "$(printf '%s' "$b" | cut -d, -f1-4)" ] ||
         fallito "$consegna: alone $b, among the others $a"
 done
-echo "--classe: 5 submissions, the CSV, the pages, the sandbox"
+echo "--classe: 6 submissions, the CSV, the pages, the sandbox"
