@@ -24,7 +24,7 @@ endif()
 add_executable(lista_pagina_misura pagina_misura.cpp)
 target_compile_definitions(lista_pagina_misura PRIVATE LISTA_SHELL_PATH="$<TARGET_FILE:ListaShell>")
 add_dependencies(lista_pagina_misura ListaShell)
-target_link_libraries(lista_pagina_misura PRIVATE lista_figure)
+target_link_libraries(lista_pagina_misura PRIVATE lista_pagine)
 lista_optimise(lista_pagina_misura)
 lista_common_options(lista_pagina_misura)
 

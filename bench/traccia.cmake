@@ -23,7 +23,7 @@ endif()
 # the whole run).
 if(TARGET lista_leggi_traccia)
   add_executable(lista_traccia_lettura traccia_lettura.cpp)
-  target_link_libraries(lista_traccia_lettura PRIVATE lista_leggi_traccia)
+  target_link_libraries(lista_traccia_lettura PRIVATE lista_leggi_traccia lista_pagine)
   lista_common_options(lista_traccia_lettura)
   lista_optimise(lista_traccia_lettura)
 endif()

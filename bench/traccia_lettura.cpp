@@ -13,6 +13,7 @@
 
 #include "leggi_traccia.h"
 #include "traccia.h"
+#include "traccia_pagina.h"
 
 namespace {
 

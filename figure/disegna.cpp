@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "nodo_svg.h"
-#include "risorse.h"
+#include "stile.h"
 #include "testo.h"
 
 namespace {
@@ -577,7 +577,7 @@ std::string disegnaPasso(const Fotografia& foto, const Didascalia& didascalia,
     svg += "<title>" + perXml(didascaliaTesto) + "</title>\n";
     svg += "<desc>" + perXml(descrizione(foto, didascalia, maxNodi)) + "</desc>\n";
     svg += "<style>";
-    svg += risorsa("disegno.css").testo;
+    svg += stile("disegno.css").testo;
     svg += "</style>\n";
     svg +=
         "<rect class=\"sfondo\" width=\"" + n(m.larghezza) + "\" height=\"" + n(altezza) + "\"/>\n";

@@ -28,7 +28,7 @@
 
 #include "frase_traccia.h"
 #include "nodo_svg.h"
-#include "risorse.h"
+#include "stile.h"
 #include "testo.h"
 
 namespace {
@@ -969,8 +969,8 @@ std::string cornicePicture(const Disegno& d, const std::string& corpo, long alte
     svg += "<title>" + perXml(didascalia) + "</title>\n";
     svg += "<desc>" + perXml(desc) + "</desc>\n";
     if (conStile) {
-        svg += "<style>\n" + std::string(risorsa("disegno.css").testo) +
-               std::string(risorsa("traccia-disegno.css").testo) + "</style>\n";
+        svg += "<style>\n" + std::string(stile("disegno.css").testo) +
+               std::string(stile("traccia-disegno.css").testo) + "</style>\n";
     }
     svg +=
         "<rect class=\"sfondo\" width=\"" + n(larghezza) + "\" height=\"" + n(altezza) + "\"/>\n";

@@ -1,8 +1,8 @@
 // A whole trace of a program, line by line, as plain records: its sources,
 // every step with the stack of frames and every node the program allocated,
 // and how the run ended. ListaTraccia reads them from its JSON lines
-// (traccia/leggi_traccia.h); here they are drawn, one SVG picture a step, and
-// written as the page that steps through them.
+// (traccia/leggi_traccia.h); here they are drawn, one SVG picture a step, for
+// the page that steps through them (pagine/traccia_pagina.h).
 //
 // The picture of a step draws the nodes as the pictures of ListaShell do, and
 // beside them the frames as a column of boxes, the outermost at the top and
@@ -23,15 +23,11 @@
 
 #include <cstddef>
 #include <functional>
-#include <memory>
-#include <ostream>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "legenda.h"
-
-struct Compressione;
 
 // One traced source file and its lines, without their line ends.
 struct SorgenteTraccia {
@@ -241,34 +237,5 @@ std::vector<std::string> disegnaTraccia(const Traccia& traccia, std::size_t maxN
 // The legend of the marks that only a trace's pictures have: frames,
 // variables, and the arrows of pointers and references.
 std::vector<VoceLegenda> legendaTraccia();
-
-// A trace's page being made a step at a time: the pictures, compressed, and
-// what the page reads at once about each step.
-struct PaginaTraccia {
-    DisegnoTraccia disegno;
-    bool mostraLibreria = false;  // the page opens with the library's lines shown
-    bool conProgramma = false;    // a step in the program's own code was seen
-    std::unordered_map<std::string, std::size_t> indice;  // a source's index, by file
-    std::string posti;                                    // the JSON of each step's place, so far
-    std::string uscite;                   // the JSON of what the steps printed, so far
-    std::shared_ptr<Compressione> passi;  // the JSON lines of the pictures, compressed
-};
-
-// Begins the page of a trace whose header is intestazione (kept by
-// address), with sizes measured over all its steps.
-void iniziaPagina(PaginaTraccia& pagina, const Traccia& intestazione, const MisureTraccia& misure,
-                  std::size_t maxNodi, bool mostraLibreria);
-
-// Adds the next step to the page (passo is moved from).
-void aggiungiPassoPagina(PaginaTraccia& pagina, PassoTraccia& passo);
-
-// Writes the whole self-contained page, with the last record of traccia.
-void concludiPagina(std::ostream& uscita, PaginaTraccia& pagina, const Traccia& traccia);
-
-// Writes the whole self-contained page of a trace read whole. mostraLibreria
-// as for iniziaPagina; a trace whose steps are all the library's (a
-// script's) opens with them shown anyway.
-void scriviPaginaTraccia(std::ostream& uscita, const Traccia& traccia, std::size_t maxNodi,
-                         bool mostraLibreria = false);
 
 #endif

@@ -42,6 +42,7 @@
 #include "registra.h"
 #include "scrittura.h"
 #include "traccia.h"
+#include "traccia_pagina.h"
 
 #ifndef LISTA_VERSIONE
 #define LISTA_VERSIONE "unknown"
@@ -409,7 +410,7 @@ std::string leggiFile(const std::string& nome) {
 
 // An output file (--json, --html), opened before anything runs: the bytes go
 // to a temporary file beside it, renamed into place at the end (see
-// figure/scrittura.h), so that a run that stops early leaves it as it was.
+// scrittura/scrittura.h), so that a run that stops early leaves it as it was.
 // posto is its place in temporanei, for the signal handler.
 struct Uscita {
     FileNuovo file;

@@ -114,7 +114,7 @@ bool eSorgente(const std::string& nome) {
 }
 
 // The --json (or --html) file, opened before anything runs: the bytes go to a temporary
-// file beside it, renamed into place at the end (figure/scrittura.h), so that
+// file beside it, renamed into place at the end (scrittura/scrittura.h), so that
 // a run that stops early leaves it as it was.
 struct UscitaJson {
     FileNuovo file;

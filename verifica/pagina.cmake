@@ -1,7 +1,7 @@
 # The page of a check (--html), the teacher's run over a folder of
 # submissions (--classe) and the sandbox it runs each one in: a library of
 # their own, which ListaVerifica links. The page's web files are built into
-# lista_figure with the other pages' (figure/CMakeLists.txt).
+# lista_pagine with the other pages' (pagine/CMakeLists.txt).
 find_package(nlohmann_json 3 CONFIG REQUIRED)
 add_library(lista_verifica_pagina STATIC
   ${CMAKE_CURRENT_LIST_DIR}/pagina_verifica.cpp
@@ -9,7 +9,7 @@ add_library(lista_verifica_pagina STATIC
   ${CMAKE_CURRENT_LIST_DIR}/isolamento.cpp
   ${CMAKE_CURRENT_LIST_DIR}/classe.cpp)
 target_include_directories(lista_verifica_pagina PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(lista_verifica_pagina PUBLIC lista_leggi_traccia nlohmann_json::nlohmann_json)
+target_link_libraries(lista_verifica_pagina PUBLIC lista_leggi_traccia lista_pagine nlohmann_json::nlohmann_json)
 lista_common_options(lista_verifica_pagina)
 file(RELATIVE_PATH LISTA_VERIFICA_A_LIBDIR ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
 file(RELATIVE_PATH LISTA_VERIFICA_A_INCLUDE ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_INCLUDEDIR})

@@ -9,6 +9,7 @@
 
 #include "isolamento.h"
 #include "leggi_traccia.h"
+#include "traccia_pagina.h"
 
 namespace {
 

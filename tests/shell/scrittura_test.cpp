@@ -1,4 +1,4 @@
-// Writing outputs safely (figure/scrittura.h): a new file under a temporary
+// Writing outputs safely (scrittura/scrittura.h): a new file under a temporary
 // name renamed into place, links replaced rather than followed where others
 // may have planted them, and folders that others can change refused.
 #include "scrittura.h"

@@ -12,6 +12,7 @@
 
 #include "leggi_traccia.h"
 #include "traccia.h"
+#include "traccia_pagina.h"
 
 int main(int argc, char** argv) {
     if (argc < 3 || argc > 4) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "leggi_traccia.h"
+#include "traccia_pagina.h"
 #include "visto.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // they are recorded, so that a page holds, and the producer keeps, only the
 // compressed bytes. The page inflates them with the browser's own
 // DecompressionStream("deflate"), and carries them in base64.
-#ifndef LISTA_FIGURE_COMPRIMI_H
-#define LISTA_FIGURE_COMPRIMI_H
+#ifndef LISTA_PAGINE_COMPRIMI_H
+#define LISTA_PAGINE_COMPRIMI_H
 
 #include <cstddef>
 #include <memory>

@@ -2,9 +2,17 @@
 # its bytes in base64, as a Content-Security-Policy names an inline script or
 # style by its hash:
 #   cmake -DUSCITA=risorse.cpp -DFILE="a.js;b.css" -P incorpora.cmake
-# risorsa("a.js") (risorse.h) then gives the file's text and its hash. Run at
+# risorsa("a.js") (pagine/risorse.h) then gives the file's text and its hash.
+# -DINTESTAZIONE=stile.h -DFUNZIONE=stile name another header and lookup
+# function, for another table of the same records (figure/stile.h). Run at
 # build time whenever one of the files changes, so the hashes always match
 # the bytes the page carries.
+if(NOT DEFINED INTESTAZIONE)
+  set(INTESTAZIONE risorse.h)
+endif()
+if(NOT DEFINED FUNZIONE)
+  set(FUNZIONE risorsa)
+endif()
 
 # The base64 of the bytes written as hex digits.
 function(hex_a_base64 hex uscita)
@@ -39,8 +47,8 @@ function(hex_a_base64 hex uscita)
   set(${uscita} "${testo}" PARENT_SCOPE)
 endfunction()
 
-set(testo "// Made by figure/incorpora.cmake at build time; edit the files it names.\n")
-string(APPEND testo "#include \"risorse.h\"\n\n#include <cstring>\n\n")
+set(testo "// Made by cmake/incorpora.cmake at build time; edit the files it names.\n")
+string(APPEND testo "#include \"${INTESTAZIONE}\"\n\n#include <cstring>\n\n")
 string(APPEND testo "namespace {\n\n")
 set(voci "")
 set(numero 0)
@@ -59,7 +67,7 @@ foreach(percorso IN LISTS FILE)
   math(EXPR numero "${numero} + 1")
 endforeach()
 string(APPEND testo "const Risorsa risorse[] = {\n${voci}};\n\n}  // namespace\n\n")
-string(APPEND testo "const Risorsa& risorsa(std::string_view nome) {\n")
+string(APPEND testo "const Risorsa& ${FUNZIONE}(std::string_view nome) {\n")
 string(APPEND testo "    static const Risorsa nessuna{};\n")
 string(APPEND testo "    for (const Risorsa& r : risorse) {\n")
 string(APPEND testo "        if (r.nome == nome) {\n            return r;\n        }\n    }\n")

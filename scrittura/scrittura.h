@@ -9,8 +9,8 @@
 // These are POSIX calls (openat, renameat, fstatat) on open folder
 // descriptors, so that a folder cannot be swapped for another between the
 // check and the write.
-#ifndef LISTA_FIGURE_SCRITTURA_H
-#define LISTA_FIGURE_SCRITTURA_H
+#ifndef LISTA_SCRITTURA_SCRITTURA_H
+#define LISTA_SCRITTURA_SCRITTURA_H
 
 #include <string>
 #include <string_view>

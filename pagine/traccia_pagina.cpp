@@ -1,8 +1,10 @@
 // The page of a trace: the sources, where each step is and what it printed,
 // how the run ended, and every step's picture and sentence, compressed, in
-// the web files of figure/pagina/traccia*, written as every page of the
+// the web files of pagine/web/traccia*, written as every page of the
 // pictures is (documento.h). The page is made a step at a time, so that a
 // trace read a line at a time is never held whole.
+#include "traccia_pagina.h"
+
 #include <string>
 #include <unordered_map>
 
@@ -11,7 +13,6 @@
 #include "documento.h"
 #include "legenda.h"
 #include "testo.h"
-#include "traccia.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 // script, no inline handler. Comments <!--{NAME}--> are filled by the caller
 // with what it writes there (data, a legend). Any page of the pictures (the
 // shell's, a trace's) is written this way.
-#ifndef LISTA_FIGURE_DOCUMENTO_H
-#define LISTA_FIGURE_DOCUMENTO_H
+#ifndef LISTA_PAGINE_DOCUMENTO_H
+#define LISTA_PAGINE_DOCUMENTO_H
 
 #include <functional>
 #include <ostream>

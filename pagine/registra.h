@@ -2,8 +2,8 @@
 // command the shell hands the real list to registraPasso, which walks it once
 // and draws it once, as one SVG picture (--svg DIR) and one step of the page
 // (--html FILE). The recording reads the nodes and never changes them.
-#ifndef LISTA_FIGURE_REGISTRA_H
-#define LISTA_FIGURE_REGISTRA_H
+#ifndef LISTA_PAGINE_REGISTRA_H
+#define LISTA_PAGINE_REGISTRA_H
 
 #include <cstddef>
 #include <string>

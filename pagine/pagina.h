@@ -1,10 +1,10 @@
 // The page that steps through a run of the shell: one self-contained HTML
 // file holding the script, every recorded step with its picture, the legend
 // and how the run ended. Its HTML, CSS and JavaScript are the files of
-// figure/pagina/, built into the program and written with scriviDocumento;
+// pagine/web/, built into the program and written with scriviDocumento;
 // the steps go in as one zlib stream, in base64, that the page inflates.
-#ifndef LISTA_FIGURE_PAGINA_H
-#define LISTA_FIGURE_PAGINA_H
+#ifndef LISTA_PAGINE_PAGINA_H
+#define LISTA_PAGINE_PAGINA_H
 
 #include <cstddef>
 #include <ostream>
