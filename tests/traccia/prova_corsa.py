@@ -380,7 +380,7 @@ def caso_sorgenti(t):
     stato, _, errori, record, _ = t("cattura.cpp", CATTURA)
     verifica(stato == 4, "cattura.cpp: status %d: %s" % (stato, errori))
     dentro = [(p["evento"], p["riga"], len(p["nodi"])) for p in passi(record)
-              if p["funzione"] == "operator()"]
+              if p["funzione"].endswith("operator()")]  # clang++: main::$_0::operator()
     verifica(dentro == [("chiamata", 4, 0), ("riga", 5, 0), ("riga", 6, 1)],
              "the lambda's lines, never back at its captures' line: %s" % dentro)
     for nome in ("lista.cpp", "src/lista.cpp", "a:b.cpp", "dir with spaces/x.cpp"):
