@@ -12,12 +12,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "comando.h"
 #include "esegui.h"
 #include "leggi.h"
 #include "registra.h"
@@ -28,6 +28,10 @@
 #endif
 
 namespace {
+
+using comando::finisceCon;
+using comando::leggiNumero;
+using comando::opzioneLunga;
 
 const char* const uso =
     "Usage: ListaShell [OPTION]... [FILE]\n"
@@ -49,17 +53,7 @@ const char* const uso =
     "a file that cannot be read or written, 128 + N when signal N stopped it (130\n"
     "SIGINT, 143 SIGTERM, 129 SIGHUP, 141 SIGPIPE), after writing the page so far.\n";
 
-int usoErrato(const std::string& messaggio) {
-    std::fprintf(stderr, "ListaShell: %s\nTry 'ListaShell --help' for more information.\n",
-                 messaggio.c_str());
-    return 2;
-}
-
-// A long option as written, without the "=value" given with it.
-std::string opzioneLunga(const char* scritta) {
-    const std::string s = scritta;
-    return s.substr(0, s.find('='));
-}
+int usoErrato(const std::string& messaggio) { return comando::usoErrato("ListaShell", messaggio); }
 
 // The long options that begin with what was written (as --name), when
 // more than one does: " '--max-nodes' '--max-steps'". Empty otherwise.
@@ -77,17 +71,6 @@ std::string opzioniPossibili(const option* lunghe, const std::string& scritta) {
         }
     }
     return quante > 1 ? elenco : std::string();
-}
-
-bool leggiNumero(const char* testo, std::size_t minimo, std::size_t& numero) {
-    const char* fine = testo + std::strlen(testo);
-    const auto [dove, esito] = std::from_chars(testo, fine, numero);
-    return esito == std::errc() && dove == fine && numero >= minimo;
-}
-
-bool finisceCon(const std::string& testo, const char* fine) {
-    const std::size_t n = std::strlen(fine);
-    return testo.size() >= n && testo.compare(testo.size() - n, n, fine) == 0;
 }
 
 bool iniziaCon(const std::string& testo, const char* inizio) {

@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -38,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "comando.h"
 #include "leggi_traccia.h"
 #include "registra.h"
 #include "scrittura.h"
@@ -51,6 +51,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using comando::cercaNelPath;
+using comando::eSorgente;
+using comando::finisceCon;
+using comando::leggiNumero;
+using comando::opzioneLunga;
 
 const char* const uso =
     "Usage: ListaTraccia [OPTION]... FILE.cpp... [-- ARG...]\n"
@@ -87,26 +92,10 @@ const char* const uso =
     "allowed to trace.\n";
 
 int usoErrato(const std::string& messaggio) {
-    std::fprintf(stderr, "ListaTraccia: %s\nTry 'ListaTraccia --help' for more information.\n",
-                 messaggio.c_str());
-    return 2;
+    return comando::usoErrato("ListaTraccia", messaggio);
 }
 
-int errore(const std::string& messaggio) {
-    std::fprintf(stderr, "ListaTraccia: %s\n", messaggio.c_str());
-    return 2;
-}
-
-std::string opzioneLunga(const char* scritta) {
-    const std::string s = scritta;
-    return s.substr(0, s.find('='));
-}
-
-bool leggiNumero(const char* testo, std::size_t minimo, std::size_t& numero) {
-    const char* fine = testo + std::strlen(testo);
-    const auto [dove, esito] = std::from_chars(testo, fine, numero);
-    return esito == std::errc() && dove == fine && numero >= minimo;
-}
+int errore(const std::string& messaggio) { return comando::errore("ListaTraccia", messaggio); }
 
 // Seconds as a positive decimal number: 10, 0.5.
 bool leggiSecondi(const char* testo, double& secondi) {
@@ -114,20 +103,6 @@ bool leggiSecondi(const char* testo, double& secondi) {
     errno = 0;
     secondi = std::strtod(testo, &fine);
     return errno == 0 && fine != testo && *fine == '\0' && secondi > 0 && secondi <= 86400;
-}
-
-bool finisceCon(const std::string& testo, const std::string& coda) {
-    return testo.size() >= coda.size() &&
-           testo.compare(testo.size() - coda.size(), coda.size(), coda) == 0;
-}
-
-bool eSorgente(const std::string& nome) {
-    for (const char* estensione : {".cpp", ".cc", ".cxx", ".c++", ".C"}) {
-        if (finisceCon(nome, estensione)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // What the launcher needs, in the build tree or in an installed prefix.
@@ -175,25 +150,6 @@ bool trovaPercorsi(Percorsi& p) {
     p.libreria = LISTA_BUILD_LIBRERIA;
     p.shell = LISTA_BUILD_SHELL;
     return true;
-}
-
-// The program found along PATH, as execvp would run it; empty when none.
-std::string cercaNelPath(const std::string& nome) {
-    if (nome.find('/') != std::string::npos) {
-        return access(nome.c_str(), X_OK) == 0 ? nome : std::string();
-    }
-    const char* path = std::getenv("PATH");
-    std::stringstream cartelle(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin");
-    std::string cartella;
-    while (std::getline(cartelle, cartella, ':')) {
-        std::string candidato = (cartella.empty() ? "." : cartella) + "/" + nome;
-        struct stat info {};
-        if (stat(candidato.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            access(candidato.c_str(), X_OK) == 0) {
-            return candidato;
-        }
-    }
-    return {};
 }
 
 // SIGINT, SIGTERM and SIGHUP end the tracer at any moment with 128 + N,
@@ -303,6 +259,10 @@ void uccidiGruppo(pid_t gruppo) {
 // stato is its status as a shell gives it (127 when it could not be run);
 // scaduto: its time limit passed; interrotto: a signal reached the tracer
 // (segnaleRicevuto). Unless finito, the whole group has been killed.
+// Not comando::attendiGruppo, which the checker's runs share: the tracer is
+// the subreaper of what it runs, so that ending a group here must also reap
+// every process that comes back to it (uccidiGruppo); and the group of a
+// run that ends by itself is left alone.
 Conclusione esegui(const Comando& comando, int& stato) {
     std::vector<char*> argv;
     argv.reserve(comando.argomenti.size() + 1);

@@ -14,7 +14,6 @@
 #include <getopt.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +27,7 @@
 
 #include "casi.h"
 #include "classe.h"
+#include "comando.h"
 #include "controllo.h"
 #include "isolamento.h"
 #include "pagina_verifica.h"
@@ -42,6 +42,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace verifica;
+using comando::eSorgente;
+using comando::leggiNumero;
+using comando::opzioneLunga;
 
 constexpr std::uint64_t casiPredefiniti = 1000;
 constexpr std::uint64_t semePredefinito = 1;
@@ -78,40 +81,10 @@ const char* const uso =
     "With --classe: 0 once the summary is written, whatever the verdicts.\n";
 
 int usoErrato(const std::string& messaggio) {
-    std::fprintf(stderr, "ListaVerifica: %s\nTry 'ListaVerifica --help' for more information.\n",
-                 messaggio.c_str());
-    return 2;
+    return comando::usoErrato("ListaVerifica", messaggio);
 }
 
-int errore(const std::string& messaggio) {
-    std::fprintf(stderr, "ListaVerifica: %s\n", messaggio.c_str());
-    return 2;
-}
-
-std::string opzioneLunga(const char* scritta) {
-    const std::string s = scritta;
-    return s.substr(0, s.find('='));
-}
-
-bool leggiNumero(const char* testo, std::uint64_t minimo, std::uint64_t& numero) {
-    const char* fine = testo + std::strlen(testo);
-    const auto [dove, esito] = std::from_chars(testo, fine, numero);
-    return esito == std::errc() && dove == fine && numero >= minimo;
-}
-
-bool finisceCon(const std::string& testo, const std::string& coda) {
-    return testo.size() >= coda.size() &&
-           testo.compare(testo.size() - coda.size(), coda.size(), coda) == 0;
-}
-
-bool eSorgente(const std::string& nome) {
-    for (const char* estensione : {".cpp", ".cc", ".cxx", ".c++", ".C"}) {
-        if (finisceCon(nome, estensione)) {
-            return true;
-        }
-    }
-    return false;
-}
+int errore(const std::string& messaggio) { return comando::errore("ListaVerifica", messaggio); }
 
 // The --json (or --html) file, opened before anything runs: the bytes go to a temporary
 // file beside it, renamed into place at the end (scrittura/scrittura.h), so that

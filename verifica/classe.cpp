@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "comando.h"
 #include "documento.h"
 #include "isolamento.h"
 #include "pagina_verifica.h"
@@ -24,6 +25,10 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+// Which files of a submission are its sources: .cpp, .cc and .cxx, and not
+// a file named just ".cpp". Narrower than comando::eSorgente, by which the
+// programs take their FILE.cpp arguments; kept apart so that which files of
+// a class's folder are checked stays as teachers know it.
 bool eSorgente(const std::string& nome) {
     for (const char* estensione : {".cpp", ".cc", ".cxx"}) {
         const std::size_t n = std::strlen(estensione);
@@ -494,7 +499,7 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
     if (opzioni.fileHtml.empty() && opzioni.fileCsv.empty()) {
         return fallisci("--classe needs --html FILE or --csv FILE for its summary");
     }
-    std::string bwrap = cercaNelPath("bwrap");
+    std::string bwrap = comando::cercaNelPath("bwrap");
     if (bwrap.empty() && !opzioni.senzaIsolamento) {
         return fallisci(
             "--classe runs each submission inside bubblewrap, which is not installed "

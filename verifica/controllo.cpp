@@ -8,12 +8,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -25,8 +23,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "comando.h"
+#include "processi.h"
 
 namespace verifica {
 
@@ -35,10 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-int errore(const std::string& messaggio) {
-    std::fprintf(stderr, "ListaVerifica: %s\n", messaggio.c_str());
-    return 2;
-}
+int errore(const std::string& messaggio) { return comando::errore("ListaVerifica", messaggio); }
 
 std::string leggiFile(const std::string& nome) {
     std::ifstream file(nome, std::ios::binary);
@@ -133,32 +130,9 @@ int esegui(const std::vector<std::string>& argomenti, const Esecuzione& come) {
         _exit(127);
     }
     setpgid(figlio, figlio);
-    const auto inizio = std::chrono::steady_clock::now();
-    int stato = 0;
-    while (true) {
-        const pid_t fatto = waitpid(figlio, &stato, WNOHANG);
-        if (fatto == figlio) {
-            break;
-        }
-        if (fatto < 0 && errno != EINTR) {
-            return -1;
-        }
-        const bool scaduto = come.secondi > 0 && std::chrono::steady_clock::now() - inizio >
-                                                     std::chrono::duration<double>(come.secondi);
-        if (segnaleRicevuto != 0 || scaduto) {
-            kill(-figlio, SIGKILL);
-            waitpid(figlio, &stato, 0);
-            return segnaleRicevuto != 0 ? 128 + segnaleRicevuto : 124;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    // What it left behind in its process group (a learner's function that
-    // forked, where RLIMIT_NPROC does not hold, as for root) ends with it.
-    kill(-figlio, SIGKILL);
-    if (WIFEXITED(stato)) {
-        return WEXITSTATUS(stato);
-    }
-    return WIFSIGNALED(stato) ? 128 + WTERMSIG(stato) : -1;
+    // A short look: the checks run many children that end within milliseconds.
+    return comando::attendiGruppo(figlio, come.secondi, std::chrono::microseconds(200),
+                                  segnaleRicevuto);
 }
 
 // --- The learner's sources -------------------------------------------------------

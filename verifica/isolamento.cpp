@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,8 +14,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <thread>
+
+#include "comando.h"
+#include "processi.h"
 
 std::vector<std::string> ambientePulito(const std::string& casa,
                                         const std::vector<std::string>& tenere) {
@@ -29,24 +29,6 @@ std::vector<std::string> ambientePulito(const std::string& casa,
         }
     }
     return ambiente;
-}
-
-std::string cercaNelPath(const std::string& nome) {
-    if (nome.find('/') != std::string::npos) {
-        return access(nome.c_str(), X_OK) == 0 ? nome : std::string();
-    }
-    const char* path = std::getenv("PATH");
-    std::stringstream cartelle(path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin");
-    std::string cartella;
-    while (std::getline(cartelle, cartella, ':')) {
-        std::string candidato = (cartella.empty() ? "." : cartella) + "/" + nome;
-        struct stat info {};
-        if (stat(candidato.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            access(candidato.c_str(), X_OK) == 0) {
-            return candidato;
-        }
-    }
-    return {};
 }
 
 namespace {
@@ -75,7 +57,7 @@ int esegui(const Esecuzione& esecuzione) {
     if (esecuzione.argomenti.empty()) {
         return -1;
     }
-    const std::string programma = cercaNelPath(esecuzione.argomenti[0]);
+    const std::string programma = comando::cercaNelPath(esecuzione.argomenti[0]);
     if (programma.empty()) {
         return -1;
     }
@@ -126,31 +108,8 @@ int esegui(const Esecuzione& esecuzione) {
         return -1;
     }
     setpgid(figlio, figlio);
-    const auto inizio = std::chrono::steady_clock::now();
-    int stato = 0;
-    while (true) {
-        const pid_t fatto = waitpid(figlio, &stato, WNOHANG);
-        if (fatto == figlio) {
-            break;
-        }
-        if (fatto < 0 && errno != EINTR) {
-            return -1;
-        }
-        const bool scaduto = std::chrono::steady_clock::now() - inizio >
-                             std::chrono::duration<double>(esecuzione.limiti.secondi);
-        if (segnale != 0 || scaduto) {
-            kill(-figlio, SIGKILL);
-            waitpid(figlio, &stato, 0);
-            return segnale != 0 ? 128 + segnale : 124;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    // Whatever the run left behind in its group goes with it.
-    kill(-figlio, SIGKILL);
-    if (WIFEXITED(stato)) {
-        return WEXITSTATUS(stato);
-    }
-    return WIFSIGNALED(stato) ? 128 + WTERMSIG(stato) : -1;
+    return comando::attendiGruppo(figlio, esecuzione.limiti.secondi, std::chrono::milliseconds(5),
+                                  segnale);
 }
 
 void prendiSegnaliIsolamento() {

@@ -10,7 +10,8 @@
 #include <vector>
 
 // The limits of one run. secondi is wall-clock time, after which the run and
-// its process group are killed; the others are setrlimit's (0: no limit).
+// its process group are killed; the others are setrlimit's (0: no limit, for
+// secondi too).
 struct Limiti {
     double secondi = 120;
     unsigned long cpu = 120;  // RLIMIT_CPU, seconds
@@ -49,9 +50,6 @@ void prendiSegnaliIsolamento();
 
 // The signal noted, or 0.
 int segnaleIsolamento();
-
-// The program found along PATH; empty when none.
-std::string cercaNelPath(const std::string& nome);
 
 // The command that runs comando inside bubblewrap (the program bwrap): every
 // namespace unshared (no network), /usr, what the tools read of /etc and

@@ -1,0 +1,52 @@
+// The command line of the programs: the messages of a bad option or an
+// error, an option's number, a C++ source told by its name, a program found
+// along PATH. POSIX; nothing here knows of the list.
+#ifndef LISTA_COMANDO_H
+#define LISTA_COMANDO_H
+
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <type_traits>
+
+namespace comando {
+
+// Writes "PROGRAMMA: MESSAGGIO" and the line that points to --help on the
+// standard error, as for an option the program cannot take; returns 2, the
+// exit status of a bad option.
+int usoErrato(const char* programma, const std::string& messaggio);
+
+// Writes "PROGRAMMA: MESSAGGIO" on the standard error; returns 2.
+int errore(const char* programma, const std::string& messaggio);
+
+// A long option as written, without the "=value" given with it:
+// "--casi=5" gives "--casi".
+std::string opzioneLunga(const char* scritta);
+
+// True when testo is a whole number in decimal digits alone (no sign, no
+// space), within the range of numero and not less than minimo; it is then in
+// numero. numero is unspecified when false.
+template <typename Intero>
+bool leggiNumero(const char* testo, std::common_type_t<Intero> minimo, Intero& numero) {
+    static_assert(std::is_unsigned_v<Intero>, "leggiNumero reads unsigned numbers");
+    const char* fine = testo + std::strlen(testo);
+    const auto [dove, esito] = std::from_chars(testo, fine, numero);
+    return esito == std::errc() && dove == fine && numero >= minimo;
+}
+
+// True when testo ends with coda.
+bool finisceCon(const std::string& testo, const std::string& coda);
+
+// True when nome ends as a C++ source's does: .cpp, .cc, .cxx, .c++ or .C.
+bool eSorgente(const std::string& nome);
+
+// The program that execvp would run for nome: nome itself when it holds a
+// '/' and is executable, otherwise the first regular executable file
+// named nome in PATH's folders (an empty one is "."; without PATH,
+// /usr/local/bin:/usr/bin:/bin). Empty when there is none.
+std::string cercaNelPath(const std::string& nome);
+
+}  // namespace comando
+
+#endif
