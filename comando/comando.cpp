@@ -25,6 +25,19 @@ std::string opzioneLunga(const char* scritta) {
     return s.substr(0, s.find('='));
 }
 
+std::string opzioneRifiutata(int scelta, int optopt, const char* scritta, bool conosciuta) {
+    if (scelta == ':') {
+        return "option '" + opzioneLunga(scritta) + "' needs an argument";
+    }
+    if (optopt == 0) {
+        return "unknown option '" + opzioneLunga(scritta) + "'";
+    }
+    if (conosciuta) {
+        return "option '" + opzioneLunga(scritta) + "' takes no argument";
+    }
+    return std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+}
+
 bool finisceCon(const std::string& testo, const std::string& coda) {
     return testo.size() >= coda.size() &&
            testo.compare(testo.size() - coda.size(), coda.size(), coda) == 0;

@@ -24,6 +24,18 @@ int errore(const char* programma, const std::string& messaggio);
 // "--casi=5" gives "--casi".
 std::string opzioneLunga(const char* scritta);
 
+// The message for what getopt_long refused, called with opterr 0 and an
+// optstring that begins with ':'. scelta is what it returned (':' for a
+// missing argument, otherwise an unknown option or one given an argument it
+// does not take), scritta the word it stopped at (argv[optind - 1]), and
+// conosciuta whether optopt is one of the program's options (so that what
+// was refused is the argument given to it):
+//   option '--json' needs an argument
+//   unknown option '--nessuna'        (optopt 0: an unknown long option)
+//   option '--help' takes no argument (conosciuta)
+//   unknown option '-x'
+std::string opzioneRifiutata(int scelta, int optopt, const char* scritta, bool conosciuta);
+
 // True when testo is a whole number in decimal digits alone (no sign, no
 // space), within the range of numero and not less than minimo; it is then in
 // numero. numero is unspecified when false.

@@ -278,14 +278,11 @@ int main(int argc, char** argv) {
                                      optarg + "'");
                 }
                 break;
-            case ':':  // only long options take arguments
-                return usoErrato("option '" + opzioneLunga(argv[optind - 1]) +
-                                 "' needs an argument");
-            default:
+            default:  // ':' (only long options take arguments) or '?'
                 // optopt is 0 for an unknown long option, the option's value
                 // for a long one given an argument it does not take, and the
                 // letter of an unknown short one (-q and -h cannot fail).
-                if (optopt == 0) {
+                if (scelta == '?' && optopt == 0) {
                     const std::string scritta = opzioneLunga(argv[optind - 1]);
                     const std::string possibili = opzioniPossibili(lunghe, scritta);
                     if (!possibili.empty()) {
@@ -293,14 +290,10 @@ int main(int argc, char** argv) {
                         messaggio.append("' is ambiguous; possibilities:").append(possibili);
                         return usoErrato(messaggio);
                     }
-                    return usoErrato("unknown option '" + scritta + "'");
                 }
-                if (optopt >= opzioneSvg || optopt == 'q' || optopt == 'h') {
-                    return usoErrato("option '" + opzioneLunga(argv[optind - 1]) +
-                                     "' takes no argument");
-                }
-                return usoErrato(std::string("unknown option '-") + static_cast<char>(optopt) +
-                                 "'");
+                return usoErrato(comando::opzioneRifiutata(
+                    scelta, optopt, argv[optind - 1],
+                    optopt >= opzioneSvg || optopt == 'q' || optopt == 'h'));
         }
     }
     if (argc - optind > 1) {

@@ -48,9 +48,16 @@ TEST(Comando, LeggiNumeroTakesDigitsAloneInRangeAndFromTheMinimum) {
     EXPECT_EQ(piccolo, 24U);
 }
 
-TEST(Comando, OpzioneLungaESorgenteECercaNelPath) {
+TEST(Comando, TheOptionsTheSourcesAndThePath) {
     EXPECT_EQ(comando::opzioneLunga("--casi=5"), "--casi");
     EXPECT_EQ(comando::opzioneLunga("--casi"), "--casi");
+    EXPECT_EQ(comando::opzioneRifiutata(':', 300, "--json", true),
+              "option '--json' needs an argument");
+    EXPECT_EQ(comando::opzioneRifiutata('?', 0, "--nessuna=1", false),
+              "unknown option '--nessuna'");
+    EXPECT_EQ(comando::opzioneRifiutata('?', 'h', "--help=1", true),
+              "option '--help' takes no argument");
+    EXPECT_EQ(comando::opzioneRifiutata('?', 'x', "-x", false), "unknown option '-x'");
     for (const char* nome : {"a.cpp", "a.cc", "a.cxx", "a.c++", "A.C", "dir/b.cpp"}) {
         EXPECT_TRUE(comando::eSorgente(nome)) << nome;
     }

@@ -55,7 +55,6 @@ using comando::cercaNelPath;
 using comando::eSorgente;
 using comando::finisceCon;
 using comando::leggiNumero;
-using comando::opzioneLunga;
 
 const char* const uso =
     "Usage: ListaTraccia [OPTION]... FILE.cpp... [-- ARG...]\n"
@@ -798,19 +797,9 @@ int traccia(int argc, char** argv) {
             case opzioneLibreria:
                 opzioni.conLibreria = true;
                 break;
-            case ':':
-                return usoErrato("option '" + opzioneLunga(argv[optind - 1]) +
-                                 "' needs an argument");
-            default:
-                if (optopt == 0) {
-                    return usoErrato("unknown option '" + opzioneLunga(argv[optind - 1]) + "'");
-                }
-                if (optopt >= opzioneJson || optopt == 'h') {
-                    return usoErrato("option '" + opzioneLunga(argv[optind - 1]) +
-                                     "' takes no argument");
-                }
-                return usoErrato(std::string("unknown option '-") + static_cast<char>(optopt) +
-                                 "'");
+            default:  // ':' or '?'
+                return usoErrato(comando::opzioneRifiutata(scelta, optopt, argv[optind - 1],
+                                                           optopt >= opzioneJson || optopt == 'h'));
         }
     }
 

@@ -44,7 +44,6 @@ namespace fs = std::filesystem;
 using namespace verifica;
 using comando::eSorgente;
 using comando::leggiNumero;
-using comando::opzioneLunga;
 
 constexpr std::uint64_t casiPredefiniti = 1000;
 constexpr std::uint64_t semePredefinito = 1;
@@ -190,19 +189,9 @@ int controllaSorgenti(int argc, char** argv) {
             case opzioneSenzaIsolamento:
                 opzioni.senzaIsolamento = true;
                 break;
-            case ':':
-                return usoErrato("option '" + opzioneLunga(argv[optind - 1]) +
-                                 "' needs an argument");
-            default:
-                if (optopt == 0) {
-                    return usoErrato("unknown option '" + opzioneLunga(argv[optind - 1]) + "'");
-                }
-                if (optopt >= opzioneJson || optopt == 'h') {
-                    return usoErrato("option '" + opzioneLunga(argv[optind - 1]) +
-                                     "' takes no argument");
-                }
-                return usoErrato(std::string("unknown option '-") + static_cast<char>(optopt) +
-                                 "'");
+            default:  // ':' or '?'
+                return usoErrato(comando::opzioneRifiutata(scelta, optopt, argv[optind - 1],
+                                                           optopt >= opzioneJson || optopt == 'h'));
         }
     }
     const std::vector<std::string> sorgenti(argv + optind, argv + argc);
