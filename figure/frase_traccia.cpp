@@ -228,11 +228,13 @@ std::string scrittoPerSucc(const Traccia& intestazione, const PassoTraccia& prim
 
 // How the line that just ran wrote variable nome of frame funzione through
 // a reference or a cell pointer of its own frame, or empty: the one the
-// line names, "*collegamento" before "lista".
+// line names, "*collegamento" before "lista". When that frame has returned
+// since (uscita), its function is named: "`lista` of `InsTesta`".
 std::string scrittoPerVariabile(const Traccia& intestazione, const PassoTraccia& prima,
-                                const std::string& funzione, const std::string& nome) {
+                                const std::string& funzione, const std::string& nome, bool uscita) {
     const CorniceTraccia& corsa = prima.pila.front();
     const std::string& testo = rigaDi(intestazione, corsa.file, corsa.riga);
+    const std::string di = uscita ? " of " + codice(corsa.funzione) : std::string();
     std::string trovato;
     for (const VariabileTraccia& v : corsa.variabili) {
         const bool perCella = v.cella == CellaPuntata::variabile && v.cellaFunzione == funzione &&
@@ -240,10 +242,10 @@ std::string scrittoPerVariabile(const Traccia& intestazione, const PassoTraccia&
         const bool perRif =
             v.rif == Riferimento::variabile && v.rifFunzione == funzione && v.rifNome == nome;
         if (perCella && testo.find("*" + v.nome) != std::string::npos) {
-            return ", written through " + codice("*" + v.nome);
+            return ", written through " + codice("*" + v.nome) + di;
         }
         if (perRif && trovato.empty()) {
-            trovato = ", written through " + codice(v.nome);
+            trovato = ", written through " + codice(v.nome) + di;
         }
     }
     return trovato;
@@ -317,7 +319,8 @@ void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
             }
             const std::string chi = variabileDetta(v.nome, *cornici[i], i == 0);
             const std::string via =
-                scrittoPerVariabile(intestazione, prima, cornici[i]->funzione, v.nome);
+                scrittoPerVariabile(intestazione, prima, cornici[i]->funzione, v.nome,
+                                    profonditaPasso(passo) < profonditaPasso(prima));
             if (v.cella != CellaPuntata::assente &&
                 (v.cella != w->cella || v.cellaSucc != w->cellaSucc ||
                  v.cellaNome != w->cellaNome || v.cellaFunzione != w->cellaFunzione ||
@@ -334,8 +337,14 @@ void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
     }
 }
 
+// Whether nodo is reachable and its succ designates a freed node.
+bool succPendente(const NodoTraccia& nodo, const PerId& nodi) {
+    return nodo.stato == StatoNodoTraccia::raggiungibile && nodo.succ == Bersaglio::nodo &&
+           liberato(trova(nodi, nodo.succId));
+}
+
 // The pointers the step left on a freed node: those that point to one freed
-// now, or that it set to one.
+// now, or that it set to one; and the links of the nodes in use likewise.
 void pendentiNuovi(const PassoTraccia& passo, const PassoTraccia& prima, const PerId& nodi,
                    const PerId& nodiPrima, std::vector<std::string>& parti) {
     const std::vector<const CorniceTraccia*> cornici = corniciDi(passo);
@@ -356,6 +365,20 @@ void pendentiNuovi(const PassoTraccia& passo, const PassoTraccia& prima, const P
                                 " is left pointing to #" + std::to_string(v.puntaId) +
                                 ", which is freed");
             }
+        }
+    }
+    // A node still in use whose succ is left on a freed node: a node freed
+    // out of the middle of the list without relinking its predecessor.
+    for (const NodoTraccia& nodo : passo.nodi) {
+        if (!succPendente(nodo, nodi)) {
+            continue;
+        }
+        const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
+        if (vecchio == nullptr || !succPendente(*vecchio, nodiPrima) ||
+            vecchio->succId != nodo.succId) {
+            parti.push_back(codice("#" + std::to_string(nodo.id) + ".succ") +
+                            " is left pointing to #" + std::to_string(nodo.succId) +
+                            ", which is freed");
         }
     }
 }
@@ -406,6 +429,9 @@ std::string postoInLista(const std::vector<std::size_t>& ordine, std::size_t id)
         return "";
     }
     const auto indice = static_cast<std::size_t>(trovato - ordine.begin());
+    if (ordine.size() == 1) {
+        return " as the list's only node";
+    }
     if (indice == 0) {
         return " at the front";
     }
@@ -673,6 +699,13 @@ std::string riepilogoDi(const Traccia& intestazione, const PassoTraccia& ultimo,
                         " was left pointing to #" + std::to_string(v.puntaId) +
                         ", which is freed</li>\n";
             }
+        }
+    }
+    for (const NodoTraccia& nodo : ultimo.nodi) {
+        if (succPendente(nodo, nodi)) {
+            voci += "<li>" + codice("#" + std::to_string(nodo.id) + ".succ") +
+                    " was left pointing to #" + std::to_string(nodo.succId) +
+                    ", which is freed</li>\n";
         }
     }
     std::string esito;

@@ -529,16 +529,20 @@ long disegnaRitorno(Disegno& d, long y) {
     if (passo.evento != EventoTraccia::ritorno || d.prima == nullptr || d.prima->pila.empty()) {
         return y;
     }
+    // The function's name goes first where the row has room for it and the
+    // value; else the value alone, which the row must show whole.
+    const std::size_t posto = static_cast<std::size_t>((d.m.larghezzaCornice - 16) / carattereNome);
     const std::string chi = accorcia(testoValido(d.prima->pila.front().funzione), 24);
-    const std::string detto = passo.conRitorna
-                                  ? chi + " returned " + ritornoLeggibile(passo, d.prima)
-                                  : chi + " returned";
+    const std::string valore = passo.conRitorna ? " " + ritornoLeggibile(passo, d.prima) : "";
+    std::string detto = chi + " returned" + valore;
+    const std::string intero = "\xE2\x86\xA9 " + detto;
+    if (accorcia(intero, posto) != intero && !valore.empty()) {
+        detto = "returned" + valore;
+    }
     d.svg += "<g class=\"ritornato\" data-funzione=\"" + perXml(d.prima->pila.front().funzione) +
              "\">\n";
     riquadro(d.svg, "ritorno-bordo", margine, y, d.m.larghezzaCornice, altezzaRitorno - 4);
-    scritta(d.svg, "ritorno", margine + 8, y + 16,
-            accorcia("\xE2\x86\xA9 " + detto,
-                     static_cast<std::size_t>((d.m.larghezzaCornice - 16) / carattereNome)));
+    scritta(d.svg, "ritorno", margine + 8, y + 16, accorcia("\xE2\x86\xA9 " + detto, posto));
     d.svg += "</g>\n";
     return y + altezzaRitorno;
 }

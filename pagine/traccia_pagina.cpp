@@ -30,7 +30,8 @@ bool diLibreria(const Traccia& traccia, long indice) {
 void aggiungiPosto(PaginaTraccia& pagina, const PassoTraccia& passo, std::size_t s) {
     const long file = indiceDi(pagina, passo.file);
     const bool libreria = diLibreria(*pagina.disegno.intestazione, file);
-    pagina.conProgramma = pagina.conProgramma || !libreria;
+    // A script's own lines (a step with its context) are commands, not code.
+    pagina.conProgramma = pagina.conProgramma || (!libreria && !passo.conContesto);
     std::string& posti = pagina.posti;
     posti += s == 0 ? "" : s % 16 == 0 ? ",\n" : ",";
     posti += "[" + std::to_string(file) + "," + std::to_string(passo.riga) + "," +

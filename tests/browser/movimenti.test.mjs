@@ -257,6 +257,11 @@ try {
   // library's lines hidden, where the shell is back on it after the call.
   const sc = traccia(copione);
   const scheda = await apri(sc);
+  // A script has no code of its own to step through: its lines are
+  // commands, so its page opens with the library's lines shown.
+  assert.equal(sc.dati.mostraLibreria, true, "a script's trace: mostraLibreria");
+  assert.ok(await scheda.getByRole('checkbox', { name: "Show the library's lines" }).isChecked(),
+    "a script's trace opens with the library's lines shown");
   const fileScript = sc.file.findIndex((f) => f.endsWith('.lista'));
   const rigaScript = sc.dati.sorgenti[fileScript].righe.findIndex((l) => l.trim() === 'ribaltaIterativo') + 1;
   const chiave = `${sc.file[fileScript]}:${rigaScript}`;
@@ -308,6 +313,7 @@ try {
     await p.locator('#conta').filter({ hasText: /^step 0 of \d+$/ }).waitFor({ timeout: 10000 });
     const scelta = p.getByRole('checkbox', { name: "Show the library's lines" });
     assert.equal(await scelta.isChecked(), t.dati.mostraLibreria === true, `${t.nome}: the checkbox at first`);
+    assert.equal(t.dati.mostraLibreria, false, `${t.nome}: a learner's program opens on its own lines`);
     await mostraLibreria(p, false);
     const nascosti = mostrati(t, false);
     assert.ok(nascosti.length < t.passi.length, `${t.nome}: some steps are the library's`);

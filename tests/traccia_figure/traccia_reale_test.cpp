@@ -32,6 +32,7 @@ namespace {
 Traccia traccia;
 Traccia ordinato;               // esempi/inserimento_ordinato.cpp
 Traccia ribalta10;              // esempi/ribalta_ricorsivo.cpp, with ten nodes
+Traccia mezzo;                  // a node freed out of the middle, not unlinked
 std::filesystem::path tracce;   // the folder of the traces
 std::uintmax_t bytePagina = 0;  // of the page of the demo's trace
 std::size_t passiDimostrazione = 0;
@@ -261,7 +262,11 @@ TEST(TracciaReale, EachStepSaysInASentenceWhatItChanged) {
     const Caso piegate[] = {
         {"InsTesta",
          c + "InsTesta\\(lista, i \\* 10\\)" + fc + " added #[1-4] \\(value [1-4]0\\) at the front",
-         4},
+         3},
+        {"InsTesta into the empty list",
+         c + "InsTesta\\(lista, i \\* 10\\)" + fc +
+             " added #1 \\(value 40\\) as the list's only node",
+         1},
         {"ribaltaRicorsivo",
          c + "ribaltaRicorsivo\\(lista\\)" + fc + " reversed the list, now 40 30 20 10, set " + c +
              "lista" + fc + " to #1 and returned #1 \\(value 40\\)",
@@ -310,6 +315,30 @@ TEST(TracciaReale, TheSummaryListsTheNodesNeverFreedWithTheLinesThatMadeThem) {
               std::string::npos)
         << riepilogo;
     EXPECT_NE(riepilogo.find("the program exited with status 0"), std::string::npos) << riepilogo;
+}
+
+TEST(TracciaReale, ALinkLeftOnAFreedNodeIsSaidAtItsStepAndInTheSummary) {
+    const Frasi frasi = frasiDi(mezzo);
+    EXPECT_EQ(quante(frasi.frase,
+                     "Freed #2 \\(value 2\\); lost: #1, nothing points to it any "
+                     "more; <code>#3\\.succ</code> is left pointing to #2, which is "
+                     "freed\\."),
+              1u);
+    EXPECT_EQ(quante(frasi.frase, "is left pointing"), 1u);  // said once, at the delete
+    EXPECT_NE(frasi.riepilogo.find("<code>#3.succ</code> was left pointing to #2, which is freed"),
+              std::string::npos)
+        << frasi.riepilogo;
+    // The first node a call adds is the list's only one, neither front nor end.
+    EXPECT_EQ(quante(frasi.piegata,
+                     "InsTesta\\(lista, 3\\)</code> added #1 \\(value 3\\) as "
+                     "the list's only node"),
+              1u);
+    // Back in main after a call, the reference written through is named with
+    // its function, not confused with main's own lista.
+    EXPECT_EQ(quante(frasi.frase,
+                     "<code>lista</code> now points to #3 \\(was #2\\), written "
+                     "through <code>lista</code> of <code>InsTesta</code>"),
+              1u);
 }
 
 TEST(TracciaReale, APointerToACellIsAnArrowToThatCell) {
@@ -505,10 +534,22 @@ int main(int argc, char** argv) {
         testo.replace(testo.find(da), da.size(), "int v = 10;");
         std::ofstream(lavoro / "ribalta10.cpp") << testo;
     }
+    // A learner's slip: the middle node deleted, its predecessor's link
+    // left on it.
+    std::ofstream(lavoro / "mezzo.cpp") << "#include \"lista.h\"\n"
+                                           "int main() {\n"
+                                           "    NodoLista* lista = nullptr;\n"
+                                           "    InsTesta(lista, 3);\n"
+                                           "    InsTesta(lista, 2);\n"
+                                           "    InsTesta(lista, 1);\n"
+                                           "    delete lista->succ;\n"
+                                           "    return 0;\n"
+                                           "}\n";
     for (const auto& [sorgente, nome, letta] :
          {std::tuple<std::string, std::string, Traccia*>{
               (esempi / "inserimento_ordinato.cpp").string(), "ordinato", &ordinato},
-          {(lavoro / "ribalta10.cpp").string(), "ribalta10", &ribalta10}}) {
+          {(lavoro / "ribalta10.cpp").string(), "ribalta10", &ribalta10},
+          {(lavoro / "mezzo.cpp").string(), "mezzo", &mezzo}}) {
         stato = esegui(argv[1], lavoro, sorgente, nome, messaggi);
         if (!WIFEXITED(stato) || WEXITSTATUS(stato) != 0 ||
             !leggiDa(lavoro / (nome + ".jsonl"), *letta)) {

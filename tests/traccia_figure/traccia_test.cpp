@@ -528,6 +528,11 @@ TEST(PaginaTraccia, TheRowOfAReturnSaysWhatTheCallReturnedAndItsNodesValue) {
         const std::vector<Elemento> righe = conClasse(visto.tutti, "ritornato");
         ASSERT_EQ(righe.size(), 1u) << s;
         EXPECT_EQ(righe[0].attributi.at("data-funzione"), t.passi[s - 1].pila.front().funzione);
+        // The row shows the value whole: "↩ returned #1 (value 4)", not cut.
+        const std::vector<Elemento> scritte = conClasse(visto.tutti, "ritorno");
+        ASSERT_EQ(scritte.size(), 1u) << s;
+        EXPECT_NE(scritte[0].testo.find(" returned "), std::string::npos) << scritte[0].testo;
+        EXPECT_EQ(scritte[0].testo.find("\xE2\x80\xA6"), std::string::npos) << scritte[0].testo;
         const std::string didascalia = didascaliaPassoTraccia(t, s);
         EXPECT_NE(didascalia.find(" (value "), std::string::npos) << didascalia;
         ++ritorni;
