@@ -20,7 +20,7 @@ import sys
 sys.dont_write_bytecode = True  # nothing written in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from prova_traccia import (  # noqa: E402
-    LIBRERIA, Fallito, contratto, passi, puo_tracciare, traccia, verifica)
+    LIBRERIA, contratto, esegui_caso, passi, prova, puo_tracciare, verifica)
 
 # --- the time limit -------------------------------------------------------------
 
@@ -544,18 +544,7 @@ def main():
         print("ListaTraccia.%s skipped: %s" % (nome, motivo))
         return 77
 
-    def t(file, testo, opzioni=(), ingresso=None, dopo=()):
-        return traccia(programma, t.cartella, file, testo, opzioni, ingresso, dopo)
-
-    t.programma = programma
-    t.cartella = cartella
-    try:
-        CASI[nome](t)
-    except Fallito as e:
-        print("ListaTraccia.%s FAILED: %s" % (nome, e))
-        return 1
-    print("ListaTraccia.%s passed" % nome)
-    return 0
+    return esegui_caso(CASI, nome, prova(programma, cartella))
 
 
 if __name__ == "__main__":

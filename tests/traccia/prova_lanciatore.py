@@ -19,8 +19,8 @@ import time
 
 sys.dont_write_bytecode = True  # nothing written in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from prova_traccia import (INFINITO, NULLO, SALUTO, Fallito, passi,  # noqa: E402
-                           puo_tracciare, verifica)
+from prova_traccia import (INFINITO, NULLO, SALUTO, esegui_caso, passi,  # noqa: E402
+                           prova, puo_tracciare, verifica)
 
 # --- the programs -----------------------------------------------------------
 
@@ -367,19 +367,7 @@ def main():
         print("ListaTraccia.%s skipped: %s" % (nome, motivo))
         return 77
 
-    class Prova:
-        pass
-
-    t = Prova()
-    t.programma = programma
-    t.cartella = cartella
-    try:
-        CASI[nome](t)
-    except Fallito as e:
-        print("ListaTraccia.%s FAILED: %s" % (nome, e))
-        return 1
-    print("ListaTraccia.%s passed" % nome)
-    return 0
+    return esegui_caso(CASI, nome, prova(programma, cartella))
 
 
 if __name__ == "__main__":

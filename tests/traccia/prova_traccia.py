@@ -876,6 +876,28 @@ def puo_tracciare(programma, cartella):
     return None
 
 
+def prova(programma, cartella):
+    """What a case is given: t(FILE, TEXT, ...) traces TEXT, written as FILE
+    in t.cartella, with the tracer t.programma."""
+    def t(file, testo, opzioni=(), ingresso=None, dopo=()):
+        return traccia(t.programma, t.cartella, file, testo, opzioni, ingresso, dopo)
+
+    t.programma = programma
+    t.cartella = cartella
+    return t
+
+
+def esegui_caso(casi, nome, t, etichetta="ListaTraccia."):
+    """Runs casi[nome] on t and says how it went: 0 passed, 1 failed."""
+    try:
+        casi[nome](t)
+    except Fallito as e:
+        print("%s%s FAILED: %s" % (etichetta, nome, e))
+        return 1
+    print("%s%s passed" % (etichetta, nome))
+    return 0
+
+
 def main():
     programma, lavoro, nome = sys.argv[1], sys.argv[2], sys.argv[3]
     cartella = os.path.join(lavoro, nome)
@@ -885,19 +907,7 @@ def main():
         print("ListaTraccia.%s skipped: %s" % (nome, motivo))
         return 77
 
-    def t(file, testo, opzioni=(), ingresso=None, dopo=()):
-        return traccia(programma, cartella, file, testo, opzioni, ingresso, dopo)
-
-    t.programma = programma
-    t.cartella = cartella
-
-    try:
-        CASI[nome](t)
-    except Fallito as e:
-        print("ListaTraccia.%s FAILED: %s" % (nome, e))
-        return 1
-    print("ListaTraccia.%s passed" % nome)
-    return 0
+    return esegui_caso(CASI, nome, prova(programma, cartella))
 
 
 if __name__ == "__main__":

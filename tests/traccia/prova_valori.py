@@ -17,7 +17,8 @@ import sys
 sys.dont_write_bytecode = True  # nothing written in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from prova_traccia import (  # noqa: E402
-    LIBRERIA, Fallito, contratto, nodo, passi, puo_tracciare, traccia, variabile, verifica)
+    LIBRERIA, Fallito, contratto, esegui_caso, nodo, passi, prova, puo_tracciare, variabile,
+    verifica)
 
 ESEMPI = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "esempi")
 
@@ -407,18 +408,7 @@ def main():
         print("ListaTraccia.valori.%s skipped: %s" % (nome, motivo))
         return 77
 
-    def t(file, testo, opzioni=(), ingresso=None, dopo=()):
-        return traccia(programma, cartella, file, testo, opzioni, ingresso, dopo)
-
-    t.programma = programma
-    t.cartella = cartella
-    try:
-        CASI[nome](t)
-    except Fallito as e:
-        print("ListaTraccia.valori.%s FAILED: %s" % (nome, e))
-        return 1
-    print("ListaTraccia.valori.%s passed" % nome)
-    return 0
+    return esegui_caso(CASI, nome, prova(programma, cartella), "ListaTraccia.valori.")
 
 
 if __name__ == "__main__":
