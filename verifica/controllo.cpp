@@ -734,7 +734,7 @@ int verificaSorgenti(const Percorsi& percorsi, const Richiesta& richiesta,
             definita = definita || nome == firma(d.funzione).nome;
         }
         if (!definita) {
-            return errore("--funzione " + nome + ": the sources do not define it");
+            return errore("--function " + nome + ": the sources do not define it");
         }
     }
     for (const Definizione& d : trovate) {
