@@ -283,7 +283,8 @@ Analisi analizzaRiga(std::string_view riga, Comando& comando, ErroreRiga& errore
         }
     }
     if (voce == nullptr) {
-        const std::string_view resto(nome.data(), static_cast<std::size_t>(fineUltimo - nome.data()));
+        const std::string_view resto(nome.data(),
+                                     static_cast<std::size_t>(fineUltimo - nome.data()));
         const std::string messaggio = "unknown command " + citato(nome) + aiutoPerNome(nome, resto);
         errore = {token[0].colonna, messaggio};
         return Analisi::Errore;

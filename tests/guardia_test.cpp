@@ -1,8 +1,12 @@
 // The library's header keeps a guard of its own: a learner's lista.h that
 // defines LISTA_H, included first, leaves the library's declarations in
 // place. Compiling this file is most of the test.
+
+// The course's header must come first.
+// clang-format off
 #include "guardia/corso/lista.h"
 #include <lista.h>
+// clang-format on
 
 #include <gtest/gtest.h>
 
