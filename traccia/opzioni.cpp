@@ -46,7 +46,7 @@ const char* const uso =
     "      --compile-timeout SECONDS\n"
     "                         give up compiling after SECONDS seconds (default 60)\n"
     "      --max-nodes N      draw longer lists elided (default 24)\n"
-    "      --libreria         open the page with the library's lines shown\n"
+    "      --show-library     open the page with the library's lines shown\n"
     "  -h, --help             print this help and exit\n"
     "      --version          print the version and exit\n"
     "\n"
@@ -58,7 +58,7 @@ const char* const uso =
     "ends everything it started and leaves no file behind), 124 when a limit\n"
     "stopped it, 2 for a bad option, two outputs into one file, sources that do not\n"
     "compile (in --compile-timeout and 1 GiB of memory), or gdb missing or not\n"
-    "allowed to trace.\n";
+    "allowed to trace. --libreria is --show-library's Italian spelling.\n";
 
 int usoErrato(const std::string& messaggio) {
     return comando::usoErrato("ListaTraccia", messaggio);
@@ -100,7 +100,8 @@ int leggiScelte(int argc, char** argv, Opzioni& opzioni) {
         {"timeout", required_argument, nullptr, opzioneTempo},
         {"compile-timeout", required_argument, nullptr, opzioneTempoCompilazione},
         {"max-nodes", required_argument, nullptr, opzioneMaxNodi},
-        {"libreria", no_argument, nullptr, opzioneLibreria},
+        {"show-library", no_argument, nullptr, opzioneLibreria},
+        {"libreria", no_argument, nullptr, opzioneLibreria},  // its Italian spelling
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, opzioneVersione},
         {nullptr, 0, nullptr, 0},

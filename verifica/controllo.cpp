@@ -749,7 +749,7 @@ int scegliFunzioni(const Richiesta& richiesta, const Compilati& compilati,
             definita = definita || nome == firma(d.funzione).nome;
         }
         if (!definita) {
-            return errore("--funzione " + nome + ": the sources do not define it");
+            return errore("--function " + nome + ": the sources do not define it");
         }
     }
     for (const Definizione& d : trovate) {
