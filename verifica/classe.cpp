@@ -187,8 +187,8 @@ std::vector<std::string> letture() {
     std::vector<std::string> percorsi;
     std::error_code codice;
     bool installato = false;
-    const fs::path se = fs::canonical("/proc/self/exe", codice);
-    if (!codice) {
+    const fs::path se = comando::eseguibileProprio();
+    if (!se.empty()) {
         percorsi.push_back(se.string());
         const fs::path prefisso =
             fs::weakly_canonical(se.parent_path() / LISTA_INST_PREFISSO, codice);
@@ -271,8 +271,8 @@ Esito verificaUna(const OpzioniClasse& opzioni, const std::string& nome, const f
     std::sort(sorgenti.begin(), sorgenti.end());
     // Run from the copy of the submission, so that its files keep their own
     // names in the verdicts.
-    std::vector<std::string> comando = {fs::canonical("/proc/self/exe", codice).string(), "--json",
-                                        "../esito.json", "--html", "../pagina.html"};
+    std::vector<std::string> comando = {comando::eseguibileProprio(), "--json", "../esito.json",
+                                        "--html", "../pagina.html"};
     comando.insert(comando.end(), opzioni.inoltro.begin(), opzioni.inoltro.end());
     comando.insert(comando.end(), sorgenti.begin(), sorgenti.end());
     const std::string cartella = lavoro.string();
@@ -286,7 +286,7 @@ Esito verificaUna(const OpzioniClasse& opzioni, const std::string& nome, const f
     esecuzione.errori = (lavoro / "errori.txt").string();
     esecuzione.limiti.secondi = opzioni.secondi;
     esecuzione.ambiente = ambientePulito(cartella, {"CXX", "LISTA_GDB"});
-    const int stato = esegui(esecuzione);
+    const int stato = eseguiLimitato(esecuzione);
     const std::string errori = leggiFile(esecuzione.errori);
     if (stato == 0 || stato == 1) {
         std::ifstream file(lavoro / "esito.json");

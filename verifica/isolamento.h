@@ -38,11 +38,12 @@ struct Esecuzione {
 std::vector<std::string> ambientePulito(const std::string& casa,
                                         const std::vector<std::string>& tenere);
 
-// Runs it and waits; returns its status as a shell gives it (128+N for
-// signal N, 124 when the time ran out), or -1 when it could not start. A
-// SIGINT, SIGTERM or SIGHUP caught since prendiSegnaliIsolamento kills the run and its
-// process group at once, and esegui returns 128 + that signal's number.
-int esegui(const Esecuzione& esecuzione);
+// Runs it (comando::eseguiFiglio), its standard input /dev/null, and waits;
+// returns its status as a shell gives it (128+N for signal N, 124 when the
+// time ran out), or -1 when it could not start. A SIGINT, SIGTERM or SIGHUP
+// caught since prendiSegnaliIsolamento kills the run and its process group
+// at once, and eseguiLimitato returns 128 + that signal's number.
+int eseguiLimitato(const Esecuzione& esecuzione);
 
 // From now on SIGINT, SIGTERM and SIGHUP are noted rather than ending this
 // program, so that it can stop what runs and remove its scratch folders.
