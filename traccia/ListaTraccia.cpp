@@ -39,6 +39,7 @@
 
 #include "comando.h"
 #include "leggi_traccia.h"
+#include "misura_traccia.h"
 #include "registra.h"
 #include "scrittura.h"
 #include "traccia.h"
