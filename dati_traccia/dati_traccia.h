@@ -78,11 +78,11 @@ struct VariabileTraccia {
     std::size_t rifNodo = 0;  // when rif is campo
     std::string rifCampo;     // when rif is campo
     CellaPuntata cella = CellaPuntata::assente;
-    std::string cellaFunzione;  // when cella is variabile ("::" for a global)
-    std::string cellaNome;      // when cella is variabile
-    std::size_t cellaNodo = 0;  // when cella is campo
-    std::string cellaCampo;     // when cella is campo
-    std::string illeggibile;    // why the value could not be read, or empty
+    std::string cellaFunzione;            // when cella is variabile ("::" for a global)
+    std::string cellaNome;                // when cella is variabile
+    std::size_t cellaNodo = 0;            // when cella is campo
+    std::string cellaCampo;               // when cella is campo
+    std::string illeggibile;              // why the value could not be read, or empty
     std::vector<VariabileTraccia> campi;  // a struct's members or an array's elements
 };
 

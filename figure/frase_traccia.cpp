@@ -284,8 +284,7 @@ void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
         }
         for (const VariabileTraccia& v : cornici[i]->variabili) {
             const VariabileTraccia* w = variabileIn(vecchia->variabili, v.nome);
-            if (w == nullptr || !v.inizializzata || v.rif != Riferimento::assente ||
-                v.nodo != 0) {
+            if (w == nullptr || !v.inizializzata || v.rif != Riferimento::assente || v.nodo != 0) {
                 continue;
             }
             const std::string chi = variabileDetta(v.nome, *cornici[i], i == 0);
@@ -293,9 +292,9 @@ void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
                 scrittoPerVariabile(intestazione, prima, cornici[i]->funzione, v.nome,
                                     profonditaPasso(passo) < profonditaPasso(prima));
             if (v.cella != CellaPuntata::assente &&
-                (v.cella != w->cella || v.cellaNodo != w->cellaNodo || v.cellaCampo != w->cellaCampo ||
-                 v.cellaNome != w->cellaNome || v.cellaFunzione != w->cellaFunzione ||
-                 !w->inizializzata)) {
+                (v.cella != w->cella || v.cellaNodo != w->cellaNodo ||
+                 v.cellaCampo != w->cellaCampo || v.cellaNome != w->cellaNome ||
+                 v.cellaFunzione != w->cellaFunzione || !w->inizializzata)) {
                 const std::string era = w->inizializzata ? cellaDetta(*w) : std::string("not set");
                 parti.push_back(cambio(chi, cellaDetta(v), era, via));
             } else if (v.punta != Bersaglio::assente &&
@@ -355,8 +354,8 @@ void pendentiNuovi(const PassoTraccia& passo, const PassoTraccia& prima, const P
                 vecchio == nullptr || vecchio->stato != StatoNodoTraccia::raggiungibile
                     ? nullptr
                     : variabileIn(vecchio->campi, campo->nome);
-            if (era == nullptr || era->punta != Bersaglio::nodo ||
-                era->puntaId != campo->puntaId || !liberato(trova(nodiPrima, era->puntaId))) {
+            if (era == nullptr || era->punta != Bersaglio::nodo || era->puntaId != campo->puntaId ||
+                !liberato(trova(nodiPrima, era->puntaId))) {
                 parti.push_back(codice("#" + std::to_string(nodo.id) + "." + campo->nome) +
                                 " is left pointing to #" + std::to_string(campo->puntaId) +
                                 ", which is freed");

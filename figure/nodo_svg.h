@@ -41,10 +41,10 @@ void celleNodo(std::string& svg, std::size_t cellaValore, int valore, const std:
 struct CellaNodo {
     std::size_t larghezza = 0;
     bool collegamento = false;
-    std::string testo;       // a value's text, whole
+    std::string testo;        // a value's text, whole
     Succ succ = Succ::nullo;  // a link's mark
-    bool cambiato = false;   // a link the step set
-    std::string nome;        // the member's name, written small at the top when not empty
+    bool cambiato = false;    // a link the step set
+    std::string nome;         // the member's name, written small at the top when not empty
 };
 
 // The cells of a node of any type, left to right, at the origin of its g,

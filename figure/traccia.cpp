@@ -351,10 +351,10 @@ struct Disegno {
     std::unordered_map<std::size_t, std::size_t> indice;  // node id -> index in the list
     std::string avanti;  // the link the list from the outermost frame follows
     std::unordered_map<std::string, std::string> indietro;  // a doubly linked type's back link
-    std::unordered_set<std::size_t> raggiunti;            // freed nodes that a pointer reaches
-    std::unordered_set<std::size_t> disegnati;            // node ids drawn in their slots
-    long nascosti = 0;                                    // nodes past maxNodi, behind the mark
-    long postoAltri = -1;                                 // the slot of that mark
+    std::unordered_set<std::size_t> raggiunti;              // freed nodes that a pointer reaches
+    std::unordered_set<std::size_t> disegnati;              // node ids drawn in their slots
+    long nascosti = 0;                                      // nodes past maxNodi, behind the mark
+    long postoAltri = -1;                                   // the slot of that mark
     std::string svg;
 };
 
@@ -837,8 +837,8 @@ bool indietroSbagliato(const Disegno& d, const NodoTraccia& nodo, const Variabil
 std::string etichettaNodo(const NodoTraccia& nodo) {
     std::string etichetta = "#" + std::to_string(nodo.id);
     if (nodo.dove != DoveNodo::heap) {
-        etichetta += " " + testoValido(nodo.nome) +
-                     (nodo.dove == DoveNodo::pila ? " (stack)" : " (global)");
+        etichetta +=
+            " " + testoValido(nodo.nome) + (nodo.dove == DoveNodo::pila ? " (stack)" : " (global)");
     }
     return etichetta + (liberato(nodo) ? " freed" : "");
 }
@@ -883,8 +883,8 @@ void disegnaNodo(Disegno& d, const NodoTraccia& nodo) {
                      : campo.punta == Bersaglio::nodo  ? Succ::freccia
                                                        : Succ::ignoto;
     }
-    d.svg += "<g class=\"" + classe + "\"" + attributi + " transform=\"translate(" + n(p.x) +
-             "," + n(p.y) + ")\">\n";
+    d.svg += "<g class=\"" + classe + "\"" + attributi + " transform=\"translate(" + n(p.x) + "," +
+             n(p.y) + ")\">\n";
     celleNodo(d.svg, celle, etichetta, indice);
     d.svg += "</g>\n";
     if (liberato(nodo)) {
@@ -1246,8 +1246,7 @@ void misuraPasso(MisureTraccia& misure, const PassoTraccia& passo) {
                 campi.push_back({campo.nome, 0, collegamento(campo)});
             }
             if (!collegamento(campo) && campi[k].nome == campo.nome) {
-                campi[k].punti =
-                    std::max(campi[k].punti, puntiDi(testoValido(testoCampo(campo))));
+                campi[k].punti = std::max(campi[k].punti, puntiDi(testoValido(testoCampo(campo))));
             }
         }
     }

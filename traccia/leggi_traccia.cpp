@@ -1,15 +1,15 @@
 #include "leggi_traccia.h"
 
-#include "interroga_traccia.h"
-
 #include <algorithm>
 #include <climits>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <unordered_set>
 #include <utility>
+
+#include "interroga_traccia.h"
 
 namespace {
 
@@ -236,8 +236,7 @@ VariabileTraccia leggiVariabile(const Json& record, const std::string& dove) {
                    nodo != cella->end()) {
             variabile.cella = CellaPuntata::campo;
             variabile.cellaNodo = naturale(*nodo, doveCella + "/nodo", 1);
-            variabile.cellaCampo =
-                stringa(campo(*cella, doveCella, "campo"), doveCella + "/campo");
+            variabile.cellaCampo = stringa(campo(*cella, doveCella, "campo"), doveCella + "/campo");
         } else {
             variabile.cella = CellaPuntata::variabile;
             variabile.cellaFunzione =
@@ -314,8 +313,8 @@ NodoTraccia leggiNodo(const Traccia& traccia, const Json& record, const std::str
     const std::string doveCampi = dove + "/campi";
     const Json& campi = vettore(campo(record, dove, "campi"), doveCampi);
     if (campi.size() != tipo->membri.size()) {
-        rifiuta(doveCampi, std::to_string(tipo->membri.size()) + " members of " + nodo.tipo +
-                               " expected");
+        rifiuta(doveCampi,
+                std::to_string(tipo->membri.size()) + " members of " + nodo.tipo + " expected");
     }
     for (std::size_t i = 0; i < campi.size(); ++i) {
         const std::string doveCampo = doveCampi + "/" + std::to_string(i);
@@ -357,7 +356,8 @@ template <typename Noto>
 void nodiNominati(const VariabileTraccia& v, const std::string& dove, const Noto& noto) {
     const auto controlla = [&](std::size_t id, const char* dentro) {
         if (!noto(id)) {
-            rifiuta(dove + dentro, "node " + std::to_string(id) + " is not one of the step's nodes");
+            rifiuta(dove + dentro,
+                    "node " + std::to_string(id) + " is not one of the step's nodes");
         }
     };
     if (v.punta == Bersaglio::nodo) {

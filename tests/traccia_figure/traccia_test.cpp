@@ -73,7 +73,8 @@ TEST(LeggiTraccia, ReadsEveryRecordOfAHandMadeTrace) {
     EXPECT_EQ(lista.punta, Bersaglio::nodo);
     EXPECT_EQ(lista.puntaId, 1u);
     EXPECT_FALSE(chiamata.pila[0].variabili.at(1).inizializzata);
-    const VariabileTraccia& legato = t.passi.at(passoA(t, "ribaltaRicorsivo", 125, 2)).pila[0].variabili[0];
+    const VariabileTraccia& legato =
+        t.passi.at(passoA(t, "ribaltaRicorsivo", 125, 2)).pila[0].variabili[0];
     EXPECT_EQ(legato.rif, Riferimento::campo);
     EXPECT_EQ(legato.rifNodo, 1u);
     EXPECT_EQ(legato.rifCampo, "succ");
@@ -172,12 +173,19 @@ TEST(LeggiTraccia, RefusesAMalformedTraceWithItsLine) {
          "t:2: error: /nodi/0/campi/1: ", "punta"},
         {traccia(3, "\"nodi\": [", "\"rimossi\": [1], \"nodi\": ["),
          "t:3: error: /rimossi/0: ", "both"},
-        {traccia(3, std::string("\"nodi\": [") + R"({"id": 1, "tipo": "NodoLista", "dove": "heap", "campi": [{"nome": "valore", "tipo": "int", "valore": "7"}, {"nome": "succ", "tipo": "NodoLista *", "valore": "0x0", "punta": null}], "stato": "liberato", "allocato": {"file": "l.cpp", "riga": 1}, "liberato": {"file": "p.cpp", "riga": 2}}])", "\"rimossi\": [1]"), "", ""},
+        {traccia(
+             3,
+             std::string("\"nodi\": [") +
+                 R"({"id": 1, "tipo": "NodoLista", "dove": "heap", "campi": [{"nome": "valore", "tipo": "int", "valore": "7"}, {"nome": "succ", "tipo": "NodoLista *", "valore": "0x0", "punta": null}], "stato": "liberato", "allocato": {"file": "l.cpp", "riga": 1}, "liberato": {"file": "p.cpp", "riga": 2}}])",
+             "\"rimossi\": [1]"),
+         "", ""},
         {traccia(3, "\"uscita\"", "\"rimossi\": [2], \"uscita\""),
          "t:3: error: /rimossi/0: ", "node 2"},
         {traccia(2, "\"raggiungibile\"", "\"vivo\""), "t:2: error: /nodi/0/stato: ", ""},
-        {traccia(2, "\"nodi\": [",
-                 std::string("\"nodi\": [") + R"({"id": 1, "tipo": "NodoLista", "dove": "heap", "campi": [{"nome": "valore", "tipo": "int", "valore": "7"}, {"nome": "succ", "tipo": "NodoLista *", "valore": "0x0", "punta": null}], "stato": "raggiungibile", "allocato": {"file": "l.cpp", "riga": 1}}, )"),
+        {traccia(
+             2, "\"nodi\": [",
+             std::string("\"nodi\": [") +
+                 R"({"id": 1, "tipo": "NodoLista", "dove": "heap", "campi": [{"nome": "valore", "tipo": "int", "valore": "7"}, {"nome": "succ", "tipo": "NodoLista *", "valore": "0x0", "punta": null}], "stato": "raggiungibile", "allocato": {"file": "l.cpp", "riga": 1}}, )"),
          "t:2: error: /nodi/1/id: ", "twice"},
         {traccia(2, "\"punta\": 1", "\"punta\": 1, \"rif\": {\"funzione\": \"main\"}"),
          "t:2: error: /pila/0/variabili/0/rif: ", "\"nome\" is missing"},
