@@ -1048,26 +1048,26 @@ std::vector<std::string> consegneIn(const std::string& cartella) {
 int eseguiClasse(const OpzioniClasse& opzioni) {
     std::error_code codice;
     if (opzioni.fileHtml.empty() && opzioni.fileCsv.empty()) {
-        return fallisci("--classe needs --html FILE or --csv FILE for its summary");
+        return fallisci("--class needs --html FILE or --csv FILE for its summary");
     }
     Contesto contesto;
     contesto.opzioni = &opzioni;
     contesto.classe =
         open(opzioni.cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // closed at exit
     if (contesto.classe < 0) {
-        return fallisci("--classe " + opzioni.cartella + ": not a folder");
+        return fallisci("--class " + opzioni.cartella + ": not a folder");
     }
     std::string bwrap = comando::cercaNelPath("bwrap");
     if (bwrap.empty() && !opzioni.senzaIsolamento) {
         return fallisci(
-            "--classe runs each submission inside bubblewrap, which is not installed "
-            "(Debian: apt-get install bubblewrap); --senza-isolamento runs them without it");
+            "--class runs each submission inside bubblewrap, which is not installed "
+            "(Debian: apt-get install bubblewrap); --no-sandbox runs them without it");
     }
     std::string motivo;
     if (!bwrap.empty() && !isolamentoFunziona(bwrap, motivo)) {
         if (!opzioni.senzaIsolamento) {
             return fallisci("bubblewrap cannot make a sandbox here: " + motivo +
-                            "; --senza-isolamento runs the submissions without it");
+                            "; --no-sandbox runs the submissions without it");
         }
         bwrap.clear();
     }
@@ -1086,7 +1086,7 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
     if (bwrap.empty()) {
         std::fprintf(stderr,
                      "ListaVerifica: warning: the submissions run without a sandbox "
-                     "(--senza-isolamento)\n");
+                     "(--no-sandbox)\n");
     }
     contesto.bwrap = bwrap;
     contesto.eseguibile = fs::canonical("/proc/self/exe", codice).string();
@@ -1108,7 +1108,7 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
         }
         std::string errore;
         if (!daNascondere(contesto.letture, private_, contesto.nascoste, errore)) {
-            return fallisci("--classe: " + errore);
+            return fallisci("--class: " + errore);
         }
         if (!contesto.tmpLimitato) {
             std::fprintf(stderr,
