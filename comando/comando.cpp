@@ -106,6 +106,10 @@ std::string cartellaEseguibile() {
     return std::filesystem::path(eseguibileProprio()).parent_path().string();
 }
 
+std::string comeFile(const std::string& nome) {
+    return !nome.empty() && nome[0] == '-' ? "./" + nome : nome;
+}
+
 std::string cercaNelPath(const std::string& nome) {
     if (nome.find('/') != std::string::npos) {
         return access(nome.c_str(), X_OK) == 0 ? nome : std::string();

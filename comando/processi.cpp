@@ -247,7 +247,14 @@ EsitoFiglio eseguiFiglio(const Figlio& figlio) {
         nelFiglio(figlio, programma, argv.data(), envp.data(), sorgenti, copie);
     }
     setpgid(pid, pid);
-    return attendi(figlio, pid);
+    if (figlio.avviato != nullptr) {
+        figlio.avviato->store(pid);
+    }
+    const EsitoFiglio esito = attendi(figlio, pid);
+    if (figlio.avviato != nullptr) {
+        figlio.avviato->store(0);
+    }
+    return esito;
 }
 
 int attendiGruppo(pid_t figlio, double secondi, std::chrono::microseconds intervallo,

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -60,6 +61,9 @@ struct Figlio {
     // that comes back, and a group whose leader ends by itself is left alone.
     // Otherwise what is left in the group when its leader ends is killed.
     bool subreaper = false;
+    // Where the child's pid is written once it has started, for a watcher
+    // of its processes in another thread; 0 again once it has ended.
+    std::atomic<pid_t>* avviato = nullptr;
     // The child's message when the program cannot be run begins with this
     // name ("ListaTraccia: cannot run gdb: ..."); empty: no message.
     std::string chiSonoIo;
