@@ -64,6 +64,7 @@ std::size_t numeroNuovi = 0;
 void* liberati[limiteLiberati];  // blocks freed that the call had not allocated
 std::size_t numeroLiberati = 0;
 bool troppiLiberati = false;
+std::vector<const void*> resi;  // liberati, sorted once the call is over
 
 void iniziaRegistro() {
     byteChiesti = 0;
@@ -72,6 +73,9 @@ void iniziaRegistro() {
     troppiLiberati = false;
     registrando = true;
 }
+
+// Once the call is over: whether it freed p, a block it had not allocated.
+bool liberato(const void* p) { return std::binary_search(resi.begin(), resi.end(), p); }
 
 // --- The per-call memory bound ---------------------------------------------------
 // The address space cannot be limited under the sanitizers (their shadow
@@ -206,38 +210,25 @@ std::string diversiValori(const std::vector<int>& ottenuti, const std::vector<in
            valori(attesi.size());
 }
 
-std::string blocchi(std::size_t n) {
-    return testo(static_cast<long long>(n)) + (n == 1 ? " block" : " blocks");
-}
-
-Esito esegui(Funzione f, const Caso& c) {
-    Esito e;
-    const Risultato att = atteso(f, c);
-    const std::vector<int> nodiAtt = nodiAttesi(f, c);
-
-    // The list, built outside the record: its nodes are those of the case.
-    const std::size_t n = c.lista.size();
-    std::vector<NodoLista*> originali(n);
+// The case's list, built outside the record: its nodes are those of the
+// case, originali[i] the one at index i.
+NodoLista* costruisciLista(const Caso& c, std::vector<NodoLista*>& originali) {
+    originali.assign(c.lista.size(), nullptr);
     NodoLista* testa = nullptr;
-    for (std::size_t i = n; i-- > 0;) {
+    for (std::size_t i = c.lista.size(); i-- > 0;) {
         testa = new NodoLista{c.lista[i], testa};
         originali[i] = testa;
     }
-    // The case's nodes by address, to find each node the walk meets.
-    std::vector<std::pair<const NodoLista*, std::size_t>> perIndirizzo(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        perIndirizzo[i] = {originali[i], i};
-    }
-    std::sort(perIndirizzo.begin(), perIndirizzo.end());
-    std::vector<int> nodi;
-    std::vector<long long> vistoA(n + limiteBlocchi, -1);  // where the walk met each node
-    nodi.reserve(n + limiteBlocchi);
-    Risultato& r = e.ottenuto;
-    r.lista.reserve(n + limiteBlocchi);
+    return testa;
+}
 
-    // What the call threw, noted without allocating: the record still runs
-    // until the exception is gone, so that the blocks of the exception are
-    // the call's, and the reason is written once it has stopped.
+// Calls f under the record and the timers; an exception it threw is
+// described in e. Returns whether it threw. What the call threw is noted
+// without allocating: the record still runs until the exception is gone, so
+// that the blocks of the exception are the call's, and the reason is written
+// once it has stopped.
+bool chiamaRegistrando(Funzione f, NodoLista*& testa, const Caso& c, Esito& e) {
+    Risultato& r = e.ottenuto;
     enum class Lancio { niente, memoria, eccezione, altro };
     Lancio lancio = Lancio::niente;
     char messaggio[200] = {};
@@ -255,7 +246,6 @@ Esito esegui(Funzione f, const Caso& c) {
     }
     armaTimer(false);
     registrando = false;
-    const bool eccezione = lancio != Lancio::niente;
     if (lancio == Lancio::memoria) {
         e.tipo = Tipo::memoria;
         e.motivo = numeroNuovi >= limiteBlocchi
@@ -273,22 +263,34 @@ Esito esegui(Funzione f, const Caso& c) {
         r.allocati += nuovi[j].reso ? 0 : 1;
     }
     r.liberati = numeroLiberati;
-    std::vector<const void*> resi(liberati, liberati + numeroLiberati);
+    resi.assign(liberati, liberati + numeroLiberati);
     std::sort(resi.begin(), resi.end());
-    const auto liberato = [&resi](const void* p) {
-        return std::binary_search(resi.begin(), resi.end(), p);
-    };
+    return lancio != Lancio::niente;
+}
 
-    // The list it left, walked with a bound: each link must lead to a live
-    // node, one of the case's or one that the call allocated, and none twice.
-    std::string problemaLista;
-    std::string problemaMemoria;
-    for (const NodoLista* p = testa; p != nullptr && !eccezione; p = p->succ) {
+// Walks the list a call left, with a bound: each link must lead to a live
+// node, one of the case's or one that the call allocated, and none twice.
+// Fills r.lista with its values, nodi with where each node was (its index
+// in originali, -1 for a new one) and vistoA with the index at which the walk
+// met each of the case's nodes (-1: not met); what is wrong with it goes
+// into problemaLista or problemaMemoria, and the walk stops there. The nodes
+// are found by address in sorted tables, for the long lists.
+void percorriLista(const NodoLista* testa, const std::vector<NodoLista*>& originali, Risultato& r,
+                   std::vector<int>& nodi, std::vector<long long>& vistoA,
+                   std::string& problemaLista, std::string& problemaMemoria) {
+    const std::size_t n = originali.size();
+    std::vector<std::pair<const NodoLista*, std::size_t>> perIndirizzo(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        perIndirizzo[i] = {originali[i], i};
+    }
+    std::sort(perIndirizzo.begin(), perIndirizzo.end());
+    vistoA.assign(n + limiteBlocchi, -1);
+    for (const NodoLista* p = testa; p != nullptr; p = p->succ) {
         const std::string indice = testo(static_cast<long long>(r.lista.size()));
         const auto trovato = std::lower_bound(perIndirizzo.begin(), perIndirizzo.end(),
                                               std::make_pair(p, std::size_t{0}));
-        std::size_t chi = n + limiteBlocchi;  // the node's place in vistoA
-        int id = -2;
+        std::size_t chi = 0;  // the node's place in vistoA
+        int id = -2;          // -1 a node the call allocated, -3 a block of another size
         bool resoDallaChiamata = false;
         if (trovato != perIndirizzo.end() && trovato->first == p) {
             chi = trovato->second;
@@ -319,6 +321,74 @@ Esito esegui(Funzione f, const Caso& c) {
         nodi.push_back(id);
         r.lista.push_back(p->valore);
     }
+}
+
+std::string blocchi(std::size_t n) {
+    return testo(static_cast<long long>(n)) + (n == 1 ? " block" : " blocks");
+}
+
+// Why the nodes differ, in words: the first that is not where it should be.
+std::string diversiNodi(const std::vector<int>& nodi, const std::vector<int>& nodiAtt) {
+    for (std::size_t i = 0; i < nodi.size(); ++i) {
+        if (nodi[i] == nodiAtt[i]) {
+            continue;
+        }
+        const std::string dove = "the node at index " + testo(static_cast<long long>(i));
+        if (nodi[i] == -1) {
+            return dove + " is a new one, expected the one that was at index " + testo(nodiAtt[i]) +
+                   ": nodes were copied instead of relinked";
+        }
+        if (nodiAtt[i] == -1) {
+            return dove + " is the one that was at index " + testo(nodi[i]) +
+                   ", expected the new node";
+        }
+        return dove + " is the one that was at index " + testo(nodi[i]) +
+               ", expected the one that was at index " + testo(nodiAtt[i]);
+    }
+    return {};
+}
+
+// Why what the call left differs, in words.
+std::string diversaMemoria(const Caso& c, const std::vector<NodoLista*>& originali,
+                           const std::vector<long long>& vistoA, const Risultato& r,
+                           const Risultato& att) {
+    if (r.allocati > att.allocati) {
+        return "it left " + blocchi(r.allocati) + " allocated, expected " +
+               testo(static_cast<long long>(att.allocati));
+    }
+    if (r.liberati < att.liberati) {
+        for (std::size_t i = 0; i < originali.size(); ++i) {
+            if (vistoA[i] < 0 && !liberato(originali[i])) {
+                return "a node leaked: the one that held " + testo(c.lista[i]) + " at index " +
+                       testo(static_cast<long long>(i)) + " was unlinked but not freed";
+            }
+        }
+        return {};
+    }
+    return "it freed " + blocchi(r.liberati) + " of the list, expected " +
+           testo(static_cast<long long>(att.liberati));
+}
+
+// Calls f on the case and checks the call against the model: the values,
+// valore, the returned value, which nodes stay, and every block allocated
+// and freed. The first difference found, in that order, is the outcome.
+Esito provaCaso(Funzione f, const Caso& c) {
+    Esito e;
+    const Risultato att = atteso(f, c);
+    const std::vector<int> nodiAtt = nodiAttesi(f, c);
+    std::vector<NodoLista*> originali;
+    NodoLista* testa = costruisciLista(c, originali);
+    std::vector<int> nodi;
+    std::vector<long long> vistoA;
+    nodi.reserve(c.lista.size() + limiteBlocchi);
+    Risultato& r = e.ottenuto;
+    r.lista.reserve(c.lista.size() + limiteBlocchi);
+    const bool eccezione = chiamaRegistrando(f, testa, c, e);
+    std::string problemaLista;
+    std::string problemaMemoria;
+    if (!eccezione) {
+        percorriLista(testa, originali, r, nodi, vistoA, problemaLista, problemaMemoria);
+    }
 
     if (eccezione) {
         // Already described.
@@ -346,47 +416,16 @@ Esito esegui(Funzione f, const Caso& c) {
                        : "it returned " + testo(*r.ritorna) + ", expected " + testo(*att.ritorna);
     } else if (nodi != nodiAtt) {
         e.tipo = Tipo::nodi;
-        for (std::size_t i = 0; i < nodi.size(); ++i) {
-            if (nodi[i] == nodiAtt[i]) {
-                continue;
-            }
-            const std::string dove = "the node at index " + testo(static_cast<long long>(i));
-            if (nodi[i] == -1) {
-                e.motivo = dove + " is a new one, expected the one that was at index " +
-                           testo(nodiAtt[i]) + ": nodes were copied instead of relinked";
-            } else if (nodiAtt[i] == -1) {
-                e.motivo = dove + " is the one that was at index " + testo(nodi[i]) +
-                           ", expected the new node";
-            } else {
-                e.motivo = dove + " is the one that was at index " + testo(nodi[i]) +
-                           ", expected the one that was at index " + testo(nodiAtt[i]);
-            }
-            break;
-        }
+        e.motivo = diversiNodi(nodi, nodiAtt);
     } else if (r.allocati != att.allocati || r.liberati != att.liberati || troppiLiberati) {
         e.tipo = Tipo::memoria;
-        if (r.allocati > att.allocati) {
-            e.motivo = "it left " + blocchi(r.allocati) + " allocated, expected " +
-                       testo(static_cast<long long>(att.allocati));
-        } else if (r.liberati < att.liberati) {
-            for (std::size_t i = 0; i < n; ++i) {
-                if (vistoA[i] < 0 && !liberato(originali[i])) {
-                    e.motivo = "a node leaked: the one that held " + testo(c.lista[i]) +
-                               " at index " + testo(static_cast<long long>(i)) +
-                               " was unlinked but not freed";
-                    break;
-                }
-            }
-        } else {
-            e.motivo = "it freed " + blocchi(r.liberati) + " of the list, expected " +
-                       testo(static_cast<long long>(att.liberati));
-        }
+        e.motivo = diversaMemoria(c, originali, vistoA, r, att);
     }
 
     // Free what is left: the case's nodes and the call's blocks not freed.
-    for (NodoLista* nodo : originali) {
-        if (!liberato(nodo)) {
-            ::operator delete(nodo);
+    for (NodoLista* n : originali) {
+        if (!liberato(n)) {
+            ::operator delete(n);
         }
     }
     for (std::size_t j = 0; j < numeroNuovi; ++j) {
@@ -449,7 +488,7 @@ int banco(int argc, char** argv) {
         const std::uint64_t n = std::strtoull(argv[5], nullptr, 10);
         for (std::uint64_t i = da; i < da + n; ++i) {
             *progresso = i;
-            const Esito e = esegui(fi->funzione, generaCaso(fi->funzione, seme, i));
+            const Esito e = provaCaso(fi->funzione, generaCaso(fi->funzione, seme, i));
             ++fatti;
             if (e.tipo != Tipo::nessuno) {
                 uscita.riga(scriviEsito(i, e.tipo, e.ottenuto, e.motivo));
@@ -465,7 +504,7 @@ int banco(int argc, char** argv) {
                 return 2;
             }
             *progresso = i;
-            const Esito e = esegui(fi->funzione, c);
+            const Esito e = provaCaso(fi->funzione, c);
             ++fatti;
             uscita.riga(scriviEsito(i, e.tipo, e.ottenuto, e.motivo));
             if (e.tipo != Tipo::nessuno) {
@@ -481,8 +520,8 @@ int banco(int argc, char** argv) {
 
 }  // namespace
 
-// Every allocation goes through these two (the array, nothrow and sized forms
-// call them), so that the record sees every block a call allocates or frees.
+// Every allocation goes through these two (the array and sized forms call
+// them), so that the record sees every block a call allocates or frees.
 void* operator new(std::size_t n) {
     if (registrando && numeroNuovi >= limiteBlocchi) {
         throw std::bad_alloc();

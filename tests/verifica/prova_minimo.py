@@ -116,7 +116,7 @@ def main():
         os.makedirs(tmp)
         esito = os.path.join(lavoro, "esito%d.json" % seme)
         ambiente = dict(os.environ, TMPDIR=tmp, LISTA_VERIFICA_TIENI="1")
-        corsa = subprocess.run([programma, "--seme", str(seme), "--funzione", funzione,
+        corsa = subprocess.run([programma, "--seed", str(seme), "--function", funzione,
                                 "--json", esito, sorgente],
                                env=ambiente, capture_output=True, text=True, timeout=120)
         if corsa.returncode != 1:
