@@ -690,7 +690,7 @@ int compilaSorgenti(const Percorsi& percorsi, const std::vector<std::string>& so
         std::vector<std::string> comando = {compilatore, "-std=c++17", "-g", "-O0",
                                             "-I" + percorsi.include};
         comando.insert(comando.end(), sanitizzatori.begin(), sanitizzatori.end());
-        comando.insert(comando.end(), {"-c", sorgenti[i], "-o", oggetto});
+        comando.insert(comando.end(), {"-c", comando::comeFile(sorgenti[i]), "-o", oggetto});
         const int stato = esegui(comando, Esecuzione());
         if (segnaleRicevuto != 0) {
             return 128 + segnaleRicevuto;
