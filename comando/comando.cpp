@@ -95,6 +95,10 @@ bool eSorgente(const std::string& nome) {
     return false;
 }
 
+std::string comeFile(const std::string& nome) {
+    return !nome.empty() && nome[0] == '-' ? "./" + nome : nome;
+}
+
 std::string cercaNelPath(const std::string& nome) {
     if (nome.find('/') != std::string::npos) {
         return access(nome.c_str(), X_OK) == 0 ? nome : std::string();

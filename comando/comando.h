@@ -62,6 +62,10 @@ bool finisceCon(const std::string& testo, const std::string& coda);
 // True when nome ends as a C++ source's does: .cpp, .cc, .cxx, .c++ or .C.
 bool eSorgente(const std::string& nome);
 
+// A file's name as another program's argument: "./NAME" when it begins with
+// '-', so that a file named like an option ("-rf.cpp") is taken as a file.
+std::string comeFile(const std::string& nome);
+
 // The program that execvp would run for nome: nome itself when it holds a
 // '/' and is executable, otherwise the first regular executable file
 // named nome in PATH's folders (an empty one is "."; without PATH,

@@ -31,7 +31,7 @@ esegui(120 ${CMAKE_COMMAND} --install ${BUILD} --config ${CONFIG} --prefix ${pre
 # link liblista.so; a static one, liblista.a.
 set(installati include/lista/lista.h ${LIBDIR}/${LIBRERIA} ${LIBDIR}/${LINKER} bin/${PROGRAMMA}
   ${LIBDIR}/cmake/lista/lista-config.cmake ${LIBDIR}/cmake/lista/lista-config-version.cmake
-  ${LIBDIR}/pkgconfig/lista.pc share/lista/gdb/lista_gdb.py)
+  ${LIBDIR}/pkgconfig/lista.pc share/lista/gdb/lista_gdb.py share/lista/gdb/lista_nodi.py)
 if(SONAME)
   list(APPEND installati ${LIBDIR}/${SONAME})
 endif()
@@ -195,7 +195,7 @@ if(DEFINED TRACCIA_PROGRAMMA)
   foreach(file share/lista/traccia/lista_traccia.py share/lista/traccia/traccia_corsa.py
           share/lista/traccia/traccia_mappa.py share/lista/traccia/traccia_memoria.py
           share/lista/traccia/traccia_valori.py share/lista/traccia/traccia_scrittore.py
-          share/lista/traccia/lista.cpp
+          share/lista/traccia/traccia_nodi.py share/lista/traccia/lista.cpp
           ${LIBDIR}/${TRACCIA_LIBRERIA} ${LIBDIR}/pkgconfig/lista-traccia.pc)
     if(NOT EXISTS ${prefisso}/${file})
       message(FATAL_ERROR "not installed: ${file}")

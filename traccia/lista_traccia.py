@@ -10,7 +10,8 @@
 # The work is done by the modules beside this script, each with one job:
 #   traccia_corsa      running it: breakpoints, signals, limits, the run
 #   traccia_mappa      the map of the program: files, functions, lines, calls
-#   traccia_memoria    memory: registers, allocations, frees, nodes
+#   traccia_memoria    memory: registers, node types, allocations, frees, nodes
+#   traccia_nodi       the nodes' books: ids, reachability, records (no gdb)
 #   traccia_valori     values: frames, variables, formatting
 #   traccia_scrittore  the record writer
 
@@ -19,9 +20,12 @@ import sys
 import traceback
 
 # The modules are found beside this script, in the source tree or installed
-# in share/lista/traccia; no bytecode is written there.
+# in share/lista/traccia, and what a node type is in the gdb printer's folder
+# beside it (gdb/, share/lista/gdb); no bytecode is written there.
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+_QUI = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(_QUI), "gdb"))
+sys.path.insert(0, _QUI)
 
 import traccia_corsa  # noqa: E402
 

@@ -133,7 +133,7 @@ class Tracciatore:
         self.valori = Valori(self.macchina, self.memoria, self.mappa)
         mappa = self.mappa
         mappa.carica(self.config, self.script)
-        self.memoria.prepara(mappa)
+        self.memoria.prepara(mappa, self.valori.simboli())
         self.valori.prepara_globali()
         punti = set(mappa.siti_ritorno) | mappa.siti_new
         for pc, (f, _) in mappa.pc_righe.items():
@@ -335,7 +335,7 @@ class Tracciatore:
             raise FineLimite()
         self.leggi_uscita()
         memoria = self.memoria
-        memoria.leggi_nodi(list(memoria.vivi.values()))
+        memoria.leggi_vivi()
         radici = []
         # Innermost first; of a deep stack only the frames written are read
         # (see Scrittore.elisione), the others give only the nodes they reach.
@@ -373,9 +373,12 @@ class Tracciatore:
         globali = self.valori.cornice_globali(indirizzi_var, radici)
         if globali is not None:
             pila.append(globali)
+        # A local node lives while its frame does, and its variable is in scope.
+        memoria.togli_locali({n.id for c in self.pila for n in c.nodi_pila.values()})
+        nodi, rimossi = memoria.stati(radici, altre)
         self.ultimo = (file, riga)
         self.scrittore.passo(self.passi, evento, ritorna, file, riga, funzione, contesto, pila,
-                             memoria.stati(radici, altre), self.uscita.del_passo(),
+                             nodi, rimossi, self.uscita.del_passo(),
                              self.errori_programma.del_passo())
         self.passi += 1
         self.avanzamento.passi(self.passi)
@@ -615,7 +618,8 @@ def esegui(percorso_config):
             scrivi_esito()
             return
         t.prepara()
-        t.scrittore.testata(config["nome"], t.mappa.sorgenti, t.mappa.libreria)
+        t.scrittore.testata(config["nome"], t.mappa.sorgenti, t.mappa.libreria,
+                            t.memoria.descrizioni())
         # The stop at main: its call and its first line.
         frame = gdb.newest_frame()
         pc = int(frame.pc())

@@ -1,15 +1,20 @@
 # The program's memory, for the gdb side of ListaTraccia: the machine it
-# runs on (registers, pointer size), and the nodes the traced code allocated,
-# from operator new's return to operator delete, with their last value when
-# freed, and the traced lines that allocated and freed them. A node is what
-# a `new NodoLista` of a traced line made (see siti_nodo): a node by its
-# type, never by its size; memory that is no node is never read as one.
+# runs on (registers, pointer size); the node types (any struct with a
+# member that points to its own type, see gdb/lista_nodi.py); the nodes: what
+# a new expression of the traced code makes of a node type, from operator
+# new's return to operator delete, and the locals and globals of a node
+# type, while they live; and how a node's members are read and shown. A heap
+# node is a node by its new expression's type, never by its size alone;
+# memory that is no node is never read as one. The books of the nodes (ids,
+# reachability, what a step writes) are traccia_nodi's, which needs no gdb.
 
-import json
 import re
 import struct
 
 import gdb
+
+from lista_nodi import tipo_nodo
+from traccia_nodi import Nodi
 
 # Registers of the first argument and of the return value, by architecture,
 # for operator new and operator delete (which have no debug information).
@@ -32,15 +37,175 @@ RE_NEW = re.compile(r"\bnew\b\s*(?:\([^()]*\)\s*)?(?:(?:struct|class|const|volat
 RE_USING = re.compile(r"\busing\s+(\w+)\s*=\s*(?:struct\s+)?((?:::)?[\w:]+)\s*;")
 RE_TYPEDEF = re.compile(r"\btypedef\s+(?:struct\s+)?((?:::)?[\w:]+)\s+(\w+)\s*;")
 RE_COMMENTO = re.compile(r"//.*|/\*.*?\*/|\"(?:[^\"\\\\]|\\\\.)*\"")
+# A call site whose node type is told by the size asked for.
+DIMENSIONE = "dimensione"
+
+
+# The node types of the program, by their struct's name: found once, before
+# the run (see Memoria.prepara), never while it runs.
+TIPI = {}
+
+CARATTERI = ("char", "signed char", "unsigned char", "char8_t", "char16_t", "char32_t",
+             "wchar_t")
+ESCAPE = {0: "\\0", 7: "\\a", 8: "\\b", 9: "\\t", 10: "\\n", 11: "\\v", 12: "\\f", 13: "\\r",
+          39: "\\'", 92: "\\\\"}
+RE_ENUMERATORE = re.compile(r"^(?:\w+::)+(\w+)$")
+
+
+def tipo_di_oggetto(tipo):
+    """The node type (a TipoGdb) of a gdb type that is a node type's struct, or None."""
+    t = tipo.strip_typedefs().unqualified()
+    if t.code != gdb.TYPE_CODE_STRUCT:
+        return None
+    return TIPI.get(t.tag)
+
+
+def tipo_puntato(tipo):
+    """The node type a gdb pointer type points to, or None."""
+    t = tipo.strip_typedefs()
+    if t.code != gdb.TYPE_CODE_PTR:
+        return None
+    return tipo_di_oggetto(t.target())
 
 
 def e_nodo(tipo):
-    """Whether a gdb type is a pointer to NodoLista."""
-    tipo = tipo.strip_typedefs()
-    if tipo.code != gdb.TYPE_CODE_PTR:
-        return False
-    return tipo.target().unqualified().strip_typedefs().tag == "NodoLista"
+    """Whether a gdb type is a pointer to a node type."""
+    return tipo_puntato(tipo) is not None
 
+
+def membri_di(tipo):
+    """The data members of a struct type, in declaration order, as
+    (gdb field, the struct name a pointer member points to or None)."""
+    membri = []
+    for campo in tipo.strip_typedefs().fields():
+        if getattr(campo, "bitpos", None) is None or campo.is_base_class or not campo.name \
+                or campo.type is None or campo.bitsize:
+            continue
+        ft = campo.type.strip_typedefs()
+        bersaglio = None
+        if ft.code == gdb.TYPE_CODE_PTR:
+            bersaglio = ft.target().strip_typedefs().unqualified().tag
+        membri.append((campo, bersaglio))
+    return membri
+
+
+def carattere(codice):
+    """A char as a C++ literal: 'a', '\\n', '\\x7f'."""
+    if codice in ESCAPE:
+        return "'%s'" % ESCAPE[codice]
+    if 32 <= codice < 127:
+        return "'%s'" % chr(codice)
+    return "'\\x%02x'" % codice
+
+
+def testo_valore(tipo, dati, profondita=0):
+    """(text, members) of a value's bytes, as the source would print it:
+    integers and doubles as std::cout does, a char as a literal, bool as
+    true or false, an enum by its enumerator, a std::string (or any value
+    gdb has a printer for) as gdb prints it, whole; a struct of values as
+    (None, its members' records {"nome", "tipo", "valore", "campi"?})."""
+    t = tipo.strip_typedefs()
+    codice = t.code
+    if codice == gdb.TYPE_CODE_PTR and len(dati) in (4, 8):
+        return "0x%x" % int.from_bytes(dati, "little"), None
+    if codice == gdb.TYPE_CODE_BOOL and len(dati) == 1:
+        return ("true" if dati[0] == 1 else "false" if dati[0] == 0 else str(dati[0])), None
+    if (codice == gdb.TYPE_CODE_CHAR or (codice == gdb.TYPE_CODE_INT and t.name in CARATTERI)) \
+            and len(dati) == 1:
+        return carattere(dati[0]), None
+    if codice == gdb.TYPE_CODE_INT and t.name not in CARATTERI and len(dati) in (1, 2, 4, 8):
+        return str(int.from_bytes(dati, "little", signed=t.is_signed)), None
+    if codice == gdb.TYPE_CODE_FLT and len(dati) in (4, 8):
+        numero = struct.unpack("<f" if len(dati) == 4 else "<d", dati)[0]
+        return "%g" % numero, None
+    valore = gdb.Value(dati, tipo)
+    if codice == gdb.TYPE_CODE_ENUM:
+        testo = valore.format_string(raw=True)
+        m = RE_ENUMERATORE.match(testo)
+        return (m.group(1) if m else testo), None
+    if codice == gdb.TYPE_CODE_STRUCT and profondita < 4 and gdb.default_visualizer(valore) is None:
+        campi = []
+        for campo, _ in membri_di(t):
+            o = campo.bitpos // 8
+            testo, dentro = testo_valore(campo.type, dati[o:o + campo.type.sizeof],
+                                         profondita + 1)
+            record = {"nome": campo.name, "tipo": str(campo.type), "valore": testo}
+            if dentro is not None:
+                record["campi"] = dentro
+            campi.append(record)
+        return None, campi
+    return valore.format_string(max_elements=0, repeat_threshold=0), None
+
+
+def e_puro(tipo, profondita=0):
+    """Whether a type holds no pointer or reference, at any depth: its
+    bytes alone make its text."""
+    t = tipo.strip_typedefs()
+    if t.code in (gdb.TYPE_CODE_INT, gdb.TYPE_CODE_FLT, gdb.TYPE_CODE_BOOL,
+                  gdb.TYPE_CODE_CHAR, gdb.TYPE_CODE_ENUM):
+        return True
+    if profondita >= 8:
+        return False
+    if t.code == gdb.TYPE_CODE_ARRAY:
+        return e_puro(t.target(), profondita + 1)
+    if t.code in (gdb.TYPE_CODE_STRUCT, gdb.TYPE_CODE_UNION):
+        return all(campo.type is not None and e_puro(campo.type, profondita + 1)
+                   for campo in t.fields() if getattr(campo, "bitpos", None) is not None)
+    return False
+
+
+class TipoGdb:
+    """A node type as gdb knows it: its description (lista_nodi.TipoNodo),
+    size, and how each member is read."""
+
+    def __init__(self, tipo, descritto):
+        self.gdb = tipo
+        self.descritto = descritto
+        self.nome = descritto.nome
+        self.dimensione = tipo.sizeof
+        # (name, type text, offset, size, gdb type, whether it points to a node)
+        self.membri = []
+        for (campo, _), membro in zip(membri_di(tipo), descritto.membri):
+            self.membri.append((membro.nome, membro.tipo, campo.bitpos // 8, campo.type.sizeof,
+                                campo.type, None))
+        self.puro = None  # whether the bytes alone make its members' text
+
+    def completa(self):
+        """Once every node type is known: which members point to nodes."""
+        self.membri = [(n, t, o, d, g, e_nodo(g)) for n, t, o, d, g, _ in self.membri]
+        self.puro = all(p or e_puro(g) for _, _, _, _, g, p in self.membri)
+
+    def campi(self, dati):
+        """(members' records, [(index, address)] of the node pointers) of a
+        node's bytes; a member that cannot be formatted has no value."""
+        campi = []
+        collegamenti = []
+        for nome, testo_tipo, o, d, g, punta in self.membri:
+            pezzo = dati[o:o + d]
+            if punta:
+                indirizzo = int.from_bytes(pezzo, "little")
+                collegamenti.append((len(campi), indirizzo))
+                campi.append({"nome": nome, "tipo": testo_tipo, "valore": "0x%x" % indirizzo})
+                continue
+            try:
+                testo, dentro = testo_valore(g, pezzo)
+            except (gdb.error, RuntimeError, ValueError):
+                testo, dentro = None, None
+            record = {"nome": nome, "tipo": testo_tipo, "valore": testo}
+            if dentro is not None:
+                record["campi"] = dentro
+            campi.append(record)
+        return campi, collegamenti
+
+    def non_impostati(self):
+        """The members' records of a node that has no value yet."""
+        campi = []
+        collegamenti = []
+        for nome, testo_tipo, _, _, _, punta in self.membri:
+            if punta:
+                collegamenti.append((len(campi), None))
+            campi.append({"nome": nome, "tipo": testo_tipo, "valore": None})
+        return campi, collegamenti
 
 class Macchina:
     """The program's process: its memory, registers and pointer format."""
@@ -68,35 +233,69 @@ class Macchina:
 
 
 class Memoria:
-    """The nodes of the program: which allocations are nodes, and where each
-    was allocated and freed."""
+    """The nodes of the program: the node types, which allocations are
+    nodes, the locals and globals that are nodes, and reading them."""
 
     def __init__(self, macchina):
         self.macchina = macchina
         try:
-            tipo_nodo = gdb.lookup_type("NodoLista")
+            gdb.lookup_type("NodoLista")
         except gdb.error:
             raise gdb.GdbError("the program has no debug information for the list library "
                                "(link it with lista::traccia)") from None
-        campi = {c.name: c for c in tipo_nodo.fields()}
-        self.dim_nodo = tipo_nodo.sizeof
-        self.off_valore = campi["valore"].bitpos // 8
-        self.off_succ = campi["succ"].bitpos // 8
-        # [id, address, value, succ address, state, frozen succ, allocated, freed,
-        #  (what its JSON text shows, the text)]
-        self.nodi = []
-        self.vivi = {}  # address -> node, while allocated
-        self.liberati = {}  # address -> freed node last at that address
-        self.versione_nodi = 0  # grows whenever a node is allocated or freed
+        self.nodi = Nodi()
+        self.vivi = self.nodi.vivi  # address -> Nodo, while it exists
+        self.liberati = self.nodi.liberati  # address -> freed node last at that address
+        self.tipi = []  # TipoGdb, in order of first appearance
+        self.visti = set()  # the structs looked at
+        self.celle_nodo = []  # (offset, node type's name, member) of every link
+        self.non_impostati = set()  # ids of the nodes that have no value yet
         self.dimensione_new = None  # what the operator new running was asked for
-        self.siti = {}  # pc after a call of operator new -> ({file, riga}, makes a node)
-        self.testo_nodi = None  # the JSON text of the nodes' array at the last step
-        self.versione_testo = None  # versione_nodi when it was made
+        self.siti = {}  # pc after a call of operator new -> ({file, riga}, node type or None)
         self.mappa = None
+        self.alias = {}
 
-    def prepara(self, mappa):
-        """Decides, once, which calls of operator new in the traced code make
-        a node, and at which line each is."""
+    @property
+    def versione_nodi(self):
+        return self.nodi.versione
+
+    # --- node types -------------------------------------------------------
+
+    def esplora(self, tipo, profondita=0):
+        """Finds the node types a type is or leads to (through pointers,
+        references, arrays and members), and registers them."""
+        t = tipo.strip_typedefs()
+        if t.code == gdb.TYPE_CODE_FUNC:
+            for campo in t.fields():
+                if campo.type is not None:
+                    self.esplora(campo.type, profondita)
+            t = t.target().strip_typedefs() if t.target() is not None else t
+        while t.code in (gdb.TYPE_CODE_PTR, gdb.TYPE_CODE_REF, gdb.TYPE_CODE_RVALUE_REF,
+                         gdb.TYPE_CODE_ARRAY):
+            t = t.target().strip_typedefs()
+        t = t.unqualified()
+        if t.code != gdb.TYPE_CODE_STRUCT or not t.tag or t.tag in self.visti or profondita > 4:
+            return None
+        self.visti.add(t.tag)
+        try:
+            membri = membri_di(t)
+        except (gdb.error, RuntimeError):
+            return None
+        descritto = tipo_nodo(t.tag, [(c.name, str(c.type), b) for c, b in membri])
+        trovato = None
+        if descritto is not None:
+            trovato = TipoGdb(t, descritto)
+            TIPI[t.tag] = trovato
+            self.tipi.append(trovato)
+        for campo, _ in membri:
+            self.esplora(campo.type, profondita + 1)
+        return trovato
+
+    def prepara(self, mappa, simboli):
+        """Finds the node types, once, from what the traced code's new
+        expressions make and the types of its variables (simboli, in the
+        sources' order); then decides which calls of operator new in the
+        traced code make a node, and at which line each is."""
         self.mappa = mappa
         self.alias = {}
         for righe in mappa.sorgenti.values():
@@ -112,21 +311,37 @@ class Memoria:
                 continue
             riga = mappa.riga_di(f, pc - 1)
             per_riga.setdefault((f, riga), []).append(pc)
-        for (f, riga), pcs in per_riga.items():
+        ordine = {file: i for i, file in enumerate(mappa.sorgenti)}
+        for (f, riga), pcs in sorted(per_riga.items(),
+                                     key=lambda v: (ordine.get(v[0][0].file, 0), v[0][1])):
             dove = {"file": f.file, "riga": riga}
-            for pc, nodo in zip(pcs, self.siti_nodo(f, riga, pcs)):
-                self.siti[pc] = (dove, nodo)
+            for pc, tipo in zip(pcs, self.siti_nodo(f, riga, pcs)):
+                self.siti[pc] = (dove, tipo)
+        for simbolo in simboli:
+            try:
+                self.esplora(simbolo.type)
+            except (gdb.error, RuntimeError):
+                continue
+        for tipo in self.tipi:
+            tipo.completa()
+            for nome, _, o, _, _, punta in tipo.membri:
+                if punta:
+                    self.celle_nodo.append((o, tipo.nome, nome))
+
+    def descrizioni(self):
+        """The node types as the trace's header lists them."""
+        return [tipo.descritto.descrizione() for tipo in self.tipi]
 
     def siti_nodo(self, f, riga, pcs):
         """For each call of operator new on a traced line (in address order),
-        whether it makes a NodoLista: the line's new expressions name their
-        types (a typedef or alias of NodoLista is resolved in the function's
-        scope). When the line holds as many new expressions as calls, each
-        call is its expression's, in order; otherwise a call is a node's when
-        any expression of the line is (its size still has to be a node's). A
-        new expression that spans lines is found on the lines above, up to
-        the function's first; one that no text shows (a macro's) falls back
-        to the size of the allocation alone."""
+        the node type it makes, or None: the line's new expressions name
+        their types (a typedef or alias is resolved in the function's scope).
+        When the line holds as many new expressions as calls, each call is
+        its expression's, in order; otherwise a call makes the first node
+        type among the line's expressions of its size. A new expression that
+        spans lines is found on the lines above, up to the function's first;
+        one that no text shows (a macro's) makes a NodoLista when its size
+        is one's (DIMENSIONE)."""
         righe = self.mappa.sorgenti.get(f.file) or []
         nomi = []
         for r in range(riga, max(f.riga, riga - 5) - 1, -1):
@@ -138,50 +353,50 @@ class Memoria:
             if nomi or (r < riga and ";" in righe[r - 1]):
                 break
         if not nomi:
-            return [True] * len(pcs)
+            tipo = self.nomina_nodo("NodoLista", None)
+            return [(tipo, DIMENSIONE)] * len(pcs)
         blocco = gdb.block_for_pc(pcs[0] - 1)
-        nodi = [self.nomina_nodo(n, blocco) for n in nomi]
-        if len(nodi) == len(pcs):
-            return nodi
-        return [any(nodi)] * len(pcs)
+        tipi = [self.nomina_nodo(n, blocco) for n in nomi]
+        if len(tipi) == len(pcs):
+            return [(t, None) for t in tipi]
+        scelti = [t for t in tipi if t is not None]
+        return [(scelti, DIMENSIONE) if scelti else (None, None)] * len(pcs)
 
     def nomina_nodo(self, nome, blocco):
-        """Whether a type's name, as the source writes it, is NodoLista:
-        itself, an alias of it in the traced sources, or one that gdb
-        resolves to it in the scope of the new expression."""
+        """The node type a type's name, as the source writes it, names (an
+        alias of the traced sources, or one that gdb resolves in the scope
+        of the new expression), or None."""
         nome = re.sub(r"\s+", "", nome).lstrip(":")
         for _ in range(8):
-            if nome == "NodoLista":
-                return True
             if nome not in self.alias:
                 break
             nome = self.alias[nome].lstrip(":")
         try:
             tipo = gdb.lookup_type(nome, blocco) if blocco is not None else gdb.lookup_type(nome)
-            return tipo.strip_typedefs().tag == "NodoLista"
         except (gdb.error, RuntimeError):
-            return False
+            return None
+        tag = tipo.strip_typedefs().unqualified().tag
+        return TIPI.get(tag) or self.esplora(tipo)
 
-    def raggiungi(self, radici, raggiunti):
-        for indirizzo in radici:
-            while indirizzo and indirizzo not in raggiunti:
-                nodo = self.vivi.get(indirizzo)
-                if nodo is None:
-                    break
-                raggiunti.add(indirizzo)
-                indirizzo = nodo[3]
+    # --- heap nodes -----------------------------------------------------
 
     def a_new(self):
         self.dimensione_new = self.macchina.registro(self.macchina.reg_arg)
 
     def dopo_new(self, pc, pila):
         """Back from operator new in the traced code at pc: a node, when the
-        call makes a NodoLista (and was asked for its size). It was
-        allocated at the line of the innermost traced frame, its step's, or
-        the call's when that frame records no lines (--library-only)."""
+        call makes one (of its type's size). It was allocated at the line of
+        the innermost traced frame, its step's, or the call's when that frame
+        records no lines (--library-only)."""
         dimensione, self.dimensione_new = self.dimensione_new, None
         sito = self.siti.get(pc)
-        if dimensione != self.dim_nodo or sito is None or not sito[1]:
+        if sito is None or sito[1][0] is None:
+            return
+        tipo, per_dimensione = sito[1]
+        if per_dimensione is not None:
+            candidati = tipo if isinstance(tipo, list) else [tipo]
+            tipo = next((t for t in candidati if t.dimensione == dimensione), None)
+        if tipo is None or dimensione != tipo.dimensione:
             return
         indirizzo = self.macchina.registro(self.macchina.reg_ret)
         if indirizzo == 0:
@@ -192,24 +407,19 @@ class Memoria:
                 and cima.funzione.inizio <= pc - 1 < cima.funzione.fine
                 and cima.riga != dove["riga"]):
             dove = {"file": dove["file"], "riga": cima.riga}
-        self.liberati.pop(indirizzo, None)
-        nodo = [len(self.nodi) + 1, indirizzo, None, None, "raggiungibile", None, dove, None,
-                None]
-        self.nodi.append(nodo)
-        self.vivi[indirizzo] = nodo
-        self.versione_nodi += 1
+        vecchio = self.vivi.get(indirizzo)
+        if vecchio is not None:
+            self.nodi.rimuovi(vecchio)
+        nodo = self.nodi.nuovo(indirizzo, tipo.nome, "heap", dove)
+        self.leggi_nodi([nodo])
 
     def a_delete(self, pila):
         indirizzo = self.macchina.registro(self.macchina.reg_arg)
-        nodo = self.vivi.pop(indirizzo, None)
-        if nodo is None:
+        nodo = self.vivi.get(indirizzo)
+        if nodo is None or nodo.dove != "heap":
             return  # not a node, or the second stop of a sized delete
         self.leggi_nodi([nodo])
-        nodo[4] = "liberato"
-        self.versione_nodi += 1
-        nodo[5] = self.id_di(nodo[3], vivi_soltanto=False)
-        nodo[7] = self.dove_chiamata(pila)
-        self.liberati[indirizzo] = nodo
+        self.nodi.libera(indirizzo, self.dove_chiamata(pila))
 
     def dove_chiamata(self, pila):
         """The innermost traced line the program is at, from operator delete:
@@ -229,82 +439,97 @@ class Memoria:
             return {"file": pila[-1].funzione.file, "riga": pila[-1].riga}
         return None
 
+    # --- locals and globals that are nodes ----------------------------------
+
+    def nodo_variabile(self, proprietario, indirizzo, tipo, dove, nome, allocato, impostato):
+        """The node that a local or global of a node type is (proprietario:
+        the dict of its frame's, or the globals', nodes by (address, name)),
+        made at its first sight; impostato says whether it has a value yet."""
+        chiave = (indirizzo, nome)
+        nodo = proprietario.get(chiave)
+        if nodo is None or self.vivi.get(indirizzo) is not nodo:
+            vecchio = self.vivi.get(indirizzo)
+            if vecchio is not None:
+                self.nodi.rimuovi(vecchio)
+            nodo = self.nodi.nuovo(indirizzo, tipo.nome, dove, allocato, nome)
+            proprietario[chiave] = nodo
+            if not impostato:
+                self.non_impostati.add(nodo.id)
+            self.leggi_nodi([nodo])
+        elif not impostato and nodo.id not in self.non_impostati:
+            self.non_impostati.add(nodo.id)
+            nodo.dati = None
+            self.leggi_nodi([nodo])
+        elif impostato and nodo.id in self.non_impostati:
+            self.non_impostati.discard(nodo.id)
+            nodo.dati = None
+            self.leggi_nodi([nodo])
+        return nodo
+
+    def togli_locali(self, vivi):
+        """Removes the local nodes that are not among vivi (the nodes of the
+        frames still on the stack, their variables in scope)."""
+        for nodo in [n for n in self.vivi.values() if n.dove == "pila" and n.id not in vivi]:
+            self.nodi.rimuovi(nodo)
+
+    # --- reading --------------------------------------------------------
+
+    def leggi_vivi(self):
+        self.leggi_nodi(list(self.vivi.values()))
+
     def leggi_nodi(self, nodi):
-        """Reads the value and succ of every node given, a few reads in all:
-        nodes close together in the heap are read as one block."""
+        """Reads the members of every node given, a few reads in all: nodes
+        close together in memory are read as one block. A node's members
+        are made again only when its bytes changed (or, for a type whose
+        bytes alone do not make its text, a std::string's, always)."""
         mem = self.macchina.inferiore.read_memory
-        dim = self.dim_nodo
-        ordinati = sorted(nodi, key=lambda n: n[1])
+        ordinati = sorted(nodi, key=lambda n: n.indirizzo)
         i = 0
         while i < len(ordinati):
             j = i + 1
-            while j < len(ordinati) and ordinati[j][1] - ordinati[j - 1][1] <= 4096:
+            fine = ordinati[i].indirizzo + TIPI[ordinati[i].tipo].dimensione
+            while j < len(ordinati) and ordinati[j].indirizzo - fine <= 4096:
+                fine = max(fine, ordinati[j].indirizzo + TIPI[ordinati[j].tipo].dimensione)
                 j += 1
-            inizio = ordinati[i][1]
+            inizio = ordinati[i].indirizzo
             try:
-                dati = bytes(mem(inizio, ordinati[j - 1][1] + dim - inizio))
+                dati = bytes(mem(inizio, fine - inizio))
             except gdb.MemoryError:
                 dati = None
             for nodo in ordinati[i:j]:
+                tipo = TIPI[nodo.tipo]
                 if dati is None:
                     try:
-                        pezzo, base = bytes(mem(nodo[1], dim)), nodo[1]
+                        pezzo = bytes(mem(nodo.indirizzo, tipo.dimensione))
                     except gdb.MemoryError:
                         continue
                 else:
-                    pezzo, base = dati, inizio
-                o = nodo[1] - base
-                nodo[2] = struct.unpack_from(self.macchina.fmt_int, pezzo, o + self.off_valore)[0]
-                nodo[3] = struct.unpack_from(self.macchina.fmt_ptr, pezzo, o + self.off_succ)[0]
+                    o = nodo.indirizzo - inizio
+                    pezzo = dati[o:o + tipo.dimensione]
+                if pezzo == nodo.dati and tipo.puro:
+                    continue
+                nodo.dati = pezzo
+                if nodo.id in self.non_impostati:
+                    campi, collegamenti = tipo.non_impostati()
+                else:
+                    campi, collegamenti = tipo.campi(pezzo)
+                if campi != nodo.campi or collegamenti != nodo.collegamenti:
+                    nodo.imposta(campi, collegamenti)
             i = j
 
     def id_di(self, indirizzo, vivi_soltanto=True):
-        if indirizzo is None:
-            return "?"
-        if indirizzo == 0:
-            return None
-        nodo = self.vivi.get(indirizzo)
-        if nodo is not None:
-            return nodo[0]
-        if not vivi_soltanto:
-            nodo = self.liberati.get(indirizzo)
-            if nodo is not None:
-                return nodo[0]
-        return "?"
+        return self.nodi.id_di(indirizzo, vivi_soltanto)
+
+    def cella_di(self, indirizzo):
+        """{"nodo", "campo"} of the link of a node (live or freed) at an
+        address, or None."""
+        for o, tipo, campo in self.celle_nodo:
+            nodo = self.vivi.get(indirizzo - o) or self.liberati.get(indirizzo - o)
+            if nodo is not None and nodo.tipo == tipo:
+                return {"nodo": nodo.id, "campo": campo}
+        return None
 
     def stati(self, radici, altre=None):
-        """The nodes as the step shows them, as the JSON text of their array:
-        each reachable from one of the addresses radici (along the links) or
-        lost, or freed. altre(), when given, gives more addresses, asked for
-        only when some node is not reached from radici. Since the nodes are
-        most of a step's JSON, a node's text is made again only when it
-        changes (a freed one never does), and the array's only when a node's
-        did: a step looks at the live nodes alone."""
-        raggiunti = set()
-        self.raggiungi(radici, raggiunti)
-        if altre is not None and len(raggiunti) < len(self.vivi):
-            self.raggiungi(altre(), raggiunti)
-        cambiato = self.testo_nodi is None or self.versione_testo != self.versione_nodi
-        for nodo in self.vivi.values():
-            nodo[4] = "raggiungibile" if nodo[1] in raggiunti else "perso"
-            cambiato = self.testo_nodo(nodo, self.id_di(nodo[3], vivi_soltanto=False)) or cambiato
-        if cambiato:
-            for nodo in self.nodi:
-                if nodo[4] == "liberato":
-                    self.testo_nodo(nodo, nodo[5])
-            self.testo_nodi = "[" + ",".join(nodo[8][1] for nodo in self.nodi) + "]"
-            self.versione_testo = self.versione_nodi
-        return self.testo_nodi
-
-    @staticmethod
-    def testo_nodo(nodo, succ):
-        """Makes a node's JSON text again if what it shows changed; whether it did."""
-        chiave = (nodo[2], succ, nodo[4])
-        if nodo[8] is not None and nodo[8][0] == chiave:
-            return False
-        oggetto = {"id": nodo[0], "valore": nodo[2], "succ": succ, "stato": nodo[4],
-                   "allocato": nodo[6]}
-        if nodo[7] is not None:
-            oggetto["liberato"] = nodo[7]
-        nodo[8] = (chiave, json.dumps(oggetto, ensure_ascii=False, separators=(",", ":")))
-        return True
+        """(the JSON text of the nodes whose record changed, or None; the
+        ids of the nodes removed): see Nodi.passo."""
+        return self.nodi.passo(radici, altre)

@@ -29,17 +29,19 @@ class Scrittore:
         self.file.write(json.dumps(oggetto, ensure_ascii=False, separators=(",", ":")))
         self.file.write("\n")
 
-    def testata(self, programma, sorgenti, libreria):
+    def testata(self, programma, sorgenti, libreria, tipi):
         """The header: the program's name, the lines of every traced file,
-        and which of them are the library's."""
-        self.scrivi({"traccia": 2, "programma": programma, "sorgenti": sorgenti,
-                     "libreria": libreria})
+        which of them are the library's, and the node types."""
+        self.scrivi({"traccia": 3, "programma": programma, "sorgenti": sorgenti,
+                     "libreria": libreria, "tipi": tipi})
 
     def passo(self, numero, evento, ritorna, file, riga, funzione, contesto, pila, nodi,
-              uscita, errori):
-        """A step; ritorna and contesto are left out when None, uscita and
-        errori (what the program wrote during the step) when empty; nodi is
-        the JSON text of the nodes' array (see Memoria.stati)."""
+              rimossi, uscita, errori):
+        """A step; ritorna and contesto are left out when None, nodi (the
+        JSON text of the array of the nodes that changed, see Nodi.passo)
+        when None, rimossi (the ids of the nodes that stopped existing) and
+        uscita and errori (what the program wrote during the step) when
+        empty."""
         oggetto = {"passo": numero, "evento": evento}
         if ritorna is not None:
             oggetto["ritorna"] = ritorna
@@ -50,7 +52,10 @@ class Scrittore:
             oggetto["contesto"] = contesto
         oggetto["pila"] = pila
         testo = json.dumps(oggetto, ensure_ascii=False, separators=(",", ":"))[:-1]
-        testo += ',"nodi":' + nodi
+        if nodi is not None:
+            testo += ',"nodi":' + nodi
+        if rimossi:
+            testo += ',"rimossi":' + json.dumps(rimossi)
         for chiave, valore in (("uscita", uscita), ("errori", errori)):
             if valore:
                 testo += ',"%s":%s' % (chiave, json.dumps(valore, ensure_ascii=False))

@@ -16,14 +16,14 @@ import struct
 
 import gdb
 
-from traccia_memoria import e_nodo
+from traccia_memoria import e_nodo, membri_di, testo_valore, tipo_di_oggetto
 
 # Nearby variables of a frame closer than this are read as one block.
 VICINE = 256
 
 
 def e_cella(tipo):
-    """Whether a gdb type is a pointer to a NodoLista* (NodoLista**)."""
+    """Whether a gdb type is a pointer to a node pointer (NodoLista**)."""
     t = tipo.strip_typedefs()
     return t.code == gdb.TYPE_CODE_PTR and e_nodo(t.target())
 
@@ -33,7 +33,7 @@ class Variabile:
 
     __slots__ = ("simbolo", "nome", "tipo", "riga", "argomento", "tipo_gdb", "genere",
                  "dimensione", "formato", "bersaglio", "chiave", "interni", "statico",
-                 "grande", "senza_codice", "file", "lunghezza_variabile")
+                 "grande", "senza_codice", "file", "lunghezza_variabile", "oggetti")
 
     def __init__(self, valori, simbolo, nome=None, globale=False):
         self.simbolo = simbolo
@@ -56,6 +56,9 @@ class Variabile:
             self.interni = valori.puntatori_interni(simbolo.type)
         elif self.bersaglio is not None and self.bersaglio[0] == "altro":
             self.interni = valori.puntatori_interni(self.bersaglio[3])
+        # The nodes it is or holds: a local or global of a node type, an
+        # array of them; (offset, the name's suffix, node type).
+        self.oggetti = [] if self.genere == "rif" else valori.oggetti_interni(simbolo.type)
         # A static local, or a variable at file scope, has one address for
         # the whole run.
         self.statico = None
@@ -79,7 +82,8 @@ class Cornice:
 
     __slots__ = ("funzione", "fp", "pc", "riga", "eseguite", "ultima_riga", "ultimo_pc",
                  "riferimenti", "righe_tracciate", "nascosta", "cache", "ritorno",
-                 "per_riferimento", "ingresso", "scritte", "radici", "testi_vla", "vuote")
+                 "per_riferimento", "ingresso", "scritte", "radici", "testi_vla", "vuote",
+                 "nodi_pila", "nodi_nuovi")
 
     def __init__(self, funzione, fp, righe_tracciate):
         self.funzione = funzione
@@ -100,6 +104,9 @@ class Cornice:
         self.testi_vla = {}  # key -> text of a variable-length array, read when innermost
         self.vuote = None  # (what they depend on, addresses of the locals with no value)
         self.radici = None  # left out of a step: see Valori.radici_nascoste
+        # (address, name) -> the node a local of a node type is, while in scope
+        self.nodi_pila = {}
+        self.nodi_nuovi = None  # the same, being made anew as the frame is read
 
 
 class Valori:
@@ -130,6 +137,9 @@ class Valori:
         self.parametri = set()  # (function start, key) of the functions' parameters
         self.puri = {}  # a type's name -> whether its bytes alone make its text
         self.testi = {}  # (a pure type's name, its bytes) -> its text, for large values
+        self.nodi_globali = {}  # (address, name) -> the node a global of a node type is
+        self.strutture_globali = {}  # address -> ("::", name) of globals holding node pointers
+        self.interni_tipi = {}  # a type's name -> whether it holds node pointers or nodes
 
     # --- types ----------------------------------------------------------
 
@@ -142,6 +152,8 @@ class Valori:
             formato = {4: "<I", 8: "<Q"}.get(t.sizeof)
             genere = "nodo" if e_nodo(t) else "cella" if e_cella(t) else "ptr"
             return (genere, t.sizeof, formato)
+        if tipo_di_oggetto(t) is not None:
+            return ("oggetto", t.sizeof, None)
         if t.code == gdb.TYPE_CODE_BOOL and t.sizeof == 1:
             return ("bool", 1, "<B")
         if t.code == gdb.TYPE_CODE_INT and t.name not in ("char", "signed char", "unsigned char",
@@ -182,10 +194,94 @@ class Valori:
             return interni[:256]
         return []
 
+    def oggetti_interni(self, tipo, profondita=0):
+        """The nodes that an object of a type is or holds (itself, when of a
+        node type; the elements of an array of them; a struct's members), as
+        (offset, the name's suffix, node type), a few hundred at most."""
+        t = tipo.strip_typedefs()
+        proprio = tipo_di_oggetto(t)
+        if proprio is not None:
+            return [(0, "", proprio)]
+        if profondita >= 4:
+            return []
+        if t.code == gdb.TYPE_CODE_ARRAY:
+            elemento = t.target().strip_typedefs()
+            dentro = self.oggetti_interni(elemento, profondita + 1)
+            if not dentro:
+                return []
+            basso, alto = t.range()
+            return [(i * elemento.sizeof + o, "[%d]%s" % (i, nome), tn)
+                    for i in range(min(alto - basso + 1, 256)) for o, nome, tn in dentro][:256]
+        if t.code == gdb.TYPE_CODE_STRUCT:
+            oggetti = []
+            for campo, _ in membri_di(t):
+                oggetti += [(campo.bitpos // 8 + o, "." + campo.name + nome, tn)
+                            for o, nome, tn in self.oggetti_interni(campo.type, profondita + 1)]
+            return oggetti[:256]
+        return []
+
     def tiene_nodi(self, v):
-        """Whether a variable holds node pointers: a node pointer, a pointer
-        to one, or a struct or array holding them."""
-        return v.genere in ("nodo", "cella") or bool(v.interni)
+        """Whether a variable holds node pointers or nodes: a node pointer, a
+        pointer to one, an object of a node type, or a struct or array
+        holding them."""
+        return v.genere in ("nodo", "cella") or bool(v.interni) or bool(v.oggetti)
+
+    def ha_campi(self, tipo):
+        """Whether a value of a type is shown by its members: a struct or an
+        array (not itself a node) that holds node pointers or nodes."""
+        nome = str(tipo)
+        risposta = self.interni_tipi.get(nome)
+        if risposta is None:
+            t = tipo.strip_typedefs()
+            risposta = (t.code in (gdb.TYPE_CODE_STRUCT, gdb.TYPE_CODE_ARRAY)
+                  and tipo_di_oggetto(t) is None
+                  and bool(self.puntatori_interni(t) or self.oggetti_interni(t)))
+            self.interni_tipi[nome] = risposta
+        return risposta
+
+    def campi_di(self, tipo, dati, base, indirizzi_var, radici, profondita=0):
+        """The records of the members (or elements, "[0]", "[1]", ...) of a
+        struct or array holding node pointers, in the form of variables: a
+        node pointer with punta, a node with its id, a struct of them with
+        its own campi; base is its address, None when it has none."""
+        t = tipo.strip_typedefs()
+        if t.code == gdb.TYPE_CODE_ARRAY:
+            elemento = t.target()
+            basso, alto = t.range()
+            voci = [("[%d]" % i, elemento, i * elemento.sizeof)
+                    for i in range(min(alto - basso + 1, 256))]
+        else:
+            voci = [(c.name, c.type, c.bitpos // 8) for c, _ in membri_di(t)]
+        campi = []
+        for nome, ft, o in voci:
+            pezzo = dati[o:o + ft.sizeof]
+            record = {"nome": nome, "tipo": str(ft), "valore": None}
+            genere, _, formato = self.genere_di(ft)
+            try:
+                if genere in ("nodo", "cella", "ptr", "int", "bool"):
+                    self.mostra(record, genere, formato, ft, pezzo, (), indirizzi_var, radici)
+                elif genere == "oggetto":
+                    record["nodo"] = "?" if base is None else self.memoria.id_di(base + o)
+                elif profondita < 4 and self.ha_campi(ft):
+                    record["campi"] = self.campi_di(ft, pezzo, None if base is None else base + o,
+                                                    indirizzi_var, radici, profondita + 1)
+                else:
+                    testo, dentro = testo_valore(ft, pezzo)
+                    record["valore"] = testo
+                    if dentro is not None:
+                        record["campi"] = dentro
+            except Exception as e:  # noqa: BLE001 - no error of one value ends the run
+                self.illeggibile(record, genere, "gdb: %s" % e)
+            campi.append(record)
+        return campi
+
+    def registra_oggetti(self, v, base, vecchi, nuovi, dove, prefisso, allocato, impostato):
+        """The nodes a variable at base is or holds (a local or global of a
+        node type, an array of them), made at their first sight."""
+        for o, nome, tipo in v.oggetti:
+            nodo = self.memoria.nodo_variabile(vecchi, base + o, tipo, dove,
+                                               prefisso + v.nome + nome, allocato, impostato)
+            nuovi[(base + o, prefisso + v.nome + nome)] = nodo
 
     def puntatori_in(self, dati, interni, radici):
         """Adds the node pointers held at the offsets interni of dati."""
@@ -273,10 +369,24 @@ class Valori:
         return False
 
     def mostra(self, oggetto, genere, formato, tipo, dati, interni, indirizzi_var, radici,
-               rif=False):
+               rif=False, base=None, campi=True):
         """Fills a variable's object from its bytes: its value, the node it
         points at, what it refers to (rif, for a reference), the cell it
-        points at; and adds the nodes it holds to radici."""
+        points at; the node it is, at base (a variable of a node type); its
+        members (a struct or array holding node pointers, but for a
+        reference whose target is named, campi False); and adds the nodes it
+        holds to radici."""
+        if genere == "oggetto" or (genere == "altro" and self.ha_campi(tipo)):
+            oggetto["valore"] = None
+            if rif is not False:
+                oggetto["rif"] = rif
+            if genere == "oggetto":
+                oggetto["nodo"] = "?" if base is None else self.memoria.id_di(base)
+            elif campi:
+                oggetto["campi"] = self.campi_di(tipo, dati, base, indirizzi_var, radici)
+            if interni:
+                self.puntatori_in(dati, interni, radici)
+            return
         testo, indirizzo = self.formatta(genere, formato, tipo, dati)
         oggetto["valore"] = testo
         if genere == "nodo":
@@ -303,7 +413,7 @@ class Valori:
 
     def illeggibile(self, oggetto, genere, perche, rif=False):
         oggetto["valore"] = None
-        for chiave in ("punta", "rif", "cella"):
+        for chiave in ("punta", "rif", "cella", "nodo", "campi"):
             oggetto.pop(chiave, None)
         self.non_impostata(oggetto, genere, rif)
         oggetto["illeggibile"] = perche
@@ -486,7 +596,9 @@ class Valori:
             radici.extend(cornice.cache[2])
             return cornice.cache[1]
         mie = []
+        cornice.nodi_nuovi = {}
         risultato = self.leggi_variabili(cornice, cima, vars_, blocchi, indirizzi_var, mie)
+        cornice.nodi_pila, cornice.nodi_nuovi = cornice.nodi_nuovi, None
         radici.extend(mie)
         cornice.cache = None if chiave is None else (chiave, risultato, mie)
         return risultato
@@ -543,7 +655,17 @@ class Valori:
             if rif is None or not impostata:
                 self.non_impostata(oggetto, genere)
                 return
-            descrizione = self.descrivi_rif(rif, indirizzi_var)
+            if genere == "oggetto":
+                # A reference to a node: the node it is.
+                oggetto["nodo"] = self.memoria.id_di(rif)
+                return
+            struttura = genere == "altro" and self.ha_campi(tipo_b)
+            if struttura:
+                descrizione = indirizzi_var.struttura(rif)
+                if descrizione is not None:
+                    descrizione = {"funzione": descrizione[0], "nome": descrizione[1]}
+            else:
+                descrizione = self.descrivi_rif(rif, indirizzi_var)
             if rif in self.non_inizializzate:
                 # It refers to a local that has no value yet.
                 self.non_impostata(oggetto, genere, descrizione)
@@ -558,7 +680,8 @@ class Valori:
                                  descrizione)
                 return
             self.mostra(oggetto, genere, formato, tipo_b, dati, v.interni, indirizzi_var, radici,
-                        descrizione)
+                        False if struttura and descrizione is None else descrizione, base=rif,
+                        campi=descrizione is None)
             return
         if v.grande:
             self.illeggibile(oggetto, v.genere, self.troppo_grande(v.dimensione))
@@ -570,7 +693,7 @@ class Valori:
                 self.illeggibile(oggetto, v.genere, "cannot read memory at 0x%x" % v.statico)
                 return
             self.mostra(oggetto, v.genere, v.formato, v.tipo_gdb, dati, v.interni, indirizzi_var,
-                        radici)
+                        radici, base=v.statico)
             return
         if v.lunghezza_variabile:
             self.leggi_vla(v, oggetto, cornice, cima)
@@ -584,15 +707,21 @@ class Valori:
             else:
                 self.illeggibile(oggetto, v.genere, perche)
             return
-        if not self.inizializzata(v, cornice):
+        impostata = self.inizializzata(v, cornice)
+        if v.oggetti:
+            self.registra_oggetti(v, cornice.fp + o, cornice.nodi_pila, cornice.nodi_nuovi, "pila",
+                                  "", {"file": f.file, "riga": v.riga}, impostata)
+        if not impostata:
             self.non_impostata(oggetto, v.genere)
+            if v.genere == "oggetto":
+                oggetto["nodo"] = self.memoria.id_di(cornice.fp + o)
             return
         dati = self.da_blocchi(blocchi, o, v.dimensione)
         if dati is None:
             self.illeggibile(oggetto, v.genere, "cannot read memory at 0x%x" % (cornice.fp + o))
             return
         self.mostra(oggetto, v.genere, v.formato, v.tipo_gdb, dati, v.interni, indirizzi_var,
-                    radici)
+                    radici, base=cornice.fp + o)
 
     def leggi_vla(self, v, oggetto, cornice, cima):
         """A variable-length array (int a[n]), whose size only gdb knows at
@@ -634,15 +763,11 @@ class Valori:
     def descrivi_rif(self, indirizzo, indirizzi_var):
         """What is at an address that a reference or a pointer to a cell
         holds: a frame's variable (or a node pointer in one), a global, a
-        node's succ; None for anything else."""
+        node's link ({"nodo", "campo"}); None for anything else."""
         chi = indirizzi_var.get(indirizzo)
         if chi is not None:
             return {"funzione": chi[0], "nome": chi[1]}
-        nodo_addr = indirizzo - self.memoria.off_succ
-        nodo = self.memoria.vivi.get(nodo_addr) or self.memoria.liberati.get(nodo_addr)
-        if nodo is not None:
-            return {"succ": nodo[0]}
-        return None
+        return self.memoria.cella_di(indirizzo)
 
     def descrivi_cella(self, indirizzo, indirizzi_var):
         """The cella of a NodoLista**: null for nullptr, "?" for no cell."""
@@ -653,21 +778,24 @@ class Valori:
         return self.descrivi_rif(indirizzo, indirizzi_var) or "?"
 
     def celle(self, f, pc, vars_):
-        """[(offset, name)] of the node pointers of a frame's locals at pc,
-        those inside structs and arrays too (c.testa, teste[1])."""
+        """([(offset, name)] of the node pointers of a frame's locals at pc,
+        those inside structs and arrays too (c.testa, teste[1]); [(offset,
+        name)] of its structs and arrays that hold them)."""
         r = self.celle_pc.get(pc)
         if r is not None:
             return r
         scost = f.scostamenti or {}
-        r = []
+        r = ([], [])
         for v in vars_:
             o = scost.get(v.chiave)
             if o is None or v.statico is not None or v.genere == "rif":
                 continue
             if v.genere == "nodo":
-                r.append((o, v.nome))
+                r[0].append((o, v.nome))
             for dentro, nome in v.interni:
-                r.append((o + dentro, v.nome + nome))
+                r[0].append((o + dentro, v.nome + nome))
+            if v.genere == "altro" and self.ha_campi(v.tipo_gdb):
+                r[1].append((o, v.nome))
         self.celle_pc[pc] = r
         return r
 
@@ -678,20 +806,25 @@ class Valori:
         to one to show none either. The frames nascoste, which the step
         leaves out, are looked into only for an address on their part of the
         stack."""
-        indirizzi = IndirizziPila(self, nascoste, dict(self.celle_globali))
+        indirizzi = IndirizziPila(self, nascoste, dict(self.celle_globali),
+                                  dict(self.strutture_globali))
         for c in pila:
-            self.indirizzi_cornice(c, indirizzi.mappa, indirizzi.vuote)
+            self.indirizzi_cornice(c, indirizzi.mappa, indirizzi.vuote, indirizzi.strutture)
         if radice_sessione is not None:
             indirizzi.mappa[radice_sessione] = ("ListaShell", "lista")
         self.non_inizializzate = indirizzi.non_inizializzate
         return indirizzi
 
-    def indirizzi_cornice(self, c, mappa, vuote):
-        """Adds a frame's node pointers to mappa, its locals with no value to vuote."""
+    def indirizzi_cornice(self, c, mappa, vuote, strutture):
+        """Adds a frame's node pointers to mappa, its locals with no value to
+        vuote, its structs and arrays holding node pointers to strutture."""
         f = c.funzione
         vars_ = self.visibili(f, c.pc)
-        for o, nome in self.celle(f, c.pc, vars_):
+        celle, insiemi = self.celle(f, c.pc, vars_)
+        for o, nome in celle:
             mappa[c.fp + o] = (f.nome, nome)
+        for o, nome in insiemi:
+            strutture[c.fp + o] = (f.nome, nome)
         if c.ingresso is not None:
             self.aggiorna_scritte(c, vars_)
         # Which locals have no value changes only with what inizializzata reads.
@@ -847,6 +980,8 @@ class Valori:
                 self.celle_globali[v.statico] = ("::", v.nome)
             for o, nome in v.interni:
                 self.celle_globali[v.statico + o] = ("::", v.nome + nome)
+            if v.genere == "altro" and self.ha_campi(v.tipo_gdb):
+                self.strutture_globali[v.statico] = ("::", v.nome)
 
     def aggiungi_globale(self, trovate, simbolo, nome, file):
         try:
@@ -857,6 +992,27 @@ class Valori:
             return
         v.file = file
         trovate[v.statico] = v
+
+    def simboli(self):
+        """The symbols whose types may lead to node types: the learner's
+        globals, then the functions of the traced files (the learner's
+        first, in the sources' order) with their parameters and locals."""
+        ordine = {file: i for i, file in enumerate(self.mappa.sorgenti)}
+        simboli = list(self.mappa.variabili_globali)
+        for f in sorted(self.mappa.funzioni,
+                        key=lambda f: (f.libreria, ordine.get(f.file, 0), f.riga)):
+            simboli.append(f.simbolo)
+            visti = set()
+            for pcs in f.voci_riga.values():
+                for pc in pcs:
+                    blocco = gdb.block_for_pc(pc)
+                    while blocco is not None and (blocco.start, blocco.end) not in visti:
+                        visti.add((blocco.start, blocco.end))
+                        simboli.extend(s for s in blocco if s.is_variable or s.is_argument)
+                        if blocco.function is not None:
+                            break
+                        blocco = blocco.superblock
+        return simboli
 
     def statici_di(self, f):
         """The static locals of a function, in all its blocks."""
@@ -899,6 +1055,11 @@ class Valori:
         mie = []
         variabili = []
         celle = False
+        for v in self.globali:
+            if v.oggetti:
+                self.registra_oggetti(v, v.statico, self.nodi_globali, self.nodi_globali,
+                                      "globale", "" if "::" in v.nome else "::",
+                                      {"file": v.file, "riga": v.riga}, True)
         for v, dati in zip(self.globali, letti):
             oggetto = {"nome": v.nome, "tipo": v.tipo, "valore": None}
             try:
@@ -909,7 +1070,7 @@ class Valori:
                                      "cannot read memory at 0x%x" % v.statico)
                 else:
                     self.mostra(oggetto, v.genere, v.formato, v.tipo_gdb, dati, v.interni,
-                                indirizzi_var, mie)
+                                indirizzi_var, mie, base=v.statico)
                     celle = celle or v.genere == "cella"
             except Exception as e:  # noqa: BLE001 - no error of one value ends the run
                 self.illeggibile(oggetto, v.genere, "gdb: %s" % e)
@@ -928,9 +1089,10 @@ class IndirizziPila:
 
     VICINO = 1 << 16  # how far from a frame pointer its variables may lie
 
-    def __init__(self, valori, nascoste, mappa):
+    def __init__(self, valori, nascoste, mappa, strutture):
         self.valori = valori
         self.mappa = mappa
+        self.strutture = strutture  # address -> (function, name) of structs holding node pointers
         self.vuote = set()
         self.nascoste = nascoste
         self.lette = not nascoste
@@ -944,7 +1106,7 @@ class IndirizziPila:
         if not self.lette and self.basso <= indirizzo < self.alto:
             self.lette = True
             for c in self.nascoste:
-                self.valori.indirizzi_cornice(c, self.mappa, self.vuote)
+                self.valori.indirizzi_cornice(c, self.mappa, self.vuote, self.strutture)
 
     def get(self, indirizzo, altrimenti=None):
         chi = self.mappa.get(indirizzo)
@@ -955,6 +1117,14 @@ class IndirizziPila:
 
     def __contains__(self, indirizzo):
         return self.get(indirizzo) is not None
+
+    def struttura(self, indirizzo):
+        """(function, name) of the struct or array variable at an address, or None."""
+        chi = self.strutture.get(indirizzo)
+        if chi is None and not self.lette:
+            self.leggi_nascoste(indirizzo)
+            chi = self.strutture.get(indirizzo)
+        return chi
 
 
 class _NonInizializzate:

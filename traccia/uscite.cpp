@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "leggi_traccia.h"
+#include "misura_traccia.h"
 #include "segnali.h"
 #include "traccia.h"
 #include "traccia_pagina.h"

@@ -367,7 +367,7 @@ bool lancia(const Banco& b, const std::vector<std::string>& argomenti,
     fs::remove(esiti, codice);
     std::vector<std::string> comando = {b.programma};
     comando.insert(comando.end(), argomenti.begin(), argomenti.end());
-    comando.insert(comando.end() - (argomenti[0] == "prova" ? 1 : 0), {progresso, esiti});
+    comando.insert(comando.end(), {progresso, esiti});
     Esecuzione come;
     come.cartella = b.cartella;
     come.uscita = "/dev/null";
@@ -411,8 +411,9 @@ bool lancia(const Banco& b, const std::vector<std::string>& argomenti,
     } else if (stato == 86 || stato == 128 + SIGABRT || stato == 128 + SIGSEGV ||
                stato == 128 + SIGBUS || stato == 128 + SIGFPE || stato == 128 + SIGILL) {
         c.tipo = Tipo::crash;
-        c.motivo =
-            descriviCrash(leggiFile(errori), b.programma, b.cartella, b.sorgenti, b.assoluti);
+        // Symbolized once the case is the counterexample: addr2line on a
+        // sanitized program takes a good part of a second.
+        c.rapporto = leggiFile(errori);
     } else {
         c.tipo = Tipo::crash;
         c.motivo = stato > 128 ? "it was killed by signal " + std::to_string(stato - 128)
@@ -425,13 +426,15 @@ bool leggiRiga(const std::string& riga, std::uint64_t& indice, Controesempio& c)
     return leggiEsito(riga, indice, c.tipo, c.ottenuto, c.motivo);
 }
 
-// The generated cases, up to the first that fails, in children of
-// casiPerFiglio cases each, well within a child's CPU limit.
+// The generated cases, the small ones and then casi random ones, up to the
+// first that fails, in children of casiPerFiglio cases each, well within a
+// child's CPU limit.
 constexpr std::uint64_t casiPerFiglio = 200000;
 
 void controlla(const Banco& b, Funzione f, std::uint64_t seme, std::uint64_t casi, Verdetto& v) {
-    for (std::uint64_t da = 0; da < casi && segnaleRicevuto == 0; da += casiPerFiglio) {
-        const std::uint64_t quanti = std::min(casiPerFiglio, casi - da);
+    const std::uint64_t tutti = numeroPiccoli(f) + casi;
+    for (std::uint64_t da = 0; da < tutti && segnaleRicevuto == 0; da += casiPerFiglio) {
+        const std::uint64_t quanti = std::min(casiPerFiglio, tutti - da);
         std::vector<std::string> righe;
         std::uint64_t indice = 0;
         Controesempio c;
@@ -449,51 +452,55 @@ void controlla(const Banco& b, Funzione f, std::uint64_t seme, std::uint64_t cas
         }
         v.giusta = false;
         v.casi = indice + 1;
+        v.piccolo = indice < numeroPiccoli(f);
         c.caso = generaCaso(f, seme, indice);
         v.controesempio = c;
         return;
     }
-    v.casi = casi;
+    v.casi = tutti;
 }
 
-// Shrinks a failing case: among the simplifications of the current case,
-// the first that fails the same way takes its place, until none does.
+// Shrinks a failing case: the simplest of the simplifications of the
+// current case that fails, whatever its kind of failure, takes its place,
+// until none fails. Each run of the bench gets the candidates in order, up
+// to about a million values, and stops at the first that fails.
 void riduci(const Banco& b, Funzione f, Controesempio& c) {
     const std::string fileCasi = b.cartella + "/casi";
-    for (int passo = 0; passo < 1000 && segnaleRicevuto == 0; ++passo) {
+    constexpr std::size_t valoriPerFile = 1u << 20;
+    for (int passo = 0; passo < 10000 && segnaleRicevuto == 0; ++passo) {
         const std::vector<Caso> candidati = semplificazioni(f, c.caso);
         bool trovato = false;
         std::size_t da = 0;
         while (!trovato && da < candidati.size() && segnaleRicevuto == 0) {
             std::ofstream file(fileCasi, std::ios::trunc);
-            for (std::size_t i = da; i < candidati.size(); ++i) {
-                file << scriviCaso(candidati[i]) << '\n';
+            std::size_t a = da;
+            for (std::size_t valori = 0;
+                 a < candidati.size() && (a == da || valori < valoriPerFile); ++a) {
+                valori += candidati[a].lista.size() + 3;
+                file << scriviCaso(candidati[a]) << '\n';
             }
             file.close();
             std::vector<std::string> righe;
             std::uint64_t indice = 0;
             Controesempio fallito;
-            const bool finito = lancia(b, {"prova", firma(f).nome, fileCasi, nomeTipo(c.tipo)},
-                                       righe, indice, fallito);
+            const bool finito =
+                lancia(b, {"prova", firma(f).nome, fileCasi}, righe, indice, fallito);
             for (const std::string& riga : righe) {
                 std::uint64_t i = 0;
                 Controesempio esito;
-                if (leggiRiga(riga, i, esito) && esito.tipo == c.tipo) {
+                if (leggiRiga(riga, i, esito) && esito.tipo != Tipo::nessuno) {
                     esito.caso = candidati[da + i];
                     c = esito;
                     trovato = true;
                     break;
                 }
             }
-            if (finito || trovato) {
-                break;
-            }
-            if (fallito.tipo == c.tipo) {
+            if (!finito && !trovato) {
                 fallito.caso = candidati[da + indice];
                 c = fallito;
                 trovato = true;
             }
-            da += indice + 1;
+            da = a;
         }
         if (!trovato) {
             return;
@@ -683,7 +690,7 @@ int compilaSorgenti(const Percorsi& percorsi, const std::vector<std::string>& so
         std::vector<std::string> comando = {compilatore, "-std=c++17", "-g", "-O0",
                                             "-I" + percorsi.include};
         comando.insert(comando.end(), sanitizzatori.begin(), sanitizzatori.end());
-        comando.insert(comando.end(), {"-c", sorgenti[i], "-o", oggetto});
+        comando.insert(comando.end(), {"-c", comando::comeFile(sorgenti[i]), "-o", oggetto});
         const int stato = esegui(comando, Esecuzione());
         if (segnaleRicevuto != 0) {
             return 128 + segnaleRicevuto;
@@ -808,8 +815,14 @@ int controllaFunzioni(const Banco& b, const Richiesta& richiesta,
         controlla(b, d.funzione, richiesta.seme, richiesta.casi, v);
         const double secondiCasi = secondiDa(inizioCasi);
         const auto inizioRiduzione = Orologio::now();
-        if (!v.giusta) {
+        // The first small case that fails is the simplest: the simpler ones
+        // all ran before it.
+        if (!v.giusta && !v.piccolo) {
             riduci(b, d.funzione, v.controesempio);
+        }
+        Controesempio& ce = v.controesempio;
+        if (!v.giusta && ce.tipo == Tipo::crash && ce.motivo.empty()) {
+            ce.motivo = descriviCrash(ce.rapporto, b.programma, b.cartella, b.sorgenti, b.assoluti);
         }
         if (tempi) {
             std::fprintf(stderr, "tempo %s casi %llu %.3f riduzione %.3f\n", firma(d.funzione).nome,
@@ -901,7 +914,8 @@ std::string testoVerdetti(const std::vector<Verdetto>& verdetti, const Richiesta
     testo += "ListaVerifica: " + std::to_string(verdetti.size()) + " function" +
              (verdetti.size() == 1 ? "" : "s") + " checked: " + std::to_string(giuste) +
              " right, " + std::to_string(sbagliate) + " wrong (" + std::to_string(richiesta.casi) +
-             " cases each, seed " + std::to_string(richiesta.seme) + ")\n";
+             " random cases each after the small ones, seed " + std::to_string(richiesta.seme) +
+             ")\n";
     return testo;
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "comando.h"
 #include "isolamento.h"
 #include "leggi_traccia.h"
 #include "traccia_pagina.h"
@@ -180,9 +181,10 @@ bool compilaPerTraccia(const StrumentiTraccia& strumenti, const std::vector<std:
         una.limiti.secondi = 120;
         una.ambiente = ambientePulito(cartella.string(), {});
         una.argomenti = opzioniTraccia(strumenti);
-        una.argomenti.insert(una.argomenti.end(),
-                             {"-Dmain=lista_verifica_main_del_file", "-c", sorgenti[i], "-o",
-                              (cartella / ("sorgente" + std::to_string(i) + ".o")).string()});
+        una.argomenti.insert(
+            una.argomenti.end(),
+            {"-Dmain=lista_verifica_main_del_file", "-c", comando::comeFile(sorgenti[i]), "-o",
+             (cartella / ("sorgente" + std::to_string(i) + ".o")).string()});
         if (esegui(una) != 0) {
             motivo =
                 "the sources did not compile for tracing: " + ultimaRiga(leggiFile(una.errori));

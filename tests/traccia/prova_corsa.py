@@ -20,7 +20,7 @@ import sys
 sys.dont_write_bytecode = True  # nothing written in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from prova_traccia import (  # noqa: E402
-    LIBRERIA, contratto, esegui_caso, passi, prova, puo_tracciare, verifica)
+    LIBRERIA, contratto, esegui_caso, passi, prova, puo_tracciare, valore, verifica)
 
 # --- the time limit -------------------------------------------------------------
 
@@ -373,7 +373,7 @@ def caso_sorgenti(t):
         verifica(any(d[:2] == atteso[:2] and (atteso[2] is None or d[2] == atteso[2])
                      for d in dove), "a step at %s: %s" % (atteso, dove))
     lambda_ = [p for p in passi(record) if p["file"] == "pila.cpp" and p["riga"] == 15]
-    verifica(lambda_ and [n["valore"] for n in lambda_[0]["nodi"]] == [1, 6],
+    verifica(lambda_ and [valore(n) for n in lambda_[0]["nodi"]] == [1, 6],
              "the node changed inside the lambda: %s" % (lambda_[:1]))
     verifica(all(1 <= p["riga"] <= len(record[0]["sorgenti"][p["file"]]) for p in passi(record)),
              "every line within its file")
@@ -408,9 +408,12 @@ def caso_sorgenti(t):
         stato, _, errori, record, _ = t(nome, NODO_PROPRIO)
         verifica(stato == 2 and record[0]["libreria"] == [LIBRERIA],
                  "%s with its own Nodo: status %d: %s" % (nome, stato, errori[-2000:]))
-        nodi = [(n["valore"], n["allocato"]) for n in passi(record)[-1]["nodi"]]
-        verifica(nodi == [(2, {"file": LIBRERIA, "riga": 5})],
-                 "%s: only the library's node is a node: %s" % (nome, nodi))
+        nodi = [(n["tipo"], n["campi"][0]["valore"], n["allocato"])
+                for n in passi(record)[-1]["nodi"]]
+        verifica(nodi == [("Nodo", "1", {"file": nome, "riga": 4}),
+                          ("NodoLista", "2", {"file": LIBRERIA, "riga": 5})],
+                 "%s: the learner's Nodo in the learner's file, the library's node in "
+                 "the library's: %s" % (nome, nodi))
     t.cartella = base
 
 
@@ -502,12 +505,15 @@ def caso_profonda(t):
     verifica(chiamate == list(range(2, len(chiamate) + 2)), "one frame deeper at each call")
     verifica(chiamate[-1] > 1000, "deep: %d frames" % chiamate[-1])
     ultimo = passi(record)[-1]
-    verifica([(n["valore"], n["stato"]) for n in ultimo["nodi"]] ==
+    verifica([(valore(n), n["stato"]) for n in ultimo["nodi"]] ==
              [(1, "raggiungibile"), (7, "raggiungibile")],
              "nodes reached from frames left out: %s" % ultimo["nodi"])
     verifica(ultimo["pila"][10]["omesse"] == profondita[-1] - 14, "10 + K + 4 frames")
+    # Less the nodes that changed at the step, written only then.
     with open(os.path.join(t.cartella, "traccia.jsonl"), "rb") as f:
-        righe = [len(r) for r in f][1:-1]
+        righe = [len(r) - len(json.dumps(json.loads(r).get("nodi", []), ensure_ascii=False,
+                                         separators=(",", ":")))
+                 for r in f][1:-1]
     primo_profondo = next(i for i, d in enumerate(profondita) if d > 14)
     verifica(max(righe) <= righe[primo_profondo] + 200,
              "a step is as large at any depth: %d bytes at most, %d at 15 frames"

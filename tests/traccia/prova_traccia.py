@@ -287,7 +287,22 @@ def traccia(programma, cartella, nome, testo, opzioni=(), ingresso=None, dopo=()
 
 
 def passi(record):
-    return [r for r in record if "passo" in r]
+    """The steps, each with every node that exists at it in "nodi", in order
+    of id: the trace writes only the nodes that changed, and the ids of
+    those that stopped existing."""
+    attuali = {}
+    risultato = []
+    for r in record:
+        if "passo" not in r:
+            continue
+        for n in r.get("nodi", []):
+            attuali[n["id"]] = n
+        for ident in r.get("rimossi", []):
+            attuali.pop(ident, None)
+        p = dict(r)
+        p["nodi"] = [attuali[k] for k in sorted(attuali)]
+        risultato.append(p)
+    return risultato
 
 
 def cornici(passo, funzione):
@@ -308,34 +323,119 @@ def nodo(passo, ident):
     return None
 
 
+def campo(n, nome):
+    """A node's member record, by name."""
+    for c in n["campi"]:
+        if c["nome"] == nome:
+            return c
+    raise Fallito("no member %s in node %s" % (nome, n))
+
+
+def valore(n, nome="valore"):
+    """A NodoLista's value as a number (None when not set), or another member's text."""
+    testo = campo(n, nome)["valore"]
+    if nome == "valore" and testo is not None:
+        return int(testo)
+    return testo
+
+
+def succ(n, nome="succ"):
+    """Where a node's link points: an id, None, or "?"."""
+    return campo(n, nome)["punta"]
+
+
 # --- the contract ---------------------------------------------------------------
+
+def contratto_variabile(v, ids, dove):
+    """A variable, or a member of a struct variable, in its form."""
+    verifica(list(v)[:3] == ["nome", "tipo", "valore"], "%s: variable keys" % dove)
+    altre = [k for k in ("punta", "rif", "cella", "nodo", "campi", "illeggibile") if k in v]
+    verifica(list(v)[3:] == altre, "%s: variable keys: %s" % (dove, list(v)))
+    verifica(v["valore"] is None or isinstance(v["valore"], str), "valore")
+    verifica("illeggibile" not in v or (v["valore"] is None and
+                                        isinstance(v["illeggibile"], str)),
+             "an unreadable variable has no value")
+    verifica(("nodo" not in v and "campi" not in v) or v["valore"] is None,
+             "%s: a node or a struct has no value of its own" % dove)
+    if "punta" in v:
+        verifica(v["punta"] is None or v["punta"] == "?" or v["punta"] in ids,
+                 "punta is a node, null or ?")
+    if "nodo" in v:
+        verifica(v["nodo"] == "?" or v["nodo"] in ids, "%s: nodo is a node: %s" % (dove, v))
+    for chiave in ("rif", "cella"):
+        r = v.get(chiave)
+        if r is not None and r != "?":
+            verifica(r.keys() in ({"funzione", "nome"}, {"nodo", "campo"}), chiave)
+            verifica("nodo" not in r or r["nodo"] in ids, "a node's link")
+    verifica("cella" not in v or v["cella"] is not None or v["valore"] == "0x0",
+             "cella null only for nullptr")
+    for c in v.get("campi", []):
+        contratto_variabile(c, ids, dove + "." + c["nome"])
+
+
+def contratto_nodo(n, tipi, ids, sorgenti):
+    """A node's record in its form: its members those of its type."""
+    chiavi = ["id", "tipo", "dove"] + (["nome"] if n["dove"] != "heap" else []) + [
+        "campi", "stato", "allocato"] + (["liberato"] if n["stato"] == "liberato" else [])
+    verifica(list(n) == chiavi, "node keys: %s" % list(n))
+    verifica(n["tipo"] in tipi, "a node of a type the header lists: %s" % n["tipo"])
+    verifica(n["dove"] in ("heap", "pila", "globale"), "dove")
+    verifica(n["dove"] == "heap" or n["stato"] != "liberato", "only a heap node is freed")
+    membri = tipi[n["tipo"]]
+    verifica([(c["nome"], c["tipo"]) for c in n["campi"]] ==
+             [(m["nome"], m["tipo"]) for m in membri], "the members of its type: %s" % n)
+    for c, m in zip(n["campi"], membri):
+        verifica(c["valore"] is None or isinstance(c["valore"], str), "a member's valore")
+        if m.get("collegamento"):
+            verifica(list(c) == ["nome", "tipo", "valore", "punta"], "a link's keys: %s" % c)
+            verifica(c["punta"] is None or c["punta"] == "?" or c["punta"] in ids,
+                     "a link points at a node, null or ?: %s" % c)
+            verifica(c["punta"] is not None or c["valore"] == "0x0", "null only for nullptr")
+    verifica(n["stato"] in ("raggiungibile", "perso", "liberato"), "stato")
+    verifica(n["dove"] == "heap" or n["stato"] == "raggiungibile",
+             "a local or global node is reachable")
+    for dove in [n["allocato"]] + ([n["liberato"]] if "liberato" in n else []):
+        verifica(list(dove) == ["file", "riga"] and dove["file"] in sorgenti
+                 and 1 <= dove["riga"] <= len(sorgenti[dove["file"]]),
+                 "where a node was allocated or freed: %s" % dove)
+
 
 def contratto(record, sorgente):
     """Holds a whole trace to the JSON contract."""
     verifica(len(record) >= 2, "a trace has a header and a last record")
     testa = record[0]
-    verifica(list(testa) == ["traccia", "programma", "sorgenti", "libreria"],
+    verifica(list(testa) == ["traccia", "programma", "sorgenti", "libreria", "tipi"],
              "header keys: %s" % list(testa))
-    verifica(testa["traccia"] == 2, "format 2")
+    verifica(testa["traccia"] == 3, "format 3")
     verifica(testa["libreria"] == [LIBRERIA], "the library's file: %s" % testa["libreria"])
     verifica(all(isinstance(r, list) and all(isinstance(x, str) for x in r)
                  for r in testa["sorgenti"].values()), "sources are lists of lines")
     verifica(sorgente in testa["sorgenti"], "%s among the sources" % sorgente)
     verifica(LIBRERIA in testa["sorgenti"], "the library among the sources")
+    tipi = {}
+    for tipo in testa["tipi"]:
+        verifica(list(tipo) == ["nome", "campi"] and tipo["nome"] not in tipi, "a node type")
+        for m in tipo["campi"]:
+            verifica(list(m) in (["nome", "tipo"], ["nome", "tipo", "collegamento"]) and
+                     m.get("collegamento", True) is True, "a node type's member: %s" % m)
+        verifica(any(m.get("collegamento") for m in tipo["campi"]), "a node type has a link")
+        tipi[tipo["nome"]] = tipo["campi"]
+    verifica("NodoLista" in tipi, "the library's node type")
     ultimo = record[-1]
     verifica(list(ultimo) == ["fine", "stato", "segnale", "file", "riga", "passi", "uscita",
                               "errori"],
              "last record keys: %s" % list(ultimo))
     verifica(ultimo["fine"] in ("uscito", "segnale", "passi", "tempo"), "fine")
     verifica(ultimo["passi"] == len(record) - 2, "passi counts the steps")
-    precedente_nodi = 0
     uscita = ""
     errori = ""
+    attuali = {}  # id -> its last record, while it exists
+    visti = 0  # the highest id so far
     for i, p in enumerate(record[1:-1]):
         chiavi = [k for k in p]
         attese = ["passo", "evento"] + (["ritorna"] if "ritorna" in p else []) + [
             "file", "riga", "funzione"] + (["contesto"] if "contesto" in p else []) + [
-            "pila", "nodi"] + [k for k in ("uscita", "errori") if k in p]
+            "pila"] + [k for k in ("nodi", "rimossi", "uscita", "errori") if k in p]
         verifica(chiavi == attese, "step %d keys: %s" % (i, chiavi))
         verifica(p["passo"] == i, "steps numbered from 0")
         verifica(p["evento"] in ("riga", "chiamata", "ritorno"), "evento")
@@ -347,19 +447,29 @@ def contratto(record, sorgente):
         verifica("errori" not in p or p["errori"], "a step carries only errors it wrote")
         uscita += p.get("uscita", "")
         errori += p.get("errori", "")
-        ids = [n["id"] for n in p["nodi"]]
-        verifica(ids == list(range(1, len(ids) + 1)), "node ids from 1 in order")
-        verifica(len(ids) >= precedente_nodi, "nodes are never forgotten")
-        precedente_nodi = len(ids)
-        for n in p["nodi"]:
-            verifica(list(n) == ["id", "valore", "succ", "stato", "allocato"] + (
-                ["liberato"] if n["stato"] == "liberato" else []), "node keys: %s" % list(n))
-            verifica(n["succ"] is None or n["succ"] == "?" or n["succ"] in ids, "succ")
-            verifica(n["stato"] in ("raggiungibile", "perso", "liberato"), "stato")
-            for dove in [n["allocato"]] + ([n["liberato"]] if "liberato" in n else []):
-                verifica(list(dove) == ["file", "riga"] and dove["file"] in testa["sorgenti"]
-                         and 1 <= dove["riga"] <= len(testa["sorgenti"][dove["file"]]),
-                         "where a node was allocated or freed: %s" % dove)
+        # Nodes change in place: a step holds only those whose record changed.
+        verifica("nodi" not in p or p["nodi"], "a step holds nodes only when some changed")
+        ids_passo = [n["id"] for n in p.get("nodi", [])]
+        verifica(ids_passo == sorted(set(ids_passo)), "a step's nodes in order of id")
+        for n in p.get("nodi", []):
+            if n["id"] > visti:
+                verifica(n["id"] == visti + 1, "ids from 1 in order of first appearance")
+                visti = n["id"]
+            else:
+                verifica(n["id"] in attuali, "a node removed never comes back: %s" % n)
+                verifica(attuali[n["id"]] != n, "step %d: node %d written unchanged" %
+                         (i, n["id"]))
+                verifica(attuali[n["id"]]["stato"] != "liberato", "a freed node never changes")
+                verifica(attuali[n["id"]]["dove"] == n["dove"], "a node stays where it is")
+            attuali[n["id"]] = n
+        for ident in p.get("rimossi", []):
+            verifica(ident in attuali and attuali[ident]["dove"] == "pila",
+                     "only a local node is removed: %s" % ident)
+            del attuali[ident]
+        verifica(i > 0 or len(attuali) == visti, "the first step holds every node")
+        ids = set(attuali)
+        for n in p.get("nodi", []):
+            contratto_nodo(n, tipi, ids, testa["sorgenti"])
         omesse = [j for j, c in enumerate(p["pila"]) if "omesse" in c]
         if omesse:
             tracciate = [c for c in p["pila"] if c.get("funzione") != "::"]
@@ -373,27 +483,13 @@ def contratto(record, sorgente):
             verifica(c["funzione"] != "::" or (j == len(p["pila"]) - 1 and c["riga"] is None),
                      "the globals' frame is the last, at no line")
             for v in c["variabili"]:
-                verifica(list(v)[:3] == ["nome", "tipo", "valore"], "variable keys")
-                altre = [k for k in ("punta", "rif", "cella", "illeggibile") if k in v]
-                verifica(list(v)[3:] == altre, "variable keys: %s" % list(v))
-                verifica(v["valore"] is None or isinstance(v["valore"], str), "valore")
-                verifica("illeggibile" not in v or (v["valore"] is None and
-                                                    isinstance(v["illeggibile"], str)),
-                         "an unreadable variable has no value")
-                if "punta" in v:
-                    verifica(v["punta"] is None or v["punta"] == "?" or v["punta"] in ids,
-                             "punta is a node, null or ?")
-                if v["tipo"].startswith("NodoLista *") and "[" not in v["tipo"] and \
-                        not v["tipo"].startswith("NodoLista **") and \
-                        v["valore"] is not None:  # a node pointer, not an array of them
-                    verifica("punta" in v, "a node pointer has punta")
-                for chiave in ("rif", "cella"):
-                    r = v.get(chiave)
-                    if r is not None and r != "?":
-                        verifica(r.keys() in ({"funzione", "nome"}, {"succ"}), chiave)
-                        verifica("succ" not in r or r["succ"] in ids, "a node's link")
-                verifica("cella" not in v or v["cella"] is not None or v["valore"] == "0x0",
-                         "cella null only for nullptr")
+                contratto_variabile(v, ids, v["nome"])
+                puntatore = v["tipo"].rstrip("&").rstrip()
+                if puntatore.endswith(" *") and puntatore[:-2] in tipi and \
+                        v["valore"] is not None:
+                    verifica("punta" in v, "a node pointer has punta: %s" % v)
+                if v["tipo"] in tipi:
+                    verifica("nodo" in v, "a variable of a node type is a node: %s" % v)
     verifica(ultimo["uscita"].startswith(uscita), "the whole output ends the trace")
     verifica(ultimo["errori"].startswith(errori), "the whole stderr ends the trace")
 
@@ -419,7 +515,7 @@ def caso_inscoda(t):
     verifica(len(ps[i]["nodi"]) == 3 and len(ps[i + 1]["nodi"]) == 4,
              "the new node appears at the step after its allocation")
     nuovo = nodo(ps[i + 1], 4)
-    verifica(nuovo["valore"] == 9 and nuovo["succ"] is None, "the new node's value and succ")
+    verifica(valore(nuovo) == 9 and succ(nuovo) is None, "the new node's value and succ")
     verifica(variabile(ps[i + 1]["pila"][0], "nuovo")["punta"] == 4, "nuovo points at it")
     verifica(variabile(ps[i]["pila"][0], "nuovo")["valore"] is None,
              "nuovo is not initialised before its line ran")
@@ -446,7 +542,8 @@ def caso_ribalta(t):
     # Nodes 1..4 hold 4..1, so the list runs 4, 3, 2, 1 by id.
     piu_profondo = next(p for p in ps if len(cornici(p, "ribaltaRicorsivo")) == 4)
     livelli = list(reversed(cornici(piu_profondo, "ribaltaRicorsivo")))  # outermost first
-    attesi = [{"funzione": "main", "nome": "lista"}, {"succ": 4}, {"succ": 3}, {"succ": 2}]
+    attesi = [{"funzione": "main", "nome": "lista"}, {"nodo": 4, "campo": "succ"},
+              {"nodo": 3, "campo": "succ"}, {"nodo": 2, "campo": "succ"}]
     for livello, atteso in zip(livelli, attesi):
         verifica(variabile(livello, "lista")["rif"] == atteso,
                  "lista refers to %s, not %s" % (atteso, variabile(livello, "lista")["rif"]))
@@ -458,11 +555,11 @@ def caso_ribalta(t):
     prima = {}
     for p in ps:
         for n in p["nodi"]:
-            if n["id"] in prima and prima[n["id"]] != n["succ"]:
+            if n["id"] in prima and prima[n["id"]] != succ(n):
                 if any(c["funzione"] == "ribaltaRicorsivo" for c in p["pila"]) or \
                         p["evento"] == "ritorno":
-                    cambi.append((n["id"], n["succ"]))
-            prima[n["id"]] = n["succ"]
+                    cambi.append((n["id"], succ(n)))
+            prima[n["id"]] = succ(n)
     # Each level cuts primo's link, turns secondo's back to primo, and
     # stores the new first node through lista, into the link before it.
     verifica(cambi[:8] == [(2, None), (1, 2), (3, 1), (3, None), (2, 3), (4, 1), (4, None),
@@ -514,7 +611,7 @@ def caso_fantasma(t):
     dopo = next(p for p in ps if p["file"] == "fantasma.cpp" and p["riga"] == 9)
     tenuto = variabile(dopo["pila"][0], "tenuto")
     verifica(tenuto["punta"] == 2, "tenuto still names the node it held")
-    verifica(nodo(dopo, 2)["stato"] == "liberato" and nodo(dopo, 2)["valore"] == 1,
+    verifica(nodo(dopo, 2)["stato"] == "liberato" and valore(nodo(dopo, 2)) == 1,
              "a freed ghost with its last value")
     verifica(nodo(dopo, 1)["stato"] == "raggiungibile", "the other node reachable")
     fine = next(p for p in ps if p["file"] == "fantasma.cpp" and p["riga"] == 11)
@@ -598,7 +695,7 @@ def caso_ciclo(t):
     verifica(fine["fine"] == "passi" and fine["passi"] == 300, "passi: %s" % fine)
     verifica(fine["file"] == LIBRERIA and fine["riga"] in (45, 46), "where: %s" % fine)
     ultimo = passi(record)[-1]
-    verifica(nodo(ultimo, 2)["succ"] == 1, "the cycle is shown as it is")
+    verifica(succ(nodo(ultimo, 2)) == 1, "the cycle is shown as it is")
 
 
 def caso_ingresso(t):
@@ -699,7 +796,7 @@ def caso_argomenti(t):
     verifica(stato == 3, "status %d" % stato)
     verifica(uscita == "5 -3 0 ", "the arguments reached the program: %r" % uscita)
     contratto(record, "argomenti.cpp")
-    verifica([n["valore"] for n in passi(record)[-1]["nodi"]] == [5, -3, 0], "3 nodes")
+    verifica([valore(n) for n in passi(record)[-1]["nodi"]] == [5, -3, 0], "3 nodes")
     esito = esegui([t.programma, "argomenti.cpp", "--json", "dopo.jsonl", "--", "7"],
                            cwd=t.cartella, capture_output=True, text=True, timeout=120)
     verifica(esito.returncode == 1 and esito.stdout == "7 ",

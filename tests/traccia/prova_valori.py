@@ -17,8 +17,8 @@ import sys
 sys.dont_write_bytecode = True  # nothing written in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from prova_traccia import (  # noqa: E402
-    LIBRERIA, Fallito, contratto, esegui_caso, nodo, passi, prova, puo_tracciare, variabile,
-    verifica)
+    LIBRERIA, Fallito, contratto, esegui_caso, nodo, passi, prova, puo_tracciare, succ, valore,
+    variabile, verifica)
 
 ESEMPI = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "esempi")
 
@@ -283,19 +283,27 @@ def caso_globali(t):
 
 
 def caso_proprio(t):
-    """A learner's own node struct, and other allocations of the same size,
-    are never nodes; a NodoLista made through an alias, by a new that spans
-    lines or by a template's instance is one."""
+    """A learner's own node struct makes nodes of its own type, and another
+    allocation of the same size (a long[2]) is none; a node made through an
+    alias, by a new that spans lines or by a template's instance is one of
+    the type it names."""
     record = esegui(t, "proprio.cpp", PROPRIO)
     ultimo = passi(record)[-1]
-    verifica([(n["valore"], n["stato"]) for n in ultimo["nodi"]] ==
-             [(7, "liberato"), (8, "liberato"), (9, "liberato"), (0, "liberato")],
-             "only the four NodoLista: %s" % ultimo["nodi"])
-    verifica(ultimo["nodi"][3]["allocato"] == {"file": "proprio.cpp", "riga": 4},
-             "the template's node where its new is: %s" % ultimo["nodi"][3])
+    verifica([(n["tipo"], n["campi"][0]["valore"], n["stato"]) for n in ultimo["nodi"]] ==
+             [("Nodo", "1", "liberato"), ("Nodo", "2", "liberato"),
+              ("NodoLista", "7", "liberato"), ("NodoLista", "8", "liberato"),
+              ("NodoLista", "9", "liberato"), ("Nodo", "0", "liberato"),
+              ("NodoLista", "0", "liberato")],
+             "the learner's Nodo and the NodoLista, not the long[2]: %s" % ultimo["nodi"])
+    verifica(valore(ultimo["nodi"][0], "val") == "1" and
+             succ(ultimo["nodi"][0], "next") == 2, "a freed Nodo keeps its link: %s" %
+             ultimo["nodi"][0])
+    verifica([n["allocato"] for n in ultimo["nodi"][5:]] ==
+             [{"file": "proprio.cpp", "riga": 4}] * 2,
+             "the template's nodes where its new is: %s" % ultimo["nodi"][5:])
     passo = righe(record, "proprio.cpp", 16)[0]
-    verifica(variabile(passo["pila"][0], "altro")["punta"] == 2, "altro points at node 2")
-    verifica(nodo(passo, 2)["succ"] == 1, "node 2 links to node 1")
+    verifica(variabile(passo["pila"][0], "altro")["punta"] == 4, "altro points at node 4")
+    verifica(succ(nodo(passo, 4)) == 3, "node 4 links to node 3")
 
 
 def caso_dimenticato(t):
@@ -315,7 +323,7 @@ def caso_dimenticato(t):
     ritorno = righe(record, "dimenticato.cpp", 10, "ritorno")[0]
     lista = variabile(ritorno["pila"][0], "lista")
     verifica(lista["punta"] == 1, "lista set by InsTesta: %s" % lista)
-    verifica(nodo(ritorno, 1)["succ"] == "?", "the new node's succ is the garbage")
+    verifica(succ(nodo(ritorno, 1)) == "?", "the new node's succ is the garbage")
     verifica(variabile(righe(record, "dimenticato.cpp", 11)[0]["pila"][0], "x")["valore"] is None,
              "x not set before its line ran")
     verifica(variabile(righe(record, "dimenticato.cpp", 12)[0]["pila"][0], "x")["valore"] == "3",
@@ -355,8 +363,10 @@ def caso_celle(t):
             celle.append((chiamata, v["cella"]))
     testa = {"funzione": "main", "nome": "lista"}
     # Values 5, 2, 8, 1, 5 make nodes 1..5; the list is 1 (4), 2 (2), 5 (1), 5 (5), 8 (3).
-    verifica(celle == [(1, testa), (2, testa), (3, testa), (3, {"succ": 2}), (3, {"succ": 1}),
-                       (4, testa), (5, testa), (5, {"succ": 4}), (5, {"succ": 2})],
+    def link(ident):
+        return {"nodo": ident, "campo": "succ"}
+    verifica(celle == [(1, testa), (2, testa), (3, testa), (3, link(2)), (3, link(1)),
+                       (4, testa), (5, testa), (5, link(4)), (5, link(2))],
              "the cells walked: %s" % celle)
     passi_avanti = [p for p in ps if p["funzione"] == "inserisciOrdinato" and p["riga"] == camminata]
     verifica(len(passi_avanti) == 4, "one step a cell walked past: %d" % len(passi_avanti))
@@ -373,12 +383,15 @@ def caso_allocati(t):
         nuovo = riga_con(record, LIBRERIA, "lista = new NodoLista{valore, lista};")
         libera = riga_con(record, LIBRERIA, "delete primo;")
         ultimo = passi(record)[-1]
+        def campi(v):
+            return [{"nome": "valore", "tipo": "int", "valore": v},
+                    {"nome": "succ", "tipo": "NodoLista *", "valore": "0x0", "punta": None}]
         atteso = [
-            {"id": 1, "valore": 1, "succ": None, "stato": "liberato",
-             "allocato": {"file": "allocati.cpp", "riga": 3},
+            {"id": 1, "tipo": "NodoLista", "dove": "heap", "campi": campi("1"),
+             "stato": "liberato", "allocato": {"file": "allocati.cpp", "riga": 3},
              "liberato": {"file": "allocati.cpp", "riga": 9}},
-            {"id": 2, "valore": 2, "succ": None, "stato": "liberato",
-             "allocato": {"file": LIBRERIA, "riga": nuovo},
+            {"id": 2, "tipo": "NodoLista", "dove": "heap", "campi": campi("2"),
+             "stato": "liberato", "allocato": {"file": LIBRERIA, "riga": nuovo},
              "liberato": {"file": LIBRERIA, "riga": libera}}]
         verifica(ultimo["nodi"] == atteso, "%s: %s" % (opzioni, ultimo["nodi"]))
         vivo = next(p for p in passi(record) if len(p["nodi"]) == 1)

@@ -1,0 +1,182 @@
+# The nodes of the traced program, for the gdb side of ListaTraccia, as plain
+# records: which exist (made by new, or locals and globals of a node type),
+# their ids, which are reachable, and what a step writes of them. It imports
+# no gdb: traccia_memoria reads the memory and hands over each node's
+# members (campi) and the addresses its links hold; this module keeps the
+# books. See doc/traccia.md for the records.
+#
+# Nodes change in place: a step writes only the nodes whose record differs
+# from the step before's (the first step, all of them), and the ids of the
+# nodes that stopped existing (a local whose frame ended) as "rimossi".
+
+import json
+
+
+def testo_json(oggetto):
+    return json.dumps(oggetto, ensure_ascii=False, separators=(",", ":"))
+
+
+class Nodo:
+    """A node: an object of a node type, wherever it lives."""
+
+    __slots__ = ("id", "indirizzo", "tipo", "dove", "nome", "stato", "allocato", "liberato",
+                 "dati", "campi", "collegamenti", "versione", "punte_fisse", "chiave")
+
+    def __init__(self, ident, indirizzo, tipo, dove, nome, allocato):
+        self.id = ident
+        self.indirizzo = indirizzo
+        self.tipo = tipo  # the node type's name
+        self.dove = dove  # "heap", "pila", "globale"
+        self.nome = nome  # a local's or global's name, as the source names it
+        self.stato = "raggiungibile"
+        self.allocato = allocato  # {"file", "riga"}
+        self.liberato = None
+        self.dati = None  # its bytes, as last read (the reader's business)
+        # Its members as records {"nome", "tipo", "valore", "campi"?}, and
+        # (index into campi, address held or None) of its links; versione
+        # grows whenever the reader gives new campi.
+        self.campi = []
+        self.collegamenti = []
+        self.versione = 0
+        self.punte_fisse = None  # a freed node's links' targets, kept as they were
+        self.chiave = None  # what its last written record showed
+
+    def imposta(self, campi, collegamenti):
+        """Gives the node's members anew, as read from memory."""
+        self.campi = campi
+        self.collegamenti = collegamenti
+        self.versione += 1
+
+
+class Nodi:
+    """Every node of the run, by id and by address."""
+
+    def __init__(self):
+        self.nodi = []  # by id - 1
+        self.vivi = {}  # address -> Nodo, while it exists (allocated, or its variable lives)
+        self.liberati = {}  # address -> the freed node last at that address
+        self.sospesi = []  # nodes freed or removed since the last step written
+        self.rimossi = []  # ids of the nodes removed since the last step written
+        self.versione = 0  # grows whenever a node comes or goes
+
+    def nuovo(self, indirizzo, tipo, dove, allocato, nome=None):
+        """A node that starts to exist at indirizzo."""
+        nodo = Nodo(len(self.nodi) + 1, indirizzo, tipo, dove, nome, allocato)
+        self.nodi.append(nodo)
+        self.liberati.pop(indirizzo, None)
+        self.vivi[indirizzo] = nodo
+        self.versione += 1
+        return nodo
+
+    def libera(self, indirizzo, dove):
+        """The heap node at indirizzo is freed at dove ({"file", "riga"}):
+        it stays as a ghost with its last members, its links' targets kept.
+        None when no heap node is there (a second stop of one delete)."""
+        nodo = self.vivi.get(indirizzo)
+        if nodo is None or nodo.dove != "heap":
+            return None
+        del self.vivi[indirizzo]
+        nodo.punte_fisse = tuple(self.id_di(a, False) for _, a in nodo.collegamenti)
+        nodo.stato = "liberato"
+        nodo.liberato = dove
+        self.liberati[indirizzo] = nodo
+        self.sospesi.append(nodo)
+        self.versione += 1
+        return nodo
+
+    def rimuovi(self, nodo):
+        """A local or global node that no longer exists: no ghost is left."""
+        if self.vivi.get(nodo.indirizzo) is nodo:
+            del self.vivi[nodo.indirizzo]
+            self.rimossi.append(nodo.id)
+            self.versione += 1
+
+    def id_di(self, indirizzo, vivi_soltanto=True):
+        """The id of the node at an address: None for nullptr, "?" for an
+        address that holds no node (or an unknown one, None given as "?")."""
+        if indirizzo is None:
+            return "?"
+        if indirizzo == 0:
+            return None
+        nodo = self.vivi.get(indirizzo)
+        if nodo is not None:
+            return nodo.id
+        if not vivi_soltanto:
+            nodo = self.liberati.get(indirizzo)
+            if nodo is not None:
+                return nodo.id
+        return "?"
+
+    def raggiungi(self, radici, raggiunti):
+        """Adds to raggiunti the addresses of the live nodes reached from the
+        addresses radici along their links."""
+        da_fare = [a for a in radici if a]
+        vivi = self.vivi
+        while da_fare:
+            indirizzo = da_fare.pop()
+            if indirizzo in raggiunti:
+                continue
+            nodo = vivi.get(indirizzo)
+            if nodo is None:
+                continue
+            raggiunti.add(indirizzo)
+            for _, a in nodo.collegamenti:
+                if a and a not in raggiunti:
+                    da_fare.append(a)
+
+    def passo(self, radici, altre=None):
+        """What a step writes of the nodes: (the JSON text of the array of
+        the nodes whose record changed, or None when none did; the ids
+        removed since the step before, in order). A node is reachable from
+        the addresses radici along the links, or from a local or global node
+        (which always is); altre(), when given, gives more addresses, asked
+        for only when some node is not reached from the others."""
+        raggiunti = set()
+        self.raggiungi(radici, raggiunti)
+        self.raggiungi([a for a, n in self.vivi.items() if n.dove != "heap"], raggiunti)
+        if altre is not None and len(raggiunti) < len(self.vivi):
+            self.raggiungi(altre(), raggiunti)
+        cambiati = []
+        for nodo in self.vivi.values():
+            nodo.stato = "raggiungibile" if nodo.indirizzo in raggiunti else "perso"
+            if self.rinnova(nodo):
+                cambiati.append(nodo)
+        for nodo in self.sospesi:
+            if nodo.stato == "liberato" and self.rinnova(nodo):
+                cambiati.append(nodo)
+        self.sospesi = []
+        rimossi, self.rimossi = self.rimossi, []
+        if not cambiati:
+            return None, rimossi
+        cambiati.sort(key=lambda n: n.id)
+        return "[" + ",".join(self.record(n) for n in cambiati) + "]", rimossi
+
+    def punte(self, nodo):
+        if nodo.punte_fisse is not None:
+            return nodo.punte_fisse
+        return tuple(self.id_di(a, False) for _, a in nodo.collegamenti)
+
+    def rinnova(self, nodo):
+        """Whether the node's record differs from the one last written."""
+        chiave = (nodo.versione, self.punte(nodo), nodo.stato)
+        if chiave == nodo.chiave:
+            return False
+        nodo.chiave = chiave
+        return True
+
+    def record(self, nodo):
+        """The node's record, as JSON text."""
+        campi = list(nodo.campi)
+        for (i, _), punta in zip(nodo.collegamenti, self.punte(nodo)):
+            campo = dict(campi[i])
+            campo["punta"] = punta if campo.get("valore") is not None else "?"
+            campi[i] = campo
+        oggetto = {"id": nodo.id, "tipo": nodo.tipo, "dove": nodo.dove}
+        if nodo.nome is not None:
+            oggetto["nome"] = nodo.nome
+        oggetto["campi"] = campi
+        oggetto["stato"] = nodo.stato
+        oggetto["allocato"] = nodo.allocato
+        if nodo.liberato is not None:
+            oggetto["liberato"] = nodo.liberato
+        return testo_json(oggetto)
