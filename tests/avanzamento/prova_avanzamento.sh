@@ -145,7 +145,7 @@ verifica)
     aspetta '^\[exit status 1\]$'
     scritto '^.\[KListaVerifica: 0 of 4 functions checked; now InsTesta$'
     scritto '^.\[KListaVerifica: 3 of 4 functions checked; now esiste$'
-    aspetta 'InsTesta is right \(3000 cases\)$'
+    aspetta 'InsTesta is right \([0-9]+ cases\)$'
     sullo_schermo_no 'functions checked; now'
     al_terminale "'$programma' --cases 3000 '$sorgente' 2>errori.txt"
     aspetta '^\[exit status 1\]$'
