@@ -387,20 +387,20 @@ class Memoria:
         """Back from operator new in the traced code at pc: a node, when the
         call makes one (of its type's size). It was allocated at the line of
         the innermost traced frame, its step's, or the call's when that frame
-        records no lines (--library-only)."""
+        records no lines (--library-only). Its address, or None when no node."""
         dimensione, self.dimensione_new = self.dimensione_new, None
         sito = self.siti.get(pc)
         if sito is None or sito[1][0] is None:
-            return
+            return None
         tipo, per_dimensione = sito[1]
         if per_dimensione is not None:
             candidati = tipo if isinstance(tipo, list) else [tipo]
             tipo = next((t for t in candidati if t.dimensione == dimensione), None)
         if tipo is None or dimensione != tipo.dimensione:
-            return
+            return None
         indirizzo = self.macchina.registro(self.macchina.reg_ret)
         if indirizzo == 0:
-            return
+            return None
         dove = sito[0]
         cima = pila[-1] if pila else None
         if (cima is not None and cima.righe_tracciate and not cima.nascosta
@@ -412,6 +412,7 @@ class Memoria:
             self.nodi.rimuovi(vecchio)
         nodo = self.nodi.nuovo(indirizzo, tipo.nome, "heap", dove)
         self.leggi_nodi([nodo])
+        return indirizzo
 
     def a_delete(self, pila):
         indirizzo = self.macchina.registro(self.macchina.reg_arg)
