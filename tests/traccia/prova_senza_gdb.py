@@ -25,9 +25,9 @@ import traccia_scrittore  # noqa: E402
 DOVE = {"file": "a.cpp", "riga": 3}
 
 
-def collega(nodo, valore, succ):
+def collega(nodi, nodo, valore, succ):
     """Gives a node of a NodoLista-like type its members, as the reader does."""
-    nodo.imposta([{"nome": "valore", "tipo": "int", "valore": str(valore)},
+    nodi.imposta(nodo, [{"nome": "valore", "tipo": "int", "valore": str(valore)},
                   {"nome": "succ", "tipo": "N *", "valore": "0x%x" % succ}], [(1, succ)])
 
 
@@ -68,13 +68,13 @@ class LibriNodi(unittest.TestCase):
         nodi = Nodi()
         a = nodi.nuovo(0x100, "N", "heap", DOVE)
         b = nodi.nuovo(0x200, "N", "heap", DOVE)
-        collega(a, 1, 0x200)
-        collega(b, 2, 0)
+        collega(nodi, a, 1, 0x200)
+        collega(nodi, b, 2, 0)
         scritti, _ = passo(nodi, [0x100])
         self.assertEqual([n["id"] for n in scritti], [1, 2], "the first step: every node")
         self.assertEqual(scritti[0]["campi"][1]["punta"], 2)
         self.assertEqual(passo(nodi, [0x100]), ([], []), "nothing changed: nothing written")
-        collega(b, 5, 0)
+        collega(nodi, b, 5, 0)
         scritti, _ = passo(nodi, [0x100])
         self.assertEqual([(n["id"], n["campi"][0]["valore"]) for n in scritti], [(2, "5")])
         # Lost once nothing reaches it: a change of its state alone.
@@ -85,8 +85,8 @@ class LibriNodi(unittest.TestCase):
         nodi = Nodi()
         a = nodi.nuovo(0x100, "N", "heap", DOVE)
         b = nodi.nuovo(0x200, "N", "heap", DOVE)
-        collega(a, 1, 0x200)
-        collega(b, 2, 0)
+        collega(nodi, a, 1, 0x200)
+        collega(nodi, b, 2, 0)
         passo(nodi, [0x100])
         self.assertIs(nodi.libera(0x200, {"file": "a.cpp", "riga": 9}), b)
         self.assertIsNone(nodi.libera(0x200, DOVE), "a second delete of it finds no node")
@@ -97,7 +97,7 @@ class LibriNodi(unittest.TestCase):
         self.assertEqual(nodi.id_di(0x200, vivi_soltanto=False), 2, "the ghost's")
         # A new node at the freed address: a new id, and the ghost never changes.
         c = nodi.nuovo(0x200, "N", "heap", DOVE)
-        collega(c, 3, 0)
+        collega(nodi, c, 3, 0)
         scritti, _ = passo(nodi, [0x100])
         self.assertEqual([n["id"] for n in scritti], [1, 3], "#1's link now reaches #3")
         self.assertEqual(scritti[0]["campi"][1]["punta"], 3)
@@ -110,7 +110,7 @@ class LibriNodi(unittest.TestCase):
         solo = nodi.nuovo(0x40, "T", "heap", DOVE)
         for nodo, figli in ((radice, (0x20, 0x30)), (sinistro, (0, 0)), (destro, (0x10, 0)),
                             (solo, (0, 0))):
-            nodo.imposta([{"nome": "s", "tipo": "T *", "valore": hex(figli[0])},
+            nodi.imposta(nodo, [{"nome": "s", "tipo": "T *", "valore": hex(figli[0])},
                           {"nome": "d", "tipo": "T *", "valore": hex(figli[1])}],
                          [(0, figli[0]), (1, figli[1])])
         scritti, _ = passo(nodi, [0x10])
@@ -128,8 +128,8 @@ class LibriNodi(unittest.TestCase):
         nodi = Nodi()
         testa = nodi.nuovo(0x7f00, "N", "pila", DOVE, "testa")
         h = nodi.nuovo(0x100, "N", "heap", DOVE)
-        collega(testa, 0, 0x100)
-        collega(h, 1, 0)
+        collega(nodi, testa, 0, 0x100)
+        collega(nodi, h, 1, 0)
         scritti, _ = passo(nodi, [])
         self.assertEqual([(n["id"], n["dove"], n.get("nome"), n["stato"]) for n in scritti],
                          [(1, "pila", "testa", "raggiungibile"),
@@ -145,7 +145,7 @@ class LibriNodi(unittest.TestCase):
     def test_un_collegamento_non_impostato(self):
         nodi = Nodi()
         n = nodi.nuovo(0x100, "N", "pila", DOVE, "n")
-        n.imposta([{"nome": "valore", "tipo": "int", "valore": None},
+        nodi.imposta(n, [{"nome": "valore", "tipo": "int", "valore": None},
                    {"nome": "succ", "tipo": "N *", "valore": None}], [(1, None)])
         scritti, _ = passo(nodi, [])
         self.assertEqual(scritti[0]["campi"][1], {"nome": "succ", "tipo": "N *",
