@@ -12,6 +12,7 @@
 #include <string>
 
 #include "leggi_traccia.h"
+#include "misura_traccia.h"
 #include "traccia.h"
 #include "traccia_pagina.h"
 

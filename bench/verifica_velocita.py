@@ -56,7 +56,7 @@ def main():
 
     velocita = 0.0
     for _ in range(giri):
-        _, fasi = esegui(programma, cartella, ["--casi", str(casi), "tutte_giuste.cpp"])
+        _, fasi = esegui(programma, cartella, ["--cases", str(casi), "tutte_giuste.cpp"])
         fatti = sum(f[1] for f in fasi)
         secondi = sum(f[2] for f in fasi)
         velocita = max(velocita, fatti / secondi)

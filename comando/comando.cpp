@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -36,6 +39,46 @@ std::string opzioneRifiutata(int scelta, int optopt, const char* scritta, bool c
         return "option '" + opzioneLunga(scritta) + "' takes no argument";
     }
     return std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+}
+
+namespace {
+
+// The distance between two names, ignoring case: the fewest insertions,
+// deletions and substitutions that turn one into the other.
+std::size_t distanza(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> riga(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        riga[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonale = riga[0];
+        riga[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const bool uguali = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                                std::tolower(static_cast<unsigned char>(b[j - 1]));
+            const std::size_t prossimo =
+                std::min({riga[j] + 1, riga[j - 1] + 1, diagonale + (uguali ? 0 : 1)});
+            diagonale = riga[j];
+            riga[j] = prossimo;
+        }
+    }
+    return riga[b.size()];
+}
+
+}  // namespace
+
+std::string nomeVicino(std::string_view parola, const std::vector<std::string_view>& nomi) {
+    std::string_view migliore;
+    std::size_t minima = SIZE_MAX;
+    for (const std::string_view nome : nomi) {
+        const std::size_t d = distanza(parola, nome);
+        if (d < minima) {
+            minima = d;
+            migliore = nome;
+        }
+    }
+    const std::size_t soglia = std::max<std::size_t>(2, migliore.size() / 3);
+    return minima <= soglia ? std::string(migliore) : std::string();
 }
 
 bool finisceCon(const std::string& testo, const std::string& coda) {

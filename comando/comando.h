@@ -7,8 +7,10 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
+#include <vector>
 
 namespace comando {
 
@@ -21,7 +23,7 @@ int usoErrato(const char* programma, const std::string& messaggio);
 int errore(const char* programma, const std::string& messaggio);
 
 // A long option as written, without the "=value" given with it:
-// "--casi=5" gives "--casi".
+// "--cases=5" gives "--cases".
 std::string opzioneLunga(const char* scritta);
 
 // The message for what getopt_long refused, called with opterr 0 and an
@@ -46,6 +48,13 @@ bool leggiNumero(const char* testo, std::common_type_t<Intero> minimo, Intero& n
     const auto [dove, esito] = std::from_chars(testo, fine, numero);
     return esito == std::errc() && dove == fine && numero >= minimo;
 }
+
+// The name among nomi closest to parola, ignoring case (the fewest
+// insertions, deletions and substitutions of letters that turn one into the
+// other), when it is close enough to suggest as "did you mean NAME?": a slip
+// of two letters, or of a third of the name. Empty when none is; the first
+// of equally close names.
+std::string nomeVicino(std::string_view parola, const std::vector<std::string_view>& nomi);
 
 // True when testo ends with coda.
 bool finisceCon(const std::string& testo, const std::string& coda);

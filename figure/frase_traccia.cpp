@@ -9,35 +9,8 @@
 
 namespace {
 
-using PerId = std::unordered_map<std::size_t, const NodoTraccia*>;
-
-PerId perId(const PassoTraccia& passo) {
-    PerId nodi;
-    nodi.reserve(passo.nodi.size());
-    for (const NodoTraccia& nodo : passo.nodi) {
-        nodi.emplace(nodo.id, &nodo);
-    }
-    return nodi;
-}
-
-const NodoTraccia* trova(const PerId& nodi, std::size_t id) {
-    const auto trovato = nodi.find(id);
-    return trovato == nodi.end() ? nullptr : trovato->second;
-}
-
-bool liberato(const NodoTraccia* nodo) {
-    return nodo != nullptr && nodo->stato == StatoNodoTraccia::liberato;
-}
-
 std::string codice(const std::string& testo) {
     return "<code>" + perXml(accorcia(testoValido(testo), 48)) + "</code>";
-}
-
-// A node as a sentence names it: "#3 (value 4)".
-std::string nodoDetto(const PerId& nodi, std::size_t id) {
-    const NodoTraccia* nodo = trova(nodi, id);
-    return "#" + std::to_string(id) +
-           (nodo == nullptr ? "" : " (value " + std::to_string(nodo->valore) + ")");
 }
 
 std::string bersaglioDetto(Bersaglio b, std::size_t id) {
@@ -56,8 +29,8 @@ std::string bersaglioDetto(Bersaglio b, std::size_t id) {
 
 std::string cellaDetta(const VariabileTraccia& v) {
     switch (v.cella) {
-        case CellaPuntata::succ:
-            return "the cell " + codice("#" + std::to_string(v.cellaSucc) + ".succ");
+        case CellaPuntata::campo:
+            return "the cell " + codice("#" + std::to_string(v.cellaNodo) + "." + v.cellaCampo);
         case CellaPuntata::variabile:
             return "the cell " + codice(v.cellaFunzione == "::"
                                             ? v.cellaNome
@@ -202,25 +175,27 @@ void nodiCambiati(const PassoTraccia& passo, const PerId& nodiPrima,
     }
 }
 
-// How the line that just ran (in prima's running frame) wrote the succ of
-// node id: ", written through `lista`, bound to `#3.succ`", or empty.
-std::string scrittoPerSucc(const Traccia& intestazione, const PassoTraccia& prima, std::size_t id) {
+// How the line that just ran (in prima's running frame) wrote the link
+// campo of node id: ", written through `lista`, bound to `#3.succ`", or
+// empty.
+std::string scrittoPerCampo(const Traccia& intestazione, const PassoTraccia& prima, std::size_t id,
+                            const std::string& campo) {
     const CorniceTraccia& corsa = prima.pila.front();
-    const std::string succ = "#" + std::to_string(id) + ".succ";
+    const std::string cella = "#" + std::to_string(id) + "." + campo;
     for (const VariabileTraccia& v : corsa.variabili) {
-        if (v.rif == Riferimento::succ && v.rifSucc == id) {
-            return ", written through " + codice(v.nome) + ", bound to " + codice(succ);
+        if (v.rif == Riferimento::campo && v.rifNodo == id && v.rifCampo == campo) {
+            return ", written through " + codice(v.nome) + ", bound to " + codice(cella);
         }
-        if (v.cella == CellaPuntata::succ && v.cellaSucc == id) {
+        if (v.cella == CellaPuntata::campo && v.cellaNodo == id && v.cellaCampo == campo) {
             return ", written through " + codice("*" + v.nome) + ", which points to " +
-                   codice(succ);
+                   codice(cella);
         }
     }
     const std::string& testo = rigaDi(intestazione, corsa.file, corsa.riga);
     for (const VariabileTraccia& v : corsa.variabili) {
         if (v.punta == Bersaglio::nodo && v.puntaId == id && v.rif == Riferimento::assente &&
-            testo.find(v.nome + "->succ") != std::string::npos) {
-            return ", written through " + codice(v.nome + "->succ");
+            testo.find(v.nome + "->" + campo) != std::string::npos) {
+            return ", written through " + codice(v.nome + "->" + campo);
         }
     }
     return "";
@@ -251,42 +226,37 @@ std::string scrittoPerVariabile(const Traccia& intestazione, const PassoTraccia&
     return trovato;
 }
 
-// The links that changed: "`#3.succ` now points to #1 (was #2)".
-void legamiCambiati(const Traccia& intestazione, const PassoTraccia& passo,
+// The members of the nodes that changed: "`#3.succ` now points to #1 (was
+// #2)", "`#4.valore` is now 1 (was 3)".
+void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
                     const PassoTraccia& prima, const PerId& nodiPrima,
                     std::vector<std::string>& parti) {
     for (const NodoTraccia& nodo : passo.nodi) {
         const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
-        if (vecchio == nullptr || nodo.stato == StatoNodoTraccia::liberato || liberato(vecchio) ||
-            (vecchio->succ == nodo.succ && vecchio->succId == nodo.succId)) {
+        if (vecchio == nullptr || nodo.stato == StatoNodoTraccia::liberato || liberato(vecchio)) {
             continue;
         }
-        parti.push_back(codice("#" + std::to_string(nodo.id) + ".succ") + " now points to " +
-                        bersaglioDetto(nodo.succ, nodo.succId) + " (was " +
-                        bersaglioDetto(vecchio->succ, vecchio->succId) + ")" +
-                        scrittoPerSucc(intestazione, prima, nodo.id));
-    }
-}
-
-// The frame of prima that is frame i of passo's column: at the same depth
-// from the outermost and running the same function, or the globals.
-const CorniceTraccia* stessaCornice(const PassoTraccia& passo, const PassoTraccia& prima,
-                                    std::size_t i) {
-    if (i >= passo.pila.size()) {
-        return prima.conGlobali ? &prima.globali : nullptr;
-    }
-    const CorniceTraccia* vecchia =
-        corniceDaFuori(prima, profonditaPasso(passo) - 1 - livelloDi(passo, i));
-    return vecchia != nullptr && vecchia->funzione == passo.pila[i].funzione ? vecchia : nullptr;
-}
-
-const VariabileTraccia* variabileIn(const CorniceTraccia& cornice, const std::string& nome) {
-    for (const VariabileTraccia& v : cornice.variabili) {
-        if (v.nome == nome) {
-            return &v;
+        for (const VariabileTraccia& campo : nodo.campi) {
+            const VariabileTraccia* era = variabileIn(vecchio->campi, campo.nome);
+            if (era == nullptr || stessaVariabile(campo, *era)) {
+                continue;
+            }
+            const std::string chi = codice("#" + std::to_string(nodo.id) + "." + campo.nome);
+            if (collegamento(campo)) {
+                parti.push_back(chi + " now points to " +
+                                bersaglioDetto(campo.punta, campo.puntaId) + " (was " +
+                                (era->inizializzata ? bersaglioDetto(era->punta, era->puntaId)
+                                                    : std::string("not set")) +
+                                ")" + scrittoPerCampo(intestazione, prima, nodo.id, campo.nome));
+            } else {
+                parti.push_back(chi + " is now " + codice(testoCampo(campo)) + " (was " +
+                                (era->inizializzata || !era->campi.empty()
+                                     ? codice(testoCampo(*era))
+                                     : std::string("not set")) +
+                                ")");
+            }
         }
     }
-    return nullptr;
 }
 
 // "CHI now points to ORA (was ERA)VIA".
@@ -313,8 +283,8 @@ void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
             continue;
         }
         for (const VariabileTraccia& v : cornici[i]->variabili) {
-            const VariabileTraccia* w = variabileIn(*vecchia, v.nome);
-            if (w == nullptr || !v.inizializzata || v.rif != Riferimento::assente) {
+            const VariabileTraccia* w = variabileIn(vecchia->variabili, v.nome);
+            if (w == nullptr || !v.inizializzata || v.rif != Riferimento::assente || v.nodo != 0) {
                 continue;
             }
             const std::string chi = variabileDetta(v.nome, *cornici[i], i == 0);
@@ -322,9 +292,9 @@ void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
                 scrittoPerVariabile(intestazione, prima, cornici[i]->funzione, v.nome,
                                     profonditaPasso(passo) < profonditaPasso(prima));
             if (v.cella != CellaPuntata::assente &&
-                (v.cella != w->cella || v.cellaSucc != w->cellaSucc ||
-                 v.cellaNome != w->cellaNome || v.cellaFunzione != w->cellaFunzione ||
-                 !w->inizializzata)) {
+                (v.cella != w->cella || v.cellaNodo != w->cellaNodo ||
+                 v.cellaCampo != w->cellaCampo || v.cellaNome != w->cellaNome ||
+                 v.cellaFunzione != w->cellaFunzione || !w->inizializzata)) {
                 const std::string era = w->inizializzata ? cellaDetta(*w) : std::string("not set");
                 parti.push_back(cambio(chi, cellaDetta(v), era, via));
             } else if (v.punta != Bersaglio::assente &&
@@ -337,10 +307,18 @@ void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
     }
 }
 
-// Whether nodo is reachable and its succ designates a freed node.
-bool succPendente(const NodoTraccia& nodo, const PerId& nodi) {
-    return nodo.stato == StatoNodoTraccia::raggiungibile && nodo.succ == Bersaglio::nodo &&
-           liberato(trova(nodi, nodo.succId));
+// The links of nodo, reachable, that designate a freed node.
+std::vector<const VariabileTraccia*> campiPendenti(const NodoTraccia& nodo, const PerId& nodi) {
+    std::vector<const VariabileTraccia*> pendenti;
+    if (nodo.stato != StatoNodoTraccia::raggiungibile) {
+        return pendenti;
+    }
+    for (const VariabileTraccia& campo : nodo.campi) {
+        if (campo.punta == Bersaglio::nodo && liberato(trova(nodi, campo.puntaId))) {
+            pendenti.push_back(&campo);
+        }
+    }
+    return pendenti;
 }
 
 // The pointers the step left on a freed node: those that point to one freed
@@ -356,7 +334,7 @@ void pendentiNuovi(const PassoTraccia& passo, const PassoTraccia& prima, const P
                 continue;
             }
             const VariabileTraccia* w =
-                vecchia == nullptr ? nullptr : variabileIn(*vecchia, v.nome);
+                vecchia == nullptr ? nullptr : variabileIn(vecchia->variabili, v.nome);
             const bool giaPendente = w != nullptr && w->punta == Bersaglio::nodo &&
                                      w->puntaId == v.puntaId &&
                                      liberato(trova(nodiPrima, v.puntaId));
@@ -367,18 +345,21 @@ void pendentiNuovi(const PassoTraccia& passo, const PassoTraccia& prima, const P
             }
         }
     }
-    // A node still in use whose succ is left on a freed node: a node freed
+    // A node still in use whose link is left on a freed node: a node freed
     // out of the middle of the list without relinking its predecessor.
     for (const NodoTraccia& nodo : passo.nodi) {
-        if (!succPendente(nodo, nodi)) {
-            continue;
-        }
         const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
-        if (vecchio == nullptr || !succPendente(*vecchio, nodiPrima) ||
-            vecchio->succId != nodo.succId) {
-            parti.push_back(codice("#" + std::to_string(nodo.id) + ".succ") +
-                            " is left pointing to #" + std::to_string(nodo.succId) +
-                            ", which is freed");
+        for (const VariabileTraccia* campo : campiPendenti(nodo, nodi)) {
+            const VariabileTraccia* era =
+                vecchio == nullptr || vecchio->stato != StatoNodoTraccia::raggiungibile
+                    ? nullptr
+                    : variabileIn(vecchio->campi, campo->nome);
+            if (era == nullptr || era->punta != Bersaglio::nodo || era->puntaId != campo->puntaId ||
+                !liberato(trova(nodiPrima, era->puntaId))) {
+                parti.push_back(codice("#" + std::to_string(nodo.id) + "." + campo->nome) +
+                                " is left pointing to #" + std::to_string(campo->puntaId) +
+                                ", which is freed");
+            }
         }
     }
 }
@@ -387,9 +368,9 @@ void pendentiNuovi(const PassoTraccia& passo, const PassoTraccia& prima, const P
 void legamiChiamata(const PassoTraccia& passo, std::vector<std::string>& parti) {
     std::string testo = "call of " + codice(passo.funzione);
     for (const VariabileTraccia& v : passo.pila.front().variabili) {
-        if (v.rif == Riferimento::succ) {
+        if (v.rif == Riferimento::campo) {
             testo += ", " + codice(v.nome) + " bound to " +
-                     codice("#" + std::to_string(v.rifSucc) + ".succ");
+                     codice("#" + std::to_string(v.rifNodo) + "." + v.rifCampo);
         } else if (v.rif == Riferimento::variabile) {
             testo += ", " + codice(v.nome) + " bound to " +
                      (v.rifFunzione == "::" ? codice(v.rifNome)
@@ -444,7 +425,9 @@ std::string postoInLista(const std::vector<std::size_t>& ordine, std::size_t id)
 std::string valoriDi(const std::vector<std::size_t>& ordine, const PerId& nodi) {
     std::string testo;
     for (std::size_t k = 0; k < ordine.size() && k < 12; ++k) {
-        testo += (k == 0 ? "" : " ") + std::to_string(trova(nodi, ordine[k])->valore);
+        const std::string valori = valoriDetti(*trova(nodi, ordine[k]));
+        const bool uno = valori.rfind("value ", 0) == 0;
+        testo += (k == 0 ? "" : " ") + (uno ? valori.substr(6) : "(" + valori + ")");
     }
     return ordine.size() > 12 ? testo + " ..." : testo;
 }
@@ -456,7 +439,7 @@ void puntatoriImpostati(const CorniceTraccia& prima, const CorniceTraccia& dopo,
         return;
     }
     for (const VariabileTraccia& v : dopo.variabili) {
-        const VariabileTraccia* w = variabileIn(prima, v.nome);
+        const VariabileTraccia* w = variabileIn(prima.variabili, v.nome);
         if (w != nullptr && v.inizializzata && v.punta != Bersaglio::assente &&
             v.rif == Riferimento::assente &&
             (!w->inizializzata || w->punta != v.punta || w->puntaId != v.puntaId)) {
@@ -512,71 +495,6 @@ std::string piegataDi(const std::string& chiamata, const PassoTraccia& prima,
 
 }  // namespace
 
-std::vector<const CorniceTraccia*> corniciDi(const PassoTraccia& passo) {
-    std::vector<const CorniceTraccia*> cornici;
-    cornici.reserve(passo.pila.size() + 1);
-    for (const CorniceTraccia& cornice : passo.pila) {
-        cornici.push_back(&cornice);
-    }
-    if (passo.conGlobali) {
-        cornici.push_back(&passo.globali);
-    }
-    return cornici;
-}
-
-std::size_t livelloDi(const PassoTraccia& passo, std::size_t i) {
-    return passo.omesse > 0 && i >= passo.omesseDopo ? i + passo.omesse : i;
-}
-
-const CorniceTraccia* corniceDaFuori(const PassoTraccia& passo, std::size_t daFuori) {
-    const std::size_t profondita = profonditaPasso(passo);
-    if (daFuori >= profondita) {
-        return nullptr;
-    }
-    const std::size_t livello = profondita - 1 - daFuori;
-    if (passo.omesse == 0 || livello < passo.omesseDopo) {
-        return livello < passo.pila.size() ? &passo.pila[livello] : nullptr;
-    }
-    if (livello < passo.omesseDopo + passo.omesse) {
-        return nullptr;
-    }
-    return &passo.pila[livello - passo.omesse];
-}
-
-const VariabileTraccia* testaDi(const PassoTraccia& passo) {
-    if (passo.pila.empty()) {
-        return nullptr;
-    }
-    for (const VariabileTraccia& v : passo.pila.back().variabili) {
-        if (v.punta != Bersaglio::assente && v.inizializzata) {
-            return &v;
-        }
-    }
-    return nullptr;
-}
-
-std::vector<std::size_t> ordineLista(const PassoTraccia& passo) {
-    std::vector<std::size_t> ordine;
-    const VariabileTraccia* testa = testaDi(passo);
-    if (testa == nullptr) {
-        return ordine;
-    }
-    const PerId nodi = perId(passo);
-    std::unordered_set<std::size_t> visti;
-    Bersaglio b = testa->punta;
-    std::size_t id = testa->puntaId;
-    while (b == Bersaglio::nodo) {
-        const NodoTraccia* nodo = trova(nodi, id);
-        if (nodo == nullptr || liberato(nodo) || !visti.insert(id).second) {
-            break;
-        }
-        ordine.push_back(id);
-        b = nodo->succ;
-        id = nodo->succId;
-    }
-    return ordine;
-}
-
 std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prima) {
     // A reference as gdb prints one, "(NodoLista *&) @0x417220: 0x417260",
     // is read by the value it refers to.
@@ -629,7 +547,7 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
     for (const std::size_t id : fatti) {
         parti.push_back("made " + nodoDetto(nodi, id));
     }
-    legamiCambiati(intestazione, passo, *prima, nodiPrima, parti);
+    nodiModificati(intestazione, passo, *prima, nodiPrima, parti);
     variabiliCambiate(intestazione, passo, *prima, parti);
     for (const std::size_t id : liberati) {
         parti.push_back("freed " + nodoDetto(nodi, id));
@@ -645,9 +563,8 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
     return frase(unisci(parti));
 }
 
-std::string seguiLibreria(DisegnoTraccia& disegno, const PassoTraccia& passo,
-                          const PassoTraccia* prima) {
-    const Traccia& intestazione = *disegno.intestazione;
+std::string seguiLibreria(PiegaLibreria& disegno, const Traccia& intestazione,
+                          const PassoTraccia& passo, const PassoTraccia* prima) {
     const bool libreria = diLibreria(intestazione, passo.file);
     if (prima == nullptr) {
         return "";
@@ -672,13 +589,13 @@ std::string riepilogoDi(const Traccia& intestazione, const PassoTraccia& ultimo,
     (void)intestazione;
     std::string voci;
     std::size_t mai = 0;
+    const PerId nodi = perId(ultimo);
     for (const NodoTraccia& nodo : ultimo.nodi) {
-        if (nodo.stato == StatoNodoTraccia::liberato) {
+        if (nodo.stato == StatoNodoTraccia::liberato || nodo.dove != DoveNodo::heap) {
             continue;
         }
         if (++mai <= 50) {
-            voci += "<li>#" + std::to_string(nodo.id) + " (value " + std::to_string(nodo.valore) +
-                    ") was never freed: allocated at " +
+            voci += "<li>" + nodoDetto(nodi, nodo.id) + " was never freed: allocated at " +
                     codice(nodo.allocato.file.substr(nodo.allocato.file.rfind('/') + 1)) +
                     " line " + std::to_string(nodo.allocato.riga) + "</li>\n";
         }
@@ -690,7 +607,6 @@ std::string riepilogoDi(const Traccia& intestazione, const PassoTraccia& ultimo,
         voci += "<li>every node was freed</li>\n";
     }
     const std::vector<const CorniceTraccia*> cornici = corniciDi(ultimo);
-    const PerId nodi = perId(ultimo);
     for (std::size_t i = 0; i < cornici.size(); ++i) {
         for (const VariabileTraccia& v : cornici[i]->variabili) {
             if (v.inizializzata && v.punta == Bersaglio::nodo && v.rif == Riferimento::assente &&
@@ -702,9 +618,9 @@ std::string riepilogoDi(const Traccia& intestazione, const PassoTraccia& ultimo,
         }
     }
     for (const NodoTraccia& nodo : ultimo.nodi) {
-        if (succPendente(nodo, nodi)) {
-            voci += "<li>" + codice("#" + std::to_string(nodo.id) + ".succ") +
-                    " was left pointing to #" + std::to_string(nodo.succId) +
+        for (const VariabileTraccia* campo : campiPendenti(nodo, nodi)) {
+            voci += "<li>" + codice("#" + std::to_string(nodo.id) + "." + campo->nome) +
+                    " was left pointing to #" + std::to_string(campo->puntaId) +
                     ", which is freed</li>\n";
         }
     }

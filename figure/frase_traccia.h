@@ -9,26 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "traccia.h"
-
-// The frames a step's arrows leave from: its pila, innermost first, then the
-// globals' pseudo-frame when it has one.
-std::vector<const CorniceTraccia*> corniciDi(const PassoTraccia& passo);
-
-// The frame of the step at daFuori frames from the outermost, or null when
-// the trace left it out or there is none.
-const CorniceTraccia* corniceDaFuori(const PassoTraccia& passo, std::size_t daFuori);
-
-// A frame's level: 0 for the innermost, counting the frames the trace left
-// out of a deep stack.
-std::size_t livelloDi(const PassoTraccia& passo, std::size_t i);
-
-// The first pointer variable of the outermost frame: the list as the
-// program holds it; null when it has none.
-const VariabileTraccia* testaDi(const PassoTraccia& passo);
-
-// The ids of the list from testaDi, in order, each once, without freed nodes.
-std::vector<std::size_t> ordineLista(const PassoTraccia& passo);
+#include "dati_traccia.h"
+#include "interroga_traccia.h"
 
 // What the call that returned at passo gave, as a learner reads it: a
 // pointer as the node it designates, "#1 (value 4)", or "null", when a
@@ -41,11 +23,19 @@ std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prim
 std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo,
                           const PassoTraccia* prima);
 
-// Follows the calls from the program into the library: on the first step
-// back in the program's code after one, the sentence for the whole call
-// (HTML of class frase), else empty.
-std::string seguiLibreria(DisegnoTraccia& disegno, const PassoTraccia& passo,
-                          const PassoTraccia* prima);
+// A call from the program into the library, while it runs.
+struct PiegaLibreria {
+    bool inLibreria = false;          // a call into the library runs
+    PassoTraccia primaDellaChiamata;  // the program's step that made it
+    std::string chiamata;             // its call, as the program's line writes it
+    std::string funzioneChiamata;
+};
+
+// Follows the calls from the program (whose header is intestazione) into
+// the library: on the first step back in the program's code after one, the
+// sentence for the whole call (HTML of class frase), else empty.
+std::string seguiLibreria(PiegaLibreria& piega, const Traccia& intestazione,
+                          const PassoTraccia& passo, const PassoTraccia* prima);
 
 // The summary of the run after its last step, ultimo: HTML of class
 // riepilogo.

@@ -66,3 +66,46 @@ void celleNodo(std::string& svg, std::size_t cellaValore, int valore, const std:
         testo(svg, "indice", cellaValore / 2, altezzaNodo + 14, indice, true);
     }
 }
+
+void celleNodo(std::string& svg, const std::vector<CellaNodo>& celle, const std::string& etichetta,
+               const std::string& indice) {
+    etichettaSopra(svg, etichetta);
+    std::size_t x = 0;
+    for (const CellaNodo& cella : celle) {
+        svg += std::string("<rect class=\"") + (cella.collegamento ? "campo-succ" : "campo") + "\"";
+        if (x != 0) {
+            svg += " x=\"" + n(x) + "\"";
+        }
+        if (!cella.nome.empty()) {
+            svg += " data-campo=\"" + perXml(cella.nome) + "\"";
+        }
+        svg += " width=\"" + n(cella.larghezza) + "\" height=\"" + n(altezzaNodo) + "\"/>\n";
+        x += cella.larghezza;
+    }
+    x = 0;
+    for (const CellaNodo& cella : celle) {
+        const std::size_t fine = x + cella.larghezza;
+        const std::size_t mezzo = x + cella.larghezza / 2;
+        const bool nominata = !cella.nome.empty();
+        if (nominata) {
+            testo(svg, "nome-campo", mezzo, 10, cella.nome, true);
+        }
+        const std::size_t y = nominata ? 29 : 23;
+        if (!cella.collegamento) {
+            testo(svg, "numero", mezzo, y, cella.testo, true);
+        } else if (cella.succ == Succ::nullo) {
+            linea(svg, cella.cambiato ? "nullo cambiato" : "nullo", x, altezzaNodo, fine, 0);
+        } else if (cella.succ == Succ::freccia) {
+            punto(svg, mezzo, altezzaNodo / 2);
+        } else if (cella.succ == Succ::ignoto) {
+            testo(svg, "ignoto", mezzo, y, "?", true);
+        } else {
+            linea(svg, "croce", x + 4, 4, fine - 4, altezzaNodo - 4);
+            linea(svg, "croce", x + 4, altezzaNodo - 4, fine - 4, 4);
+        }
+        x = fine;
+    }
+    if (!indice.empty() && !celle.empty()) {
+        testo(svg, "indice", celle.front().larghezza / 2, altezzaNodo + 14, indice, true);
+    }
+}

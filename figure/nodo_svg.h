@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 constexpr std::size_t altezzaNodo = 36;  // a node's box, and any box in a slot
 constexpr std::size_t cellaSucc = 32;    // the width of a node's succ cell
@@ -35,5 +36,22 @@ enum class Succ { freccia, nullo, croce, ignoto };
 // above and, for a linked node, its index below.
 void celleNodo(std::string& svg, std::size_t cellaValore, int valore, const std::string& etichetta,
                const std::string& indice, Succ succ, bool nulloCambiato);
+
+// One cell of a node of any type: a value member's, or a link's.
+struct CellaNodo {
+    std::size_t larghezza = 0;
+    bool collegamento = false;
+    std::string testo;        // a value's text, whole
+    Succ succ = Succ::nullo;  // a link's mark
+    bool cambiato = false;    // a link the step set
+    std::string nome;         // the member's name, written small at the top when not empty
+};
+
+// The cells of a node of any type, left to right, at the origin of its g,
+// with its identity label above and its index below the first cell. The
+// value cells are of class campo, the links' of class campo-succ, each with
+// data-campo when named.
+void celleNodo(std::string& svg, const std::vector<CellaNodo>& celle, const std::string& etichetta,
+               const std::string& indice);
 
 #endif

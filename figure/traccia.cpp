@@ -26,7 +26,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "frase_traccia.h"
 #include "nodo_svg.h"
 #include "stile.h"
 #include "testo.h"
@@ -48,6 +47,7 @@ constexpr long carattereNome = 8;    // of the 13px names and headers
 constexpr long bordo = 16;           // room around a cell's text
 constexpr long massimoValore = 14;   // code points of a variable's value shown
 constexpr long massimoNome = 16;     // code points of a variable's name shown
+constexpr long massimoCampo = 18;    // code points of a node's value shown in its cell
 constexpr long testataCornice = 26;  // a frame's header
 constexpr long rigaVariabile = 28;   // one variable in a frame
 constexpr long cellaVariabile = 22;  // the height of a variable's cell
@@ -69,6 +69,17 @@ long puntiDi(const std::string& testo) {
     return static_cast<long>(std::count_if(testo.begin(), testo.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
     }));
+}
+
+// The first quanti code points of testo.
+std::string inizioDi(const std::string& testo, long quanti) {
+    std::size_t i = 0;
+    for (long contati = 0; i < testo.size(); ++i) {
+        if ((static_cast<unsigned char>(testo[i]) & 0xC0U) != 0x80U && contati++ == quanti) {
+            break;
+        }
+    }
+    return testo.substr(0, i);
 }
 
 struct Punto {
@@ -120,8 +131,9 @@ void testaFreccia(std::string& svg, long x, long y, Verso verso) {
 
 // The sizes of every picture of one trace, from MisureTraccia.
 struct Misure {
-    long cellaValore = 0;     // a node's value cell
-    long larghezzaNodo = 0;   // a node's box
+    // Each node type's cells, left to right: one a member.
+    std::unordered_map<std::string, std::vector<CellaNodo>> celle;
+    long larghezzaNodo = 0;   // the widest node's box
     long passoX = 0;          // from one slot to the next
     long perRiga = 0;         // slots in a row
     long larghezzaNome = 0;   // the names' column in a frame
@@ -132,18 +144,24 @@ struct Misure {
 };
 
 std::string testoVariabile(const VariabileTraccia& v) {
+    if (!v.campi.empty()) {
+        return accorcia(testoValido(v.tipo), massimoValore);
+    }
+    if (v.nodo != 0) {
+        return "#" + std::to_string(v.nodo);
+    }
     return v.inizializzata ? accorcia(testoValido(v.valore), massimoValore) : "?";
 }
 
 // A reference that names its cell is drawn as an arrow to that cell; any
 // other as what it refers to, a pointer or a value.
 bool riferita(const VariabileTraccia& v) {
-    return v.rif == Riferimento::variabile || v.rif == Riferimento::succ;
+    return v.rif == Riferimento::variabile || v.rif == Riferimento::campo;
 }
 
 // A pointer to a cell that names it, or null: drawn as an arrow, or as null.
 bool aCella(const VariabileTraccia& v) {
-    return v.cella == CellaPuntata::variabile || v.cella == CellaPuntata::succ ||
+    return v.cella == CellaPuntata::variabile || v.cella == CellaPuntata::campo ||
            v.cella == CellaPuntata::nullo;
 }
 
@@ -151,10 +169,49 @@ bool puntatore(const VariabileTraccia& v) {
     return v.punta != Bersaglio::assente || riferita(v) || aCella(v);
 }
 
+// The cells of a node type whose members are campi (name, widest text in
+// code points, whether a link): a NodoLista's two cells as the shell draws
+// them; the members' names at the top of the cells of a type with more than
+// one value or more than one link.
+std::vector<CellaNodo> celleTipo(const std::vector<MisuraCampo>& campi) {
+    std::size_t valori = 0;
+    for (const MisuraCampo& campo : campi) {
+        valori += campo.collegamento ? 0 : 1;
+    }
+    const bool nominate = valori > 1 || campi.size() - valori > 1;
+    std::vector<CellaNodo> celle;
+    for (const MisuraCampo& campo : campi) {
+        CellaNodo cella;
+        cella.collegamento = campo.collegamento;
+        if (nominate) {
+            cella.nome = campo.nome;
+        }
+        const long nome = nominate ? puntiDi(campo.nome) * 7 + 8 : 0;
+        cella.larghezza = static_cast<std::size_t>(
+            campo.collegamento
+                ? std::max(larghezzaSucc, nome)
+                : std::max(std::clamp(campo.punti, 4L, massimoCampo) * carattere + bordo, nome));
+        celle.push_back(cella);
+    }
+    return celle;
+}
+
+long larghezzaCelle(const std::vector<CellaNodo>& celle) {
+    long larghezza = 0;
+    for (const CellaNodo& cella : celle) {
+        larghezza += static_cast<long>(cella.larghezza);
+    }
+    return larghezza;
+}
+
 Misure misureDi(const MisureTraccia& t) {
     Misure m;
-    m.cellaValore = t.cifre * carattere + bordo;
-    m.larghezzaNodo = m.cellaValore + larghezzaSucc;
+    m.larghezzaNodo = 4 * carattere + bordo + larghezzaSucc;
+    for (const auto& [tipo, campi] : t.tipi) {
+        std::vector<CellaNodo> celle = celleTipo(campi);
+        m.larghezzaNodo = std::max(m.larghezzaNodo, larghezzaCelle(celle));
+        m.celle.emplace(tipo, std::move(celle));
+    }
     m.passoX = m.larghezzaNodo + spazio;
     m.larghezzaNome = t.nome * carattereNome;
     m.larghezzaCella = std::max(t.valore * carattere + 12, t.conPuntatori ? cellaPuntatore : 0);
@@ -168,19 +225,8 @@ Misure misureDi(const MisureTraccia& t) {
     return m;
 }
 
-// The step's nodes by id.
-using PerId = std::unordered_map<std::size_t, const NodoTraccia*>;
-
-PerId perId(const PassoTraccia& passo) {
-    PerId nodi;
-    nodi.reserve(passo.nodi.size());
-    for (const NodoTraccia& nodo : passo.nodi) {
-        nodi.emplace(nodo.id, &nodo);
-    }
-    return nodi;
-}
-
 bool liberato(const NodoTraccia& nodo) { return nodo.stato == StatoNodoTraccia::liberato; }
+using ::liberato;
 
 // The freed nodes that step passo draws: those a pointer or a link still
 // reaches, and those freed since prima (the step before, or null).
@@ -201,8 +247,12 @@ std::unordered_set<std::size_t> fantasmi(const PassoTraccia& passo, const PerId&
         }
     }
     for (const NodoTraccia& nodo : passo.nodi) {
-        if (!liberato(nodo) && nodo.succ == Bersaglio::nodo) {
-            seLiberato(nodo.succId);
+        if (!liberato(nodo)) {
+            for (const VariabileTraccia& campo : nodo.campi) {
+                if (campo.punta == Bersaglio::nodo) {
+                    seLiberato(campo.puntaId);
+                }
+            }
         }
     }
     if (prima != nullptr) {
@@ -220,6 +270,7 @@ std::unordered_set<std::size_t> fantasmi(const PassoTraccia& passo, const PerId&
 struct Impianto {
     std::unordered_map<std::size_t, long>& posto;
     long& posti;
+    const Avanti& avanti;
 };
 
 // Gives node id the next free slot, unless it has one; false when it had.
@@ -235,13 +286,14 @@ bool aggiungi(Impianto impianto, std::size_t id) {
 // lead to nodes without a place yet: each node is walked once for the whole
 // layout, so that laying out n nodes costs n.
 void aggiungiCatena(Impianto impianto, const PerId& nodi, Bersaglio b, std::size_t id) {
-    while (b == Bersaglio::nodo) {
-        const auto trovato = nodi.find(id);
-        if (trovato == nodi.end() || liberato(*trovato->second) || !aggiungi(impianto, id)) {
+    if (b != Bersaglio::nodo || impianto.posto.count(id) != 0) {
+        return;
+    }
+    for (const std::size_t anello :
+         catena(nodi, id, collegamentoAvanti(nodi, id, &impianto.avanti))) {
+        if (!aggiungi(impianto, anello)) {
             return;
         }
-        b = trovato->second->succ;
-        id = trovato->second->succId;
     }
 }
 
@@ -255,6 +307,9 @@ void impiantoDi(Impianto impianto, const PassoTraccia& passo, const PassoTraccia
     const auto segui = [&](const VariabileTraccia& v) {
         if (v.inizializzata) {
             aggiungiCatena(impianto, nodi, v.punta, v.puntaId);
+        }
+        if (v.nodo != 0) {
+            aggiungiCatena(impianto, nodi, Bersaglio::nodo, v.nodo);
         }
     };
     if (const VariabileTraccia* testa = testaDi(passo)) {
@@ -309,12 +364,49 @@ struct Disegno {
     PerId nodiPrima;
     std::size_t maxNodi = 0;
     std::unordered_map<std::size_t, std::size_t> indice;  // node id -> index in the list
-    std::unordered_set<std::size_t> raggiunti;            // freed nodes that a pointer reaches
-    std::unordered_set<std::size_t> disegnati;            // node ids drawn in their slots
-    long nascosti = 0;                                    // nodes past maxNodi, behind the mark
-    long postoAltri = -1;                                 // the slot of that mark
+    std::string avanti;                    // the link the list from the outermost frame follows
+    const Avanti* sceltiAvanti = nullptr;  // each node type's forward link, once seen
+    std::unordered_map<std::string, std::string> indietro;  // a doubly linked type's back link
+    std::unordered_set<std::size_t> raggiunti;              // freed nodes that a pointer reaches
+    std::unordered_set<std::size_t> disegnati;              // node ids drawn in their slots
+    long nascosti = 0;                                      // nodes past maxNodi, behind the mark
+    long postoAltri = -1;                                   // the slot of that mark
     std::string svg;
 };
+
+// The cells a node is drawn with: its type's.
+std::vector<CellaNodo> celleDi(const Misure& m, const NodoTraccia& nodo) {
+    const auto trovate = m.celle.find(nodo.tipo);
+    if (trovate != m.celle.end() && trovate->second.size() == nodo.campi.size()) {
+        return trovate->second;
+    }
+    std::vector<MisuraCampo> campi;
+    for (const VariabileTraccia& campo : nodo.campi) {
+        campi.push_back({campo.nome, puntiDi(testoCampo(campo)), collegamento(campo)});
+    }
+    return celleTipo(campi);
+}
+
+// Where in its box the cell of member k of a node is: its left and right.
+std::pair<long, long> cellaCampo(const std::vector<CellaNodo>& celle, std::size_t k) {
+    long x = 0;
+    for (std::size_t i = 0; i < k && i < celle.size(); ++i) {
+        x += static_cast<long>(celle[i].larghezza);
+    }
+    return {x, k < celle.size() ? x + static_cast<long>(celle[k].larghezza) : x};
+}
+
+// The right end of a node's values: where a link's arc enters its bottom.
+long fineValori(const std::vector<CellaNodo>& celle) {
+    long x = 0;
+    for (const CellaNodo& cella : celle) {
+        if (cella.collegamento) {
+            break;
+        }
+        x += static_cast<long>(cella.larghezza);
+    }
+    return std::max(x, 16L);
+}
 
 Punto posizioneNodo(const Disegno& d, long s) {
     return Punto{d.m.inizioXNodi + (s % d.m.perRiga) * d.m.passoX,
@@ -343,19 +435,35 @@ bool doveNodo(const Disegno& d, std::size_t id, Punto& p) {
 // pointer, each node once.
 void indiciLista(Disegno& d) {
     const VariabileTraccia* testa = testaDi(*d.passo);
-    if (testa == nullptr || !testa->inizializzata) {
+    if (testa == nullptr || testa->punta != Bersaglio::nodo) {
         return;
     }
-    Bersaglio b = testa->punta;
-    std::size_t id = testa->puntaId;
-    while (b == Bersaglio::nodo) {
-        const auto nodo = d.nodi.find(id);
-        if (nodo == d.nodi.end() || liberato(*nodo->second) ||
-            !d.indice.emplace(id, d.indice.size()).second) {
+    d.avanti = collegamentoAvanti(d.nodi, testa->puntaId, d.sceltiAvanti);
+    const std::vector<std::size_t> ordine = catena(d.nodi, testa->puntaId, d.avanti);
+    for (const std::size_t id : ordine) {
+        d.indice.emplace(id, d.indice.size());
+    }
+    // A doubly linked list: its type has one more link, which goes back
+    // from the second node of the list to the first.
+    // A doubly linked list: its type has one more link, which goes back
+    // from some node of the list to the one before it.
+    const NodoTraccia* primo = trova(d.nodi, testa->puntaId);
+    std::string altro;
+    for (const VariabileTraccia& campo : primo->campi) {
+        if (collegamento(campo) && campo.nome != d.avanti) {
+            if (!altro.empty()) {
+                return;
+            }
+            altro = campo.nome;
+        }
+    }
+    for (std::size_t k = 1; !altro.empty() && k < ordine.size(); ++k) {
+        const VariabileTraccia* indietro = campoDi(*trova(d.nodi, ordine[k]), altro);
+        if (indietro != nullptr && indietro->punta == Bersaglio::nodo &&
+            indietro->puntaId == ordine[k - 1]) {
+            d.indietro.emplace(primo->tipo, altro);
             return;
         }
-        b = nodo->second->succ;
-        id = nodo->second->succId;
     }
 }
 
@@ -388,12 +496,14 @@ void scegliNodi(Disegno& d) {
 // box on its left (as a reversal turns them), into that box's bottom; else
 // down into the gap below a's row, along it, and up or down the gap before
 // b into b's left edge.
-void percorsoLegame(std::string& svg, const Misure& m, Punto a, Punto b, long livello) {
-    const long x = a.x + m.cellaValore + larghezzaSucc / 2;
+// The link leaves from x, the middle of its cell; sottoB is where an arc
+// enters b's bottom, the right end of its values.
+void percorsoLegame(std::string& svg, const Misure& m, Punto a, long x, Punto b, long sottoB,
+                    long livello, bool ultimaCella = true) {
     const long y = a.y + altezzaBox / 2;
     const long fineY = b.y + altezzaBox / 2;
     if (b.y == a.y && b.x <= a.x) {
-        const long tx = b.x + m.cellaValore - 8;
+        const long tx = b.x + sottoB - 8;
         const long sotto = a.y + altezzaBox + 26 + 6 * livello;
         svg += "<path d=\"M" + n(x) + "," + n(y) + " C" + n(x) + "," + n(sotto) + " " + n(tx) +
                "," + n(sotto) + " " + n(tx) + "," + n(a.y + altezzaBox + 8) + "\"/>\n";
@@ -401,7 +511,7 @@ void percorsoLegame(std::string& svg, const Misure& m, Punto a, Punto b, long li
         return;
     }
     svg += "<path d=\"M" + n(x) + "," + n(y);
-    if (!(b.y == a.y && b.x == a.x + m.passoX)) {
+    if (!(ultimaCella && b.y == a.y && b.x == a.x + m.passoX)) {
         svg += " V" + n(a.y + altezzaBox + 26 + 8 * livello) + " H" + n(b.x - 18) + " V" + n(fineY);
     }
     svg += " H" + n(b.x - 8) + "\"/>\n";
@@ -503,12 +613,7 @@ bool cambiata(const VariabileTraccia& ora, const VariabileTraccia* prima) {
     if (prima == nullptr) {
         return ora.inizializzata;
     }
-    return ora.inizializzata != prima->inizializzata || ora.valore != prima->valore ||
-           ora.punta != prima->punta || ora.puntaId != prima->puntaId || ora.rif != prima->rif ||
-           ora.rifSucc != prima->rifSucc || ora.rifNome != prima->rifNome ||
-           ora.rifFunzione != prima->rifFunzione || ora.cella != prima->cella ||
-           ora.cellaSucc != prima->cellaSucc || ora.cellaNome != prima->cellaNome ||
-           ora.cellaFunzione != prima->cellaFunzione;
+    return !stessaVariabile(ora, *prima);
 }
 
 // The mark that counts the frames a deep stack hides.
@@ -556,7 +661,10 @@ void disegnaVariabile(Disegno& d, std::size_t i, const VariabileTraccia& v, long
     const Cella cella{x + 8 + d.m.larghezzaNome + 10, yv + 3, w};
     celle.push_back(cella);
     std::string classi = "variabile";
-    if (!v.inizializzata) {
+    const bool struttura = !v.campi.empty() || v.nodo != 0;
+    if (struttura) {
+        classi += !v.campi.empty() ? " struttura" : " di-nodo";
+    } else if (!v.inizializzata) {
         classi += " indefinita";
     }
     if (cambio) {
@@ -569,13 +677,16 @@ void disegnaVariabile(Disegno& d, std::size_t i, const VariabileTraccia& v, long
     scritta(d.svg, "nome", x + 8, yv + 19, accorcia(testoValido(v.nome), massimoNome));
     riquadro(d.svg, "campo-variabile", cella.x, cella.y, cella.w, cellaVariabile);
     const long cx = cella.x + cella.w / 2;
-    if (!v.illeggibile.empty()) {
+    if (struttura) {
+        scritta(d.svg, !v.campi.empty() ? "tipo" : "numero", cx, cella.y + 16, testoVariabile(v),
+                true);
+    } else if (!v.illeggibile.empty()) {
         scritta(d.svg, "ignoto", cx, cella.y + 16, "!", true);
     } else if (!v.inizializzata) {
         scritta(d.svg, "indefinito", cx, cella.y + 16, "?", true);
     } else if (riferita(v)) {
         pallino(d.svg, "punto-rif", cx, cella.y + cellaVariabile / 2);
-    } else if (v.cella == CellaPuntata::variabile || v.cella == CellaPuntata::succ) {
+    } else if (v.cella == CellaPuntata::variabile || v.cella == CellaPuntata::campo) {
         d.svg += "<rect class=\"punto-cella\" x=\"" + n(cx - 3) + "\" y=\"" +
                  n(cella.y + cellaVariabile / 2 - 3) + "\" width=\"6\" height=\"6\"/>\n";
     } else if (v.punta == Bersaglio::ignoto || v.cella == CellaPuntata::ignoto) {
@@ -636,9 +747,41 @@ long disegnaPila(Disegno& d, const Pila& pila, Celle& celle) {
     return y - traCornici;
 }
 
+// The node's values, as data-valore holds them: a single value whole, or
+// each member's "name value", joined by "; ".
+std::string valoriAttributo(const NodoTraccia& nodo) {
+    std::vector<const VariabileTraccia*> valori;
+    for (const VariabileTraccia& campo : nodo.campi) {
+        if (!collegamento(campo)) {
+            valori.push_back(&campo);
+        }
+    }
+    if (valori.size() == 1) {
+        return testoCampo(*valori.front());
+    }
+    std::string testoValori;
+    for (const VariabileTraccia* campo : valori) {
+        testoValori += (testoValori.empty() ? "" : "; ") + campo->nome + " " + testoCampo(*campo);
+    }
+    return testoValori;
+}
+
+const char* parolaDove(DoveNodo dove) {
+    switch (dove) {
+        case DoveNodo::pila:
+            return "pila";
+        case DoveNodo::globale:
+            return "globale";
+        case DoveNodo::heap:
+            break;
+    }
+    return "heap";
+}
+
 std::string attributiNodo(const NodoTraccia& nodo) {
-    return " data-id=\"" + std::to_string(nodo.id) + "\" data-valore=\"" +
-           std::to_string(nodo.valore) + "\"";
+    return " data-id=\"" + std::to_string(nodo.id) + "\" data-tipo=\"" + perXml(nodo.tipo) +
+           "\" data-dove=\"" + parolaDove(nodo.dove) + "\" data-valore=\"" +
+           perXml(testoValido(valoriAttributo(nodo))) + "\"";
 }
 
 // The node in the step before, when it existed.
@@ -647,42 +790,89 @@ const NodoTraccia* nodoPrima(const Disegno& d, std::size_t id) {
     return trovato == d.nodiPrima.end() ? nullptr : trovato->second;
 }
 
+// Whether a node's link points to the same place in two records.
+bool stessoBersaglio(const VariabileTraccia& a, const VariabileTraccia& b) {
+    return a.punta == b.punta && (a.punta != Bersaglio::nodo || a.puntaId == b.puntaId);
+}
+
+// The path of the link from member k of the node at a (whose cells are
+// celleA) to node id at b.
+void percorsoCampo(Disegno& d, Punto a, const std::vector<CellaNodo>& celleA, std::size_t k,
+                   std::size_t id, Punto b) {
+    const auto [sinistra, destra] = cellaCampo(celleA, k);
+    const NodoTraccia* arrivo = trova(d.nodi, id);
+    const long sotto = arrivo == nullptr ? 16 : fineValori(celleDi(d.m, *arrivo));
+    percorsoLegame(d.svg, d.m, a, a.x + (sinistra + destra) / 2, b, sotto,
+                   (a.y == b.y ? 0 : 1) + static_cast<long>(k % 2), k + 1 == celleA.size());
+}
+
 // The links the step replaced, under the others: faint, from the old
 // source to the old target.
 void disegnaSostituiti(Disegno& d) {
     for (const NodoTraccia& nodo : d.passo->nodi) {
         const NodoTraccia* vecchio = nodoPrima(d, nodo.id);
         if (d.disegnati.count(nodo.id) == 0 || liberato(nodo) || vecchio == nullptr ||
-            liberato(*vecchio) || vecchio->succ != Bersaglio::nodo ||
-            (nodo.succ == Bersaglio::nodo && nodo.succId == vecchio->succId)) {
+            liberato(*vecchio)) {
             continue;
         }
-        Punto a;
-        Punto b;
-        if (d.disegnati.count(vecchio->succId) == 0 || !doveNodo(d, nodo.id, a) ||
-            !doveNodo(d, vecchio->succId, b)) {
-            continue;
+        const std::vector<CellaNodo> celle = celleDi(d.m, nodo);
+        for (std::size_t k = 0; k < nodo.campi.size(); ++k) {
+            const VariabileTraccia& campo = nodo.campi[k];
+            const VariabileTraccia* era = variabileIn(vecchio->campi, campo.nome);
+            if (!collegamento(campo) || era == nullptr || era->punta != Bersaglio::nodo ||
+                stessoBersaglio(campo, *era)) {
+                continue;
+            }
+            Punto a;
+            Punto b;
+            if (d.disegnati.count(era->puntaId) == 0 || !doveNodo(d, nodo.id, a) ||
+                !doveNodo(d, era->puntaId, b)) {
+                continue;
+            }
+            d.svg += "<g class=\"sostituito\" data-da=\"" + std::to_string(nodo.id) +
+                     "\" data-a=\"" + std::to_string(era->puntaId) + "\" data-campo=\"" +
+                     perXml(campo.nome) + "\">\n";
+            percorsoCampo(d, a, celle, k, era->puntaId, b);
+            d.svg += "</g>\n";
         }
-        d.svg += "<g class=\"sostituito\" data-da=\"" + std::to_string(nodo.id) + "\" data-a=\"" +
-                 std::to_string(vecchio->succId) + "\">\n";
-        percorsoLegame(d.svg, d.m, a, b, a.y == b.y ? 0 : 1);
-        d.svg += "</g>\n";
     }
 }
 
-// One node's box, at its slot, and its link.
+// Whether link campo of nodo is a back link that does not match: its type
+// has two links, the list's forward one (d.avanti) and this one, and the
+// node it points to does not point forward to nodo.
+bool indietroSbagliato(const Disegno& d, const NodoTraccia& nodo, const VariabileTraccia& campo) {
+    if (d.avanti.empty() || campo.nome == d.avanti || campo.punta != Bersaglio::nodo ||
+        campoDi(nodo, d.avanti) == nullptr || d.indietro.count(nodo.tipo) == 0 ||
+        d.indietro.at(nodo.tipo) != campo.nome) {
+        return false;
+    }
+    const NodoTraccia* arrivo = trova(d.nodi, campo.puntaId);
+    if (arrivo == nullptr || liberato(*arrivo)) {
+        return false;
+    }
+    const VariabileTraccia* avanti = campoDi(*arrivo, d.avanti);
+    return avanti == nullptr || avanti->punta != Bersaglio::nodo || avanti->puntaId != nodo.id;
+}
+
+std::string etichettaNodo(const NodoTraccia& nodo) {
+    std::string etichetta = "#" + std::to_string(nodo.id);
+    if (nodo.dove != DoveNodo::heap) {
+        etichetta +=
+            " " + testoValido(nodo.nome) + (nodo.dove == DoveNodo::pila ? " (stack)" : " (global)");
+    }
+    return etichetta + (liberato(nodo) ? " freed" : "");
+}
+
+// One node's box, at its slot, and its links.
 void disegnaNodo(Disegno& d, const NodoTraccia& nodo) {
     const Punto p = posizioneNodo(d, d.posto->at(nodo.id));
     const NodoTraccia* vecchio = nodoPrima(d, nodo.id);
     const bool nuovo = d.prima != nullptr && vecchio == nullptr;
-    const bool ricollegato =
-        vecchio == nullptr ? nuovo
-                           : vecchio->succ != nodo.succ ||
-                                 (nodo.succ == Bersaglio::nodo && vecchio->succId != nodo.succId);
     std::string classe = liberato(nodo)                          ? "liberato"
                          : nodo.stato == StatoNodoTraccia::perso ? "perso"
                                                                  : "nodo";
-    std::string etichetta = "#" + std::to_string(nodo.id) + (liberato(nodo) ? " freed" : "");
+    std::string etichetta = etichettaNodo(nodo);
     if (nuovo) {
         if (classe == "nodo") {
             classe += " nuovo";
@@ -696,31 +886,68 @@ void disegnaNodo(Disegno& d, const NodoTraccia& nodo) {
         attributi += " data-indice=\"" + std::to_string(i->second) + "\"";
         indice = "[" + std::to_string(i->second) + "]";
     }
+    std::vector<CellaNodo> celle = celleDi(d.m, nodo);
+    std::vector<bool> ricollegati(nodo.campi.size(), false);
+    std::string lunghi;  // the values too long for their cells, whole
+    for (std::size_t k = 0; k < nodo.campi.size() && k < celle.size(); ++k) {
+        const VariabileTraccia& campo = nodo.campi[k];
+        CellaNodo& cella = celle[k];
+        if (!cella.collegamento) {
+            cella.testo = testoValido(testoCampo(campo));
+            if (puntiDi(cella.testo) > massimoCampo) {
+                // Too long for its cell: its start, how much more, and the
+                // whole value in the node's title, on hover and on focus.
+                lunghi += (lunghi.empty() ? "" : "\n") + campo.nome + " = " + cella.testo;
+                const std::string resto = " +" + std::to_string(puntiDi(cella.testo) - 12);
+                cella.testo = inizioDi(cella.testo, 12) + resto;
+            }
+            continue;
+        }
+        const VariabileTraccia* era =
+            vecchio == nullptr ? nullptr : variabileIn(vecchio->campi, campo.nome);
+        ricollegati[k] = era == nullptr ? nuovo : !stessoBersaglio(campo, *era);
+        cella.cambiato = ricollegati[k];
+        cella.succ = liberato(nodo)                    ? Succ::croce
+                     : campo.punta == Bersaglio::nullo ? Succ::nullo
+                     : campo.punta == Bersaglio::nodo  ? Succ::freccia
+                                                       : Succ::ignoto;
+    }
+    if (!lunghi.empty()) {
+        attributi += " tabindex=\"0\"";
+    }
     d.svg += "<g class=\"" + classe + "\"" + attributi + " transform=\"translate(" + n(p.x) + "," +
              n(p.y) + ")\">\n";
-    const Succ cellaSuccDi = liberato(nodo)                   ? Succ::croce
-                             : nodo.succ == Bersaglio::nullo  ? Succ::nullo
-                             : nodo.succ == Bersaglio::ignoto ? Succ::ignoto
-                                                              : Succ::freccia;
-    celleNodo(d.svg, static_cast<std::size_t>(d.m.cellaValore), nodo.valore, etichetta, indice,
-              cellaSuccDi, ricollegato);
+    if (!lunghi.empty()) {
+        d.svg += "<title>" + perXml(lunghi) + "</title>\n";
+    }
+    celleNodo(d.svg, celle, etichetta, indice);
     d.svg += "</g>\n";
-    Punto b;
-    if (liberato(nodo) || nodo.succ != Bersaglio::nodo || !doveNodo(d, nodo.succId, b)) {
+    if (liberato(nodo)) {
         return;
     }
-    std::string classeLegame =
-        nodo.stato == StatoNodoTraccia::perso ? "collegamento-perso" : "collegamento";
-    if (ricollegato && nodo.stato != StatoNodoTraccia::perso) {
-        classeLegame += " ricollegato";
+    for (std::size_t k = 0; k < nodo.campi.size() && k < celle.size(); ++k) {
+        const VariabileTraccia& campo = nodo.campi[k];
+        Punto b;
+        if (campo.punta != Bersaglio::nodo || !doveNodo(d, campo.puntaId, b)) {
+            continue;
+        }
+        std::string classeLegame =
+            nodo.stato == StatoNodoTraccia::perso ? "collegamento-perso" : "collegamento";
+        if (ricollegati[k] && nodo.stato != StatoNodoTraccia::perso) {
+            classeLegame += " ricollegato";
+        }
+        if (liberato(trova(d.nodi, campo.puntaId))) {
+            classeLegame += " pendente";
+        }
+        if (indietroSbagliato(d, nodo, campo)) {
+            classeLegame += " incoerente";
+        }
+        d.svg += "<g class=\"" + classeLegame + "\" data-da=\"" + std::to_string(nodo.id) +
+                 "\" data-a=\"" + std::to_string(campo.puntaId) + "\" data-campo=\"" +
+                 perXml(campo.nome) + "\">\n";
+        percorsoCampo(d, p, celle, k, campo.puntaId, b);
+        d.svg += "</g>\n";
     }
-    if (liberato(*d.nodi.at(nodo.succId))) {
-        classeLegame += " pendente";
-    }
-    d.svg += "<g class=\"" + classeLegame + "\" data-da=\"" + std::to_string(nodo.id) +
-             "\" data-a=\"" + std::to_string(nodo.succId) + "\">\n";
-    percorsoLegame(d.svg, d.m, p, b, p.y == b.y ? 0 : 1);
-    d.svg += "</g>\n";
 }
 
 void disegnaNodi(Disegno& d) {
@@ -769,20 +996,26 @@ struct Partenza {
     bool forte = false;
 };
 
-// An arrow into a node's succ cell from below: a reference's, or a cell
+// An arrow into a node's link cell from below: a reference's, or a cell
 // pointer's. It runs down the corridor, along the gap under the node's row,
 // and up into the cell, crossing no box.
-void frecciaASucc(Disegno& d, const Partenza& da, const std::string& classe, std::size_t id,
-                  long corsia) {
+void frecciaACampo(Disegno& d, const Partenza& da, const std::string& classe, std::size_t id,
+                   const std::string& campo, long corsia) {
     Punto p;
-    if (d.disegnati.count(id) == 0 || !doveNodo(d, id, p)) {
+    const NodoTraccia* nodo = trova(d.nodi, id);
+    if (nodo == nullptr || d.disegnati.count(id) == 0 || !doveNodo(d, id, p)) {
         return;
     }
-    const long tx = p.x + d.m.cellaValore + larghezzaSucc / 2;
+    std::size_t k = 0;
+    while (k < nodo->campi.size() && nodo->campi[k].nome != campo) {
+        ++k;
+    }
+    const auto [sinistra, destra] = cellaCampo(celleDi(d.m, *nodo), k);
+    const long tx = p.x + (sinistra + destra) / 2;
     const long ty = p.y + altezzaBox;
     const long gx = da.uscita + 14 + 6 * (corsia % 4);
     const long gy = ty + 34 + 4 * (corsia % 3);
-    d.svg += "<g class=\"" + classe + da.apri + "succ-" + std::to_string(id) + "\"" +
+    d.svg += "<g class=\"" + classe + da.apri + std::to_string(id) + "." + perXml(campo) + "\"" +
              (da.forte ? "" : sbiadito) + ">\n";
     d.svg += "<path d=\"M" + n(da.sx) + "," + n(da.sy) + " H" + n(gx) + " V" + n(gy) + " H" +
              n(tx) + " V" + n(ty + 8) + "\"/>\n";
@@ -845,13 +1078,14 @@ void frecciaDi(Disegno& d, const std::vector<const CorniceTraccia*>& cornici, co
               "\" data-a=\"";
     const bool cella_ = v.cella != CellaPuntata::assente;
     const Riferimento verso = cella_
-                                  ? (v.cella == CellaPuntata::succ        ? Riferimento::succ
+                                  ? (v.cella == CellaPuntata::campo       ? Riferimento::campo
                                      : v.cella == CellaPuntata::variabile ? Riferimento::variabile
                                                                           : Riferimento::assente)
                                   : v.rif;
     const std::string classe = cella_ ? "puntatore cella" : "riferimento";
-    if (verso == Riferimento::succ) {
-        frecciaASucc(d, da, classe, cella_ ? v.cellaSucc : v.rifSucc, corsie++);
+    if (verso == Riferimento::campo) {
+        frecciaACampo(d, da, classe, cella_ ? v.cellaNodo : v.rifNodo,
+                      cella_ ? v.cellaCampo : v.rifCampo, corsie++);
         return;
     }
     if (verso == Riferimento::variabile) {
@@ -952,7 +1186,10 @@ std::string descrizione(const Disegno& d, const std::string& frase) {
             testoDesc += " empty";
         }
         for (std::size_t k = 0; k < ordine.size() && k < 12; ++k) {
-            testoDesc += (k == 0 ? " " : ", ") + std::to_string(d.nodi.at(ordine[k].first)->valore);
+            const NodoTraccia& nodo = *d.nodi.at(ordine[k].first);
+            const std::string valori = valoriAttributo(nodo);
+            const bool uno = valoriDetti(nodo).rfind("value ", 0) == 0;
+            testoDesc += (k == 0 ? " " : ", ") + (uno ? valori : "(" + valoriDetti(nodo) + ")");
         }
         testoDesc += ordine.size() > 12 ? ", ...." : ".";
     }
@@ -996,6 +1233,7 @@ std::string disegnaUno(const DisegnoTraccia& stato, const PassoTraccia& passo,
     d.passo = &passo;
     d.prima = prima;
     d.posto = &stato.posto;
+    d.sceltiAvanti = &stato.avanti;
     d.nodi = nodi;
     if (prima != nullptr) {
         d.nodiPrima = perId(*prima);
@@ -1020,10 +1258,36 @@ std::string disegnaUno(const DisegnoTraccia& stato, const PassoTraccia& passo,
 
 }  // namespace
 
+namespace {
+
+// A variable's row, and those of its fields, as campiInRiga names them.
+void misuraVariabile(MisureTraccia& misure, const VariabileTraccia& v, const std::string& nome) {
+    misure.nome = std::max(misure.nome, puntiDi(accorcia(testoValido(nome), massimoNome)));
+    if (puntatore(v)) {
+        misure.conPuntatori = true;
+    } else {
+        misure.valore = std::max(misure.valore, puntiDi(testoVariabile(v)));
+    }
+    for (const VariabileTraccia& campo : v.campi) {
+        const bool elemento = !campo.nome.empty() && campo.nome.front() == '[';
+        misuraVariabile(misure, campo, nome + (elemento ? "" : ".") + campo.nome);
+    }
+}
+
+}  // namespace
+
 void misuraPasso(MisureTraccia& misure, const PassoTraccia& passo) {
     for (const NodoTraccia& nodo : passo.nodi) {
-        misure.cifre =
-            std::max(misure.cifre, static_cast<long>(std::to_string(nodo.valore).size()));
+        std::vector<MisuraCampo>& campi = misure.tipi[nodo.tipo];
+        for (std::size_t k = 0; k < nodo.campi.size(); ++k) {
+            const VariabileTraccia& campo = nodo.campi[k];
+            if (k == campi.size()) {
+                campi.push_back({campo.nome, 0, collegamento(campo)});
+            }
+            if (!collegamento(campo) && campi[k].nome == campo.nome) {
+                campi[k].punti = std::max(campi[k].punti, puntiDi(testoValido(testoCampo(campo))));
+            }
+        }
     }
     misure.posti = std::max(misure.posti, static_cast<long>(passo.nodi.size()));
     for (const CorniceTraccia* cornice : corniciDi(passo)) {
@@ -1031,13 +1295,7 @@ void misuraPasso(MisureTraccia& misure, const PassoTraccia& passo) {
             misure.testata, puntiDi(nomeFrame(*cornice)) + 2 +
                                 static_cast<long>(n(static_cast<long>(cornice->riga)).size()) + 5);
         for (const VariabileTraccia& v : cornice->variabili) {
-            misure.nome =
-                std::max(misure.nome, puntiDi(accorcia(testoValido(v.nome), massimoNome)));
-            if (puntatore(v)) {
-                misure.conPuntatori = true;
-            } else {
-                misure.valore = std::max(misure.valore, puntiDi(testoVariabile(v)));
-            }
+            misuraVariabile(misure, v, v.nome);
         }
     }
 }
@@ -1053,8 +1311,16 @@ void iniziaDisegno(DisegnoTraccia& disegno, const Traccia& intestazione,
 
 PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo) {
     const PassoTraccia* prima = disegno.disegnati > 0 ? &disegno.prima : nullptr;
+    campiInRiga(passo);
     const PerId nodi = perId(passo);
-    const Impianto impianto{disegno.posto, disegno.posti};
+    for (const CorniceTraccia* cornice : corniciDi(passo)) {
+        for (const VariabileTraccia& v : cornice->variabili) {
+            if (v.inizializzata && v.punta == Bersaglio::nodo) {
+                impara(disegno.avanti, nodi, v.puntaId);
+            }
+        }
+    }
+    const Impianto impianto{disegno.posto, disegno.posti, disegno.avanti};
     if (iniziaGruppo(passo, prima == nullptr)) {
         impiantoDi(impianto, passo, prima, nodi);
     } else {
@@ -1062,7 +1328,7 @@ PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo
     }
     PassoDisegnato disegnato;
     disegnato.frase = fraseDelPasso(*disegno.intestazione, passo, prima);
-    disegnato.piegata = seguiLibreria(disegno, passo, prima);
+    disegnato.piegata = seguiLibreria(disegno.libreria, *disegno.intestazione, passo, prima);
     disegnato.svg = disegnaUno(disegno, passo, prima, nodi, disegnato.frase);
     disegno.prima = std::move(passo);
     ++disegno.disegnati;
@@ -1169,38 +1435,76 @@ std::vector<VoceLegenda> legendaTraccia() {
     std::string fantasma = "<g class=\"liberato\" transform=\"translate(104,0)\">";
     riquadro(fantasma, "campo", 0, 2, 26, 26);
     fantasma += "</g>";
+    std::string doppio = "<g class=\"collegamento incoerente\"><path d=\"M34,15 H92\"/>";
+    testaFreccia(doppio, 100, 15, Verso::destra);
+    doppio += "</g>";
+    std::vector<CellaNodo> celle(3);
+    celle[0].testo = "v";
+    celle[0].larghezza = 30;
+    for (std::size_t k = 1; k < 3; ++k) {
+        celle[k].collegamento = true;
+        celle[k].larghezza = 36;
+        celle[k].nome = k == 1 ? "prev" : "next";
+    }
+    celle[0].nome = "v";
+    celle[0].testo = "1";
+    std::string campi = "<g class=\"nodo\" transform=\"translate(4,18)\">";
+    celleNodo(campi, celle, "#N", "");
+    campi += "</g>";
+    std::string pila = "<g class=\"nodo\" transform=\"translate(4,18)\">";
+    celleNodo(pila, static_cast<std::size_t>(4 * carattere + bordo), 0, "#N testa (stack)", "",
+              Succ::freccia, false);
+    pila += "</g>";
     return {
         {corniceCampione(true),
          "blue, thick, \xE2\x96\xB6: the running frame, at the top: the function a call runs, "
          "the line it is at, and its parameters and locals inside, one a row"},
         {corniceCampione(false),
          "a frame that waits for the call it made: its callers below it, "
-         "the outermost (main) at the bottom"},
+         "the outermost (main) at the bottom",
+         "class=\"cornice\""},
         {variabileCampione("",
                            "<text class=\"numero\" x=\"34\" y=\"20\" text-anchor=\"middle\">7"
                            "</text>",
                            "", 56),
-         "a variable and its value"},
+         "a variable and its value; a struct or an array of pointers, by its fields, one a row "
+         "(l.testa, teste[0])"},
         {variabileCampione(" indefinita",
                            "<text class=\"indefinito\" x=\"34\" y=\"20\" "
                            "text-anchor=\"middle\">?</text>",
                            "", 56),
-         "grey, dashed, ?: a variable not initialised yet"},
+         "grey, dashed, ?: a variable not initialised yet", "indefinita"},
         {variabileCampione("", "", frecciaCampione("puntatore corrente", true), 108),
-         "a pointer: an arrow to the node it designates; strong from the running frame"},
+         "a pointer: an arrow to the node it designates; strong from the running frame",
+         "class=\"puntatore"},
         {variabileCampione("", "", frecciaCampione("puntatore", true, sbiadito), 108),
-         "faint: a pointer of a frame that does not run"},
-        {variabileCampione("", nullo, "", 56), "a diagonal line in a pointer: null"},
+         "faint: a pointer of a frame that does not run", sbiadito},
+        {variabileCampione("", nullo, "", 56), "a diagonal line in a pointer: null",
+         "data-a=\"nullo\""},
         {variabileCampione("", "", frecciaCampione("puntatore cambiato corrente", true), 108),
-         "orange: a variable the step set"},
+         "orange: a variable the step set", "cambiato"},
         {variabileCampione("", "", frecciaCampione("riferimento corrente", false) + rif, 108),
-         "purple, from a hollow dot: a reference (NodoLista*&), an arrow to the cell it refers "
-         "to, a variable of another frame or a node's succ"},
+         "purple, from a hollow dot: a reference (Nodo*&), an arrow to the cell it refers "
+         "to, a variable of another frame or a node's link",
+         "class=\"riferimento"},
         {variabileCampione("", "", frecciaCampione("puntatore cella corrente", false) + quadro,
                            108),
-         "teal, dashed, from a square: a pointer to a cell (NodoLista**), an arrow to the "
-         "variable or the node's succ it holds the address of"},
+         "teal, dashed, from a square: a pointer to a cell (Nodo**), an arrow to the "
+         "variable or the node's link it holds the address of",
+         "puntatore cella"},
         {variabileCampione("", "", frecciaCampione("puntatore pendente", true) + fantasma, 134),
-         "red, dashed: a dangling pointer, to a node already freed"},
+         "red, dashed: a dangling pointer, to a node already freed", "pendente"},
+        {campione(140, 58, campi),
+         "a node of a type with several values or links: each member's name at the top of its "
+         "cell, each link an arrow from its cell",
+         "class=\"nome-campo\""},
+        {campione(108, 30, doppio),
+         "dark pink, dotted: a back link of a doubly linked list that does not point back to the "
+         "node before it, drawn where it really points",
+         "incoerente"},
+        {campione(140, 58, pila),
+         "a node that is a local variable (stack) or a global, named as the source names it; it "
+         "goes with its frame",
+         "data-dove=\"pila\""},
     };
 }

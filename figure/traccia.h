@@ -1,8 +1,7 @@
-// A whole trace of a program, line by line, as plain records: its sources,
-// every step with the stack of frames and every node the program allocated,
-// and how the run ended. ListaTraccia reads them from its JSON lines
-// (traccia/leggi_traccia.h); here they are drawn, one SVG picture a step, for
-// the page that steps through them (pagine/traccia_pagina.h).
+// The pictures of a whole trace of a program, line by line: its records
+// (dati_traccia/dati_traccia.h, which ListaTraccia reads from its JSON
+// lines) drawn one SVG picture a step, for the page that steps through them
+// (pagine/traccia_pagina.h).
 //
 // The picture of a step draws the nodes as the pictures of ListaShell do, and
 // beside them the frames as a column of boxes, the outermost at the top and
@@ -23,148 +22,31 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "dati_traccia.h"
+#include "frase_traccia.h"
+#include "interroga_traccia.h"
 #include "legenda.h"
-
-// One traced source file and its lines, without their line ends.
-struct SorgenteTraccia {
-    std::string file;  // as the command line gave it, or as the library's build recorded it
-    std::vector<std::string> righe;
-    bool libreria = false;  // one of the library's own files (the header's "libreria")
-};
-
-// Where a node pointer, or a node's succ, points.
-enum class Bersaglio {
-    assente,  // not a node pointer at all (an int, a bool...)
-    nullo,    // nullptr
-    nodo,     // a node: its id is in the record
-    ignoto,   // an address that is no node's: never followed
-};
-
-// What a reference refers to.
-enum class Riferimento {
-    assente,    // not a reference
-    variabile,  // a variable of some frame: rifFunzione, rifNome
-    succ,       // the succ cell of node rifSucc
-    ignoto,     // a reference to something that is neither ("rif": null)
-};
-
-// Which cell a pointer to a node pointer (NodoLista**) points to.
-enum class CellaPuntata {
-    assente,    // not a pointer to a cell
-    variabile,  // a variable of some frame, or a global: cellaFunzione, cellaNome
-    succ,       // the succ cell of node cellaSucc
-    nullo,      // nullptr
-    ignoto,     // anything else, or not set
-};
-
-// Where a traced line is: a file of the trace's sources and a line of it.
-struct PostoTraccia {
-    std::string file;
-    std::size_t riga = 0;
-};
-
-struct VariabileTraccia {
-    std::string nome;
-    std::string tipo;           // as gdb prints it: "NodoLista *", "int", "NodoLista *&"
-    bool inizializzata = true;  // false: not initialised yet, and valore is empty
-    std::string valore;         // as gdb prints it: an address, a decimal
-    Bersaglio punta = Bersaglio::assente;
-    std::size_t puntaId = 0;  // when punta is nodo
-    Riferimento rif = Riferimento::assente;
-    std::string rifFunzione;  // when rif is variabile
-    std::string rifNome;      // when rif is variabile
-    std::size_t rifSucc = 0;  // when rif is succ
-    CellaPuntata cella = CellaPuntata::assente;
-    std::string cellaFunzione;  // when cella is variabile ("::" for a global)
-    std::string cellaNome;      // when cella is variabile
-    std::size_t cellaSucc = 0;  // when cella is succ
-    std::string illeggibile;    // why the value could not be read, or empty
-};
-
-struct CorniceTraccia {
-    std::string funzione;  // "::" for the globals' pseudo-frame
-    std::string file;
-    std::size_t riga = 0;                     // 0 for the globals' pseudo-frame
-    std::vector<VariabileTraccia> variabili;  // parameters and locals, as the trace lists them
-};
-
-enum class StatoNodoTraccia { raggiungibile, perso, liberato };
-
-struct NodoTraccia {
-    std::size_t id = 0;                 // from 1, in order of allocation, never reused
-    int valore = 0;                     // a freed node's last value
-    Bersaglio succ = Bersaglio::nullo;  // nullo, nodo or ignoto
-    std::size_t succId = 0;             // when succ is nodo
-    StatoNodoTraccia stato = StatoNodoTraccia::raggiungibile;
-    PostoTraccia allocato;  // the traced line that allocated it
-    PostoTraccia liberato;  // where it was freed, when stato is liberato
-};
-
-enum class EventoTraccia { riga, chiamata, ritorno };
-
-struct PassoTraccia {
-    std::size_t passo = 0;
-    EventoTraccia evento = EventoTraccia::riga;
-    bool conRitorna = false;  // a return with a value (not void)
-    std::string ritorna;      // the value as gdb formats it
-    std::string file;
-    std::size_t riga = 0;
-    std::string funzione;
-    bool conContesto = false;  // a script run: the script's line being run
-    std::string contestoFile;
-    std::size_t contestoRiga = 0;
-    std::vector<CorniceTraccia> pila;  // traced frames, innermost first, without the omitted ones
-    std::size_t omesse = 0;  // frames left out of a deep stack, after the first omesseDopo
-    std::size_t omesseDopo = 0;
-    bool conGlobali = false;  // the traced sources' globals, as a pseudo-frame "::"
-    CorniceTraccia globali;
-    std::vector<NodoTraccia> nodi;  // every node the program allocated
-    std::string uscita;             // what the program wrote on stdout during this step
-    std::string errori;             // and on stderr
-};
-
-// The number of traced frames of a step, the omitted ones included.
-inline std::size_t profonditaPasso(const PassoTraccia& passo) {
-    return passo.pila.size() + passo.omesse;
-}
-
-enum class MotivoFine { uscito, segnale, passi, tempo };
-
-// The last record: why and where the run ended.
-struct FineTraccia {
-    MotivoFine motivo = MotivoFine::uscito;
-    int stato = 0;        // the tracer's exit status
-    std::string segnale;  // its name, or empty
-    bool conPosizione = false;
-    std::string file;      // when conPosizione
-    std::size_t riga = 0;  // when conPosizione
-    std::size_t passi = 0;
-    std::string uscita;  // the whole output
-    std::string errori;  // the whole of stderr
-};
-
-struct Traccia {
-    std::string programma;
-    std::vector<SorgenteTraccia> sorgenti;  // in the trace's order
-    std::vector<PassoTraccia> passi;        // empty when the steps were read one at a time
-    bool conFine = false;                   // the last record was read
-    FineTraccia fine;
-};
 
 // The sizes that every picture of one trace shares, from its widest texts
 // and its largest step: measured over every step before any is drawn, so
 // that the pictures of one page line up.
+struct MisuraCampo {
+    std::string nome;
+    long punti = 0;  // code points of its widest text (a value member's)
+    bool collegamento = false;
+};
 struct MisureTraccia {
-    long cifre = 4;  // of the widest node value
-    long nome = 4;   // of the widest variable name
+    long nome = 4;  // of the widest variable name
     long valore = 1;
     long testata = 8;  // of the widest frame header
     long posti = 1;    // of the most nodes in a step
     bool conPuntatori = false;
+    std::map<std::string, std::vector<MisuraCampo>> tipi;  // each node type's members
 };
 
 // Widens misure to hold passo.
@@ -194,10 +76,8 @@ struct DisegnoTraccia {
     std::unordered_map<std::size_t, long> posto;  // node id -> slot, in this group
     long posti = 0;                               // slots taken in this group
     PassoTraccia prima;                           // the step before, once one is drawn
-    bool inLibreria = false;                      // a call into the library runs
-    PassoTraccia primaDellaChiamata;              // the program's step that made it
-    std::string chiamata;                         // its call, as the program's line writes it
-    std::string funzioneChiamata;
+    PiegaLibreria libreria;                       // the call into the library that runs
+    Avanti avanti;                                // each node type's forward link, once seen
 };
 
 // Begins drawing a trace whose header is intestazione (kept by address),

@@ -215,12 +215,13 @@ bool apriDescrittoriChiusi() {
     return true;
 }
 
-}  // namespace
+// The status a step of main returns when the shell is to go on.
+constexpr int continua = -1;
 
-int main(int argc, char** argv) {
-    if (!apriDescrittoriChiusi()) {
-        return 2;  // nowhere to say it
-    }
+// Reads the options into opzioni and disegno; leaves optind at the script's
+// name, if any. Returns continua, 0 after --help or --version, or 2 after
+// the message of a bad command line.
+int leggiOpzioni(int argc, char** argv, OpzioniShell& opzioni, OpzioniRegistro& disegno) {
     enum {
         opzioneSvg = 256,
         opzioneHtml,
@@ -240,8 +241,6 @@ int main(int argc, char** argv) {
         {"max-steps", required_argument, nullptr, opzioneMaxPassi},
         {nullptr, 0, nullptr, 0},
     };
-    OpzioniShell opzioni;
-    OpzioniRegistro disegno;
     opterr = 0;  // the messages below say it instead
     int scelta = 0;
     while ((scelta = getopt_long(argc, argv, ":qh", lunghe, nullptr)) != -1) {
@@ -300,7 +299,15 @@ int main(int argc, char** argv) {
         return usoErrato(std::string("one script at most; unexpected '") + argv[optind + 1] + "'");
     }
 
-    std::FILE* ingresso = stdin;
+    return continua;
+}
+
+// Opens the input: the script argv[optind], or the standard input. Returns
+// continua with ingresso open, or 2 after saying why the script cannot be
+// run (it cannot be read, looks like C++, or is the --html page itself).
+int apriIngresso(int argc, char** argv, OpzioniShell& opzioni, const OpzioniRegistro& disegno,
+                 std::FILE*& ingresso) {
+    ingresso = stdin;
     opzioni.nome = "<stdin>";
     if (optind < argc) {
         opzioni.nome = argv[optind];
@@ -334,6 +341,26 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    return continua;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!apriDescrittoriChiusi()) {
+        return 2;  // nowhere to say it
+    }
+    OpzioniShell opzioni;
+    OpzioniRegistro disegno;
+    const int letto = leggiOpzioni(argc, argv, opzioni, disegno);
+    if (letto != continua) {
+        return letto;
+    }
+    std::FILE* ingresso = nullptr;
+    const int aperto = apriIngresso(argc, argv, opzioni, disegno, ingresso);
+    if (aperto != continua) {
+        return aperto;
+    }
     disegno.copione = fileno(ingresso);
 
     // From here on a signal waits for the command thread, which stops at

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "comando.h"
 #include "testo.h"
 
 const VoceComando comandi[] = {
@@ -150,28 +151,6 @@ bool controllaTesto(std::string_view riga, ErroreRiga& errore) {
     return true;
 }
 
-// The distance between two names, ignoring case: the fewest insertions,
-// deletions and substitutions that turn one into the other.
-std::size_t distanza(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> riga(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        riga[j] = j;
-    }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonale = riga[0];
-        riga[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const bool uguali = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                                std::tolower(static_cast<unsigned char>(b[j - 1]));
-            const std::size_t prossimo =
-                std::min({riga[j] + 1, riga[j - 1] + 1, diagonale + (uguali ? 0 : 1)});
-            diagonale = riga[j];
-            riga[j] = prossimo;
-        }
-    }
-    return riga[b.size()];
-}
-
 enum class Intero { Valido, NonIntero, FuoriIntervallo };
 
 // Reads a decimal integer with an optional sign, which must fill the token.
@@ -193,21 +172,58 @@ Intero leggiIntero(std::string_view token, int& valore) {
     return fine == token.data() + token.size() ? Intero::Valido : Intero::NonIntero;
 }
 
-// The command name closest to parola, or null when none is close enough to
-// suggest.
-const VoceComando* nomePiuVicino(std::string_view parola) {
-    const VoceComando* migliore = nullptr;
-    std::size_t minima = SIZE_MAX;
+// What follows "unknown command 'NAME'" in its message. resto is the line
+// from the name to the comment or the end. A C++ call, such as
+// "InsPos(5, 1);", gets the command as the shell takes it ("InsPos 5 1");
+// the start of names, three letters at least, gets them all ("ribalta":
+// ribaltaIterativo or ribaltaRicorsivo); a name close to one command gets it
+// (comando::nomeVicino); anything else points to help.
+std::string aiutoPerNome(std::string_view nome, std::string_view resto) {
+    const auto uguali = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    };
+    std::vector<std::string_view> nomi;
     for (std::size_t i = 0; i < numeroComandi; ++i) {
-        const std::size_t d = distanza(parola, comandi[i].nome);
-        if (d < minima) {
-            minima = d;
-            migliore = &comandi[i];
+        nomi.push_back(comandi[i].nome);
+    }
+    const std::size_t aperta = nome.find('(');
+    if (aperta != std::string_view::npos && aperta > 0) {
+        std::string chiamata = comando::nomeVicino(nome.substr(0, aperta), nomi);
+        if (!chiamata.empty()) {
+            // The arguments between the parentheses, as words.
+            const std::size_t inizio = aperta + 1;
+            const std::string_view dentro = resto.substr(inizio, resto.find(')', inizio) - inizio);
+            std::string parola;
+            for (const char c : dentro) {
+                if (c == ',' || spazio(c)) {
+                    chiamata.append(parola.empty() ? "" : " ").append(parola);
+                    parola.clear();
+                } else {
+                    parola += c;
+                }
+            }
+            chiamata.append(parola.empty() ? "" : " ").append(parola);
+            return " (a command takes its arguments after spaces, with no parentheses: " +
+                   chiamata + ")";
         }
     }
-    // Close enough: a slip of a key or two, or of a third of the name.
-    const std::size_t soglia = std::max<std::size_t>(2, migliore->nome.size() / 3);
-    return minima <= soglia ? migliore : nullptr;
+    std::vector<std::string_view> inizi;
+    for (const std::string_view candidato : nomi) {
+        if (nome.size() >= 3 && candidato.size() > nome.size() &&
+            std::equal(nome.begin(), nome.end(), candidato.begin(), uguali)) {
+            inizi.push_back(candidato);
+        }
+    }
+    if (inizi.empty()) {
+        const std::string vicino = comando::nomeVicino(nome, nomi);
+        return vicino.empty() ? " (help lists the commands)" : " (did you mean " + vicino + "?)";
+    }
+    std::string testo = " (did you mean ";
+    for (std::size_t i = 0; i < inizi.size(); ++i) {
+        testo.append(i == 0 ? "" : (i + 1 == inizi.size() ? " or " : ", ")).append(inizi[i]);
+    }
+    return testo + "?)";
 }
 
 }  // namespace
@@ -267,12 +283,9 @@ Analisi analizzaRiga(std::string_view riga, Comando& comando, ErroreRiga& errore
         }
     }
     if (voce == nullptr) {
-        std::string messaggio = "unknown command " + citato(nome);
-        if (const VoceComando* vicino = nomePiuVicino(nome)) {
-            messaggio.append(" (did you mean ").append(vicino->nome).append("?)");
-        } else {
-            messaggio.append(" (help lists the commands)");
-        }
+        const std::string_view resto(nome.data(),
+                                     static_cast<std::size_t>(fineUltimo - nome.data()));
+        const std::string messaggio = "unknown command " + citato(nome) + aiutoPerNome(nome, resto);
         errore = {token[0].colonna, messaggio};
         return Analisi::Errore;
     }

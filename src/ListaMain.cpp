@@ -1,9 +1,56 @@
 // Demonstration of the list library: runs one fixed script of insertions,
 // reads, removals and a reversal, and writes each step's effect to standard
-// output. Reads no arguments and no input; always exits with status 0.
+// output, with exit status 0. Reads no input. Without arguments it runs the
+// demo; --help and --version answer and exit 0; any other argument is
+// refused on the standard error with exit status 2.
+#include <cstring>
 #include <iostream>
 
 #include "lista.h"
+
+#ifndef LISTA_VERSIONE
+#define LISTA_VERSIONE "unknown"
+#endif
+
+namespace {
+
+const char* const uso =
+    "Usage: ListaMain [OPTION]\n"
+    "Run a fixed demonstration of the list library: insertions at the head, the tail\n"
+    "and a position, reads, removals and a reversal, writing each step and the list\n"
+    "after it. Exit status 0; 2 for a bad argument.\n"
+    "\n"
+    "  -h, --help     print this help and exit\n"
+    "      --version  print the version and exit\n";
+
+// What the arguments ask, when there are some: writes the help or the
+// version (status 0) or refuses the first argument that is neither, as the
+// other programs refuse a bad option (status 2). Returns -1 when there are
+// no arguments, so that the demo runs.
+int rispondiAgliArgomenti(int argc, char** argv) {
+    if (argc < 2) {
+        return -1;
+    }
+    const char* primo = argv[1];
+    if (argc == 2 && (std::strcmp(primo, "--help") == 0 || std::strcmp(primo, "-h") == 0)) {
+        std::cout << uso;
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(primo, "--version") == 0) {
+        std::cout << "ListaMain " << LISTA_VERSIONE << '\n';
+        return 0;
+    }
+    const bool opzione = primo[0] == '-' && primo[1] != '\0';
+    const bool conosciuta = std::strcmp(primo, "--help") == 0 || std::strcmp(primo, "-h") == 0 ||
+                            std::strcmp(primo, "--version") == 0;
+    const char* sbagliato = conosciuta ? argv[2] : primo;
+    std::cerr << "ListaMain: "
+              << (!conosciuta && opzione ? "unknown option '" : "unexpected argument '")
+              << sbagliato << "'\nTry 'ListaMain --help' for more information.\n";
+    return 2;
+}
+
+}  // namespace
 
 // Writes every value from head to tail, each followed by a tab, then a
 // newline, and flushes. An empty list gives an empty line. Changes neither
@@ -15,7 +62,10 @@ void StampaLista(NodoLista*& lista) {
     std::cout << std::endl;
 }
 
-int main() {
+int main(int argc, char** argv) {
+    if (const int stato = rispondiAgliArgomenti(argc, argv); stato >= 0) {
+        return stato;
+    }
     NodoLista* lista;
     int valore = 0;
 

@@ -24,8 +24,8 @@
 // so the list is left as it was. An operation that cannot apply (empty list,
 // position beyond the end) does nothing and leaves its out-parameter as it
 // was. Not thread-safe: one caller at a time per list.
-#ifndef LISTA_H
-#define LISTA_H
+#ifndef LISTA_LIBRERIA_LISTA_H
+#define LISTA_LIBRERIA_LISTA_H
 
 // One element of a list. The last node has succ == nullptr.
 struct NodoLista {
@@ -119,4 +119,4 @@ int eliminaElemPostoDispari(NodoLista*& lista);
 // former second node (null for a list of one). O(n). An empty list gives 0.
 int eliminaElemPostoPari(NodoLista*& lista);
 
-#endif  // LISTA_H
+#endif  // LISTA_LIBRERIA_LISTA_H

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "processi.h"
 
@@ -48,9 +50,30 @@ TEST(Comando, LeggiNumeroTakesDigitsAloneInRangeAndFromTheMinimum) {
     EXPECT_EQ(piccolo, 24U);
 }
 
+TEST(Comando, TheNameToSuggestIsTheClosestWhenItIsCloseEnough) {
+    const std::vector<std::string_view> nomi = {"InsTesta", "InsCoda", "DelPos", "esiste"};
+    const struct {
+        const char* parola;
+        const char* vicino;
+    } casi[] = {
+        {"instesta", "InsTesta"},  // case alone
+        {"InsTsta", "InsTesta"},   // a letter left out
+        {"DelPoz", "DelPos"},      // a letter changed
+        {"esistee", "esiste"},     // a letter more
+        {"InsXXsta", "InsTesta"},  // two letters: within two of any name
+        {"Inscoda", "InsCoda"},
+        {"frobnicate", ""},  // nothing close
+        {"", ""},
+    };
+    for (const auto& caso : casi) {
+        EXPECT_EQ(comando::nomeVicino(caso.parola, nomi), caso.vicino) << caso.parola;
+    }
+    EXPECT_EQ(comando::nomeVicino("x", {}), "");
+}
+
 TEST(Comando, TheOptionsTheSourcesAndThePath) {
-    EXPECT_EQ(comando::opzioneLunga("--casi=5"), "--casi");
-    EXPECT_EQ(comando::opzioneLunga("--casi"), "--casi");
+    EXPECT_EQ(comando::opzioneLunga("--cases=5"), "--cases");
+    EXPECT_EQ(comando::opzioneLunga("--cases"), "--cases");
     EXPECT_EQ(comando::opzioneRifiutata(':', 300, "--json", true),
               "option '--json' needs an argument");
     EXPECT_EQ(comando::opzioneRifiutata('?', 0, "--nessuna=1", false),

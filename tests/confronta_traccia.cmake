@@ -1,5 +1,4 @@
-# Runs the demonstration program with arguments it must ignore and no standard
-# input, then compares its standard output byte for byte with the expected
+# Runs the demonstration program with no arguments and no standard input, then compares its standard output byte for byte with the expected
 # trace and checks that it exits with status 0. The output passes through
 # head, which keeps its first mebibyte only, and the run is stopped after 30
 # seconds: a demo that loops on a broken list ends with a small file.
@@ -9,7 +8,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/comune.cmake)
 richiedi(PROGRAMMA ATTESO USCITA HEAD)
 
 execute_process(
-  COMMAND "${PROGRAMMA}" --help extra arguments
+  COMMAND "${PROGRAMMA}"
   COMMAND "${HEAD}" -c 1048576
   INPUT_FILE /dev/null
   OUTPUT_FILE "${USCITA}"

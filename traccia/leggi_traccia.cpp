@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <unordered_set>
 #include <utility>
+
+#include "interroga_traccia.h"
 
 namespace {
 
@@ -110,13 +113,13 @@ std::vector<std::string> righe(const Json& valore, const std::string& dove) {
 
 void leggiIntestazione(const Json& record, Traccia& traccia) {
     const Json& versione = campo(record, "", "traccia");
-    if (versione.is_number_integer() && versione.get<std::int64_t>() == 1) {
-        rifiuta("/traccia",
-                "a trace of version 1, which this reader no longer reads: trace the program "
-                "again (version 2 expected)");
+    if (versione.is_number_integer() &&
+        (versione.get<std::int64_t>() == 1 || versione.get<std::int64_t>() == 2)) {
+        rifiuta("/traccia", "a version " + std::to_string(versione.get<std::int64_t>()) +
+                                " trace: this program reads version 3; trace the program again");
     }
-    if (!versione.is_number_integer() || versione.get<std::int64_t>() != 2) {
-        rifiuta("/traccia", "version 2 expected (this reader knows no other)");
+    if (!versione.is_number_integer() || versione.get<std::int64_t>() != 3) {
+        rifiuta("/traccia", "version 3 expected (this reader knows no other)");
     }
     traccia.programma = stringa(campo(record, "", "programma"), "/programma");
     const Json& sorgenti = oggetto(campo(record, "", "sorgenti"), "/sorgenti");
@@ -138,6 +141,37 @@ void leggiIntestazione(const Json& record, Traccia& traccia) {
         if (!trovato) {
             rifiuta(dove, "\"" + file + "\" is not one of the header's sources");
         }
+    }
+    const Json& tipi = vettore(campo(record, "", "tipi"), "/tipi");
+    for (std::size_t i = 0; i < tipi.size(); ++i) {
+        const std::string dove = "/tipi/" + std::to_string(i);
+        oggetto(tipi[i], dove);
+        TipoNodo tipo;
+        tipo.nome = stringa(campo(tipi[i], dove, "nome"), dove + "/nome");
+        if (tipoDi(traccia, tipo.nome) != nullptr) {
+            rifiuta(dove + "/nome", "type \"" + tipo.nome + "\" twice");
+        }
+        const Json& membri = vettore(campo(tipi[i], dove, "campi"), dove + "/campi");
+        bool conCollegamento = false;
+        for (std::size_t j = 0; j < membri.size(); ++j) {
+            const std::string doveMembro = dove + "/campi/" + std::to_string(j);
+            oggetto(membri[j], doveMembro);
+            MembroTipo membro;
+            membro.nome = stringa(campo(membri[j], doveMembro, "nome"), doveMembro + "/nome");
+            membro.tipo = stringa(campo(membri[j], doveMembro, "tipo"), doveMembro + "/tipo");
+            if (const auto segno = membri[j].find("collegamento"); segno != membri[j].end()) {
+                if (!segno->is_boolean()) {
+                    rifiuta(doveMembro + "/collegamento", "true or false expected");
+                }
+                membro.collegamento = segno->get<bool>();
+            }
+            conCollegamento = conCollegamento || membro.collegamento;
+            tipo.membri.push_back(std::move(membro));
+        }
+        if (!conCollegamento) {
+            rifiuta(dove + "/campi", "a node type has at least one link (\"collegamento\": true)");
+        }
+        traccia.tipi.push_back(std::move(tipo));
     }
 }
 
@@ -173,6 +207,19 @@ VariabileTraccia leggiVariabile(const Json& record, const std::string& dove) {
     if (const auto punta = record.find("punta"); punta != record.end()) {
         variabile.punta = bersaglio(*punta, dove + "/punta", variabile.puntaId);
     }
+    if (const auto nodo = record.find("nodo"); nodo != record.end()) {
+        variabile.nodo = naturale(*nodo, dove + "/nodo", 1);
+    }
+    if (const auto campi = record.find("campi"); campi != record.end()) {
+        vettore(*campi, dove + "/campi");
+        if (variabile.inizializzata) {
+            rifiuta(dove + "/valore", "null expected beside \"campi\"");
+        }
+        for (std::size_t i = 0; i < campi->size(); ++i) {
+            variabile.campi.push_back(
+                leggiVariabile((*campi)[i], dove + "/campi/" + std::to_string(i)));
+        }
+    }
     if (const auto illeggibile = record.find("illeggibile"); illeggibile != record.end()) {
         variabile.illeggibile = stringa(*illeggibile, dove + "/illeggibile");
         if (variabile.inizializzata) {
@@ -185,10 +232,11 @@ VariabileTraccia leggiVariabile(const Json& record, const std::string& dove) {
             variabile.cella = CellaPuntata::nullo;
         } else if (cella->is_string() && cella->get<std::string>() == "?") {
             variabile.cella = CellaPuntata::ignoto;
-        } else if (const auto succ = oggetto(*cella, doveCella).find("succ");
-                   succ != cella->end()) {
-            variabile.cella = CellaPuntata::succ;
-            variabile.cellaSucc = naturale(*succ, doveCella + "/succ", 1);
+        } else if (const auto nodo = oggetto(*cella, doveCella).find("nodo");
+                   nodo != cella->end()) {
+            variabile.cella = CellaPuntata::campo;
+            variabile.cellaNodo = naturale(*nodo, doveCella + "/nodo", 1);
+            variabile.cellaCampo = stringa(campo(*cella, doveCella, "campo"), doveCella + "/campo");
         } else {
             variabile.cella = CellaPuntata::variabile;
             variabile.cellaFunzione =
@@ -203,9 +251,10 @@ VariabileTraccia leggiVariabile(const Json& record, const std::string& dove) {
             return variabile;
         }
         oggetto(*rif, doveRif);
-        if (const auto succ = rif->find("succ"); succ != rif->end()) {
-            variabile.rif = Riferimento::succ;
-            variabile.rifSucc = naturale(*succ, doveRif + "/succ", 1);
+        if (const auto nodo = rif->find("nodo"); nodo != rif->end()) {
+            variabile.rif = Riferimento::campo;
+            variabile.rifNodo = naturale(*nodo, doveRif + "/nodo", 1);
+            variabile.rifCampo = stringa(campo(*rif, doveRif, "campo"), doveRif + "/campo");
         } else {
             variabile.rif = Riferimento::variabile;
             variabile.rifFunzione =
@@ -216,105 +265,76 @@ VariabileTraccia leggiVariabile(const Json& record, const std::string& dove) {
     return variabile;
 }
 
-const Json* membro(const Json& record, const char* nome) {
-    const auto trovato = record.find(nome);
-    return trovato == record.end() ? nullptr : &*trovato;
+StatoNodoTraccia statoNodo(const Json& record, const std::string& dove) {
+    const std::string stato = stringa(campo(record, dove, "stato"), dove + "/stato");
+    if (stato == "raggiungibile") {
+        return StatoNodoTraccia::raggiungibile;
+    }
+    if (stato == "perso") {
+        return StatoNodoTraccia::perso;
+    }
+    if (stato != "liberato") {
+        rifiuta(dove + "/stato", "\"raggiungibile\", \"perso\" or \"liberato\" expected");
+    }
+    return StatoNodoTraccia::liberato;
 }
 
-// A place read without building a path for each field: false when anything
-// is wrong with it, for the checked reading to say what.
-bool postoVeloce(const Traccia& traccia, const Json* posto, PostoTraccia& letto) {
-    if (posto == nullptr || !posto->is_object()) {
-        return false;
+DoveNodo doveNodo(const Json& record, const std::string& dove) {
+    const std::string testo = stringa(campo(record, dove, "dove"), dove + "/dove");
+    if (testo == "heap") {
+        return DoveNodo::heap;
     }
-    const Json* file = membro(*posto, "file");
-    const Json* riga = membro(*posto, "riga");
-    if (file == nullptr || !file->is_string() || riga == nullptr || !riga->is_number_unsigned()) {
-        return false;
+    if (testo == "pila") {
+        return DoveNodo::pila;
     }
-    const auto numero = riga->get<std::uint64_t>();
-    const auto& nome = file->get_ref<const std::string&>();
-    for (const SorgenteTraccia& sorgente : traccia.sorgenti) {
-        if (sorgente.file == nome) {
-            if (numero < 1 || numero > sorgente.righe.size()) {
-                return false;
-            }
-            letto.file = nome;
-            letto.riga = static_cast<std::size_t>(numero);
-            return true;
-        }
+    if (testo != "globale") {
+        rifiuta(dove + "/dove", "\"heap\", \"pila\" or \"globale\" expected");
     }
-    return false;
+    return DoveNodo::globale;
 }
 
-// A node read the same way: a step holds every node the program made, so
-// that most of a long trace is nodes.
-bool nodoVeloce(const Traccia& traccia, const Json& record, NodoTraccia& nodo) {
-    if (!record.is_object()) {
-        return false;
-    }
-    const Json* id = membro(record, "id");
-    const Json* valore = membro(record, "valore");
-    const Json* succ = membro(record, "succ");
-    const Json* stato = membro(record, "stato");
-    if (id == nullptr || !id->is_number_unsigned() || id->get<std::uint64_t>() < 1 ||
-        valore == nullptr || !valore->is_number_integer() || succ == nullptr || stato == nullptr ||
-        !stato->is_string()) {
-        return false;
-    }
-    nodo.id = static_cast<std::size_t>(id->get<std::uint64_t>());
-    const std::int64_t numero = valore->is_number_unsigned()
-                                    ? static_cast<std::int64_t>(std::min<std::uint64_t>(
-                                          valore->get<std::uint64_t>(), INT64_MAX))
-                                    : valore->get<std::int64_t>();
-    if (numero < INT_MIN || numero > INT_MAX) {
-        return false;
-    }
-    nodo.valore = static_cast<int>(numero);
-    if (succ->is_null()) {
-        nodo.succ = Bersaglio::nullo;
-    } else if (succ->is_number_unsigned() && succ->get<std::uint64_t>() >= 1) {
-        nodo.succ = Bersaglio::nodo;
-        nodo.succId = static_cast<std::size_t>(succ->get<std::uint64_t>());
-    } else if (succ->is_string() && succ->get_ref<const std::string&>() == "?") {
-        nodo.succ = Bersaglio::ignoto;
-    } else {
-        return false;
-    }
-    const auto& testo = stato->get_ref<const std::string&>();
-    if (testo == "raggiungibile") {
-        nodo.stato = StatoNodoTraccia::raggiungibile;
-    } else if (testo == "perso") {
-        nodo.stato = StatoNodoTraccia::perso;
-    } else if (testo == "liberato") {
-        nodo.stato = StatoNodoTraccia::liberato;
-    } else {
-        return false;
-    }
-    const Json* liberato = membro(record, "liberato");
-    if ((liberato != nullptr) != (nodo.stato == StatoNodoTraccia::liberato) ||
-        !postoVeloce(traccia, membro(record, "allocato"), nodo.allocato)) {
-        return false;
-    }
-    return liberato == nullptr || postoVeloce(traccia, liberato, nodo.liberato);
-}
-
+// A node's record: its members as its type in the header lists them.
 NodoTraccia leggiNodo(const Traccia& traccia, const Json& record, const std::string& dove) {
     oggetto(record, dove);
     NodoTraccia nodo;
     nodo.id = naturale(campo(record, dove, "id"), dove + "/id", 1);
-    nodo.valore = intero(campo(record, dove, "valore"), dove + "/valore");
-    nodo.succ = bersaglio(campo(record, dove, "succ"), dove + "/succ", nodo.succId);
-    const std::string stato = stringa(campo(record, dove, "stato"), dove + "/stato");
-    if (stato == "raggiungibile") {
-        nodo.stato = StatoNodoTraccia::raggiungibile;
-    } else if (stato == "perso") {
-        nodo.stato = StatoNodoTraccia::perso;
-    } else if (stato == "liberato") {
-        nodo.stato = StatoNodoTraccia::liberato;
-    } else {
-        rifiuta(dove + "/stato", "\"raggiungibile\", \"perso\" or \"liberato\" expected");
+    nodo.tipo = stringa(campo(record, dove, "tipo"), dove + "/tipo");
+    const TipoNodo* tipo = tipoDi(traccia, nodo.tipo);
+    if (tipo == nullptr) {
+        rifiuta(dove + "/tipo", "\"" + nodo.tipo + "\" is not one of the header's \"tipi\"");
     }
+    nodo.dove = doveNodo(record, dove);
+    if (const auto nome = record.find("nome"); nome != record.end()) {
+        nodo.nome = stringa(*nome, dove + "/nome");
+    }
+    if (nodo.dove != DoveNodo::heap && nodo.nome.empty()) {
+        rifiuta(dove + "/nome", "a node on the stack or global has its \"nome\"");
+    }
+    const std::string doveCampi = dove + "/campi";
+    const Json& campi = vettore(campo(record, dove, "campi"), doveCampi);
+    if (campi.size() != tipo->membri.size()) {
+        rifiuta(doveCampi,
+                std::to_string(tipo->membri.size()) + " members of " + nodo.tipo + " expected");
+    }
+    for (std::size_t i = 0; i < campi.size(); ++i) {
+        const std::string doveCampo = doveCampi + "/" + std::to_string(i);
+        VariabileTraccia membro = leggiVariabile(campi[i], doveCampo);
+        const MembroTipo& atteso = tipo->membri[i];
+        if (membro.nome != atteso.nome) {
+            rifiuta(doveCampo + "/nome", "member \"" + atteso.nome + "\" expected here");
+        }
+        if (atteso.collegamento && membro.punta == Bersaglio::assente) {
+            if (membro.inizializzata) {
+                rifiuta(doveCampo, "a link has \"punta\"");
+            }
+            membro.punta = Bersaglio::ignoto;  // a link not set
+        }
+        if (!atteso.collegamento && membro.punta != Bersaglio::assente) {
+            rifiuta(doveCampo + "/punta", "only a link has \"punta\"");
+        }
+        nodo.campi.push_back(std::move(membro));
+    }
+    nodo.stato = statoNodo(record, dove);
     const std::string doveAllocato = dove + "/allocato";
     const Json& allocato = oggetto(campo(record, dove, "allocato"), doveAllocato);
     posizione(traccia, allocato, doveAllocato, nodo.allocato.file, nodo.allocato.riga);
@@ -330,6 +350,33 @@ NodoTraccia leggiNodo(const Traccia& traccia, const Json& record, const std::str
     return nodo;
 }
 
+// Checks that every node a variable (or member, or field) names is one of
+// the step's: noto(id) says whether it is.
+template <typename Noto>
+void nodiNominati(const VariabileTraccia& v, const std::string& dove, const Noto& noto) {
+    const auto controlla = [&](std::size_t id, const char* dentro) {
+        if (!noto(id)) {
+            rifiuta(dove + dentro,
+                    "node " + std::to_string(id) + " is not one of the step's nodes");
+        }
+    };
+    if (v.punta == Bersaglio::nodo) {
+        controlla(v.puntaId, "/punta");
+    }
+    if (v.nodo != 0) {
+        controlla(v.nodo, "/nodo");
+    }
+    if (v.rif == Riferimento::campo) {
+        controlla(v.rifNodo, "/rif/nodo");
+    }
+    if (v.cella == CellaPuntata::campo) {
+        controlla(v.cellaNodo, "/cella/nodo");
+    }
+    for (std::size_t i = 0; i < v.campi.size(); ++i) {
+        nodiNominati(v.campi[i], dove + "/campi/" + std::to_string(i), noto);
+    }
+}
+
 // A frame of pila, the globals' pseudo-frame ("::") among them, with the
 // nodes its variables name checked against the step's.
 template <typename NodoNoto>
@@ -342,19 +389,20 @@ CorniceTraccia leggiCornice(const Traccia& traccia, const Json& record, const st
     for (std::size_t j = 0; j < variabili.size(); ++j) {
         const std::string doveVar = dove + "/variabili/" + std::to_string(j);
         cornice.variabili.push_back(leggiVariabile(variabili[j], doveVar));
-        const VariabileTraccia& variabile = cornice.variabili.back();
-        nodoNoto(variabile.punta, variabile.puntaId, doveVar + "/punta");
-        if (variabile.rif == Riferimento::succ) {
-            nodoNoto(Bersaglio::nodo, variabile.rifSucc, doveVar + "/rif/succ");
-        }
-        if (variabile.cella == CellaPuntata::succ) {
-            nodoNoto(Bersaglio::nodo, variabile.cellaSucc, doveVar + "/cella/succ");
-        }
+        nodiNominati(cornice.variabili.back(), doveVar, nodoNoto);
     }
     return cornice;
 }
 
-PassoTraccia leggiPasso(const Json& record, const Traccia& traccia, std::size_t atteso) {
+// The nodes known so far, by id, with the last record of each: a step's
+// "nodi" holds only those that changed.
+struct NodiNoti {
+    std::map<std::size_t, NodoTraccia> vivi;
+    std::unordered_set<std::size_t> rimossi;  // ids never to be used again
+};
+
+PassoTraccia leggiPasso(const Json& record, const Traccia& traccia, std::size_t atteso,
+                        NodiNoti& noti) {
     PassoTraccia passo;
     passo.passo = naturale(campo(record, "", "passo"), "/passo", 0);
     if (passo.passo != atteso) {
@@ -385,31 +433,53 @@ PassoTraccia leggiPasso(const Json& record, const Traccia& traccia, std::size_t 
         posizione(traccia, *contesto, "/contesto", passo.contestoFile, passo.contestoRiga);
     }
 
-    const Json& nodi = vettore(campo(record, "", "nodi"), "/nodi");
-    std::unordered_set<std::size_t> ids;
-    ids.reserve(nodi.size());
-    passo.nodi.reserve(nodi.size());
-    for (std::size_t i = 0; i < nodi.size(); ++i) {
-        NodoTraccia nodo;
-        if (!nodoVeloce(traccia, nodi[i], nodo)) {
-            nodo = leggiNodo(traccia, nodi[i], "/nodi/" + std::to_string(i));
+    std::unordered_set<std::size_t> ids;  // of the nodes this step records
+    if (const auto nodi = record.find("nodi"); nodi != record.end()) {
+        vettore(*nodi, "/nodi");
+        for (std::size_t i = 0; i < nodi->size(); ++i) {
+            const std::string dove = "/nodi/" + std::to_string(i);
+            NodoTraccia nodo = leggiNodo(traccia, (*nodi)[i], dove);
+            if (!ids.insert(nodo.id).second) {
+                rifiuta(dove + "/id", "node " + std::to_string(nodo.id) + " twice");
+            }
+            if (noti.rimossi.count(nodo.id) != 0) {
+                rifiuta(dove + "/id", "node " + std::to_string(nodo.id) +
+                                          " was removed: an id is never used again");
+            }
+            noti.vivi[nodo.id] = std::move(nodo);
         }
-        if (!ids.insert(nodo.id).second) {
-            rifiuta("/nodi/" + std::to_string(i) + "/id",
-                    "node " + std::to_string(nodo.id) + " twice");
-        }
-        passo.nodi.push_back(std::move(nodo));
     }
-    const auto nodoNoto = [&](Bersaglio b, std::size_t id, const std::string& dove) {
-        if (b == Bersaglio::nodo && ids.count(id) == 0) {
-            rifiuta(dove, "node " + std::to_string(id) + " is not in \"nodi\"");
+    if (const auto rimossi = record.find("rimossi"); rimossi != record.end()) {
+        vettore(*rimossi, "/rimossi");
+        for (std::size_t i = 0; i < rimossi->size(); ++i) {
+            const std::string dove = "/rimossi/" + std::to_string(i);
+            const std::size_t id = naturale((*rimossi)[i], dove, 1);
+            if (noti.vivi.erase(id) == 0) {
+                rifiuta(dove, "node " + std::to_string(id) + " is not there to remove");
+            }
+            if (ids.count(id) != 0) {
+                rifiuta(dove, "node " + std::to_string(id) + " both recorded and removed");
+            }
+            noti.rimossi.insert(id);
         }
-    };
-    for (std::size_t i = 0; i < passo.nodi.size(); ++i) {
-        const NodoTraccia& nodo = passo.nodi[i];
-        if (nodo.succ == Bersaglio::nodo && ids.count(nodo.succId) == 0) {
-            nodoNoto(nodo.succ, nodo.succId, "/nodi/" + std::to_string(i) + "/succ");
+    }
+    const auto nodoNoto = [&](std::size_t id) { return noti.vivi.count(id) != 0; };
+    // The links of the nodes this step recorded; the others were checked
+    // when they were recorded, and a node they point to is never removed
+    // without them being recorded again.
+    if (const auto nodi = record.find("nodi"); nodi != record.end()) {
+        for (std::size_t i = 0; i < nodi->size(); ++i) {
+            const NodoTraccia& nodo = noti.vivi.at((*nodi)[i].at("id").get<std::size_t>());
+            for (std::size_t k = 0; k < nodo.campi.size(); ++k) {
+                nodiNominati(nodo.campi[k],
+                             "/nodi/" + std::to_string(i) + "/campi/" + std::to_string(k),
+                             nodoNoto);
+            }
         }
+    }
+    passo.nodi.reserve(noti.vivi.size());
+    for (const auto& [id, nodo] : noti.vivi) {
+        passo.nodi.push_back(nodo);
     }
 
     const Json& pila = vettore(campo(record, "", "pila"), "/pila");
@@ -494,6 +564,7 @@ bool leggiTracciaAPassi(std::istream& ingresso, Traccia& traccia,
                         const std::function<void(PassoTraccia& passo)>& ogni, std::string& errore,
                         const std::string& nome) {
     traccia = Traccia{};
+    NodiNoti noti;
     std::size_t letti = 0;
     errore.clear();
     std::string riga;
@@ -537,7 +608,7 @@ bool leggiTracciaAPassi(std::istream& ingresso, Traccia& traccia,
                 }
                 leggiIntestazione(record, traccia);
             } else if (record.contains("passo")) {
-                PassoTraccia passo = leggiPasso(record, traccia, letti);
+                PassoTraccia passo = leggiPasso(record, traccia, letti, noti);
                 ++letti;
                 ogni(passo);
             } else if (record.contains("fine")) {
@@ -572,171 +643,4 @@ bool leggiTraccia(std::istream& ingresso, Traccia& traccia, std::string& errore,
         nome);
     traccia.passi = std::move(passi);
     return letta;
-}
-
-namespace {
-
-// The SAX reading of one record for misuraTraccia: it keeps of a step only
-// what misuraPasso measures (the frames' functions and lines, the variables'
-// names, values and kinds, the nodes' values), without a document or checks.
-class Misuratore : public nlohmann::json_sax<nlohmann::json> {
-public:
-    explicit Misuratore(MisureTraccia& misure) : misure_(misure) {}
-
-    bool null() override {
-        if (cima() == Dove::variabile) {
-            if (chiave_ == "valore") {
-                variabile_.inizializzata = false;
-            } else if (chiave_ == "punta") {
-                variabile_.punta = Bersaglio::nullo;
-            } else if (chiave_ == "rif") {
-                variabile_.rif = Riferimento::ignoto;
-            } else if (chiave_ == "cella") {
-                variabile_.cella = CellaPuntata::nullo;
-            }
-        }
-        return true;
-    }
-    bool boolean(bool /*valore*/) override { return true; }
-    bool number_integer(number_integer_t valore) override {
-        numero(valore);
-        return true;
-    }
-    bool number_unsigned(number_unsigned_t valore) override {
-        numero(static_cast<std::int64_t>(std::min<std::uint64_t>(valore, INT64_MAX)));
-        return true;
-    }
-    bool number_float(number_float_t /*valore*/, const string_t& /*testo*/) override {
-        return true;
-    }
-    bool string(string_t& testo) override {
-        if (cima() == Dove::cornice && chiave_ == "funzione") {
-            cornice_.funzione = testo;
-        } else if (cima() == Dove::variabile) {
-            if (chiave_ == "nome") {
-                variabile_.nome = testo;
-            } else if (chiave_ == "valore") {
-                variabile_.valore = testo;
-                variabile_.inizializzata = true;
-            } else if (chiave_ == "punta") {
-                variabile_.punta = Bersaglio::ignoto;
-            } else if (chiave_ == "cella") {
-                variabile_.cella = CellaPuntata::ignoto;
-            }
-        }
-        return true;
-    }
-    bool binary(binary_t& /*byte*/) override { return true; }
-    bool start_object(std::size_t /*quanti*/) override {
-        const Dove fuori = cima();
-        if (dove_.empty()) {
-            dove_.push_back(Dove::radice);
-            passo_ = PassoTraccia{};
-            unPasso_ = false;
-        } else if (fuori == Dove::nodi) {
-            dove_.push_back(Dove::nodo);
-            passo_.nodi.emplace_back();
-        } else if (fuori == Dove::pila) {
-            dove_.push_back(Dove::cornice);
-            cornice_ = CorniceTraccia{};
-        } else if (fuori == Dove::variabili) {
-            dove_.push_back(Dove::variabile);
-            variabile_ = VariabileTraccia{};
-        } else {
-            if (fuori == Dove::variabile && chiave_ == "rif") {
-                variabile_.rif = Riferimento::variabile;
-            } else if (fuori == Dove::variabile && chiave_ == "cella") {
-                variabile_.cella = CellaPuntata::variabile;
-            }
-            dove_.push_back(Dove::altro);
-        }
-        return true;
-    }
-    bool key(string_t& nome) override {
-        chiave_ = nome;
-        if (cima() == Dove::radice && nome == "passo") {
-            unPasso_ = true;
-        }
-        return true;
-    }
-    bool end_object() override {
-        const Dove chiuso = cima();
-        dove_.pop_back();
-        if (chiuso == Dove::variabile) {
-            cornice_.variabili.push_back(std::move(variabile_));
-        } else if (chiuso == Dove::cornice && !cornice_.funzione.empty()) {
-            if (cornice_.funzione == "::") {
-                passo_.conGlobali = true;
-                passo_.globali = std::move(cornice_);
-            } else {
-                passo_.pila.push_back(std::move(cornice_));
-            }
-        } else if (chiuso == Dove::radice && unPasso_) {
-            misuraPasso(misure_, passo_);
-        }
-        return true;
-    }
-    bool start_array(std::size_t /*quanti*/) override {
-        const Dove fuori = cima();
-        if (fuori == Dove::radice && chiave_ == "nodi") {
-            dove_.push_back(Dove::nodi);
-        } else if (fuori == Dove::radice && chiave_ == "pila") {
-            dove_.push_back(Dove::pila);
-        } else if (fuori == Dove::cornice && chiave_ == "variabili") {
-            dove_.push_back(Dove::variabili);
-        } else {
-            dove_.push_back(Dove::altro);
-        }
-        return true;
-    }
-    bool end_array() override {
-        dove_.pop_back();
-        return true;
-    }
-    bool parse_error(std::size_t /*posizione*/, const std::string& /*ultimo*/,
-                     const nlohmann::detail::exception& /*eccezione*/) override {
-        return false;
-    }
-
-private:
-    enum class Dove { radice, nodi, nodo, pila, cornice, variabili, variabile, altro };
-
-    Dove cima() const { return dove_.empty() ? Dove::altro : dove_.back(); }
-
-    void numero(std::int64_t valore) {
-        if (cima() == Dove::nodo && chiave_ == "valore") {
-            passo_.nodi.back().valore =
-                static_cast<int>(std::clamp<std::int64_t>(valore, INT_MIN, INT_MAX));
-        } else if (cima() == Dove::cornice && chiave_ == "riga") {
-            cornice_.riga = static_cast<std::size_t>(std::max<std::int64_t>(valore, 0));
-        } else if (cima() == Dove::variabile && chiave_ == "punta") {
-            variabile_.punta = Bersaglio::nodo;
-        }
-    }
-
-    MisureTraccia& misure_;
-    std::vector<Dove> dove_;
-    std::string chiave_;
-    bool unPasso_ = false;
-    PassoTraccia passo_;
-    CorniceTraccia cornice_;
-    VariabileTraccia variabile_;
-};
-
-}  // namespace
-
-bool misuraTraccia(std::istream& ingresso, MisureTraccia& misure, std::string& errore,
-                   const std::string& nome) {
-    errore.clear();
-    std::string riga;
-    std::size_t numero = 0;
-    while (std::getline(ingresso, riga)) {
-        ++numero;
-        Misuratore misuratore(misure);
-        if (!nlohmann::json::sax_parse(riga, &misuratore)) {
-            errore = nome + ":" + std::to_string(numero) + ": error: not JSON";
-            return false;
-        }
-    }
-    return !ingresso.bad();
 }

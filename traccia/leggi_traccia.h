@@ -1,5 +1,8 @@
-// Reading the JSON lines that the gdb side of ListaTraccia writes into the
-// plain records of figure/traccia.h, checking every record as it goes.
+// Reading the JSON lines that the gdb side of ListaTraccia writes (version
+// 3, doc/traccia.md) into the plain records of dati_traccia/dati_traccia.h,
+// checking every record as it goes. A step's nodes are read whole: the
+// reader keeps each node's last record, as the JSON gives only those that
+// changed.
 #ifndef LISTA_TRACCIA_LEGGI_TRACCIA_H
 #define LISTA_TRACCIA_LEGGI_TRACCIA_H
 
@@ -7,7 +10,7 @@
 #include <istream>
 #include <string>
 
-#include "traccia.h"
+#include "dati_traccia.h"
 
 // Reads a whole trace: the header, the steps and the last record, one JSON
 // object a line, each checked against the contract (doc/traccia.md). On a
@@ -24,12 +27,5 @@ bool leggiTraccia(std::istream& ingresso, Traccia& traccia, std::string& errore,
 bool leggiTracciaAPassi(std::istream& ingresso, Traccia& traccia,
                         const std::function<void(PassoTraccia& passo)>& ogni, std::string& errore,
                         const std::string& nome = "trace");
-
-// Measures every step of a trace for the sizes its pictures share
-// (misuraPasso), a record at a time and quickly, without checking it: the
-// reading that draws it checks it. False, with errore, on a line that is not
-// JSON or a stream that cannot be read.
-bool misuraTraccia(std::istream& ingresso, MisureTraccia& misure, std::string& errore,
-                   const std::string& nome = "trace");
 
 #endif

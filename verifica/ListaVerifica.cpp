@@ -50,7 +50,7 @@ constexpr std::uint64_t semePredefinito = 1;
 
 const char* const uso =
     "Usage: ListaVerifica [OPTION]... FILE.cpp...\n"
-    "  or:  ListaVerifica [OPTION]... --classe DIR --html FILE --csv FILE\n"
+    "  or:  ListaVerifica [OPTION]... --class DIR --html FILE --csv FILE\n"
     "Check your own implementation of the list's functions against the contract of\n"
     "lista.h: compile the sources, find which of the 15 functions they define (with\n"
     "the header's signatures), and run each on generated lists under the address and\n"
@@ -59,31 +59,48 @@ const char* const uso =
     "show the smallest case that fails and why.\n"
     "\n"
     "      --json FILE        also write the verdicts as JSON into FILE\n"
-    "      --casi N           cases for each function (default 1000)\n"
-    "      --seme S           the seed of the cases (default 1): the same seed\n"
+    "      --cases N          cases for each function (default 1000)\n"
+    "      --seed S           the seed of the cases (default 1): the same seed\n"
     "                         gives the same cases and the same output\n"
-    "      --funzione NAME    check only this function (repeatable)\n"
+    "      --function NAME    check only this function (repeatable)\n"
     "      --html FILE        also write a page: each verdict, the failing case's\n"
     "                         lists drawn, and the function traced on it\n"
-    "      --classe DIR       check every submission in DIR (a .cpp file or a\n"
+    "      --class DIR        check every submission in DIR (a .cpp file or a\n"
     "                         folder of sources), each in a sandbox of its own,\n"
     "                         and write a summary: --html FILE, with a page for\n"
     "                         each submission in a folder beside it, --csv FILE\n"
-    "      --csv FILE         with --classe: the summary as CSV\n"
-    "      --senza-isolamento with --classe: run the submissions without a\n"
+    "      --csv FILE         with --class: the summary as CSV\n"
+    "      --no-sandbox       with --class: run the submissions without a\n"
     "                         sandbox when bubblewrap (bwrap) is not installed\n"
     "  -h, --help             print this help and exit\n"
     "      --version          print the version and exit\n"
     "\n"
     "Exit status: 0 when every function checked is right, 1 when one is wrong,\n"
     "2 for a bad option or sources that do not compile or define no function.\n"
-    "With --classe: 0 once the summary is written, whatever the verdicts.\n";
+    "With --class: 0 once the summary is written, whatever the verdicts.\n"
+    "\n"
+    "The Italian spellings --casi, --seme, --funzione, --classe and\n"
+    "--senza-isolamento are taken too.\n";
 
 int usoErrato(const std::string& messaggio) {
     return comando::usoErrato("ListaVerifica", messaggio);
 }
 
 int errore(const std::string& messaggio) { return comando::errore("ListaVerifica", messaggio); }
+
+// The message for a --function that names none of the list's functions,
+// with the closest name when one is close enough.
+std::string funzioneSconosciuta(const std::string& nome) {
+    std::vector<std::string_view> nomi;
+    for (std::size_t i = 0; i < numeroFunzioni; ++i) {
+        nomi.emplace_back(firma(static_cast<Funzione>(i)).nome);
+    }
+    std::string messaggio = "--function: '" + nome + "' is not one of the list's functions";
+    if (const std::string vicino = comando::nomeVicino(nome, nomi); !vicino.empty()) {
+        messaggio += " (did you mean " + vicino + "?)";
+    }
+    return messaggio;
+}
 
 // The --json (or --html) file, opened before anything runs: the bytes go to a temporary
 // file beside it, renamed into place at the end (scrittura/scrittura.h), so that
@@ -109,7 +126,7 @@ struct Opzioni {
     std::string fileCsv;
     std::string cartellaClasse;
     bool senzaIsolamento = false;
-    std::vector<std::string> inoltro;  // for --classe: the options each run gets
+    std::vector<std::string> inoltro;  // for --class: the options each run gets
     std::uint64_t casi = casiPredefiniti;
     std::uint64_t seme = semePredefinito;
     std::vector<std::string> funzioni;
@@ -129,10 +146,16 @@ int controllaSorgenti(int argc, char** argv) {
     };
     const option lunghe[] = {
         {"json", required_argument, nullptr, opzioneJson},
+        {"cases", required_argument, nullptr, opzioneCasi},
+        {"seed", required_argument, nullptr, opzioneSeme},
+        {"function", required_argument, nullptr, opzioneFunzione},
+        {"html", required_argument, nullptr, opzioneHtml},
+        {"class", required_argument, nullptr, opzioneClasse},
+        {"no-sandbox", no_argument, nullptr, opzioneSenzaIsolamento},
+        // The Italian spellings of the same options, which scripts may use.
         {"casi", required_argument, nullptr, opzioneCasi},
         {"seme", required_argument, nullptr, opzioneSeme},
         {"funzione", required_argument, nullptr, opzioneFunzione},
-        {"html", required_argument, nullptr, opzioneHtml},
         {"classe", required_argument, nullptr, opzioneClasse},
         {"senza-isolamento", no_argument, nullptr, opzioneSenzaIsolamento},
         {"csv", required_argument, nullptr, opzioneCsv},
@@ -157,25 +180,24 @@ int controllaSorgenti(int argc, char** argv) {
             case opzioneCasi:
                 if (!leggiNumero(optarg, 1, opzioni.casi) || opzioni.casi > 100000000) {
                     return usoErrato(
-                        std::string("--casi takes a whole number from 1 to 100000000, not '") +
+                        std::string("--cases takes a whole number from 1 to 100000000, not '") +
                         optarg + "'");
                 }
-                opzioni.inoltro.insert(opzioni.inoltro.end(), {"--casi", optarg});
+                opzioni.inoltro.insert(opzioni.inoltro.end(), {"--cases", optarg});
                 break;
             case opzioneSeme:
                 if (!leggiNumero(optarg, 0, opzioni.seme)) {
-                    return usoErrato(std::string("--seme takes a whole number, not '") + optarg +
+                    return usoErrato(std::string("--seed takes a whole number, not '") + optarg +
                                      "'");
                 }
-                opzioni.inoltro.insert(opzioni.inoltro.end(), {"--seme", optarg});
+                opzioni.inoltro.insert(opzioni.inoltro.end(), {"--seed", optarg});
                 break;
             case opzioneFunzione:
                 if (firmaPerNome(optarg) == nullptr) {
-                    return usoErrato(std::string("--funzione: '") + optarg +
-                                     "' is not one of the list's functions");
+                    return usoErrato(funzioneSconosciuta(optarg));
                 }
                 opzioni.funzioni.emplace_back(optarg);
-                opzioni.inoltro.insert(opzioni.inoltro.end(), {"--funzione", optarg});
+                opzioni.inoltro.insert(opzioni.inoltro.end(), {"--function", optarg});
                 break;
             case opzioneHtml:
                 opzioni.fileHtml = optarg;
@@ -197,11 +219,11 @@ int controllaSorgenti(int argc, char** argv) {
     const std::vector<std::string> sorgenti(argv + optind, argv + argc);
     if (!opzioni.cartellaClasse.empty()) {
         if (!sorgenti.empty()) {
-            return usoErrato("--classe takes no source files: it checks those in " +
+            return usoErrato("--class takes no source files: it checks those in " +
                              opzioni.cartellaClasse);
         }
         if (!opzioni.fileJson.empty()) {
-            return usoErrato("--classe writes --html and --csv, not --json");
+            return usoErrato("--class writes --html and --csv, not --json");
         }
         OpzioniClasse classe;
         classe.cartella = opzioni.cartellaClasse;
@@ -212,8 +234,8 @@ int controllaSorgenti(int argc, char** argv) {
         return eseguiClasse(classe);
     }
     if (!opzioni.fileCsv.empty() || opzioni.senzaIsolamento) {
-        return usoErrato(std::string(opzioni.fileCsv.empty() ? "--senza-isolamento" : "--csv") +
-                         " goes with --classe");
+        return usoErrato(std::string(opzioni.fileCsv.empty() ? "--no-sandbox" : "--csv") +
+                         " goes with --class");
     }
     if (sorgenti.empty()) {
         return usoErrato("no source file to check");

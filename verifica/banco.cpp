@@ -209,27 +209,25 @@ std::string diversiValori(const std::vector<int>& ottenuti, const std::vector<in
            valori(attesi.size());
 }
 
-Esito esegui(Funzione f, const Caso& c) {
-    Esito e;
-    const Risultato att = atteso(f, c);
-    const std::vector<int> nodiAtt = nodiAttesi(f, c);
-
-    // The list, built outside the record: its nodes are those of the case.
-    std::vector<NodoLista*> originali(c.lista.size());
+// The case's list, built outside the record: its nodes are those of the
+// case, originali[i] the one at index i.
+NodoLista* costruisciLista(const Caso& c, std::vector<NodoLista*>& originali) {
+    originali.assign(c.lista.size(), nullptr);
     NodoLista* testa = nullptr;
     for (std::size_t i = c.lista.size(); i-- > 0;) {
         testa = new NodoLista{c.lista[i], testa};
         originali[i] = testa;
     }
-    std::vector<int> nodi;
-    std::vector<const NodoLista*> visti;
-    nodi.reserve(limiteBlocchi * 2);
-    visti.reserve(limiteBlocchi * 2);
-    Risultato& r = e.ottenuto;
+    return testa;
+}
 
-    // What the call threw, noted without allocating: the record still runs
-    // until the exception is gone, so that the blocks of the exception are
-    // the call's, and the reason is written once it has stopped.
+// Calls f under the record and the timers; an exception it threw is
+// described in e. Returns whether it threw. What the call threw is noted
+// without allocating: the record still runs until the exception is gone, so
+// that the blocks of the exception are the call's, and the reason is written
+// once it has stopped.
+bool chiamaRegistrando(Funzione f, NodoLista*& testa, const Caso& c, Esito& e) {
+    Risultato& r = e.ottenuto;
     enum class Lancio { niente, memoria, eccezione, altro };
     Lancio lancio = Lancio::niente;
     char messaggio[200] = {};
@@ -247,7 +245,6 @@ Esito esegui(Funzione f, const Caso& c) {
     }
     armaTimer(false);
     registrando = false;
-    const bool eccezione = lancio != Lancio::niente;
     if (lancio == Lancio::memoria) {
         e.tipo = Tipo::memoria;
         e.motivo = numeroNuovi >= limiteBlocchi
@@ -262,12 +259,18 @@ Esito esegui(Funzione f, const Caso& c) {
     }
     r.allocati = numeroNuovi;
     r.liberati = numeroLiberati;
+    return lancio != Lancio::niente;
+}
 
-    // The list it left, walked with a bound: each link must lead to a live
-    // node, one of the case's or one that the call allocated, and none twice.
-    std::string problemaLista;
-    std::string problemaMemoria;
-    for (const NodoLista* p = testa; p != nullptr && !eccezione; p = p->succ) {
+// Walks the list a call left, with a bound: each link must lead to a live
+// node, one of the case's or one that the call allocated, and none twice.
+// Fills r.lista with its values and nodi with where each node was (its index
+// in originali, -1 for a new one); what is wrong with it goes into
+// problemaLista or problemaMemoria, and the walk stops there.
+void percorriLista(const NodoLista* testa, const std::vector<NodoLista*>& originali, Risultato& r,
+                   std::vector<int>& nodi, std::vector<const NodoLista*>& visti,
+                   std::string& problemaLista, std::string& problemaMemoria) {
+    for (const NodoLista* p = testa; p != nullptr; p = p->succ) {
         const std::string indice = testo(static_cast<long long>(r.lista.size()));
         int id = -2;
         for (std::size_t i = 0; i < originali.size() && id == -2; ++i) {
@@ -302,6 +305,73 @@ Esito esegui(Funzione f, const Caso& c) {
         nodi.push_back(id);
         r.lista.push_back(p->valore);
     }
+}
+
+// Why the nodes differ, in words: the first that is not where it should be.
+std::string diversiNodi(const std::vector<int>& nodi, const std::vector<int>& nodiAtt) {
+    for (std::size_t i = 0; i < nodi.size(); ++i) {
+        if (nodi[i] == nodiAtt[i]) {
+            continue;
+        }
+        const std::string dove = "the node at index " + testo(static_cast<long long>(i));
+        if (nodi[i] == -1) {
+            return dove + " is a new one, expected the one that was at index " + testo(nodiAtt[i]) +
+                   ": nodes were copied instead of relinked";
+        }
+        if (nodiAtt[i] == -1) {
+            return dove + " is the one that was at index " + testo(nodi[i]) +
+                   ", expected the new node";
+        }
+        return dove + " is the one that was at index " + testo(nodi[i]) +
+               ", expected the one that was at index " + testo(nodiAtt[i]);
+    }
+    return {};
+}
+
+// Why the blocks allocated and freed differ, in words.
+std::string diversaMemoria(const Caso& c, const std::vector<NodoLista*>& originali,
+                           const std::vector<int>& nodi, const Risultato& r, const Risultato& att) {
+    if (r.allocati > att.allocati) {
+        return "it allocated " + testo(static_cast<long long>(r.allocati)) + " blocks, expected " +
+               testo(static_cast<long long>(att.allocati));
+    }
+    if (r.liberati < att.liberati) {
+        for (std::size_t i = 0; i < originali.size(); ++i) {
+            bool collegato = false;
+            for (const int n : nodi) {
+                collegato = collegato || n == static_cast<int>(i);
+            }
+            if (!collegato && !liberato(originali[i])) {
+                return "a node leaked: the one that held " + testo(c.lista[i]) + " at index " +
+                       testo(static_cast<long long>(i)) + " was unlinked but not freed";
+            }
+        }
+        return {};
+    }
+    return "it freed " + testo(static_cast<long long>(r.liberati)) + " blocks, expected " +
+           testo(static_cast<long long>(att.liberati));
+}
+
+// Calls f on the case and checks the call against the model: the values,
+// valore, the returned value, which nodes stay, and every block allocated
+// and freed. The first difference found, in that order, is the outcome.
+Esito provaCaso(Funzione f, const Caso& c) {
+    Esito e;
+    const Risultato att = atteso(f, c);
+    const std::vector<int> nodiAtt = nodiAttesi(f, c);
+    std::vector<NodoLista*> originali;
+    NodoLista* testa = costruisciLista(c, originali);
+    std::vector<int> nodi;
+    std::vector<const NodoLista*> visti;
+    nodi.reserve(limiteBlocchi * 2);
+    visti.reserve(limiteBlocchi * 2);
+    Risultato& r = e.ottenuto;
+    const bool eccezione = chiamaRegistrando(f, testa, c, e);
+    std::string problemaLista;
+    std::string problemaMemoria;
+    if (!eccezione) {
+        percorriLista(testa, originali, r, nodi, visti, problemaLista, problemaMemoria);
+    }
 
     if (eccezione) {
         // Already described.
@@ -329,45 +399,10 @@ Esito esegui(Funzione f, const Caso& c) {
                        : "it returned " + testo(*r.ritorna) + ", expected " + testo(*att.ritorna);
     } else if (nodi != nodiAtt) {
         e.tipo = Tipo::nodi;
-        for (std::size_t i = 0; i < nodi.size(); ++i) {
-            if (nodi[i] == nodiAtt[i]) {
-                continue;
-            }
-            const std::string dove = "the node at index " + testo(static_cast<long long>(i));
-            if (nodi[i] == -1) {
-                e.motivo = dove + " is a new one, expected the one that was at index " +
-                           testo(nodiAtt[i]) + ": nodes were copied instead of relinked";
-            } else if (nodiAtt[i] == -1) {
-                e.motivo = dove + " is the one that was at index " + testo(nodi[i]) +
-                           ", expected the new node";
-            } else {
-                e.motivo = dove + " is the one that was at index " + testo(nodi[i]) +
-                           ", expected the one that was at index " + testo(nodiAtt[i]);
-            }
-            break;
-        }
+        e.motivo = diversiNodi(nodi, nodiAtt);
     } else if (r.allocati != att.allocati || r.liberati != att.liberati || troppiLiberati) {
         e.tipo = Tipo::memoria;
-        if (r.allocati > att.allocati) {
-            e.motivo = "it allocated " + testo(static_cast<long long>(r.allocati)) +
-                       " blocks, expected " + testo(static_cast<long long>(att.allocati));
-        } else if (r.liberati < att.liberati) {
-            for (std::size_t i = 0; i < originali.size(); ++i) {
-                bool collegato = false;
-                for (const int n : nodi) {
-                    collegato = collegato || n == static_cast<int>(i);
-                }
-                if (!collegato && !liberato(originali[i])) {
-                    e.motivo = "a node leaked: the one that held " + testo(c.lista[i]) +
-                               " at index " + testo(static_cast<long long>(i)) +
-                               " was unlinked but not freed";
-                    break;
-                }
-            }
-        } else {
-            e.motivo = "it freed " + testo(static_cast<long long>(r.liberati)) +
-                       " blocks, expected " + testo(static_cast<long long>(att.liberati));
-        }
+        e.motivo = diversaMemoria(c, originali, nodi, r, att);
     }
 
     // Free what is left: the case's nodes and the call's blocks not freed.
@@ -436,7 +471,7 @@ int banco(int argc, char** argv) {
         const std::uint64_t n = std::strtoull(argv[5], nullptr, 10);
         for (std::uint64_t i = da; i < da + n; ++i) {
             *progresso = i;
-            const Esito e = esegui(fi->funzione, generaCaso(fi->funzione, seme, i));
+            const Esito e = provaCaso(fi->funzione, generaCaso(fi->funzione, seme, i));
             ++fatti;
             if (e.tipo != Tipo::nessuno) {
                 uscita.riga(scriviEsito(i, e.tipo, e.ottenuto, e.motivo));
@@ -453,7 +488,7 @@ int banco(int argc, char** argv) {
                 return 2;
             }
             *progresso = i;
-            const Esito e = esegui(fi->funzione, c);
+            const Esito e = provaCaso(fi->funzione, c);
             ++fatti;
             uscita.riga(scriviEsito(i, e.tipo, e.ottenuto, e.motivo));
             if (e.tipo == cercato) {

@@ -494,29 +494,29 @@ std::vector<std::string> consegneIn(const std::string& cartella) {
 int eseguiClasse(const OpzioniClasse& opzioni) {
     std::error_code codice;
     if (!fs::is_directory(opzioni.cartella, codice)) {
-        return fallisci("--classe " + opzioni.cartella + ": not a folder");
+        return fallisci("--class " + opzioni.cartella + ": not a folder");
     }
     if (opzioni.fileHtml.empty() && opzioni.fileCsv.empty()) {
-        return fallisci("--classe needs --html FILE or --csv FILE for its summary");
+        return fallisci("--class needs --html FILE or --csv FILE for its summary");
     }
     std::string bwrap = comando::cercaNelPath("bwrap");
     if (bwrap.empty() && !opzioni.senzaIsolamento) {
         return fallisci(
-            "--classe runs each submission inside bubblewrap, which is not installed "
-            "(Debian: apt-get install bubblewrap); --senza-isolamento runs them without it");
+            "--class runs each submission inside bubblewrap, which is not installed "
+            "(Debian: apt-get install bubblewrap); --no-sandbox runs them without it");
     }
     std::string motivo;
     if (!bwrap.empty() && !isolamentoFunziona(bwrap, motivo)) {
         if (!opzioni.senzaIsolamento) {
             return fallisci("bubblewrap cannot make a sandbox here: " + motivo +
-                            "; --senza-isolamento runs the submissions without it");
+                            "; --no-sandbox runs the submissions without it");
         }
         bwrap.clear();
     }
     if (bwrap.empty()) {
         std::fprintf(stderr,
                      "ListaVerifica: warning: the submissions run without a sandbox "
-                     "(--senza-isolamento)\n");
+                     "(--no-sandbox)\n");
     }
     const std::vector<std::string> consegne = consegneIn(opzioni.cartella);
     if (consegne.empty()) {
@@ -543,7 +543,7 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
         }
         std::string errore;
         if (!daNascondere(letture(), private_, nascoste, errore)) {
-            return fallisci("--classe: " + errore);
+            return fallisci("--class: " + errore);
         }
     }
     // Made before any sandbox starts: a tmpfs hides it only where it is.

@@ -1,4 +1,4 @@
-// The teacher's run: ListaVerifica --classe DIR checks every submission in
+// The teacher's run: ListaVerifica --class DIR checks every submission in
 // DIR (a C++ source, or a folder of sources), each as a run of ListaVerifica
 // of its own in a scratch folder, inside bubblewrap when it is there, and
 // writes a summary: a page (a table of submissions and functions, each
@@ -15,7 +15,7 @@ struct OpzioniClasse {
     std::string fileHtml;              // the summary page, or empty
     std::string fileCsv;               // the CSV file, or empty
     bool senzaIsolamento = false;      // run without bubblewrap when it is missing
-    std::vector<std::string> inoltro;  // options given to every run (--casi N, --seme S...)
+    std::vector<std::string> inoltro;  // options given to every run (--cases N, --seed S...)
     double secondi = 600;              // for one submission, compile and traces included
 };
 

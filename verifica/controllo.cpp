@@ -652,23 +652,32 @@ bool creaLavoro(Lavoro& lavoro) {
     return true;
 }
 
-int verificaSorgenti(const Percorsi& percorsi, const Richiesta& richiesta,
-                     const std::string& cartella, std::vector<Verdetto>& verdetti) {
-    const auto inizio = std::chrono::steady_clock::now();
-    const std::vector<std::string>& sorgenti = richiesta.sorgenti;
-    std::vector<std::string> assoluti;
+namespace {
+
+// The learner's sources, compiled one object each with the sanitizers.
+struct Compilati {
+    std::string compilatore;            // the one the bench was built with, or c++
+    std::vector<std::string> assoluti;  // the sources, each a canonical path
+    std::vector<std::string> oggetti;
+    std::vector<Definizione> trovate;  // the functions of lista.h they define
+    std::vector<Omonima> omonime;      // and those named as one, unchecked
+};
+
+// Compiles each source into the scratch folder cartella, finds the functions
+// it defines and sets aside its main. Returns 0, 2 after saying why a source
+// could not be compiled or read, or 128 + N after signal N.
+int compilaSorgenti(const Percorsi& percorsi, const std::vector<std::string>& sorgenti,
+                    const std::string& cartella, Compilati& compilati) {
     for (const std::string& s : sorgenti) {
         std::error_code codice;
-        assoluti.push_back(fs::weakly_canonical(s, codice).string());
+        compilati.assoluti.push_back(fs::weakly_canonical(s, codice).string());
     }
     // The compiler this tree was built with, whose sanitizers the bench
     // was built for; c++ when it is gone.
     const std::string compilatore = access(LISTA_CXX, X_OK) == 0 ? LISTA_CXX : "c++";
+    compilati.compilatore = compilatore;
     const std::vector<std::string> sanitizzatori = {
         "-fsanitize=address,undefined", "-fno-sanitize-recover=all", "-fno-omit-frame-pointer"};
-    std::vector<Definizione> trovate;
-    std::vector<Omonima> omonime;
-    std::vector<std::string> oggetti;
     for (std::size_t i = 0; i < sorgenti.size(); ++i) {
         const std::string oggetto = cartella + "/sorgente" + std::to_string(i) + ".o";
         std::vector<std::string> comando = {compilatore, "-std=c++17", "-g", "-O0",
@@ -685,21 +694,33 @@ int verificaSorgenti(const Percorsi& percorsi, const Richiesta& richiesta,
                               : sorgenti[i] + " did not compile (" + compilatore + " -std=c++17)");
         }
         bool haMain = false;
-        if (!definizioni(oggetto, cartella, i, sorgenti, assoluti, trovate, omonime, haMain)) {
+        if (!definizioni(oggetto, cartella, i, sorgenti, compilati.assoluti, compilati.trovate,
+                         compilati.omonime, haMain)) {
             return errore("cannot read the symbols of " + sorgenti[i] + " (nm, from binutils)");
         }
         // The learner's main gives way to the bench's.
         if (haMain && esegui({"objcopy", "--weaken-symbol=main", oggetto}, Esecuzione()) != 0) {
             return errore("cannot set aside the main of " + sorgenti[i] + " (objcopy)");
         }
-        oggetti.push_back(oggetto);
+        compilati.oggetti.push_back(oggetto);
     }
-    for (const Omonima& o : omonime) {
+    return 0;
+}
+
+// The functions to check, of those the sources define: each once (an inline
+// one may be in several objects, and the linker keeps the first), in the
+// order of the sources and their lines, only those of --funzione when it is
+// given. Warns of the namesakes not checked. Returns 0, or 2 after saying
+// why there is none to check.
+int scegliFunzioni(const Richiesta& richiesta, const Compilati& compilati,
+                   std::vector<Definizione>& scelte) {
+    const std::vector<std::string>& sorgenti = richiesta.sorgenti;
+    for (const Omonima& o : compilati.omonime) {
         std::fprintf(stderr, "%s: warning: %s is not checked: lista.h declares %s\n",
                      o.dove.c_str(), demangla(o.simbolo).c_str(),
                      demangla(o.firma->simbolo).c_str());
     }
-    if (trovate.empty()) {
+    if (compilati.trovate.empty()) {
         std::string elencoSorgenti;
         for (const std::string& s : sorgenti) {
             elencoSorgenti += (elencoSorgenti.empty() ? "" : ", ") + s;
@@ -708,52 +729,46 @@ int verificaSorgenti(const Percorsi& percorsi, const Richiesta& richiesta,
                       ": defines none of the list's functions with the signatures of lista.h "
                       "(InsTesta(NodoLista*& lista, int valore), ...)");
     }
-    // Each function once (an inline one may be in several objects, and the
-    // linker keeps the first), in the order of the sources and their lines.
-    {
-        std::vector<Definizione> uniche;
-        for (const Definizione& d : trovate) {
-            bool vista = false;
-            for (const Definizione& u : uniche) {
-                vista = vista || u.funzione == d.funzione;
-            }
-            if (!vista) {
-                uniche.push_back(d);
-            }
+    std::vector<Definizione> trovate;
+    for (const Definizione& d : compilati.trovate) {
+        bool vista = false;
+        for (const Definizione& u : trovate) {
+            vista = vista || u.funzione == d.funzione;
         }
-        trovate.swap(uniche);
+        if (!vista) {
+            trovate.push_back(d);
+        }
     }
     std::stable_sort(
         trovate.begin(), trovate.end(), [](const Definizione& a, const Definizione& b) {
             return a.sorgente != b.sorgente ? a.sorgente < b.sorgente : a.riga < b.riga;
         });
-    std::vector<Definizione> scelte;
     for (const std::string& nome : richiesta.funzioni) {
         bool definita = false;
         for (const Definizione& d : trovate) {
             definita = definita || nome == firma(d.funzione).nome;
         }
         if (!definita) {
-            return errore("--funzione " + nome + ": the sources do not define it");
+            return errore("--function " + nome + ": the sources do not define it");
         }
     }
     for (const Definizione& d : trovate) {
-        bool scelta2 = richiesta.funzioni.empty();
+        bool scelta = richiesta.funzioni.empty();
         for (const std::string& nome : richiesta.funzioni) {
-            scelta2 = scelta2 || nome == firma(d.funzione).nome;
+            scelta = scelta || nome == firma(d.funzione).nome;
         }
-        if (scelta2) {
+        if (scelta) {
             scelte.push_back(d);
         }
     }
+    return 0;
+}
 
-    Banco b;
-    b.programma = cartella + "/banco";
-    b.cartella = cartella;
-    b.sorgenti = sorgenti;
-    b.assoluti = assoluti;
-    std::vector<std::string> collega = {compilatore, "-fsanitize=address,undefined"};
-    collega.insert(collega.end(), oggetti.begin(), oggetti.end());
+// Links the learner's objects with the bench into b.programma. Returns 0, 2
+// after saying that they did not link, or 128 + N after signal N.
+int collegaBanco(const Percorsi& percorsi, const Compilati& compilati, const Banco& b) {
+    std::vector<std::string> collega = {compilati.compilatore, "-fsanitize=address,undefined"};
+    collega.insert(collega.end(), compilati.oggetti.begin(), compilati.oggetti.end());
     collega.insert(collega.end(), {"-Wl,--whole-archive", percorsi.banco, "-Wl,--no-whole-archive",
                                    "-o", b.programma});
     const int statoCollega = esegui(collega, Esecuzione());
@@ -761,21 +776,23 @@ int verificaSorgenti(const Percorsi& percorsi, const Richiesta& richiesta,
         return 128 + segnaleRicevuto;
     }
     if (statoCollega != 0) {
-        return errore("the sources did not link with the library (" + compilatore + ")");
+        return errore("the sources did not link with the library (" + compilati.compilatore + ")");
     }
+    return 0;
+}
 
-    // LISTA_VERIFICA_TEMPI: the bench it linked, and how long each phase
-    // took, on the standard error, for the benchmark
-    // (bench/verifica_velocita.py) and the install test.
-    const bool tempi = std::getenv("LISTA_VERIFICA_TEMPI") != nullptr;
-    using Orologio = std::chrono::steady_clock;
-    const auto secondiDa = [](Orologio::time_point da) {
-        return std::chrono::duration<double>(Orologio::now() - da).count();
-    };
-    if (tempi) {
-        std::fprintf(stderr, "banco %s\ntempo compilazione %.3f\n", percorsi.banco.c_str(),
-                     secondiDa(inizio));
-    }
+using Orologio = std::chrono::steady_clock;
+
+double secondiDa(Orologio::time_point da) {
+    return std::chrono::duration<double>(Orologio::now() - da).count();
+}
+
+// Runs each chosen function's cases on the bench and shrinks the first that
+// fails, into verdetti. With tempi, says how long each took on the standard
+// error. Returns 0, or 128 + N after signal N.
+int controllaFunzioni(const Banco& b, const Richiesta& richiesta,
+                      const std::vector<Definizione>& scelte, bool tempi,
+                      std::vector<Verdetto>& verdetti) {
     verdetti.clear();
     for (const Definizione& d : scelte) {
         Verdetto v;
@@ -797,8 +814,40 @@ int verificaSorgenti(const Percorsi& percorsi, const Richiesta& richiesta,
         }
         verdetti.push_back(v);
     }
-
     return 0;
+}
+
+}  // namespace
+
+int verificaSorgenti(const Percorsi& percorsi, const Richiesta& richiesta,
+                     const std::string& cartella, std::vector<Verdetto>& verdetti) {
+    const auto inizio = Orologio::now();
+    Compilati compilati;
+    int stato = compilaSorgenti(percorsi, richiesta.sorgenti, cartella, compilati);
+    if (stato != 0) {
+        return stato;
+    }
+    std::vector<Definizione> scelte;
+    if ((stato = scegliFunzioni(richiesta, compilati, scelte)) != 0) {
+        return stato;
+    }
+    Banco b;
+    b.programma = cartella + "/banco";
+    b.cartella = cartella;
+    b.sorgenti = richiesta.sorgenti;
+    b.assoluti = compilati.assoluti;
+    if ((stato = collegaBanco(percorsi, compilati, b)) != 0) {
+        return stato;
+    }
+    // LISTA_VERIFICA_TEMPI: the bench it linked, and how long each phase
+    // took, on the standard error, for the benchmark
+    // (bench/verifica_velocita.py) and the install test.
+    const bool tempi = std::getenv("LISTA_VERIFICA_TEMPI") != nullptr;
+    if (tempi) {
+        std::fprintf(stderr, "banco %s\ntempo compilazione %.3f\n", percorsi.banco.c_str(),
+                     secondiDa(inizio));
+    }
+    return controllaFunzioni(b, richiesta, scelte, tempi, verdetti);
 }
 
 std::string testoVerdetti(const std::vector<Verdetto>& verdetti, const Richiesta& richiesta) {

@@ -75,7 +75,7 @@ struct Verdetto {
 // Checks the sources, with the scratch folder cartella: 0 with the verdicts
 // (in the order of the sources and their lines), 2 after saying why on the
 // standard error (sources that do not compile or define none of the
-// functions, a --funzione they do not define, a tool missing), 128 + N after
+// functions, a --function they do not define, a tool missing), 128 + N after
 // signal N.
 int verificaSorgenti(const Percorsi& percorsi, const Richiesta& richiesta,
                      const std::string& cartella, std::vector<Verdetto>& verdetti);

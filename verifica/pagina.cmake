@@ -1,5 +1,5 @@
 # The page of a check (--html), the teacher's run over a folder of
-# submissions (--classe) and the sandbox it runs each one in: a library of
+# submissions (--class) and the sandbox it runs each one in: a library of
 # their own, which ListaVerifica links. The page's web files are built into
 # lista_pagine with the other pages' (pagine/CMakeLists.txt).
 find_package(nlohmann_json 3 CONFIG REQUIRED)

@@ -1,16 +1,16 @@
 // Takes a screenshot of a page that ListaShell --html or ListaTraccia --html
 // wrote, at one step, as the README's pictures are made:
-//   node schermata.mjs PAGE.html PICTURE.png STEP [--libreria]
+//   node schermata.mjs PAGE.html PICTURE.png STEP [--show-library]
 // On a trace's page STEP is the step's number in the trace (its picture's
-// data-passo), and --libreria shows the library's lines first; the shell's
+// data-passo), and --show-library shows the library's lines first; the shell's
 // page is taken at 1280 × 720, a trace's at 1280 × 900.
 // Chromium is LISTA_CHROMIUM, else /usr/bin/chromium.
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const [pagina, immagine, passo, opzione] = process.argv.slice(2);
-if (!pagina || !immagine || passo === undefined || (opzione !== undefined && opzione !== '--libreria')) {
-  console.error('usage: node schermata.mjs PAGE.html PICTURE.png STEP [--libreria]');
+if (!pagina || !immagine || passo === undefined || (opzione !== undefined && opzione !== '--show-library')) {
+  console.error('usage: node schermata.mjs PAGE.html PICTURE.png STEP [--show-library]');
   process.exit(2);
 }
 const browser = await chromium.launch({
@@ -23,7 +23,7 @@ try {
   const traccia = await page.locator('#libreria').count() > 0;
   if (traccia) {
     await page.setViewportSize({ width: 1280, height: 900 });
-    await page.locator('#libreria').setChecked(opzione === '--libreria');
+    await page.locator('#libreria').setChecked(opzione === '--show-library');
   }
   // The steps are read as they inflate: wait for this one to be drawn.
   await page.waitForFunction((k) => {

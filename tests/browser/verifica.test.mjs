@@ -8,7 +8,7 @@
 // traces inside it, is one its policy names by its hash; axe-core finds
 // nothing at 1280 and 390 px. NO-TRACE.html, made where the tracer cannot
 // run, says why there is no trace and keeps the rest. SUMMARY.html is the
-// summary of a teacher's run (--classe): each row links a page that is
+// summary of a teacher's run (--class): each row links a page that is
 // there, the policy holds, axe-core finds nothing at 1280 and 390 px.
 // What it needs to start, and how it skips without it, is in avvio.mjs.
 import { createHash } from 'node:crypto';

@@ -334,6 +334,19 @@ TEST(ShellErrori, BadLinesAreReportedWhereTheyAreAndLeaveTheListAlone) {
         {"ribaltaRicorsiva", 1,
          "unknown command 'ribaltaRicorsiva' (did you mean ribaltaRicorsivo?)"},
         {"frobnicate", 1, "unknown command 'frobnicate' (help lists the commands)"},
+        // The start of several names gets them all; a C++ call, the command.
+        {"ribalta", 1,
+         "unknown command 'ribalta' (did you mean ribaltaIterativo or ribaltaRicorsivo?)"},
+        {"del 1", 1, "unknown command 'del' (did you mean DelTesta, DelCoda or DelPos?)"},
+        {"InsTesta(3);", 1,
+         "unknown command 'InsTesta(3);' (a command takes its arguments after spaces, with no "
+         "parentheses: InsTesta 3)"},
+        {"  InsPos(5, 1); # C++", 3,
+         "unknown command 'InsPos(5,' (a command takes its arguments after spaces, with no "
+         "parentheses: InsPos 5 1)"},
+        {"DelTesta()", 1,
+         "unknown command 'DelTesta()' (a command takes its arguments after spaces, with no "
+         "parentheses: DelTesta)"},
         {"InsPos 5", 9, "missing argument (usage: InsPos v pos)"},
         {"InsTesta   # value forgotten", 9, "missing argument (usage: InsTesta v)"},
         {"DelTesta 1", 10, "extra argument '1' (usage: DelTesta)"},

@@ -837,6 +837,15 @@ def caso_solo_libreria(t):
     chiamate = [p["funzione"] for p in ps if p["evento"] == "chiamata"]
     verifica(chiamate == ["InitLista", "InsTesta", "InsTesta", "InsTesta", "InsCoda", "DelTesta",
                           "DelTesta", "DelTesta", "DelTesta"], "calls: %s" % chiamate)
+    # --show-library (and its Italian spelling --libreria) opens the page
+    # of the whole program with the library's lines shown.
+    for opzione, mostra in (((), "false"), (("--show-library",), "true"),
+                            (("--libreria",), "true")):
+        stato, _, _, _, _ = t("inscoda.cpp", INSCODA, opzioni=("--html", "aperta.html") + opzione)
+        with open(os.path.join(t.cartella, "aperta.html"), encoding="utf-8") as f:
+            pagina = f.read()
+        verifica(stato == 0 and '"mostraLibreria":%s' % mostra in pagina,
+                 "%s: status %d, the page opens with mostraLibreria %s" % (opzione, stato, mostra))
 
 
 def caso_uscite(t):

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "leggi_traccia.h"
+#include "misura_traccia.h"
 #include "traccia.h"
 #include "traccia_pagina.h"
 

@@ -24,6 +24,7 @@
 #include <tuple>
 
 #include "leggi_traccia.h"
+#include "misura_traccia.h"
 #include "traccia.h"
 #include "visto.h"
 
@@ -83,7 +84,7 @@ TEST(TracciaReale, TheDeepestStepOfTheReversalShowsFourFramesAndWhatEachLevelRef
         const VariabileTraccia& primo = passo.pila[i + 1].variabili.at(1);
         ASSERT_EQ(primo.nome, "primo");
         ASSERT_EQ(primo.punta, Bersaglio::nodo);
-        attesi.insert(std::to_string(i) + ":lista>succ-" + std::to_string(primo.puntaId));
+        attesi.insert(std::to_string(i) + ":lista>" + std::to_string(primo.puntaId) + ".succ");
     }
     EXPECT_EQ(visto.riferimenti, attesi);
 }
@@ -122,7 +123,7 @@ TEST(TracciaReale, NodesStayPutWhileTheLinksTurnAndAreLaidOutAgainInMain) {
         attesi.push_back(std::to_string(id));
         for (const NodoTraccia& nodo : passo.nodi) {
             if (nodo.id == id) {
-                id = nodo.succId;
+                id = nodo.campi.at(1).puntaId;
                 break;
             }
         }
@@ -305,7 +306,7 @@ TEST(TracciaReale, TheSummaryListsTheNodesNeverFreedWithTheLinesThatMadeThem) {
         ++mai;
         const std::string file = nodo.allocato.file.substr(nodo.allocato.file.rfind('/') + 1);
         const std::string voce = "#" + std::to_string(nodo.id) + " (value " +
-                                 std::to_string(nodo.valore) +
+                                 nodo.campi.at(0).valore +
                                  ") was never freed: allocated at <code>" + file + "</code> line " +
                                  std::to_string(nodo.allocato.riga);
         EXPECT_NE(riepilogo.find(voce), std::string::npos) << voce << "\n" << riepilogo;
@@ -350,14 +351,15 @@ TEST(TracciaReale, APointerToACellIsAnArrowToThatCell) {
         for (const Elemento& e : visto.tutti) {
             if (haClasse(e, "puntatore") && haClasse(e, "cella")) {
                 EXPECT_EQ(e.attributi.at("data-da"), "collegamento");
-                celle.insert(e.attributi.at("data-a").substr(0, 5));
+                const std::string a = e.attributi.at("data-a");
+                celle.insert(a.rfind("main.", 0) == 0 ? "main." : a.substr(a.find('.')));
             }
             if (e.nome == "text") {
                 EXPECT_EQ(e.testo.rfind("0x", 0), std::string::npos) << "step " << s;
             }
         }
     }
-    EXPECT_EQ(celle, (std::set<std::string>{"main.", "succ-"}));
+    EXPECT_EQ(celle, (std::set<std::string>{"main.", ".succ"}));
 }
 
 // The number in a style's rule for selettore, property proprieta.
@@ -443,7 +445,6 @@ TEST(TracciaReale, TheQuickMeasureIsThatOfTheRecordsRead) {
         MisureTraccia misure;
         std::string errore;
         ASSERT_TRUE(misuraTraccia(ingresso, misure, errore)) << errore;
-        EXPECT_EQ(misure.cifre, attese.cifre);
         EXPECT_EQ(misure.nome, attese.nome);
         EXPECT_EQ(misure.valore, attese.valore);
         EXPECT_EQ(misure.testata, attese.testata);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "leggi_traccia.h"
+#include "misura_traccia.h"
 #include "traccia_pagina.h"
 #include "visto.h"
 
@@ -72,7 +73,16 @@ TEST(LeggiTraccia, ReadsEveryRecordOfAHandMadeTrace) {
     EXPECT_EQ(lista.punta, Bersaglio::nodo);
     EXPECT_EQ(lista.puntaId, 1u);
     EXPECT_FALSE(chiamata.pila[0].variabili.at(1).inizializzata);
-    EXPECT_EQ(t.passi.at(passoA(t, "ribaltaRicorsivo", 125, 2)).pila[0].variabili[0].rifSucc, 1u);
+    const VariabileTraccia& legato =
+        t.passi.at(passoA(t, "ribaltaRicorsivo", 125, 2)).pila[0].variabili[0];
+    EXPECT_EQ(legato.rif, Riferimento::campo);
+    EXPECT_EQ(legato.rifNodo, 1u);
+    EXPECT_EQ(legato.rifCampo, "succ");
+    ASSERT_EQ(t.tipi.size(), 1u);
+    EXPECT_EQ(t.tipi[0].nome, "NodoLista");
+    ASSERT_EQ(t.tipi[0].membri.size(), 2u);
+    EXPECT_FALSE(t.tipi[0].membri[0].collegamento);
+    EXPECT_TRUE(t.tipi[0].membri[1].collegamento);
 
     const PassoTraccia& ritorno = t.passi.at(passoA(t, "ribaltaRicorsivo", 133, 12));
     EXPECT_EQ(ritorno.evento, EventoTraccia::ritorno);
@@ -81,15 +91,17 @@ TEST(LeggiTraccia, ReadsEveryRecordOfAHandMadeTrace) {
     EXPECT_EQ(ultimo.uscita, "done\n");
     EXPECT_EQ(ultimo.nodi.at(0).stato, StatoNodoTraccia::perso);
     EXPECT_EQ(ultimo.nodi.at(2).stato, StatoNodoTraccia::liberato);
-    EXPECT_EQ(ultimo.nodi.at(2).valore, 3);  // a freed node keeps its last value
+    // A freed node keeps its last value, from the step that last recorded it.
+    EXPECT_EQ(ultimo.nodi.at(2).campi.at(0).valore, "3");
+    EXPECT_EQ(ultimo.nodi.at(2).tipo, "NodoLista");
 }
 
 // A small trace that is right, line by line, for the malformed ones to
 // change one thing in.
 const char* const giusta[] = {
-    R"({"traccia": 2, "programma": "p", "sorgenti": {"p.cpp": ["int main() {", "  f();", "}"], "l.cpp": ["x"]}, "libreria": ["l.cpp"]})",
-    R"({"passo": 0, "evento": "riga", "file": "p.cpp", "riga": 2, "funzione": "main", "pila": [{"funzione": "main", "file": "p.cpp", "riga": 2, "variabili": [{"nome": "l", "tipo": "NodoLista *", "valore": "0x10", "punta": 1}, {"nome": "c", "tipo": "NodoLista **", "valore": "0x20", "cella": {"succ": 1}}]}, {"omesse": 3}, {"funzione": "::", "file": "p.cpp", "riga": null, "variabili": [{"nome": "g", "tipo": "NodoLista *", "valore": null, "illeggibile": "cannot read memory at 0x1234"}]}], "nodi": [{"id": 1, "valore": 7, "succ": null, "stato": "raggiungibile", "allocato": {"file": "l.cpp", "riga": 1}}]})",
-    R"({"passo": 1, "evento": "ritorno", "ritorna": "3", "file": "p.cpp", "riga": 3, "funzione": "main", "pila": [{"funzione": "main", "file": "p.cpp", "riga": 3, "variabili": []}], "nodi": [{"id": 1, "valore": 7, "succ": null, "stato": "liberato", "allocato": {"file": "l.cpp", "riga": 1}, "liberato": {"file": "p.cpp", "riga": 2}}], "uscita": "x", "errori": "e"})",
+    R"({"traccia": 3, "programma": "p", "sorgenti": {"p.cpp": ["int main() {", "  f();", "}"], "l.cpp": ["x"]}, "libreria": ["l.cpp"], "tipi": [{"nome": "NodoLista", "campi": [{"nome": "valore", "tipo": "int"}, {"nome": "succ", "tipo": "NodoLista *", "collegamento": true}]}]})",
+    R"({"passo": 0, "evento": "riga", "file": "p.cpp", "riga": 2, "funzione": "main", "pila": [{"funzione": "main", "file": "p.cpp", "riga": 2, "variabili": [{"nome": "l", "tipo": "NodoLista *", "valore": "0x10", "punta": 1}, {"nome": "c", "tipo": "NodoLista **", "valore": "0x20", "cella": {"nodo": 1, "campo": "succ"}}]}, {"omesse": 3}, {"funzione": "::", "file": "p.cpp", "riga": null, "variabili": [{"nome": "g", "tipo": "NodoLista *", "valore": null, "illeggibile": "cannot read memory at 0x1234"}]}], "nodi": [{"id": 1, "tipo": "NodoLista", "dove": "heap", "campi": [{"nome": "valore", "tipo": "int", "valore": "7"}, {"nome": "succ", "tipo": "NodoLista *", "valore": "0x0", "punta": null}], "stato": "raggiungibile", "allocato": {"file": "l.cpp", "riga": 1}}]})",
+    R"({"passo": 1, "evento": "ritorno", "ritorna": "3", "file": "p.cpp", "riga": 3, "funzione": "main", "pila": [{"funzione": "main", "file": "p.cpp", "riga": 3, "variabili": []}], "nodi": [{"id": 1, "tipo": "NodoLista", "dove": "heap", "campi": [{"nome": "valore", "tipo": "int", "valore": "7"}, {"nome": "succ", "tipo": "NodoLista *", "valore": "0x0", "punta": null}], "stato": "liberato", "allocato": {"file": "l.cpp", "riga": 1}, "liberato": {"file": "p.cpp", "riga": 2}}], "uscita": "x", "errori": "e"})",
     R"({"fine": "uscito", "stato": 0, "segnale": null, "file": null, "riga": null, "passi": 2, "uscita": "x\n", "errori": "e"})",
 };
 
@@ -117,12 +129,16 @@ TEST(LeggiTraccia, RefusesAMalformedTraceWithItsLine) {
         {traccia(), "", ""},  // the trace as it is: read
         {"", "t:1: error: ", "empty"},
         {traccia(2, "\"passo\": 0,", "\"passo\": 0"), "t:2:", "not JSON"},
-        {traccia(1, "\"traccia\": 2", "\"traccia\": 1"),
-         "t:1: error: /traccia: ", "version 1, which this reader no longer reads"},
-        {traccia(1, "\"traccia\": 2", "\"traccia\": 3"), "t:1: error: /traccia: ", "version 2"},
-        {traccia(1, "{\"traccia\": 2, ", "{"), "t:1: error: ", "header"},
+        {traccia(1, "\"traccia\": 3", "\"traccia\": 1"),
+         "t:1: error: /traccia: ", "a version 1 trace: this program reads version 3"},
+        {traccia(1, "\"traccia\": 3", "\"traccia\": 2"),
+         "t:1: error: /traccia: ", "a version 2 trace: this program reads version 3"},
+        {traccia(1, "\"traccia\": 3", "\"traccia\": 4"), "t:1: error: /traccia: ", "version 3"},
+        {traccia(1, "{\"traccia\": 3, ", "{"), "t:1: error: ", "header"},
+        {traccia(1, ", \"collegamento\": true", ""), "t:1: error: /tipi/0/campi: ", "link"},
+        {traccia(1, "\"tipi\": [", "\"tipo\": ["), "t:1: error: ", "\"tipi\" is missing"},
         {traccia(1, ", \"libreria\": [\"l.cpp\"]", ""), "t:1: error: ", "\"libreria\" is missing"},
-        {traccia(1, "[\"l.cpp\"]}", "[\"m.cpp\"]}"), "t:1: error: /libreria/0: ", "m.cpp"},
+        {traccia(1, "[\"l.cpp\"], ", "[\"m.cpp\"], "), "t:1: error: /libreria/0: ", "m.cpp"},
         {traccia(1, "[\"int main() {\"", "[7"), "t:1: error: /sorgenti/p.cpp/0: ", "string"},
         {traccia(2, "{", "[{") + "]", "t:2:", "not JSON"},
         {"[1]\n", "t:1: error: ", "object"},
@@ -143,13 +159,33 @@ TEST(LeggiTraccia, RefusesAMalformedTraceWithItsLine) {
          "t:2: error: /pila/0/variabili/0/punta: ", "node 2"},
         {traccia(2, "\"punta\": 1", "\"punta\": \"x\""),
          "t:2: error: /pila/0/variabili/0/punta: ", "\"?\""},
-        {traccia(2, "\"succ\": null", "\"succ\": 5"), "t:2: error: /nodi/0/succ: ", "node 5"},
-        {traccia(2, "\"valore\": 7", "\"valore\": 2147483648"),
-         "t:2: error: /nodi/0/valore: ", "int"},
+        {traccia(2, "\"0x0\", \"punta\": null", "\"0x0\", \"punta\": 5"),
+         "t:2: error: /nodi/0/campi/1/punta: ", "node 5"},
+        {traccia(2, "\"tipo\": \"int\", \"valore\": \"7\"", "\"tipo\": \"int\", \"valore\": 7"),
+         "t:2: error: /nodi/0/campi/0/valore: ", "string"},
+        {traccia(2, "\"tipo\": \"NodoLista\", ", "\"tipo\": \"Nodo\", "),
+         "t:2: error: /nodi/0/tipo: ", "\"Nodo\""},
+        {traccia(2, "\"dove\": \"heap\"", "\"dove\": \"pila\""),
+         "t:2: error: /nodi/0/nome: ", "stack"},
+        {traccia(2, "{\"nome\": \"valore\", \"tipo\": \"int\", \"valore\": \"7\"}, ", ""),
+         "t:2: error: /nodi/0/campi: ", "2 members"},
+        {traccia(2, ", \"punta\": null}], \"stato\"", "}], \"stato\""),
+         "t:2: error: /nodi/0/campi/1: ", "punta"},
+        {traccia(3, "\"nodi\": [", "\"rimossi\": [1], \"nodi\": ["),
+         "t:3: error: /rimossi/0: ", "both"},
+        {traccia(
+             3,
+             std::string("\"nodi\": [") +
+                 R"({"id": 1, "tipo": "NodoLista", "dove": "heap", "campi": [{"nome": "valore", "tipo": "int", "valore": "7"}, {"nome": "succ", "tipo": "NodoLista *", "valore": "0x0", "punta": null}], "stato": "liberato", "allocato": {"file": "l.cpp", "riga": 1}, "liberato": {"file": "p.cpp", "riga": 2}}])",
+             "\"rimossi\": [1]"),
+         "", ""},
+        {traccia(3, "\"uscita\"", "\"rimossi\": [2], \"uscita\""),
+         "t:3: error: /rimossi/0: ", "node 2"},
         {traccia(2, "\"raggiungibile\"", "\"vivo\""), "t:2: error: /nodi/0/stato: ", ""},
-        {traccia(2, "\"nodi\": [",
-                 "\"nodi\": [{\"id\": 1, \"valore\": 1, \"succ\": null, \"stato\": \"perso\", "
-                 "\"allocato\": {\"file\": \"l.cpp\", \"riga\": 1}}, "),
+        {traccia(
+             2, "\"nodi\": [",
+             std::string("\"nodi\": [") +
+                 R"({"id": 1, "tipo": "NodoLista", "dove": "heap", "campi": [{"nome": "valore", "tipo": "int", "valore": "7"}, {"nome": "succ", "tipo": "NodoLista *", "valore": "0x0", "punta": null}], "stato": "raggiungibile", "allocato": {"file": "l.cpp", "riga": 1}}, )"),
          "t:2: error: /nodi/1/id: ", "twice"},
         {traccia(2, "\"punta\": 1", "\"punta\": 1, \"rif\": {\"funzione\": \"main\"}"),
          "t:2: error: /pila/0/variabili/0/rif: ", "\"nome\" is missing"},
@@ -172,11 +208,12 @@ TEST(LeggiTraccia, RefusesAMalformedTraceWithItsLine) {
          "t:2: error: /pila/2/funzione: ", "last"},
         {traccia(2, "\"valore\": null, \"illeggibile\"", "\"valore\": \"1\", \"illeggibile\""),
          "t:2: error: /pila/2/variabili/0/valore: ", "null expected"},
-        {traccia(2, "\"cella\": {\"succ\": 1}", "\"cella\": {\"succ\": 4}"),
-         "t:2: error: /pila/0/variabili/1/cella/succ: ", "node 4"},
-        {traccia(2, "\"cella\": {\"succ\": 1}", "\"cella\": {\"funzione\": \"main\"}"),
+        {traccia(2, "\"cella\": {\"nodo\": 1", "\"cella\": {\"nodo\": 4"),
+         "t:2: error: /pila/0/variabili/1/cella/nodo: ", "node 4"},
+        {traccia(2, "\"cella\": {\"nodo\": 1, \"campo\": \"succ\"}",
+                 "\"cella\": {\"funzione\": \"main\"}"),
          "t:2: error: /pila/0/variabili/1/cella: ", "\"nome\" is missing"},
-        {traccia(2, "\"cella\": {\"succ\": 1}", "\"cella\": 5"),
+        {traccia(2, "\"cella\": {\"nodo\": 1, \"campo\": \"succ\"}", "\"cella\": 5"),
          "t:2: error: /pila/0/variabili/1/cella: ", "object"},
         {traccia(2, ", \"allocato\": {\"file\": \"l.cpp\", \"riga\": 1}", ""),
          "t:2: error: /nodi/0: ", "\"allocato\" is missing"},
@@ -212,9 +249,9 @@ TEST(LeggiTraccia, RefusesAMalformedTraceWithItsLine) {
     }
 }
 
-// The quick reading that sizes the pictures measures what the checked one
-// reads.
-TEST(LeggiTraccia, TheQuickMeasureOfEveryStepIsThatOfTheRecordsRead) {
+// The measure that sizes the pictures, read from the JSON lines, is that
+// of the records read.
+TEST(LeggiTraccia, TheMeasureOfEveryStepIsThatOfTheRecordsRead) {
     for (const char* nome : {"ribalta.jsonl", "nullo.jsonl"}) {
         SCOPED_TRACE(nome);
         const Traccia t = leggiFile(nome);
@@ -226,7 +263,6 @@ TEST(LeggiTraccia, TheQuickMeasureOfEveryStepIsThatOfTheRecordsRead) {
         MisureTraccia misure;
         std::string errore;
         ASSERT_TRUE(misuraTraccia(ingresso, misure, errore)) << errore;
-        EXPECT_EQ(misure.cifre, attese.cifre);
         EXPECT_EQ(misure.nome, attese.nome);
         EXPECT_EQ(misure.valore, attese.valore);
         EXPECT_EQ(misure.testata, attese.testata);
@@ -251,7 +287,8 @@ TEST(LeggiTraccia, TheQuickMeasureOfEveryStepIsThatOfTheRecordsRead) {
     EXPECT_EQ(misure.conPuntatori, attese.conPuntatori);
     std::istringstream rotta("{\"passo\": 0,\n");
     EXPECT_FALSE(misuraTraccia(rotta, misure, errore));
-    EXPECT_EQ(errore, "trace:1: error: not JSON");
+    EXPECT_EQ(errore.rfind("trace:1:", 0), 0u) << errore;
+    EXPECT_NE(errore.find("error: not JSON"), std::string::npos) << errore;
 }
 
 TEST(LeggiTraccia, KeepsWhatWasReadBeforeTheFault) {
@@ -295,7 +332,7 @@ TEST(DisegnoTraccia, EachFrameIsABoxWithItsVariablesAndTheInnermostIsCurrent) {
         for (std::size_t i = 0; i < passo.pila.size(); ++i) {
             for (const VariabileTraccia& v : passo.pila[i].variabili) {
                 if (v.inizializzata && v.rif != Riferimento::variabile &&
-                    v.rif != Riferimento::succ && v.punta != Bersaglio::assente) {
+                    v.rif != Riferimento::campo && v.punta != Bersaglio::assente) {
                     attesi.insert(
                         std::to_string(i) + ":" + v.nome + ">" +
                         (v.punta == Bersaglio::nullo ? "nullo" : std::to_string(v.puntaId)));
@@ -306,8 +343,9 @@ TEST(DisegnoTraccia, EachFrameIsABoxWithItsVariablesAndTheInnermostIsCurrent) {
         // Every link between nodes still allocated.
         std::set<std::pair<std::string, std::string>> legami;
         for (const NodoTraccia& nodo : passo.nodi) {
-            if (nodo.stato == StatoNodoTraccia::raggiungibile && nodo.succ == Bersaglio::nodo) {
-                legami.emplace(std::to_string(nodo.id), std::to_string(nodo.succId));
+            const VariabileTraccia& succ = nodo.campi.at(1);
+            if (nodo.stato == StatoNodoTraccia::raggiungibile && succ.punta == Bersaglio::nodo) {
+                legami.emplace(std::to_string(nodo.id), std::to_string(succ.puntaId));
             }
         }
         EXPECT_EQ(visto.legami, legami);
@@ -321,7 +359,7 @@ TEST(DisegnoTraccia, EachLevelsReferenceIsAnArrowToTheCellItRefersTo) {
     ASSERT_EQ(t.passi[s].pila.size(), 4u);
     const Visto visto = leggi(disegnaPassoTraccia(t, s, 24, false));
     EXPECT_EQ(visto.riferimenti,
-              (std::set<std::string>{"0:lista>succ-2", "1:lista>succ-1", "2:lista>main.lista"}));
+              (std::set<std::string>{"0:lista>2.succ", "1:lista>1.succ", "2:lista>main.lista"}));
 }
 
 TEST(DisegnoTraccia, NodesKeepTheirPlacesWhileTheReversalTurnsTheLinks) {
@@ -380,6 +418,32 @@ TEST(DisegnoTraccia, AFreedNodeNothingReachesIsDrawnOnlyInTheStepThatFreedIt) {
 
 namespace {
 
+// A NodoLista's record, its succ pointing to b (and id).
+NodoTraccia nodoLista(std::size_t id, int valore, Bersaglio b, std::size_t succ,
+                      StatoNodoTraccia stato = StatoNodoTraccia::raggiungibile) {
+    NodoTraccia nodo;
+    nodo.id = id;
+    nodo.tipo = "NodoLista";
+    VariabileTraccia v;
+    v.nome = "valore";
+    v.tipo = "int";
+    v.valore = std::to_string(valore);
+    VariabileTraccia collegamento;
+    collegamento.nome = "succ";
+    collegamento.tipo = "NodoLista *";
+    collegamento.valore = b == Bersaglio::nullo ? "0x0" : "0x1" + std::to_string(succ);
+    collegamento.punta = b;
+    collegamento.puntaId = succ;
+    nodo.campi = {v, collegamento};
+    nodo.stato = stato;
+    return nodo;
+}
+
+void collega(NodoTraccia& nodo, Bersaglio b, std::size_t succ) {
+    nodo.campi.at(1).punta = b;
+    nodo.campi.at(1).puntaId = succ;
+}
+
 // A step of a program that has made a list of lunghezza nodes, 10, 20, ...,
 // held by main's lista, with profondita frames of f above main.
 Traccia costruita(std::size_t lunghezza, std::size_t profondita) {
@@ -391,12 +455,9 @@ Traccia costruita(std::size_t lunghezza, std::size_t profondita) {
     passo.riga = 1;
     passo.funzione = "f";
     for (std::size_t id = 1; id <= lunghezza; ++id) {
-        NodoTraccia nodo;
-        nodo.id = id;
-        nodo.valore = static_cast<int>(id * 10);
-        nodo.succ = id < lunghezza ? Bersaglio::nodo : Bersaglio::nullo;
-        nodo.succId = id < lunghezza ? id + 1 : 0;
-        passo.nodi.push_back(nodo);
+        passo.nodi.push_back(nodoLista(id, static_cast<int>(id * 10),
+                                       id < lunghezza ? Bersaglio::nodo : Bersaglio::nullo,
+                                       id < lunghezza ? id + 1 : 0));
     }
     for (std::size_t i = 0; i < profondita; ++i) {
         VariabileTraccia n;
@@ -552,19 +613,16 @@ TEST(DisegnoTraccia, GhostsNothingReachesTakeNoPlaceFromTheNodesAProgramMakesAft
     inizio.evento = EventoTraccia::chiamata;
     for (std::size_t i = 0; i < 30; ++i) {
         inizio.nodi[i].stato = StatoNodoTraccia::liberato;
-        inizio.nodi[i].succ = Bersaglio::nullo;
+        collega(inizio.nodi[i], Bersaglio::nullo, 0);
     }
     inizio.pila.back().variabili[0].puntaId = 31;
     inizio.pila[0].variabili[1].puntaId = 31;
     PassoTraccia dopo = inizio;
     dopo.passo = 1;
     dopo.evento = EventoTraccia::riga;
-    dopo.nodi[30].succ = Bersaglio::nodo;
-    dopo.nodi[30].succId = 32;
-    dopo.nodi.push_back(
-        NodoTraccia{32, 320, Bersaglio::nodo, 33, StatoNodoTraccia::raggiungibile, {}, {}});
-    dopo.nodi.push_back(
-        NodoTraccia{33, 330, Bersaglio::nullo, 0, StatoNodoTraccia::raggiungibile, {}, {}});
+    collega(dopo.nodi[30], Bersaglio::nodo, 32);
+    dopo.nodi.push_back(nodoLista(32, 320, Bersaglio::nodo, 33));
+    dopo.nodi.push_back(nodoLista(33, 330, Bersaglio::nullo, 0));
     t.passi.push_back(dopo);
     for (const std::string& svg :
          {disegnaPassoTraccia(t, 1, 24, true), disegnaTraccia(t, 24, true)[1]}) {

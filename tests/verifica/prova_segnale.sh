@@ -6,7 +6,7 @@ set -u
 programma=$1 sorgente=$2 lavoro=$3
 rm -rf "$lavoro"
 mkdir -p "$lavoro"
-TMPDIR=$lavoro "$programma" --casi 100000000 "$sorgente" >/dev/null &
+TMPDIR=$lavoro "$programma" --cases 100000000 "$sorgente" >/dev/null &
 pid=$!
 for _ in $(seq 300); do
     compgen -G "$lavoro/ListaVerifica-*/progresso" >/dev/null && break

@@ -1,5 +1,5 @@
 #!/bin/sh
-# ListaVerifica --classe over a folder of submissions made here, under the
+# ListaVerifica --class over a folder of submissions made here, under the
 # build tree: one right, one with a mistake, one that does not compile, a
 # folder (whose name has a comma) with an endless loop, and one that tries to
 # write outside its folder, which it must fail to do, with the others'
@@ -8,7 +8,7 @@
 # and the summary's links.
 #   prova_classe.sh LISTAVERIFICA SUBMISSIONS_SOURCE WORK_DIR
 # Exits 77 (skipped) where bubblewrap is missing or cannot make a sandbox,
-# after checking that --classe then refuses to run.
+# after checking that --class then refuses to run.
 set -eu
 # Through lista_limita (LISTA_LIMITA) when given: at most a mebibyte of output.
 limita=${LISTA_LIMITA:-}
@@ -38,13 +38,13 @@ sed -e "s|LISTA_ALTRA|$consegne/giusta.cpp|g" \
 
 # Without bubblewrap: a refusal that names the package, and nothing written.
 mkdir -p "$lavoro/senza-bwrap"
-if PATH="$lavoro/senza-bwrap" ${limita:+"$limita"} "$verifica" --classe "$consegne" --csv "$lavoro/no.csv" \
+if PATH="$lavoro/senza-bwrap" ${limita:+"$limita"} "$verifica" --class "$consegne" --csv "$lavoro/no.csv" \
     2>"$lavoro/rifiuto.txt"; then
-    fallito "--classe ran without bubblewrap"
+    fallito "--class ran without bubblewrap"
 fi
 grep -q 'apt-get install bubblewrap' "$lavoro/rifiuto.txt" ||
     fallito "the refusal does not name the package: $(cat "$lavoro/rifiuto.txt")"
-grep -q -- '--senza-isolamento' "$lavoro/rifiuto.txt" || fallito "the refusal does not say --senza-isolamento"
+grep -q -- '--no-sandbox' "$lavoro/rifiuto.txt" || fallito "the refusal does not say --no-sandbox"
 [ ! -e "$lavoro/no.csv" ] || fallito "a summary was written without bubblewrap"
 
 if ! command -v bwrap >/dev/null; then
@@ -58,9 +58,9 @@ fi
 
 uscita="$lavoro/uscita"
 mkdir -p "$uscita"
-${limita:+"$limita"} "$verifica" --classe "$consegne" --casi 300 --html "$uscita/riepilogo.html" \
+${limita:+"$limita"} "$verifica" --class "$consegne" --cases 300 --html "$uscita/riepilogo.html" \
     --csv "$uscita/riepilogo.csv" >"$lavoro/classe.txt" 2>"$lavoro/classe.err" ||
-    fallito "--classe ended with $?: $(cat "$lavoro/classe.err")"
+    fallito "--class ended with $?: $(cat "$lavoro/classe.err")"
 cat "$lavoro/classe.txt"
 
 # What the submission tried outside its folder did nothing.
@@ -91,9 +91,9 @@ attesa maligna "$(riga maligna.cpp)" '^maligna\.cpp,checked,1,0,right,,,,,,riepi
 attesa spia "$(riga spia.cpp)" '^spia\.cpp,checked,1,0,right,,,,,,riepilogo/spia\.cpp\.html,.$'
 
 # A folder of submissions that holds the trees the sandbox reads is refused.
-if ${limita:+"$limita"} "$verifica" --classe / --csv "$lavoro/radice.csv" --html "$lavoro/radice.html" \
+if ${limita:+"$limita"} "$verifica" --class / --csv "$lavoro/radice.csv" --html "$lavoro/radice.html" \
     2>"$lavoro/radice.txt"; then
-    fallito "--classe / ran"
+    fallito "--class / ran"
 fi
 grep -q 'which each submission.s sandbox reads' "$lavoro/radice.txt" ||
     fallito "the refusal of / does not say why: $(cat "$lavoro/radice.txt")"
@@ -123,8 +123,8 @@ soli="$lavoro/soli"
 mkdir -p "$soli"
 cp "$lavoro/giusta.originale" "$soli/giusta.cpp"
 cp "$sorgente/sbagliata.cpp" "$soli/sbagliata.cpp"
-${limita:+"$limita"} "$verifica" --classe "$soli" --casi 300 --csv "$lavoro/soli.csv" >/dev/null 2>&1 ||
-    fallito "--classe on the submissions alone"
+${limita:+"$limita"} "$verifica" --class "$soli" --cases 300 --csv "$lavoro/soli.csv" >/dev/null 2>&1 ||
+    fallito "--class on the submissions alone"
 for consegna in giusta.cpp sbagliata.cpp; do
     # Without the page column, which only the first run has.
     a=$(riga "$consegna" | sed 's|,riepilogo/[^,]*,|,,|')
@@ -133,4 +133,4 @@ for consegna in giusta.cpp sbagliata.cpp; do
     [ "$(printf '%s' "$a" | cut -d, -f1-4)" = "$(printf '%s' "$b" | cut -d, -f1-4)" ] ||
         fallito "$consegna: alone $b, among the others $a"
 done
-echo "--classe: 6 submissions, the CSV, the pages, the sandbox"
+echo "--class: 6 submissions, the CSV, the pages, the sandbox"

@@ -20,7 +20,7 @@ controllate=0
 for sorgente in "$cartella"/*.cpp; do
     nome=$(basename "$sorgente" .cpp)
     stato=0
-    ${limita:+"$limita"} "$verifica" --casi 300 --html "$lavoro/$nome.html" "$sorgente" >"$lavoro/$nome.txt" 2>/dev/null ||
+    ${limita:+"$limita"} "$verifica" --cases 300 --html "$lavoro/$nome.html" "$sorgente" >"$lavoro/$nome.txt" 2>/dev/null ||
         stato=$?
     [ "$stato" -eq 1 ] || continue
     grep ' is wrong: ' "$lavoro/$nome.txt" >"$lavoro/$nome.righe"

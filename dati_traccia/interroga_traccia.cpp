@@ -1,0 +1,288 @@
+#include "interroga_traccia.h"
+
+#include <unordered_set>
+#include <utility>
+
+std::vector<const CorniceTraccia*> corniciDi(const PassoTraccia& passo) {
+    std::vector<const CorniceTraccia*> cornici;
+    cornici.reserve(passo.pila.size() + 1);
+    for (const CorniceTraccia& cornice : passo.pila) {
+        cornici.push_back(&cornice);
+    }
+    if (passo.conGlobali) {
+        cornici.push_back(&passo.globali);
+    }
+    return cornici;
+}
+
+std::size_t livelloDi(const PassoTraccia& passo, std::size_t i) {
+    return passo.omesse > 0 && i >= passo.omesseDopo ? i + passo.omesse : i;
+}
+
+const CorniceTraccia* corniceDaFuori(const PassoTraccia& passo, std::size_t daFuori) {
+    const std::size_t profondita = profonditaPasso(passo);
+    if (daFuori >= profondita) {
+        return nullptr;
+    }
+    const std::size_t livello = profondita - 1 - daFuori;
+    if (passo.omesse == 0 || livello < passo.omesseDopo) {
+        return livello < passo.pila.size() ? &passo.pila[livello] : nullptr;
+    }
+    if (livello < passo.omesseDopo + passo.omesse) {
+        return nullptr;
+    }
+    return &passo.pila[livello - passo.omesse];
+}
+
+const CorniceTraccia* stessaCornice(const PassoTraccia& passo, const PassoTraccia& prima,
+                                    std::size_t i) {
+    if (i >= passo.pila.size()) {
+        return prima.conGlobali ? &prima.globali : nullptr;
+    }
+    const CorniceTraccia* vecchia =
+        corniceDaFuori(prima, profonditaPasso(passo) - 1 - livelloDi(passo, i));
+    return vecchia != nullptr && vecchia->funzione == passo.pila[i].funzione ? vecchia : nullptr;
+}
+
+const VariabileTraccia* variabileIn(const std::vector<VariabileTraccia>& variabili,
+                                    const std::string& nome) {
+    for (const VariabileTraccia& v : variabili) {
+        if (v.nome == nome) {
+            return &v;
+        }
+    }
+    return nullptr;
+}
+
+PerId perId(const PassoTraccia& passo) {
+    PerId nodi;
+    nodi.reserve(passo.nodi.size());
+    for (const NodoTraccia& nodo : passo.nodi) {
+        nodi.emplace(nodo.id, &nodo);
+    }
+    return nodi;
+}
+
+const NodoTraccia* trova(const PerId& nodi, std::size_t id) {
+    const auto trovato = nodi.find(id);
+    return trovato == nodi.end() ? nullptr : trovato->second;
+}
+
+bool liberato(const NodoTraccia* nodo) {
+    return nodo != nullptr && nodo->stato == StatoNodoTraccia::liberato;
+}
+
+const TipoNodo* tipoDi(const Traccia& traccia, const std::string& nome) {
+    for (const TipoNodo& tipo : traccia.tipi) {
+        if (tipo.nome == nome) {
+            return &tipo;
+        }
+    }
+    return nullptr;
+}
+
+const VariabileTraccia* campoDi(const NodoTraccia& nodo, const std::string& nome) {
+    return variabileIn(nodo.campi, nome);
+}
+
+std::string testoCampo(const VariabileTraccia& campo) {
+    if (!campo.campi.empty()) {
+        std::string testo = "{";
+        for (const VariabileTraccia& dentro : campo.campi) {
+            testo += (testo.size() > 1 ? ", " : "") + dentro.nome + " " + testoCampo(dentro);
+        }
+        return testo + "}";
+    }
+    return campo.inizializzata ? campo.valore : std::string("?");
+}
+
+std::string valoriDetti(const NodoTraccia& nodo) {
+    std::vector<const VariabileTraccia*> valori;
+    for (const VariabileTraccia& campo : nodo.campi) {
+        if (!collegamento(campo)) {
+            valori.push_back(&campo);
+        }
+    }
+    if (valori.size() == 1) {
+        return "value " + testoCampo(*valori.front());
+    }
+    std::string testo;
+    for (const VariabileTraccia* campo : valori) {
+        testo += (testo.empty() ? "" : ", ") + campo->nome + " " + testoCampo(*campo);
+    }
+    return testo;
+}
+
+std::string nodoDetto(const PerId& nodi, std::size_t id) {
+    const NodoTraccia* nodo = trova(nodi, id);
+    const std::string valori = nodo == nullptr ? std::string() : valoriDetti(*nodo);
+    return "#" + std::to_string(id) + (valori.empty() ? "" : " (" + valori + ")");
+}
+
+std::vector<std::size_t> catena(const PerId& nodi, std::size_t id, const std::string& campo) {
+    std::vector<std::size_t> ordine;
+    std::unordered_set<std::size_t> visti;
+    for (;;) {
+        const NodoTraccia* nodo = trova(nodi, id);
+        if (nodo == nullptr || liberato(nodo) || !visti.insert(id).second) {
+            return ordine;
+        }
+        ordine.push_back(id);
+        const VariabileTraccia* collega = campoDi(*nodo, campo);
+        if (collega == nullptr || collega->punta != Bersaglio::nodo) {
+            return ordine;
+        }
+        id = collega->puntaId;
+    }
+}
+
+std::string collegamentoAvanti(const PerId& nodi, std::size_t id, const Avanti* scelti) {
+    const NodoTraccia* nodo = trova(nodi, id);
+    if (nodo == nullptr) {
+        return "";
+    }
+    if (scelti != nullptr) {
+        const auto scelto = scelti->find(nodo->tipo);
+        if (scelto != scelti->end() && campoDi(*nodo, scelto->second) != nullptr) {
+            return scelto->second;
+        }
+    }
+    std::string scelto;
+    std::size_t lunghezza = 0;
+    for (const VariabileTraccia& campo : nodo->campi) {
+        if (!collegamento(campo)) {
+            continue;
+        }
+        const std::size_t questa = catena(nodi, id, campo.nome).size();
+        if (scelto.empty() || questa > lunghezza) {
+            scelto = campo.nome;
+            lunghezza = questa;
+        }
+    }
+    return scelto;
+}
+
+void impara(Avanti& scelti, const PerId& nodi, std::size_t id) {
+    const NodoTraccia* nodo = trova(nodi, id);
+    if (nodo == nullptr || scelti.count(nodo->tipo) != 0) {
+        return;
+    }
+    std::string scelto;
+    std::size_t lunghezza = 1;
+    bool unico = false;
+    for (const VariabileTraccia& campo : nodo->campi) {
+        if (!collegamento(campo)) {
+            continue;
+        }
+        const std::size_t questa = catena(nodi, id, campo.nome).size();
+        if (questa > lunghezza) {
+            scelto = campo.nome;
+            lunghezza = questa;
+            unico = true;
+        } else if (questa == lunghezza) {
+            unico = false;
+        }
+    }
+    if (unico) {
+        scelti.emplace(nodo->tipo, scelto);
+    }
+}
+
+namespace {
+
+const VariabileTraccia* primoPuntatore(const std::vector<VariabileTraccia>& variabili) {
+    for (const VariabileTraccia& v : variabili) {
+        if (v.punta != Bersaglio::assente && v.inizializzata) {
+            return &v;
+        }
+        if (v.rif == Riferimento::assente && !v.campi.empty()) {
+            if (const VariabileTraccia* dentro = primoPuntatore(v.campi)) {
+                return dentro;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const VariabileTraccia* testaDi(const PassoTraccia& passo) {
+    return passo.pila.empty() ? nullptr : primoPuntatore(passo.pila.back().variabili);
+}
+
+std::vector<std::size_t> ordineLista(const PassoTraccia& passo) {
+    const VariabileTraccia* testa = testaDi(passo);
+    if (testa == nullptr || testa->punta != Bersaglio::nodo) {
+        return {};
+    }
+    const PerId nodi = perId(passo);
+    return catena(nodi, testa->puntaId, collegamentoAvanti(nodi, testa->puntaId));
+}
+
+bool stessaVariabile(const VariabileTraccia& a, const VariabileTraccia& b) {
+    if (a.inizializzata != b.inizializzata || a.valore != b.valore || a.punta != b.punta ||
+        a.puntaId != b.puntaId || a.nodo != b.nodo || a.rif != b.rif || a.rifNodo != b.rifNodo ||
+        a.rifCampo != b.rifCampo || a.rifNome != b.rifNome || a.rifFunzione != b.rifFunzione ||
+        a.cella != b.cella || a.cellaNodo != b.cellaNodo || a.cellaCampo != b.cellaCampo ||
+        a.cellaNome != b.cellaNome || a.cellaFunzione != b.cellaFunzione ||
+        a.campi.size() != b.campi.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.campi.size(); ++i) {
+        if (a.campi[i].nome != b.campi[i].nome || !stessaVariabile(a.campi[i], b.campi[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool stessoNodo(const NodoTraccia& a, const NodoTraccia& b) {
+    if (a.id != b.id || a.tipo != b.tipo || a.dove != b.dove || a.nome != b.nome ||
+        a.stato != b.stato || a.campi.size() != b.campi.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.campi.size(); ++i) {
+        if (a.campi[i].nome != b.campi[i].nome || !stessaVariabile(a.campi[i], b.campi[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+void aggiungiInRiga(std::vector<VariabileTraccia>& righe, const VariabileTraccia& v,
+                    const std::string& nome) {
+    righe.push_back(v);
+    righe.back().nome = nome;
+    for (const VariabileTraccia& campo : v.campi) {
+        const bool elemento = !campo.nome.empty() && campo.nome.front() == '[';
+        aggiungiInRiga(righe, campo, nome + (elemento ? "" : ".") + campo.nome);
+    }
+}
+
+void campiInRiga(CorniceTraccia& cornice) {
+    bool conCampi = false;
+    for (const VariabileTraccia& v : cornice.variabili) {
+        conCampi = conCampi || !v.campi.empty();
+    }
+    if (!conCampi) {
+        return;
+    }
+    std::vector<VariabileTraccia> righe;
+    for (const VariabileTraccia& v : cornice.variabili) {
+        aggiungiInRiga(righe, v, v.nome);
+    }
+    cornice.variabili = std::move(righe);
+}
+
+}  // namespace
+
+void campiInRiga(PassoTraccia& passo) {
+    for (CorniceTraccia& cornice : passo.pila) {
+        campiInRiga(cornice);
+    }
+    if (passo.conGlobali) {
+        campiInRiga(passo.globali);
+    }
+}

@@ -1,0 +1,92 @@
+#include "compila.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "comando.h"
+#include "processo.h"
+#include "segnali.h"
+
+namespace tracciatore {
+
+namespace {
+
+using comando::cercaNelPath;
+
+// The compiler's address space, for each of its processes: ample for any
+// learner's program (cc1plus takes about 200 MB for <bits/stdc++.h> with
+// -g), while an #include of /dev/zero fails at once.
+constexpr rlim_t memoriaCompilatore = rlim_t{1} << 30;
+
+// Compiles the sources into eseguibile, in the work folder, with the whole
+// tracing library. Returns continua, 128 + N when signal N reached the
+// tracer, or 2 after saying why the sources did not compile.
+int compilaSorgenti(const Opzioni& opzioni, const Percorsi& percorsi, const Lavoro& lavoro,
+                    const std::string& eseguibile) {
+    // The compiler: $CXX, or the one this tree was built with, or c++.
+    const char* cxx = std::getenv("CXX");
+    std::string compilatore = cxx != nullptr && *cxx != '\0' ? cxx : "";
+    if (compilatore.empty()) {
+        compilatore = access(LISTA_CXX, X_OK) == 0 ? LISTA_CXX : "c++";
+    }
+    // -pipe, and TMPDIR the work folder: the compiler's temporary files
+    // go where they are removed with it.
+    Comando compila;
+    compila.argomenti = {compilatore, "-std=c++17", "-g", "-O0", "-pipe", "-I" + percorsi.include};
+    compila.argomenti.insert(compila.argomenti.end(), opzioni.prima.begin(), opzioni.prima.end());
+    // The whole library, even when the sources call none of it: the
+    // gdb side reads the list's types from its debugging information.
+    compila.argomenti.insert(compila.argomenti.end(), {"-Wl,--whole-archive", percorsi.libreria,
+                                                       "-Wl,--no-whole-archive", "-o", eseguibile});
+    compila.ambiente = {{"TMPDIR", lavoro.cartella}};
+    compila.secondi = opzioni.secondiCompilazione;
+    compila.memoria = memoriaCompilatore;
+    int stato = 0;
+    switch (esegui(compila, stato)) {
+        case Conclusione::interrotto:
+            return 128 + segnaleRicevuto;
+        case Conclusione::scaduto:
+            return errore("the sources did not compile in " +
+                          secondiScritti(opzioni.secondiCompilazione) +
+                          " s (--compile-timeout): does one include a file that never ends, "
+                          "such as a FIFO?");
+        case Conclusione::nonPartito:
+            return errore("cannot run the compiler " + compilatore);
+        case Conclusione::finito:
+            break;
+    }
+    if (stato != 0) {
+        return errore(stato == 127 ? "cannot run the compiler " + compilatore
+                                   : "the sources did not compile (" + compilatore +
+                                         " -std=c++17 -g -O0, in at most 1 GiB of memory)");
+    }
+    return continua;
+}
+
+}  // namespace
+
+int preparaProgramma(const Opzioni& opzioni, const Percorsi& percorsi, const Lavoro& lavoro,
+                     Programma& programma) {
+    if (opzioni.modo == Modo::sorgenti) {
+        programma.percorso = lavoro.cartella + "/" + opzioni.nome;
+        const int stato = compilaSorgenti(opzioni, percorsi, lavoro, programma.percorso);
+        if (stato != continua) {
+            return stato;
+        }
+        programma.argomenti = opzioni.dopo;
+    } else if (opzioni.modo == Modo::script) {
+        programma.percorso = percorsi.shell;
+        programma.argomenti = {opzioni.prima[0]};
+    } else {
+        programma.percorso = cercaNelPath(opzioni.dopo[0]);
+        if (programma.percorso.empty()) {
+            return errore("cannot run '" + opzioni.dopo[0] + "': no such program");
+        }
+        programma.argomenti.assign(opzioni.dopo.begin() + 1, opzioni.dopo.end());
+    }
+    return continua;
+}
+
+}  // namespace tracciatore

@@ -1,0 +1,69 @@
+#include "percorsi.h"
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace tracciatore {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string cartellaEseguibile() {
+    std::error_code codice;
+    const fs::path se = fs::read_symlink("/proc/self/exe", codice);
+    return codice ? std::string() : se.parent_path().string();
+}
+
+}  // namespace
+
+bool trovaPercorsi(Percorsi& p) {
+    const std::string qui = cartellaEseguibile();
+    std::error_code uguale;
+    const bool nelBuild = !qui.empty() && fs::equivalent(qui, LISTA_BUILD_BIN, uguale);
+    if (!qui.empty() && !nelBuild) {
+        const fs::path dati = fs::path(qui) / LISTA_INST_DATI;
+        std::error_code codice;
+        if (fs::exists(dati / "lista_traccia.py", codice)) {
+            p.python = (dati / "lista_traccia.py").lexically_normal().string();
+            p.listaCpp = (dati / "lista.cpp").lexically_normal().string();
+            p.include = (fs::path(qui) / LISTA_INST_INCLUDE).lexically_normal().string();
+            p.libreria = (fs::path(qui) / LISTA_INST_LIBRERIA).lexically_normal().string();
+            p.shell = (fs::path(qui) / LISTA_INST_SHELL).lexically_normal().string();
+            return true;
+        }
+    }
+    std::error_code codice;
+    if (!fs::exists(LISTA_BUILD_PY, codice)) {
+        return false;
+    }
+    p.python = LISTA_BUILD_PY;
+    p.listaCpp = LISTA_BUILD_LISTA_CPP;
+    p.include = LISTA_BUILD_INCLUDE;
+    p.libreria = LISTA_BUILD_LIBRERIA;
+    p.shell = LISTA_BUILD_SHELL;
+    return true;
+}
+
+void Lavoro::rimuovi() {
+    if (!cartella.empty() && std::getenv("LISTA_TRACCIA_TIENI") == nullptr) {
+        std::error_code codice;
+        fs::remove_all(cartella, codice);
+    }
+    cartella.clear();
+}
+
+bool creaLavoro(Lavoro& lavoro) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string modello =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/ListaTraccia-XXXXXX";
+    if (mkdtemp(modello.data()) == nullptr) {
+        return false;
+    }
+    lavoro.cartella = modello;
+    return true;
+}
+
+}  // namespace tracciatore

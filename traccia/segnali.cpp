@@ -1,0 +1,49 @@
+#include "segnali.h"
+
+#include <unistd.h>
+
+namespace tracciatore {
+
+volatile std::sig_atomic_t segnaleRicevuto = 0;
+volatile std::sig_atomic_t soloUscite = 0;
+Temporaneo temporanei[numeroTemporanei];
+volatile std::sig_atomic_t temporaneoAttivo[numeroTemporanei] = {0, 0};
+const int segnaliPresi[3] = {SIGINT, SIGTERM, SIGHUP};
+
+namespace {
+
+void riceviSegnale(int numero) {
+    segnaleRicevuto = numero;
+    if (soloUscite != 0) {
+        for (std::size_t i = 0; i < numeroTemporanei; ++i) {
+            if (temporaneoAttivo[i] != 0) {
+                unlinkat(temporanei[i].cartella, temporanei[i].nome, 0);
+            }
+        }
+        _exit(128 + numero);
+    }
+}
+
+}  // namespace
+
+void prendiSegnali() {
+    struct sigaction azione {};
+    azione.sa_handler = riceviSegnale;
+    sigemptyset(&azione.sa_mask);
+    for (const int numero : segnaliPresi) {
+        sigaction(numero, &azione, nullptr);
+    }
+}
+
+SegnaliSospesi::SegnaliSospesi() {
+    sigset_t insieme;
+    sigemptyset(&insieme);
+    for (const int numero : segnaliPresi) {
+        sigaddset(&insieme, numero);
+    }
+    sigprocmask(SIG_BLOCK, &insieme, &prima);
+}
+
+SegnaliSospesi::~SegnaliSospesi() { sigprocmask(SIG_SETMASK, &prima, nullptr); }
+
+}  // namespace tracciatore

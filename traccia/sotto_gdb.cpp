@@ -1,0 +1,215 @@
+#include "sotto_gdb.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "comando.h"
+#include "processo.h"
+#include "segnali.h"
+
+#ifndef LISTA_SANITIZZATA
+#define LISTA_SANITIZZATA 0
+#endif
+
+namespace tracciatore {
+
+namespace {
+
+using comando::cercaNelPath;
+
+// The files of a run, in its work folder.
+struct FileCorsa {
+    std::string traccia;  // the trace, one JSON record a line
+    std::string esito;    // what the gdb side says of the run
+    std::string config;   // what it is to do
+    std::string diario;   // gdb's own messages
+    std::string uscita;   // the program's output, as recorded
+};
+
+FileCorsa fileCorsa(const Lavoro& lavoro) {
+    return {lavoro.cartella + "/traccia.jsonl", lavoro.cartella + "/esito.json",
+            lavoro.cartella + "/config.json", lavoro.cartella + "/gdb.log",
+            lavoro.cartella + "/uscita"};
+}
+
+std::string leggiFile(const std::string& nome) {
+    std::ifstream file(nome, std::ios::binary);
+    std::ostringstream testo;
+    testo << file.rdbuf();
+    return testo.str();
+}
+
+bool scriviFile(const std::string& nome, const std::string& testo, std::string& messaggio) {
+    std::ofstream file(nome, std::ios::binary | std::ios::trunc);
+    if (file) {
+        file << testo;
+        file.close();
+    }
+    if (!file) {
+        messaggio = "cannot write " + nome + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// What the gdb side is to do.
+nlohmann::json configurazione(const Opzioni& opzioni, const Percorsi& percorsi,
+                              const Programma& programma, const FileCorsa& file) {
+    nlohmann::json config;
+    config["programma"] = programma.percorso;
+    config["argomenti"] = programma.argomenti;
+    config["nome"] = opzioni.modo == Modo::programma ? opzioni.dopo[0] : opzioni.prima[0];
+    config["sorgenti"] = nlohmann::json::array();
+    if (opzioni.modo == Modo::sorgenti) {
+        for (const std::string& s : opzioni.prima) {
+            config["sorgenti"].push_back({{"file", s}, {"percorso", s}});
+        }
+    }
+    config["scopri"] = opzioni.modo == Modo::programma;
+    if (opzioni.modo == Modo::script) {
+        config["script"] = {{"file", opzioni.prima[0]}, {"percorso", opzioni.prima[0]}};
+    } else {
+        config["script"] = nullptr;
+    }
+    config["libreria_testo"] = percorsi.listaCpp;
+    config["solo_libreria"] = opzioni.soloLibreria || opzioni.modo == Modo::script;
+    config["max_passi"] = opzioni.maxPassi;
+    config["timeout"] = opzioni.secondi;
+    config["traccia"] = file.traccia;
+    config["esito"] = file.esito;
+    config["uscita_programma"] = file.uscita;
+    // With --json - the standard output is the trace's: the program's own
+    // output is only recorded.
+    config["fd_uscita"] = opzioni.jsonSuStdout ? nlohmann::json(nullptr) : nlohmann::json(3);
+    config["fd_errori"] = 4;
+    // The program's output unbuffered, so that each write is seen at its
+    // step; the shell hands its output over in blocks of its own, and a
+    // sanitized one must load its sanitizer first.
+    const std::string stdbuf =
+        opzioni.modo == Modo::script ? std::string() : cercaNelPath("stdbuf");
+    config["stdbuf"] = stdbuf.empty() ? nlohmann::json(nullptr) : nlohmann::json(stdbuf);
+    config["ambiente"] = nlohmann::json::object();
+    // The speed benchmark's floor (bench/traccia_velocita.py).
+    config["pavimento"] = std::getenv("LISTA_TRACCIA_PAVIMENTO") != nullptr;
+    if (opzioni.modo == Modo::script && LISTA_SANITIZZATA) {
+        // The shell of a sanitized build: no leak check under the debugger.
+        config["ambiente"]["ASAN_OPTIONS"] = "detect_leaks=0";
+    }
+    return config;
+}
+
+// Runs gdb in batch on the configuration; conclusione says how it ended.
+// Returns continua, 128 + N when signal N reached the tracer, or 2.
+int eseguiGdb(const Opzioni& opzioni, const Percorsi& percorsi, const Programma& programma,
+              const std::string& gdb, const FileCorsa& file, Conclusione& conclusione) {
+    // gdb: its own messages into the log; descriptor 3 is where the program's
+    // output is passed through, 4 where its errors go.
+    std::fflush(stdout);
+    const int diario = open(file.diario.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (diario < 0) {
+        return errore("cannot write " + file.diario + ": " + std::strerror(errno));
+    }
+    Comando sottoGdb;
+    sottoGdb.argomenti = {
+        gdb,      "-nx",
+        "-batch", "-q",
+        "-iex",   "set debuginfod enabled off",
+        "-ex",    "python LISTA_TRACCIA_CONFIG = " + nlohmann::json(file.config).dump(),
+        "-x",     percorsi.python};
+    const int uscita = dup(STDOUT_FILENO);
+    const int errori = dup(STDERR_FILENO);
+    sottoGdb.redirezioni = {errori, 4, diario, STDOUT_FILENO, diario, STDERR_FILENO};
+    if (!opzioni.jsonSuStdout) {
+        sottoGdb.redirezioni.insert(sottoGdb.redirezioni.begin(), {uscita, 3});
+    }
+    // The program's arguments reach it through the environment, byte for
+    // byte: the gdb side has the shell that starts the program expand
+    // "$LISTA_TRACCIA_ARG_1"..., which no quoting of a command line could
+    // carry when they hold newlines.
+    for (std::size_t i = 0; i < programma.argomenti.size(); ++i) {
+        sottoGdb.ambiente.emplace_back("LISTA_TRACCIA_ARG_" + std::to_string(i + 1),
+                                       programma.argomenti[i]);
+    }
+    sottoGdb.secondi = opzioni.secondi + 60;
+    int statoGdb = 0;
+    conclusione = esegui(sottoGdb, statoGdb);
+    close(diario);
+    close(uscita);
+    close(errori);
+    return conclusione == Conclusione::interrotto ? 128 + segnaleRicevuto : continua;
+}
+
+// Reads what the gdb side said of the run into stato, the program's status;
+// returns continua, or 2 after saying why there is no trace.
+int leggiEsito(const Programma& programma, const FileCorsa& file, Conclusione conclusione,
+               int& stato) {
+    nlohmann::json esito;
+    {
+        std::ifstream letto(file.esito);
+        esito = nlohmann::json::parse(letto, nullptr, false);
+    }
+    const std::string diarioGdb = leggiFile(file.diario);
+    if (esito.is_discarded() || !esito.is_object()) {
+        if (diarioGdb.find("Python scripting is not supported") != std::string::npos) {
+            return errore("this gdb has no Python support, which ListaTraccia needs");
+        }
+        std::fprintf(stderr, "%s", diarioGdb.c_str());
+        return errore(conclusione == Conclusione::scaduto ? "gdb did not end in time"
+                                                          : "gdb ended without a trace");
+    }
+    if (esito.contains("errore")) {
+        const std::string testo = esito["errore"].get<std::string>();
+        if (testo.find("ptrace") != std::string::npos ||
+            testo.find("Operation not permitted") != std::string::npos ||
+            diarioGdb.find("ptrace: Operation not permitted") != std::string::npos) {
+            return errore("gdb may not trace programs here (ptrace: " + testo +
+                          "); in a container, run it with --cap-add=SYS_PTRACE, or set "
+                          "kernel.yama.ptrace_scope to 0 or 1");
+        }
+        std::fprintf(stderr, "%s", diarioGdb.c_str());
+        return errore("gdb could not trace " + programma.percorso + ": " + testo);
+    }
+    if (esito.contains("avvisi")) {
+        for (const auto& avviso : esito["avvisi"]) {
+            std::fprintf(stderr, "ListaTraccia: warning: the gdb side failed in a callback:\n%s",
+                         avviso.get<std::string>().c_str());
+        }
+    }
+    stato = esito.value("stato", 2);
+    return continua;
+}
+
+}  // namespace
+
+std::string trovaGdb() {
+    const char* gdbScelto = std::getenv("LISTA_GDB");
+    return cercaNelPath(gdbScelto != nullptr ? gdbScelto : "gdb");
+}
+
+int tracciaSottoGdb(const Opzioni& opzioni, const Percorsi& percorsi, const Lavoro& lavoro,
+                    const Programma& programma, const std::string& gdb, std::string& fileTraccia,
+                    int& stato) {
+    const FileCorsa file = fileCorsa(lavoro);
+    std::string messaggio;
+    if (!scriviFile(file.config, configurazione(opzioni, percorsi, programma, file).dump(),
+                    messaggio)) {
+        return errore(messaggio);
+    }
+    Conclusione conclusione = Conclusione::finito;
+    const int corsa = eseguiGdb(opzioni, percorsi, programma, gdb, file, conclusione);
+    if (corsa != continua) {
+        return corsa;
+    }
+    fileTraccia = file.traccia;
+    return leggiEsito(programma, file, conclusione, stato);
+}
+
+}  // namespace tracciatore
