@@ -90,9 +90,12 @@ int traccia(int argc, char** argv) {
     lavoro.rimuovi();
     soloUscite = 1;
     if (segnaleRicevuto != 0) {
+        cancellaAvanzamento();
         return 128 + segnaleRicevuto;
     }
-    if ((stato = scriviUscite(opzioni, uscite, tracciaJson, tracciaAperta)) != continua) {
+    stato = scriviUscite(opzioni, uscite, tracciaJson, tracciaAperta);
+    cancellaAvanzamento();
+    if (stato != continua) {
         return stato;
     }
     scriviUltimaRiga(coda, statoProgramma, opzioni, uscite.dove);

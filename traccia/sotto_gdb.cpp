@@ -26,6 +26,10 @@ namespace {
 
 using comando::cercaNelPath;
 
+// The gdb side left a line of progress on the terminal (see
+// cancellaAvanzamento).
+bool rigaDiAvanzamento = false;
+
 // The files of a run, in its work folder.
 struct FileCorsa {
     std::string traccia;  // the trace, one JSON record a line
@@ -95,6 +99,17 @@ nlohmann::json configurazione(const Opzioni& opzioni, const Percorsi& percorsi,
     // output is only recorded.
     config["fd_uscita"] = opzioni.jsonSuStdout ? nlohmann::json(nullptr) : nlohmann::json(3);
     config["fd_errori"] = 4;
+    // On a terminal, a line that counts the steps while the program runs, and
+    // then says what comes next; null elsewhere.
+    if (isatty(STDERR_FILENO) != 0) {
+        const bool disegna =
+            !opzioni.jsonSuStdout && (!opzioni.filePagina.empty() || !opzioni.cartellaSvg.empty());
+        config["avanzamento"] = !disegna                     ? ""
+                                : opzioni.filePagina.empty() ? "drawing the pictures"
+                                                             : "drawing the page";
+    } else {
+        config["avanzamento"] = nullptr;
+    }
     // The program's output unbuffered, so that each write is seen at its
     // step; the shell hands its output over in blocks of its own, and a
     // sanitized one must load its sanitizer first.
@@ -185,10 +200,18 @@ int leggiEsito(const Programma& programma, const FileCorsa& file, comando::Fine 
         }
     }
     stato = esito.value("stato", 2);
+    rigaDiAvanzamento = esito.value("avanzamento", false);
     return continua;
 }
 
 }  // namespace
+
+void cancellaAvanzamento() {
+    if (rigaDiAvanzamento) {
+        std::fputs("\r\033[K", stderr);
+        rigaDiAvanzamento = false;
+    }
+}
 
 std::string trovaGdb() {
     const char* gdbScelto = std::getenv("LISTA_GDB");

@@ -760,12 +760,19 @@ double secondiDa(Orologio::time_point da) {
 
 // Runs each chosen function's cases on the bench and shrinks the first that
 // fails, into verdetti. With tempi, says how long each took on the standard
-// error. Returns 0, or 128 + N after signal N.
+// error; otherwise, where that is a terminal, says there which function is
+// being checked, on a line rewritten in place and erased at the end.
+// Returns 0, or 128 + N after signal N.
 int controllaFunzioni(const Banco& b, const Richiesta& richiesta,
                       const std::vector<Definizione>& scelte, bool tempi,
                       std::vector<Verdetto>& verdetti) {
     verdetti.clear();
+    const bool avanzamento = !tempi && isatty(STDERR_FILENO) != 0;
     for (const Definizione& d : scelte) {
+        if (avanzamento) {
+            std::fprintf(stderr, "\r\033[KListaVerifica: %zu of %zu functions checked; now %s",
+                         verdetti.size(), scelte.size(), firma(d.funzione).nome);
+        }
         Verdetto v;
         v.definizione = d;
         const auto inizioCasi = Orologio::now();
@@ -787,9 +794,15 @@ int controllaFunzioni(const Banco& b, const Richiesta& richiesta,
                          v.giusta ? 0.0 : secondiDa(inizioRiduzione));
         }
         if (segnaleRicevuto != 0) {
+            if (avanzamento) {
+                std::fputs("\r\033[K", stderr);
+            }
             return 128 + segnaleRicevuto;
         }
         verdetti.push_back(v);
+    }
+    if (avanzamento) {
+        std::fputs("\r\033[K", stderr);
     }
     return 0;
 }
