@@ -669,9 +669,12 @@ void disegnaVariabile(Disegno& d, std::size_t i, const VariabileTraccia& v, long
     celle.push_back(cella);
     std::string classi = "variabile";
     const bool struttura = !v.campi.empty() || v.nodo != 0;
+    // A reference to a struct: no value of its own, an arrow to its target.
+    const bool aStruttura = riferita(v) && v.punta == Bersaglio::assente;
+    const bool indefinita = !v.inizializzata && !aStruttura;
     if (struttura) {
         classi += !v.campi.empty() ? " struttura" : " di-nodo";
-    } else if (!v.inizializzata) {
+    } else if (indefinita) {
         classi += " indefinita";
     }
     if (cambio) {
@@ -689,7 +692,7 @@ void disegnaVariabile(Disegno& d, std::size_t i, const VariabileTraccia& v, long
                 true);
     } else if (!v.illeggibile.empty()) {
         scritta(d.svg, "ignoto", cx, cella.y + 16, "!", true);
-    } else if (!v.inizializzata) {
+    } else if (indefinita) {
         scritta(d.svg, "indefinito", cx, cella.y + 16, "?", true);
     } else if (riferita(v)) {
         pallino(d.svg, "punto-rif", cx, cella.y + cellaVariabile / 2);
@@ -1130,7 +1133,7 @@ void disegnaFrecce(Disegno& d, const Celle& celle) {
         }
         for (std::size_t j = 0; j < cornici[i]->variabili.size(); ++j) {
             const VariabileTraccia& v = cornici[i]->variabili[j];
-            if (v.inizializzata && puntatore(v)) {
+            if ((v.inizializzata || riferita(v)) && puntatore(v)) {
                 frecciaDi(d, cornici, celle, i, j, corsie);
             }
         }
@@ -1322,11 +1325,11 @@ PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo
     const PassoTraccia* prima = disegno.disegnati > 0 ? &disegno.prima : nullptr;
     campiInRiga(passo);
     const PerId nodi = perId(passo);
-    for (const CorniceTraccia* cornice : corniciDi(passo)) {
-        for (const VariabileTraccia& v : cornice->variabili) {
-            if (v.inizializzata && v.punta == Bersaglio::nodo) {
-                impara(disegno.avanti, nodi, v.puntaId);
-            }
+    // The forward link of a type is learnt from the list's head, the way a
+    // program walks it.
+    if (const VariabileTraccia* testa = testaDi(passo)) {
+        if (const std::size_t id = nodoDiTesta(*testa); id != 0) {
+            impara(disegno.avanti, nodi, id);
         }
     }
     const Impianto impianto{disegno.posto, disegno.posti, disegno.avanti,
