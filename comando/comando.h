@@ -56,11 +56,22 @@ bool leggiNumero(const char* testo, std::common_type_t<Intero> minimo, Intero& n
 // of equally close names.
 std::string nomeVicino(std::string_view parola, const std::vector<std::string_view>& nomi);
 
+// The absolute path of the program that runs (/proc/self/exe), or empty
+// where the system does not say.
+std::string eseguibileProprio();
+
+// The folder of that program, or empty.
+std::string cartellaEseguibile();
+
 // True when testo ends with coda.
 bool finisceCon(const std::string& testo, const std::string& coda);
 
 // True when nome ends as a C++ source's does: .cpp, .cc, .cxx, .c++ or .C.
 bool eSorgente(const std::string& nome);
+
+// A file's name as another program's argument: "./NAME" when it begins with
+// '-', so that a file named like an option ("-rf.cpp") is taken as a file.
+std::string comeFile(const std::string& nome);
 
 // The program that execvp would run for nome: nome itself when it holds a
 // '/' and is executable, otherwise the first regular executable file

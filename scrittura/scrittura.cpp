@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -26,7 +27,8 @@ int apri(int cartella, const char* nome, int modo) {
 // A name for the temporary file that no earlier run left: a leading dot and
 // a suffix, so that it is never taken for one of the files being written.
 std::string nomeTemporaneo(const std::string& nome, unsigned tentativo) {
-    static unsigned contatore = 0;
+    // Atomic: the pages of a teacher's run are written from several threads.
+    static std::atomic<unsigned> contatore{0};
     const auto tempo = static_cast<unsigned long>(std::time(nullptr));
     char suffisso[64];
     std::snprintf(suffisso, sizeof suffisso, ".%ld-%lx-%x-%x.tmp", static_cast<long>(getpid()),

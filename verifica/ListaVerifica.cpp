@@ -11,7 +11,10 @@
 // fails is shrunk until nothing simpler fails. This file holds the options
 // and the outputs; the checks are in controllo.h. See --help and
 // doc/verifica.md.
+#include <fcntl.h>
 #include <getopt.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -23,6 +26,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "casi.h"
@@ -72,6 +76,10 @@ const char* const uso =
     "      --csv FILE         with --class: the summary as CSV\n"
     "      --no-sandbox       with --class: run the submissions without a\n"
     "                         sandbox when bubblewrap (bwrap) is not installed\n"
+    "      --jobs N           with --class: check N submissions at once (default:\n"
+    "                         one for each core)\n"
+    "      --time-limit SECONDS  with --class: the most one submission may take,\n"
+    "                         compiler and traces included (default 60)\n"
     "  -h, --help             print this help and exit\n"
     "      --version          print the version and exit\n"
     "\n"
@@ -130,7 +138,40 @@ struct Opzioni {
     std::uint64_t casi = casiPredefiniti;
     std::uint64_t seme = semePredefinito;
     std::vector<std::string> funzioni;
+    int descrittoreEsito = -1;  // --result-fd: a run of --classe's
+    std::uint64_t lavori = 0;   // --jobs; 0: one for each core
+    std::uint64_t secondi = 0;  // --time-limit; 0: the default
 };
+
+// The result of a run of --classe's, into the descriptor that the teacher's
+// run gave it and that no process of the learner's holds: the verdicts (as
+// --json) and the traces of the wrong functions, from which the teacher's
+// run makes the page itself.
+bool scriviEsito(int fd, const nlohmann::json& esito, const std::vector<TracciaCaso>& tracce,
+                 const std::string& senzaTracce) {
+    nlohmann::json tutto = {{"esito", esito}, {"senzaTracce", senzaTracce}};
+    tutto["tracce"] = nlohmann::json::array();
+    for (const TracciaCaso& t : tracce) {
+        tutto["tracce"].push_back({{"funzione", t.funzione},
+                                   {"presente", t.presente},
+                                   {"pagina", t.pagina},
+                                   {"motivo", t.motivo}});
+    }
+    const std::string testo =
+        tutto.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::string_view resto = testo;
+    while (!resto.empty()) {
+        const ssize_t scritti = write(fd, resto.data(), resto.size());
+        if (scritti < 0 && errno == EINTR) {
+            continue;
+        }
+        if (scritti <= 0) {
+            return false;
+        }
+        resto.remove_prefix(static_cast<std::size_t>(scritti));
+    }
+    return close(fd) == 0;
+}
 
 int controllaSorgenti(int argc, char** argv) {
     enum {
@@ -142,6 +183,9 @@ int controllaSorgenti(int argc, char** argv) {
         opzioneClasse,
         opzioneSenzaIsolamento,
         opzioneCsv,
+        opzioneDescrittoreEsito,
+        opzioneLavori,
+        opzioneTempo,
         opzioneVersione
     };
     const option lunghe[] = {
@@ -159,6 +203,9 @@ int controllaSorgenti(int argc, char** argv) {
         {"classe", required_argument, nullptr, opzioneClasse},
         {"senza-isolamento", no_argument, nullptr, opzioneSenzaIsolamento},
         {"csv", required_argument, nullptr, opzioneCsv},
+        {"result-fd", required_argument, nullptr, opzioneDescrittoreEsito},
+        {"jobs", required_argument, nullptr, opzioneLavori},
+        {"time-limit", required_argument, nullptr, opzioneTempo},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, opzioneVersione},
         {nullptr, 0, nullptr, 0},
@@ -211,6 +258,35 @@ int controllaSorgenti(int argc, char** argv) {
             case opzioneSenzaIsolamento:
                 opzioni.senzaIsolamento = true;
                 break;
+            case opzioneLavori:
+                if (!leggiNumero(optarg, 1, opzioni.lavori) || opzioni.lavori > 1024) {
+                    return usoErrato(
+                        std::string("--jobs takes a whole number from 1 to 1024, not '") + optarg +
+                        "'");
+                }
+                break;
+            case opzioneTempo:
+                if (!leggiNumero(optarg, 1, opzioni.secondi) || opzioni.secondi > 86400) {
+                    return usoErrato(
+                        std::string("--time-limit takes a whole number of seconds from 1 to "
+                                    "86400, not '") +
+                        optarg + "'");
+                }
+                break;
+            case opzioneDescrittoreEsito: {
+                std::uint64_t fd = 0;
+                if (!leggiNumero(optarg, 3, fd) || fd > 1000 ||
+                    fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC) != 0) {
+                    return usoErrato(std::string("--result-fd takes an open descriptor, not '") +
+                                     optarg + "'");
+                }
+                opzioni.descrittoreEsito = static_cast<int>(fd);
+                // The learner's code runs as this user in the same sandbox:
+                // it must not reach this process's descriptors or memory
+                // through /proc or ptrace.
+                prctl(PR_SET_DUMPABLE, 0);
+                break;
+            }
             default:  // ':' or '?'
                 return usoErrato(comando::opzioneRifiutata(scelta, optopt, argv[optind - 1],
                                                            optopt >= opzioneJson || optopt == 'h'));
@@ -231,10 +307,21 @@ int controllaSorgenti(int argc, char** argv) {
         classe.fileCsv = opzioni.fileCsv;
         classe.senzaIsolamento = opzioni.senzaIsolamento;
         classe.inoltro = opzioni.inoltro;
+        classe.lavori = static_cast<unsigned>(opzioni.lavori);
+        if (opzioni.secondi > 0) {
+            classe.limiti.secondi = static_cast<double>(opzioni.secondi);
+        }
         return eseguiClasse(classe);
     }
-    if (!opzioni.fileCsv.empty() || opzioni.senzaIsolamento) {
-        return usoErrato(std::string(opzioni.fileCsv.empty() ? "--no-sandbox" : "--csv") +
+    if (opzioni.descrittoreEsito >= 0 && (!opzioni.fileJson.empty() || !opzioni.fileHtml.empty())) {
+        return usoErrato("--result-fd writes neither --json nor --html");
+    }
+    if (!opzioni.fileCsv.empty() || opzioni.senzaIsolamento || opzioni.lavori > 0 ||
+        opzioni.secondi > 0) {
+        return usoErrato(std::string(!opzioni.fileCsv.empty()  ? "--csv"
+                                     : opzioni.senzaIsolamento ? "--no-sandbox"
+                                     : opzioni.lavori > 0      ? "--jobs"
+                                                               : "--time-limit") +
                          " goes with --class");
     }
     if (sorgenti.empty()) {
@@ -304,6 +391,19 @@ int controllaSorgenti(int argc, char** argv) {
         }
         if (!concludiFileNuovo(json.file, motivo)) {
             return errore("cannot write " + opzioni.fileJson + ": " + motivo);
+        }
+    }
+    if (opzioni.descrittoreEsito >= 0) {
+        const nlohmann::json esito = nlohmann::json::parse(jsonVerdetti(verdetti, richiesta));
+        prendiSegnaliIsolamento();
+        std::string senzaTracce;
+        const std::vector<TracciaCaso> tracce =
+            tracceDi(esito, sorgenti, lavoro.cartella + "/tracce", senzaTracce);
+        if (segnaleIsolamento() != 0) {
+            return 128 + segnaleIsolamento();
+        }
+        if (!scriviEsito(opzioni.descrittoreEsito, esito, tracce, senzaTracce)) {
+            return errore(std::string("cannot write the result: ") + std::strerror(errno));
         }
     }
     if (html.aperta) {

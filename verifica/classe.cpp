@@ -1,17 +1,26 @@
 #include "classe.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "comando.h"
 #include "documento.h"
@@ -39,11 +48,14 @@ bool eSorgente(const std::string& nome) {
     return false;
 }
 
-std::string leggiFile(const std::string& nome) {
+// At most massimo bytes of a file that this program wrote or that only it
+// can reach (a run's messages, its result).
+std::string leggiFile(const std::string& nome, std::size_t massimo) {
     std::ifstream file(nome, std::ios::binary);
-    std::ostringstream testo;
-    testo << file.rdbuf();
-    return testo.str();
+    std::string testo(massimo, '\0');
+    file.read(testo.data(), static_cast<std::streamsize>(massimo));
+    testo.resize(static_cast<std::size_t>(file.gcount()));
+    return testo;
 }
 
 // The name of a submission's page: its own, with only safe characters.
@@ -53,6 +65,10 @@ std::string nomePagina(const std::string& consegna) {
         const bool sicuro = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                             (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
         nome.push_back(sicuro ? c : '_');
+    }
+    // A page is never a hidden file.
+    if (!nome.empty() && nome[0] == '.') {
+        nome[0] = '_';
     }
     return nome + ".html";
 }
@@ -76,19 +92,28 @@ const char* const ordine[] = {"InitLista",
 
 // What came of one submission.
 struct Esito {  // NOLINT(bugprone-exception-escape): json's moves may throw only on bad_alloc
-    std::string nome;    // as in DIR
+    std::string nome;    // as the summary shows it (nomeSicuro)
     std::string pagina;  // its page's name in the pages' folder, or empty
-    enum class Stato { verificata, nonCompila, nessunaFunzione, fallita } stato = Stato::fallita;
+    enum class Stato {
+        verificata,
+        nonCompila,
+        nessunaFunzione,
+        collegamento,
+        limite,
+        fallita
+    } stato = Stato::fallita;
     std::string messaggio;  // for a submission not checked: what went wrong
-    json risultato;         // the --json result, when verificata
+    json risultato;         // the verdicts, when verificata
+    bool fatta = false;     // false: not reached before an interruption
 };
 
 const json* funzioneDi(const Esito& esito, const std::string& nome) {
-    if (!esito.risultato.is_object() || !esito.risultato.contains("funzioni")) {
+    if (!esito.risultato.is_object() || !esito.risultato.contains("funzioni") ||
+        !esito.risultato["funzioni"].is_array()) {
         return nullptr;
     }
     for (const json& f : esito.risultato["funzioni"]) {
-        if (f.value("nome", "") == nome) {
+        if (f.is_object() && f.value("nome", "") == nome) {
             return &f;
         }
     }
@@ -110,13 +135,17 @@ std::string testoStato(const Esito& e) {
             return "does not compile";
         case Esito::Stato::nessunaFunzione:
             return "defines none of the functions";
+        case Esito::Stato::collegamento:
+            return "a link, not checked";
+        case Esito::Stato::limite:
         case Esito::Stato::fallita:
             break;
     }
     return "not checked";
 }
 
-// The first lines of a tool's messages, for a row.
+// The first lines of a tool's messages, for a row: at most quante lines and
+// 4 KB.
 std::string primeRighe(const std::string& testo, std::size_t quante) {
     std::istringstream righe(testo);
     std::string risultato;
@@ -124,7 +153,7 @@ std::string primeRighe(const std::string& testo, std::size_t quante) {
     for (std::string riga; n < quante && std::getline(righe, riga); ++n) {
         risultato += (n == 0 ? "" : "\n") + riga;
     }
-    return risultato;
+    return accorcia(testoValido(risultato), 4000);
 }
 
 // The line of a tool's messages that says what is wrong: the first error,
@@ -143,43 +172,148 @@ std::string rigaErrore(const std::string& testo) {
     return prima;
 }
 
-// Copies a submission into its scratch folder: regular files and folders
-// only, so that a link cannot make the run read what it points to.
-// NOLINTNEXTLINE(misc-no-recursion): a folder's depth, which the file system bounds
-bool copia(const fs::path& da, const fs::path& a, std::vector<std::string>& sorgenti,
-           const fs::path& base, std::string& errore) {
-    std::error_code codice;
-    const fs::file_status stato = fs::symlink_status(da, codice);
-    if (fs::is_regular_file(stato)) {
-        fs::copy_file(da, a, codice);
-        if (codice) {
-            errore = "cannot copy " + da.string() + ": " + codice.message();
-            return false;
-        }
-        if (eSorgente(a.filename().string())) {
-            sorgenti.push_back(fs::relative(a, base / "consegna").string());
-        }
-        return true;
+// --- The copy of a submission ----------------------------------------------------------
+
+// How much of a submission is copied: enough for any class's sources.
+constexpr unsigned long long copiaByte = 16ULL << 20;
+constexpr std::size_t copiaFile = 1000;
+constexpr int copiaProfondita = 16;
+
+struct Copia {
+    std::vector<std::string> sorgenti;  // relative to the copy's folder
+    unsigned long long byte = 0;
+    std::size_t file = 0;
+    std::string errore;
+};
+
+// Copies the open file da into a new file nome in the folder a.
+bool copiaFile_(int da, int a, const std::string& nome, Copia& copia) {
+    const int fd =
+        openat(a, nome.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        copia.errore = "cannot copy " + nome + ": " + std::strerror(errno);
+        return false;
     }
-    if (!fs::is_directory(stato)) {
-        return true;
-    }
-    fs::create_directories(a, codice);
-    std::vector<fs::path> voci;
-    for (const fs::directory_entry& voce : fs::directory_iterator(da, codice)) {
-        voci.push_back(voce.path());
-    }
-    std::sort(voci.begin(), voci.end());
-    for (const fs::path& voce : voci) {
-        if (voce.filename().string().rfind('.', 0) == 0) {
+    char blocco[65536];
+    bool fatto = true;
+    while (true) {
+        const ssize_t letti = read(da, blocco, sizeof blocco);
+        if (letti < 0 && errno == EINTR) {
             continue;
         }
-        if (!copia(voce, a / voce.filename(), sorgenti, base, errore)) {
+        if (letti <= 0) {
+            fatto = letti == 0;
+            break;
+        }
+        copia.byte += static_cast<unsigned long long>(letti);
+        if (copia.byte > copiaByte) {
+            copia.errore = "the submission is larger than 16 MiB";
+            fatto = false;
+            break;
+        }
+        if (write(fd, blocco, static_cast<std::size_t>(letti)) != letti) {
+            copia.errore = std::string("cannot copy it: ") + std::strerror(errno);
+            fatto = false;
+            break;
+        }
+    }
+    close(fd);
+    return fatto;
+}
+
+// Copies what the folder da holds into the folder a: regular files and
+// folders only, each opened without following a link and read through the
+// descriptor it was checked on, so that nothing can be swapped in between.
+// Each name is nomeSicuro's. qui is the path of a within the copy.
+// NOLINTNEXTLINE(misc-no-recursion): at most copiaProfondita deep
+bool copiaCartella(int da, int a, const std::string& qui, int profondita, Copia& copia) {
+    if (profondita > copiaProfondita) {
+        copia.errore = "its folders are nested more than 16 deep";
+        return false;
+    }
+    const int elenco = fcntl(da, F_DUPFD_CLOEXEC, 0);
+    DIR* cartella = elenco < 0 ? nullptr : fdopendir(elenco);
+    if (cartella == nullptr) {
+        copia.errore = std::string("cannot read a folder: ") + std::strerror(errno);
+        return false;
+    }
+    std::vector<std::string> nomi;
+    while (const dirent* voce = readdir(cartella)) {
+        if (voce->d_name[0] != '.') {
+            nomi.emplace_back(voce->d_name);
+        }
+    }
+    closedir(cartella);
+    std::sort(nomi.begin(), nomi.end());
+    for (const std::string& nome : nomi) {
+        if (++copia.file > copiaFile) {
+            copia.errore = "the submission holds more than 1000 files";
+            return false;
+        }
+        const int fd = openat(da, nome.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;  // a link, or what cannot be read
+        }
+        struct stat info {};
+        const std::string sicuro = nomeSicuro(nome);
+        const std::string relativo = qui.empty() ? sicuro : qui + "/" + sicuro;
+        bool fatto = true;
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            fatto = copiaFile_(fd, a, sicuro, copia);
+            if (fatto && eSorgente(sicuro)) {
+                copia.sorgenti.push_back(relativo);
+            }
+        } else if (S_ISDIR(info.st_mode)) {
+            int dentro = -1;
+            if (mkdirat(a, sicuro.c_str(), 0755) == 0) {
+                dentro = openat(a, sicuro.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            }
+            fatto = dentro >= 0 && copiaCartella(fd, dentro, relativo, profondita + 1, copia);
+            if (dentro < 0 && copia.errore.empty()) {
+                copia.errore = "cannot copy " + relativo + ": " + std::strerror(errno);
+            }
+            if (dentro >= 0) {
+                close(dentro);
+            }
+        }
+        close(fd);
+        if (!fatto) {
             return false;
         }
     }
     return true;
 }
+
+// Copies the submission nome of the folder classe (open) into the folder
+// a: a file as itself, a folder's content.
+bool copiaConsegna(int classe, const std::string& nome, const std::string& a, Copia& copia) {
+    const int fd = openat(classe, nome.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        copia.errore = "cannot open it: " + std::string(std::strerror(errno));
+        return false;
+    }
+    const int dove = open(a.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info {};
+    bool fatto = false;
+    if (dove < 0 || fstat(fd, &info) != 0) {
+        copia.errore = "cannot copy it: " + std::string(std::strerror(errno));
+    } else if (S_ISREG(info.st_mode)) {
+        const std::string sicuro = nomeSicuro(nome);
+        fatto = copiaFile_(fd, dove, sicuro, copia);
+        copia.sorgenti.push_back(sicuro);
+    } else if (S_ISDIR(info.st_mode)) {
+        fatto = copiaCartella(fd, dove, "", 0, copia);
+    } else {
+        copia.errore = "neither a file nor a folder";
+    }
+    if (dove >= 0) {
+        close(dove);
+    }
+    close(fd);
+    return fatto;
+}
+
+// --- The sandbox ---------------------------------------------------------------------
 
 // What a run inside the sandbox reads: this program, and the tree it finds
 // its parts in (the installed prefix, or the source and build trees).
@@ -187,8 +321,8 @@ std::vector<std::string> letture() {
     std::vector<std::string> percorsi;
     std::error_code codice;
     bool installato = false;
-    const fs::path se = fs::canonical("/proc/self/exe", codice);
-    if (!codice) {
+    const fs::path se = comando::eseguibileProprio();
+    if (!se.empty()) {
         percorsi.push_back(se.string());
         const fs::path prefisso =
             fs::weakly_canonical(se.parent_path() / LISTA_INST_PREFISSO, codice);
@@ -221,11 +355,11 @@ bool sottoCartella(const fs::path& percorso, const fs::path& dentro) {
     return p == d || p.rfind(d == "/" ? d : d + "/", 0) == 0;
 }
 
-// What each sandbox must not see of what it reads: the folders of the
-// teacher's run (the submissions, the pages written so far) that lie inside
-// one of the trees bound read-only, as that bind shows them. A tree that lies
-// inside one of them cannot be hidden: the run is refused, with its reason
-// in errore.
+// What each sandbox must not see of what it reads: the folders and files of
+// the teacher's run (the submissions, the pages and summaries written before)
+// that lie inside one of the trees bound read-only, as that bind shows them.
+// A tree that lies inside one of them cannot be hidden: the run is refused,
+// with its reason in errore.
 bool daNascondere(const std::vector<std::string>& letture, const std::vector<fs::path>& private_,
                   std::vector<std::string>& nascoste, std::string& errore) {
     std::error_code codice;
@@ -247,66 +381,160 @@ bool daNascondere(const std::vector<std::string>& letture, const std::vector<fs:
     return true;
 }
 
-Esito verificaUna(const OpzioniClasse& opzioni, const std::string& nome, const fs::path& lavoro,
-                  const std::string& bwrap, const std::vector<std::string>& nascoste) {
+// --- One submission's run ------------------------------------------------------------
+
+// A run being watched: its bwrap's pid while it runs, and the bound it
+// passed, if any.
+struct Sorvegliata {
+    std::atomic<pid_t> pid{0};
+    std::string tmp;  // without the sandbox: its TMPDIR, whose content is counted
+    std::mutex blocco;
+    std::string superato;  // the row's words for the bound passed
+};
+
+// What every run shares.
+struct Contesto {
+    const OpzioniClasse* opzioni = nullptr;
+    int classe = -1;  // DIR, open
+    std::string bwrap;
+    std::vector<std::string> letture;
+    std::vector<std::string> nascoste;
+    std::string eseguibile;
+    bool tmpLimitato = false;  // the sandbox's /tmp is a tmpfs of bounded size
+};
+
+// The verdicts of a run, checked: an object whose "funzioni" are lista.h's,
+// each right or wrong.
+bool risultatoValido(const json& r) {
+    if (!r.is_object() || !r.contains("funzioni") || !r["funzioni"].is_array()) {
+        return false;
+    }
+    for (const json& f : r["funzioni"]) {
+        if (!f.is_object() || !f.contains("nome") || !f["nome"].is_string() ||
+            std::find(std::begin(ordine), std::end(ordine), f["nome"].get<std::string>()) ==
+                std::end(ordine) ||
+            (f.value("esito", "") != "giusta" && f.value("esito", "") != "sbagliata")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Checks the submission nome in the scratch folder lavoro (made here): the
+// verdicts in esito, and the page of the check in pagina.
+Esito verificaUna(const Contesto& contesto, const std::string& nome, const fs::path& lavoro,
+                  Sorvegliata& sorvegliata, std::string& pagina) {
+    const OpzioniClasse& opzioni = *contesto.opzioni;
     Esito esito;
-    esito.nome = nome;
+    esito.nome = nomeSicuro(nome);
     std::error_code codice;
     fs::remove_all(lavoro, codice);
     fs::create_directories(lavoro / "consegna", codice);
-    std::vector<std::string> sorgenti;
-    std::string errore;
-    const fs::path origine = fs::path(opzioni.cartella) / nome;
-    const fs::path destinazione =
-        fs::is_directory(origine, codice) ? lavoro / "consegna" : lavoro / "consegna" / nome;
-    if (!copia(origine, destinazione, sorgenti, lavoro, errore)) {
-        esito.messaggio = errore;
+    fs::create_directories(lavoro / "tmp", codice);
+    Copia copia;
+    if (!copiaConsegna(contesto.classe, nome, (lavoro / "consegna").string(), copia)) {
+        esito.messaggio = copia.errore;
         return esito;
     }
-    if (sorgenti.empty()) {
+    if (copia.sorgenti.empty()) {
         esito.stato = Esito::Stato::nessunaFunzione;
         esito.messaggio = "no C++ source (.cpp, .cc, .cxx) in it";
         return esito;
     }
-    std::sort(sorgenti.begin(), sorgenti.end());
+    std::sort(copia.sorgenti.begin(), copia.sorgenti.end());
     // Run from the copy of the submission, so that its files keep their own
-    // names in the verdicts.
-    std::vector<std::string> comando = {fs::canonical("/proc/self/exe", codice).string(), "--json",
-                                        "../esito.json", "--html", "../pagina.html"};
+    // names in the verdicts; the names after "--", so that none is taken
+    // for an option. The verdicts come back through descriptor 3, a file
+    // outside the sandbox that only this program and that run hold.
+    std::vector<std::string> comando = {contesto.eseguibile, "--result-fd", "3"};
     comando.insert(comando.end(), opzioni.inoltro.begin(), opzioni.inoltro.end());
-    comando.insert(comando.end(), sorgenti.begin(), sorgenti.end());
-    const std::string cartella = lavoro.string();
+    comando.emplace_back("--");
+    comando.insert(comando.end(), copia.sorgenti.begin(), copia.sorgenti.end());
+    const std::string consegna = (lavoro / "consegna").string();
+    const bool isolata = !contesto.bwrap.empty();
+    const std::string fileEsito = (lavoro / "esito.json").string();
+    const int descrittore =
+        open(fileEsito.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descrittore < 0) {
+        esito.messaggio = "cannot make a file for the result: " + std::string(std::strerror(errno));
+        return esito;
+    }
     Esecuzione esecuzione;
     esecuzione.argomenti =
-        bwrap.empty() ? comando
-                      : comandoIsolato(bwrap, comando, cartella, (lavoro / "consegna").string(),
-                                       letture(), nascoste);
-    esecuzione.cartella = (lavoro / "consegna").string();
+        isolata
+            ? comandoIsolato(contesto.bwrap, comando, consegna, consegna, contesto.letture,
+                             contesto.nascoste, contesto.tmpLimitato ? opzioni.limiti.tmpByte : 0)
+            : comando;
+    esecuzione.cartella = consegna;
     esecuzione.uscita = (lavoro / "uscita.txt").string();
     esecuzione.errori = (lavoro / "errori.txt").string();
-    esecuzione.limiti.secondi = opzioni.secondi;
-    esecuzione.ambiente = ambientePulito(cartella, {"CXX", "LISTA_GDB"});
-    const int stato = esegui(esecuzione);
-    const std::string errori = leggiFile(esecuzione.errori);
-    if (stato == 0 || stato == 1) {
-        std::ifstream file(lavoro / "esito.json");
-        esito.risultato = json::parse(file, nullptr, false);
-        if (esito.risultato.is_object()) {
+    esecuzione.descrittore = descrittore;
+    esecuzione.avviato = &sorvegliata.pid;
+    esecuzione.limiti.secondi = opzioni.limiti.secondi;
+    esecuzione.limiti.cpu = static_cast<unsigned long>(opzioni.limiti.cpu) + 1;
+    esecuzione.limiti.file = static_cast<unsigned long>(opzioni.limiti.tmpByte);
+    const std::string casa = isolata ? std::string("/tmp") : (lavoro / "tmp").string();
+    esecuzione.ambiente = ambientePulito(casa, {"CXX", "LISTA_GDB"});
+    {
+        const std::lock_guard<std::mutex> tieni(sorvegliata.blocco);
+        sorvegliata.superato.clear();
+        sorvegliata.tmp = isolata ? std::string() : casa;
+    }
+    const int stato = eseguiLimitato(esecuzione);
+    close(descrittore);
+    std::string superato;
+    {
+        const std::lock_guard<std::mutex> tieni(sorvegliata.blocco);
+        superato = sorvegliata.superato;
+    }
+    // The run and every process of its sandbox have ended (its PID
+    // namespace goes with bwrap): only now is anything of it read.
+    const std::string errori = leggiFile(esecuzione.errori, 1U << 16);
+    if (!superato.empty()) {
+        esito.stato = Esito::Stato::limite;
+        esito.messaggio = superato;
+    } else if (stato == 0 || stato == 1) {
+        const json tutto = json::parse(leggiFile(fileEsito, 64U << 20), nullptr, false);
+        if (tutto.is_object() && tutto.contains("esito") && risultatoValido(tutto["esito"])) {
             esito.stato = Esito::Stato::verificata;
+            esito.risultato = tutto["esito"];
+            std::vector<TracciaCaso> tracce;
+            const json& lette = tutto.contains("tracce") && tutto["tracce"].is_array()
+                                    ? tutto["tracce"]
+                                    : json::array();
+            for (const json& t : lette) {
+                if (!t.is_object()) {
+                    continue;
+                }
+                TracciaCaso caso;
+                caso.funzione = t.value("funzione", "");
+                caso.presente = t.value("presente", false);
+                caso.pagina = t.value("pagina", "");
+                caso.motivo = accorcia(testoValido(t.value("motivo", "")), 2000);
+                tracce.push_back(std::move(caso));
+            }
+            std::string titolo;
+            for (const std::string& s : copia.sorgenti) {
+                titolo += (titolo.empty() ? "" : ", ") + s;
+            }
+            std::ostringstream testo;
+            scriviPaginaVerifica(testo, esito.risultato, titolo, tracce,
+                                 accorcia(testoValido(tutto.value("senzaTracce", "")), 2000));
+            pagina = testo.str();
             return esito;
         }
         esito.messaggio = "the check wrote no result";
-    } else if (stato == 2 && fs::exists(lavoro / "pagina.html", codice)) {
-        // The page of sources that do not compile holds the messages.
-        esito.stato = Esito::Stato::nonCompila;
-        esito.messaggio = primeRighe(errori, 40);
     } else if (stato == 2) {
         const bool nessuna = errori.find("none of") != std::string::npos ||
                              errori.find("defines no") != std::string::npos;
         esito.stato = nessuna ? Esito::Stato::nessunaFunzione : Esito::Stato::nonCompila;
         esito.messaggio = primeRighe(errori, 40);
     } else if (stato == 124) {
-        esito.messaggio = "the check did not end within its time limit";
+        char secondi[32];
+        std::snprintf(secondi, sizeof secondi, "%g", opzioni.limiti.secondi);
+        esito.stato = Esito::Stato::limite;
+        esito.messaggio = std::string("the check did not finish within its time limit of ") +
+                          secondi + " s (--time-limit)";
     } else {
         esito.messaggio =
             "the check ended with status " + std::to_string(stato) + "\n" + primeRighe(errori, 20);
@@ -334,6 +562,71 @@ std::string paginaErrore(const Esito& esito) {
     return pagina.str();
 }
 
+// --- The watcher ---------------------------------------------------------------------
+
+std::string mebi(unsigned long long byte) { return std::to_string(byte >> 20) + " MiB"; }
+
+// The bound that consumo passes, in the row's words; empty when none.
+std::string limiteSuperato(const LimitiClasse& limiti, const Consumo& consumo) {
+    char testo[160];
+    if (consumo.processi > limiti.processi) {
+        std::snprintf(testo, sizeof testo, "it ran more than %zu processes at once",
+                      limiti.processi);
+    } else if (consumo.memoria > limiti.memoria) {
+        std::snprintf(testo, sizeof testo, "it used more than %s of memory (compiler included)",
+                      mebi(limiti.memoria).c_str());
+    } else if (consumo.cpu > limiti.cpu) {
+        std::snprintf(testo, sizeof testo, "it used more than %g s of CPU time", limiti.cpu);
+    } else if (consumo.tmpByte + (1ULL << 20) > limiti.tmpByte) {
+        std::snprintf(testo, sizeof testo, "it wrote more than %s of files",
+                      mebi(limiti.tmpByte - (1ULL << 20)).c_str());
+    } else if (consumo.tmpFile > limiti.tmpFile) {
+        std::snprintf(testo, sizeof testo, "it made more than %llu files", limiti.tmpFile);
+    } else {
+        return {};
+    }
+    return testo;
+}
+
+// Looks at every run every 50 ms until fine: a run past a bound is killed
+// whole, with the bound noted for its row.
+void sorveglia(std::vector<Sorvegliata>& corse, const LimitiClasse& limiti, bool isolate,
+               const std::atomic<bool>& fine) {
+    for (unsigned giro = 0; !fine.load(); ++giro) {
+        for (Sorvegliata& corsa : corse) {
+            const pid_t pid = corsa.pid.load();
+            Consumo consumo;
+            std::vector<pid_t> pids;
+            if (pid <= 0 || !consumoDi(pid, isolate, consumo, pids)) {
+                continue;
+            }
+            std::string tmp;
+            {
+                const std::lock_guard<std::mutex> tieni(corsa.blocco);
+                tmp = corsa.tmp;
+            }
+            // Without the sandbox its folder is walked, less often.
+            if (!tmp.empty() && giro % 10 == 0) {
+                consumoCartella(tmp, consumo);
+            }
+            const std::string superato = limiteSuperato(limiti, consumo);
+            if (superato.empty() || corsa.pid.load() != pid) {
+                continue;
+            }
+            {
+                const std::lock_guard<std::mutex> tieni(corsa.blocco);
+                corsa.superato = superato;
+            }
+            for (const pid_t p : pids) {
+                kill(p, SIGKILL);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// --- The summary ---------------------------------------------------------------------
+
 std::vector<std::string> funzioniUsate(const std::vector<Esito>& esiti) {
     std::vector<std::string> nomi;
     for (const char* nome : ordine) {
@@ -351,7 +644,7 @@ std::string scriviCsv(const std::vector<Esito>& esiti, const std::string& cartel
     const std::vector<std::string> nomi = funzioniUsate(esiti);
     std::string csv = "submission,status,right,wrong";
     for (const std::string& nome : nomi) {
-        csv += "," + campoCsv(nome) + "," + campoCsv(nome + " why");
+        csv += "," + cellaCsv(nome) + "," + cellaCsv(nome + " why");
     }
     csv += ",page,messages\r\n";
     for (const Esito& e : esiti) {
@@ -366,24 +659,30 @@ std::string scriviCsv(const std::vector<Esito>& esiti, const std::string& cartel
                 verdetto = giusta ? "right" : "wrong";
                 ++(giusta ? giuste : sbagliate);
             }
-            celle += "," + campoCsv(verdetto) + "," + campoCsv(f != nullptr ? motivoDi(*f) : "");
+            celle += "," + cellaCsv(verdetto) + "," + cellaCsv(f != nullptr ? motivoDi(*f) : "");
         }
         const bool verificata = e.stato == Esito::Stato::verificata;
-        csv += campoCsv(e.nome) + "," + campoCsv(testoStato(e)) + "," +
+        csv += cellaCsv(e.nome) + "," + cellaCsv(testoStato(e)) + "," +
                (verificata ? std::to_string(giuste) : std::string()) + "," +
                (verificata ? std::to_string(sbagliate) : std::string()) + celle + "," +
-               campoCsv(e.pagina.empty() ? std::string() : cartellaPagine + "/" + e.pagina) + "," +
-               campoCsv(e.messaggio) + "\r\n";
+               cellaCsv(e.pagina.empty() ? std::string() : cartellaPagine + "/" + e.pagina) + "," +
+               cellaCsv(e.messaggio) + "\r\n";
     }
     return csv;
 }
 
+// The table: one row a submission, one column a function, each cell a word
+// ("right", "wrong" linking the function's section of the submission's
+// page, or a dash), the reasons being on those pages; the header row and
+// the names stay in view as it scrolls. Then, for each function, how many
+// got it right.
 void scriviTabella(std::ostream& o, const std::vector<Esito>& esiti,
                    const std::string& cartellaPagine) {
     const std::vector<std::string> nomi = funzioniUsate(esiti);
     o << "<section id=\"tabella\" aria-labelledby=\"titolo-tabella\">\n"
       << "<h2 id=\"titolo-tabella\">Each submission, each function</h2>\n"
-      << "<div class=\"scorre\" tabindex=\"0\" role=\"group\" aria-labelledby=\"titolo-tabella\">\n"
+      << "<div class=\"scorre classe\" tabindex=\"0\" role=\"group\" "
+         "aria-labelledby=\"titolo-tabella\">\n"
       << "<table>\n<thead><tr><th scope=\"col\">Submission</th><th scope=\"col\">Right</th>";
     for (const std::string& nome : nomi) {
         o << "<th scope=\"col\">" << perXml(nome) << "</th>";
@@ -413,7 +712,7 @@ void scriviTabella(std::ostream& o, const std::vector<Esito>& esiti,
         if (e.stato != Esito::Stato::verificata) {
             o << "<td class=\"non-compila\" colspan=\"" << std::max<std::size_t>(nomi.size(), 1)
               << "\">" << perXml(testoStato(e)) << ": <code>"
-              << perXml(accorcia(testoValido(rigaErrore(e.messaggio)), 160)) << "</code></td>";
+              << perXml(accorcia(testoValido(rigaErrore(e.messaggio)), 120)) << "</code></td>";
         } else {
             for (const std::string& nome : nomi) {
                 const json* f = funzioneDi(e, nome);
@@ -426,9 +725,10 @@ void scriviTabella(std::ostream& o, const std::vector<Esito>& esiti,
                                                    ? (*f)["controesempio"].value("motivo", "")
                                                    : std::string();
                     o << "<td class=\"sbagliata\"><a href=\""
-                      << perXml(pagina + "#" + ancoraFunzione(nome))
+                      << perXml(pagina + "#" + ancoraFunzione(nome)) << "\" title=\""
+                      << perXml(accorcia(testoValido(motivo), 300))
                       << "\">wrong<span class=\"solo-lettore\">: " << perXml(e.nome) << ", "
-                      << perXml(nome) << "</span></a>: " << perXml(motivo) << "</td>";
+                      << perXml(nome) << "</span></a></td>";
                 }
             }
             if (nomi.empty()) {
@@ -439,24 +739,201 @@ void scriviTabella(std::ostream& o, const std::vector<Esito>& esiti,
     }
     o << "</tbody>\n</table>\n</div>\n"
       << "<p>&mdash;: the submission does not define the function, and the library's "
-         "was used in its place.</p>\n</section>\n";
-}
-
-bool scriviIntero(const std::string& percorso, const std::string& testo, std::string& errore) {
-    FileNuovo file;
-    if (!apriFileNuovo(file, percorso, errore)) {
-        return false;
+         "was used in its place. Each &ldquo;wrong&rdquo; links the case it fails on.</p>\n"
+      << "</section>\n";
+    o << "<section id=\"funzioni\" aria-labelledby=\"titolo-funzioni\">\n"
+      << "<h2 id=\"titolo-funzioni\">Each function</h2>\n"
+      << "<div class=\"scorre\" tabindex=\"0\" role=\"group\" "
+         "aria-labelledby=\"titolo-funzioni\">\n"
+      << "<table>\n<thead><tr><th scope=\"col\">Function</th><th scope=\"col\">Right</th>"
+      << "<th scope=\"col\">Wrong</th><th scope=\"col\">Not defined</th></tr></thead>\n<tbody>\n";
+    for (const std::string& nome : nomi) {
+        std::size_t giuste = 0;
+        std::size_t sbagliate = 0;
+        std::size_t assenti = 0;
+        for (const Esito& e : esiti) {
+            const json* f = funzioneDi(e, nome);
+            if (e.stato != Esito::Stato::verificata) {
+                continue;
+            }
+            if (f == nullptr) {
+                ++assenti;
+            } else {
+                ++(f->value("esito", "") == "giusta" ? giuste : sbagliate);
+            }
+        }
+        o << "<tr><th scope=\"row\">" << perXml(nome) << "</th><td>" << giuste << "</td><td>"
+          << sbagliate << "</td><td>" << assenti << "</td></tr>\n";
     }
-    if (!scriviFileNuovo(file, testo, errore)) {
-        abbandonaFileNuovo(file);
-        return false;
-    }
-    return concludiFileNuovo(file, errore);
+    o << "</tbody>\n</table>\n</div>\n</section>\n";
 }
 
 int fallisci(const std::string& messaggio) {
     std::fprintf(stderr, "ListaVerifica: %s\n", messaggio.c_str());
     return 2;
+}
+
+// --- The outputs ---------------------------------------------------------------------
+
+// An output of the summary, checked and opened before anything runs.
+struct Uscita {
+    FileNuovo file;
+    bool aperta = false;
+    Uscita() = default;
+    Uscita(const Uscita&) = delete;
+    Uscita& operator=(const Uscita&) = delete;
+    ~Uscita() {
+        if (aperta) {
+            abbandonaFileNuovo(file);
+        }
+    }
+};
+
+// What may stand at an output's name: nothing, a file of this user's, or a
+// link, which is replaced. A FIFO, a device or a folder is refused, and so is
+// another user's file.
+bool nomeUsabile(int cartella, const std::string& nome, std::string& errore) {
+    struct stat info {};
+    if (fstatat(cartella, nome.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return true;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return true;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        errore = "is a folder";
+    } else if (!S_ISREG(info.st_mode)) {
+        errore = S_ISFIFO(info.st_mode) ? "is a FIFO, not a file"
+                                        : "is a device or a socket, not a file";
+    } else if (info.st_uid != geteuid()) {
+        errore = "belongs to another user (uid " + std::to_string(info.st_uid) + ")";
+    } else {
+        return true;
+    }
+    return false;
+}
+
+// Opens the output percorso: a new file in its folder, renamed over it at
+// the end.
+bool apriUscita(Uscita& uscita, const std::string& percorso, std::string& errore) {
+    std::string nomeCartella;
+    std::string nome;
+    dividiPercorso(percorso, nomeCartella, nome);
+    Cartella cartella;
+    if (nome.empty() || nome == "." || nome == "..") {
+        errore = "is a folder";
+        return false;
+    }
+    if (!apriCartella(cartella, nomeCartella, false, errore)) {
+        return false;
+    }
+    const bool aperta = nomeUsabile(cartella.fd, nome, errore) &&
+                        apriFileNuovo(uscita.file, cartella, nome, errore);
+    chiudiCartella(cartella);
+    uscita.aperta = aperta;
+    return aperta;
+}
+
+bool concludiUscita(Uscita& uscita, const std::string& testo, std::string& errore) {
+    uscita.aperta = false;
+    if (!scriviFileNuovo(uscita.file, testo, errore)) {
+        abbandonaFileNuovo(uscita.file);
+        return false;
+    }
+    return concludiFileNuovo(uscita.file, errore);
+}
+
+// The folder of the pages, nome in the folder cartella: made when missing, a
+// link at its name replaced by it, opened without following a link; refused
+// when it is not this user's alone.
+bool apriCartellaPagine(Cartella& pagine, const std::string& cartella, const std::string& nome,
+                        std::string& errore) {
+    Cartella dove;
+    if (!apriCartella(dove, cartella, false, errore)) {
+        return false;
+    }
+    struct stat info {};
+    if (fstatat(dove.fd, nome.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode) &&
+        unlinkat(dove.fd, nome.c_str(), 0) != 0) {
+        errore = std::string("is a link that cannot be removed: ") + std::strerror(errno);
+        chiudiCartella(dove);
+        return false;
+    }
+    if (mkdirat(dove.fd, nome.c_str(), 0755) != 0 && errno != EEXIST) {
+        errore = std::string("cannot make it: ") + std::strerror(errno);
+        chiudiCartella(dove);
+        return false;
+    }
+    const int fd = openat(dove.fd, nome.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    chiudiCartella(dove);
+    if (fd < 0) {
+        errore = errno == ENOTDIR || errno == ELOOP ? std::string("is not a folder")
+                                                    : std::string(std::strerror(errno));
+        return false;
+    }
+    pagine.fd = fd;
+    pagine.percorso = cartella + "/" + nome;
+    if (!cartellaProtetta(pagine, errore)) {
+        chiudiCartella(pagine);
+        return false;
+    }
+    struct stat sua {};
+    if (fstat(fd, &sua) == 0 && (sua.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        errore = "is writable by others, who could change the pages";
+        chiudiCartella(pagine);
+        return false;
+    }
+    return true;
+}
+
+// Removes from the folder of the pages every page that this run did not
+// write, so that none of another class stays.
+void togliVecchie(const Cartella& pagine, const std::set<std::string>& scritte) {
+    const int elenco = fcntl(pagine.fd, F_DUPFD_CLOEXEC, 0);
+    DIR* cartella = elenco < 0 ? nullptr : fdopendir(elenco);
+    if (cartella == nullptr) {
+        return;
+    }
+    std::vector<std::string> vecchie;
+    while (const dirent* voce = readdir(cartella)) {
+        const std::string nome = voce->d_name;
+        struct stat info {};
+        if (comando::finisceCon(nome, ".html") && scritte.count(nome) == 0 &&
+            fstatat(pagine.fd, nome.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) {
+            vecchie.push_back(nome);
+        }
+    }
+    closedir(cartella);
+    for (const std::string& nome : vecchie) {
+        unlinkat(pagine.fd, nome.c_str(), 0);
+    }
+}
+
+// Progress on a terminal: "12 of 60, checking anna.cpp", on one line that
+// each result line clears first.
+struct Avanzamento {
+    bool terminale = false;
+    std::mutex blocco;
+    std::string riga;
+};
+
+void mostra(Avanzamento& a, const std::string& risultato, const std::string& riga) {
+    const std::lock_guard<std::mutex> tieni(a.blocco);
+    if (a.terminale) {
+        std::fputs("\r\033[K", stderr);
+    }
+    if (!risultato.empty()) {
+        std::fputs(risultato.c_str(), stdout);
+        std::fflush(stdout);
+    }
+    if (!riga.empty()) {
+        a.riga = riga;
+    }
+    if (a.terminale && !a.riga.empty()) {
+        std::fputs(a.riga.c_str(), stderr);
+    }
+    std::fflush(stderr);
 }
 
 }  // namespace
@@ -474,6 +951,82 @@ std::string campoCsv(const std::string& testo) {
     return campo + "\"";
 }
 
+namespace {
+
+// nomeSicuro's escapes, with line breaks and tabs kept where righe.
+std::string sicuro(const std::string& testo, bool righe) {
+    std::string risultato;
+    std::string_view resto = testo;
+    while (!resto.empty()) {
+        char32_t punto = 0;
+        const std::size_t n = sequenzaValida(resto, punto);
+        char codice[16];
+        if (n == 0) {
+            std::snprintf(codice, sizeof codice, "\\x%02X",
+                          static_cast<unsigned>(static_cast<unsigned char>(resto[0])));
+            risultato += codice;
+            resto.remove_prefix(1);
+            continue;
+        }
+        const bool controllo = punto < 0x20 || punto == 0x7f || (punto >= 0x80 && punto < 0xa0) ||
+                               punto == 0x2028 || punto == 0x2029 ||
+                               (punto >= 0x202a && punto <= 0x202e) ||
+                               (punto >= 0x2066 && punto <= 0x2069);
+        if (righe && (punto == '\n' || punto == '\t')) {
+            risultato += static_cast<char>(punto);
+        } else if (punto == '\\' && !righe) {
+            risultato += "\\\\";
+        } else if (controllo) {
+            const char* nome = punto == 0x1b   ? "\\e"
+                               : punto == '\n' ? "\\n"
+                               : punto == '\t' ? "\\t"
+                               : punto == '\r' ? "\\r"
+                               : punto == '\a' ? "\\a"
+                               : punto == '\b' ? "\\b"
+                               : punto == '\f' ? "\\f"
+                               : punto == '\v' ? "\\v"
+                                               : nullptr;
+            if (nome == nullptr) {
+                std::snprintf(codice, sizeof codice, "\\u%04X", static_cast<unsigned>(punto));
+                nome = codice;
+            }
+            risultato += nome;
+        } else {
+            risultato.append(resto.data(), n);
+        }
+        resto.remove_prefix(n);
+    }
+    return risultato;
+}
+
+}  // namespace
+
+std::string nomeSicuro(const std::string& nome) { return sicuro(nome, false); }
+
+std::string cellaCsv(const std::string& testo) {
+    std::string cella = sicuro(testo, true);
+    if (!cella.empty() && std::strchr("=+-@\t\r", cella[0]) != nullptr) {
+        cella.insert(0, "'");
+    }
+    return campoCsv(cella);
+}
+
+std::string nomeTerminale(const std::string& nome) {
+    const std::string s = nomeSicuro(nome);
+    const bool semplice = !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x80 || std::isalnum(u) != 0 || std::strchr(" .,_-+()", c) != nullptr;
+    });
+    if (semplice) {
+        return s;
+    }
+    std::string citato = "\"";
+    for (const char c : s) {
+        citato += c == '"' ? std::string("\\\"") : std::string(1, c);
+    }
+    return citato + "\"";
+}
+
 std::vector<std::string> consegneIn(const std::string& cartella) {
     std::vector<std::string> nomi;
     std::error_code codice;
@@ -483,7 +1036,8 @@ std::vector<std::string> consegneIn(const std::string& cartella) {
         if (nome.empty() || nome[0] == '.') {
             continue;
         }
-        if (fs::is_directory(stato) || (fs::is_regular_file(stato) && eSorgente(nome))) {
+        if (fs::is_directory(stato) || fs::is_symlink(stato) ||
+            (fs::is_regular_file(stato) && eSorgente(nome))) {
             nomi.push_back(nome);
         }
     }
@@ -493,11 +1047,15 @@ std::vector<std::string> consegneIn(const std::string& cartella) {
 
 int eseguiClasse(const OpzioniClasse& opzioni) {
     std::error_code codice;
-    if (!fs::is_directory(opzioni.cartella, codice)) {
-        return fallisci("--class " + opzioni.cartella + ": not a folder");
-    }
     if (opzioni.fileHtml.empty() && opzioni.fileCsv.empty()) {
         return fallisci("--class needs --html FILE or --csv FILE for its summary");
+    }
+    Contesto contesto;
+    contesto.opzioni = &opzioni;
+    contesto.classe =
+        open(opzioni.cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // closed at exit
+    if (contesto.classe < 0) {
+        return fallisci("--class " + opzioni.cartella + ": not a folder");
     }
     std::string bwrap = comando::cercaNelPath("bwrap");
     if (bwrap.empty() && !opzioni.senzaIsolamento) {
@@ -513,45 +1071,73 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
         }
         bwrap.clear();
     }
+    // The pages go into a folder named after the summary, beside it.
+    std::string cartellaPagine;
+    fs::path percorsoPagine;
+    if (!opzioni.fileHtml.empty()) {
+        std::string dove;
+        std::string nome;
+        dividiPercorso(opzioni.fileHtml, dove, nome);
+        cartellaPagine = fs::path(nome).stem().string();
+        percorsoPagine = fs::path(dove) / cartellaPagine;
+        // The summary's own folder is made as the teacher named it.
+        fs::create_directories(dove, codice);
+    }
     if (bwrap.empty()) {
         std::fprintf(stderr,
                      "ListaVerifica: warning: the submissions run without a sandbox "
                      "(--no-sandbox)\n");
+    }
+    contesto.bwrap = bwrap;
+    contesto.eseguibile = comando::eseguibileProprio();
+    // Another submission's files are out of a sandbox's sight: the folder of
+    // submissions, that of the pages, and the summaries of an earlier run,
+    // where the trees it reads hold them.
+    if (!bwrap.empty()) {
+        contesto.letture = letture();
+        contesto.tmpLimitato = isolamentoConDimensione(bwrap);
+        std::vector<fs::path> private_ = {opzioni.cartella};
+        if (!percorsoPagine.empty()) {
+            private_.push_back(percorsoPagine);
+        }
+        for (const std::string& file : {opzioni.fileCsv, opzioni.fileHtml}) {
+            struct stat info {};
+            if (!file.empty() && lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+                private_.emplace_back(file);
+            }
+        }
+        std::string errore;
+        if (!daNascondere(contesto.letture, private_, contesto.nascoste, errore)) {
+            return fallisci("--class: " + errore);
+        }
+        if (!contesto.tmpLimitato) {
+            std::fprintf(stderr,
+                         "ListaVerifica: warning: this bubblewrap cannot bound the size of a "
+                         "sandbox's /tmp (--size, bubblewrap 0.10); it is watched instead\n");
+        }
+    }
+    // The outputs, checked and opened before anything runs.
+    Uscita csv;
+    Uscita html;
+    std::string errore;
+    if (!opzioni.fileCsv.empty() && !apriUscita(csv, opzioni.fileCsv, errore)) {
+        return fallisci("--csv " + opzioni.fileCsv + ": " + errore);
+    }
+    if (!opzioni.fileHtml.empty() && !apriUscita(html, opzioni.fileHtml, errore)) {
+        return fallisci("--html " + opzioni.fileHtml + ": " + errore);
+    }
+    Cartella pagine;
+    if (!percorsoPagine.empty() &&
+        !apriCartellaPagine(pagine, percorsoPagine.parent_path().string(), cartellaPagine,
+                            errore)) {
+        return fallisci(percorsoPagine.string() + ": " + errore);
     }
     const std::vector<std::string> consegne = consegneIn(opzioni.cartella);
     if (consegne.empty()) {
         std::fprintf(stderr,
                      "ListaVerifica: warning: %s holds no submissions (a .cpp, .cc or .cxx "
                      "file, or a folder of sources)\n",
-                     opzioni.cartella.c_str());
-    }
-    // The pages go into a folder named after the summary, beside it.
-    std::string cartellaPagine;
-    fs::path pagine;
-    if (!opzioni.fileHtml.empty()) {
-        const fs::path riepilogo(opzioni.fileHtml);
-        cartellaPagine = riepilogo.stem().string();
-        pagine = riepilogo.parent_path() / cartellaPagine;
-    }
-    // Another submission's files are out of a sandbox's sight: the folder of
-    // submissions and that of the pages, where the trees it reads hold them.
-    std::vector<std::string> nascoste;
-    if (!bwrap.empty()) {
-        std::vector<fs::path> private_ = {opzioni.cartella};
-        if (!pagine.empty()) {
-            private_.push_back(pagine);
-        }
-        std::string errore;
-        if (!daNascondere(letture(), private_, nascoste, errore)) {
-            return fallisci("--class: " + errore);
-        }
-    }
-    // Made before any sandbox starts: a tmpfs hides it only where it is.
-    if (!pagine.empty()) {
-        fs::create_directories(pagine, codice);
-        if (codice) {
-            return fallisci("cannot make " + pagine.string() + ": " + codice.message());
-        }
+                     nomeTerminale(opzioni.cartella).c_str());
     }
     const char* tmp = std::getenv("TMPDIR");
     std::string lavoro =
@@ -561,80 +1147,171 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
     }
     // The sandbox binds it by an absolute path ($TMPDIR may be relative).
     lavoro = fs::absolute(lavoro, codice).lexically_normal().string();
-    // Ctrl-C stops the submission being checked, removes the scratch folder
-    // and ends with 128 + the signal's number, writing no summary.
+
+    std::vector<Esito> esiti(consegne.size());
+    // Each page's name, chosen before the runs: two names made the same by
+    // nomePagina ("a b.cpp", "a_b.cpp") keep a page each.
+    std::set<std::string> nomiPagine;
+    for (std::size_t i = 0; i < consegne.size() && pagine.fd >= 0; ++i) {
+        std::string nome = nomePagina(nomeSicuro(consegne[i]));
+        for (int n = 2; nomiPagine.count(nome) != 0; ++n) {
+            nome = nomePagina(nomeSicuro(consegne[i]) + "-" + std::to_string(n));
+        }
+        nomiPagine.insert(nome);
+        esiti[i].pagina = nome;
+    }
+
+    // Ctrl-C stops the submissions being checked; the summary then says what
+    // was done.
     prendiSegnaliIsolamento();
-    std::vector<Esito> esiti;
-    for (std::size_t i = 0; i < consegne.size(); ++i) {
-        const fs::path qui = fs::path(lavoro) / std::to_string(i);
-        Esito esito = verificaUna(opzioni, consegne[i], qui, bwrap, nascoste);
-        if (segnaleIsolamento() != 0) {
-            fs::remove_all(lavoro, codice);
-            return 128 + segnaleIsolamento();
-        }
-        if (!pagine.empty()) {
-            std::string testo = esito.stato == Esito::Stato::verificata
-                                    ? leggiFile((qui / "pagina.html").string())
-                                    : paginaErrore(esito);
-            if (esito.stato == Esito::Stato::nonCompila &&
-                fs::exists(qui / "pagina.html", codice)) {
-                testo = leggiFile((qui / "pagina.html").string());
+    unsigned lavori = opzioni.lavori;
+    if (lavori == 0) {
+        lavori = std::max(1U, std::thread::hardware_concurrency());
+    }
+    lavori = static_cast<unsigned>(
+        std::min<std::size_t>(lavori, std::max<std::size_t>(consegne.size(), 1)));
+    std::vector<Sorvegliata> corse(lavori);
+    std::atomic<bool> finito{false};
+    std::thread guardia(sorveglia, std::ref(corse), std::cref(opzioni.limiti), !bwrap.empty(),
+                        std::cref(finito));
+    Avanzamento avanzamento;
+    avanzamento.terminale = isatty(STDERR_FILENO) != 0;
+    std::atomic<std::size_t> prossima{0};
+    std::atomic<std::size_t> fatte{0};
+    std::mutex bloccoPagine;
+    std::string erroreScrittura;
+    const std::size_t tutte = consegne.size();
+    auto lavora = [&](unsigned quale) {
+        while (segnaleIsolamento() == 0) {
+            const std::size_t i = prossima++;
+            if (i >= tutte) {
+                return;
             }
-            std::string errore;
-            esito.pagina = nomePagina(consegne[i]);
-            // Two names made the same by nomePagina ("a b.cpp", "a_b.cpp")
-            // keep a page each.
-            for (int n = 2; std::any_of(esiti.begin(), esiti.end(),
-                                        [&](const Esito& e) { return e.pagina == esito.pagina; });
-                 ++n) {
-                esito.pagina = nomePagina(consegne[i] + "-" + std::to_string(n));
+            Esito& esito = esiti[i];
+            const std::string pagina = esito.pagina;
+            mostra(avanzamento, "",
+                   std::to_string(i + 1) + " of " + std::to_string(tutte) + ", checking " +
+                       nomeTerminale(consegne[i]));
+            std::string testo;
+            struct stat info {};
+            if (fstatat(contesto.classe, consegne[i].c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(info.st_mode)) {
+                esito = Esito();
+                esito.nome = nomeSicuro(consegne[i]);
+                esito.stato = Esito::Stato::collegamento;
+                esito.messaggio = "a link: a submission is a file or a folder of its own";
+            } else {
+                esito = verificaUna(contesto, consegne[i], fs::path(lavoro) / std::to_string(i),
+                                    corse[quale], testo);
             }
-            if (!scriviIntero((pagine / esito.pagina).string(), testo, errore)) {
-                fs::remove_all(lavoro, codice);
-                return fallisci("cannot write " + (pagine / esito.pagina).string() + ": " + errore);
+            fs::remove_all(fs::path(lavoro) / std::to_string(i), codice);
+            if (segnaleIsolamento() != 0) {
+                return;  // stopped in the middle: not in the summary
             }
-        }
-        fs::remove_all(qui, codice);
-        std::size_t giuste = 0;
-        std::size_t tutte = 0;
-        if (esito.risultato.is_object() && esito.risultato.contains("funzioni")) {
-            for (const json& f : esito.risultato["funzioni"]) {
-                ++tutte;
-                giuste += f.value("esito", "") == "giusta" ? 1U : 0U;
+            esito.pagina = pagina;
+            if (pagine.fd >= 0) {
+                if (testo.empty()) {
+                    testo = paginaErrore(esito);
+                }
+                std::string perche;
+                if (!scriviFileIntero(pagine, pagina, testo, perche)) {
+                    const std::lock_guard<std::mutex> tieni(bloccoPagine);
+                    erroreScrittura =
+                        "cannot write " + (percorsoPagine / pagina).string() + ": " + perche;
+                }
             }
+            esito.fatta = true;
+            std::size_t giuste = 0;
+            std::size_t contate = 0;
+            if (esito.stato == Esito::Stato::verificata) {
+                for (const json& f : esito.risultato["funzioni"]) {
+                    ++contate;
+                    giuste += f.value("esito", "") == "giusta" ? 1U : 0U;
+                }
+            }
+            const std::size_t n = ++fatte;
+            std::string riga = std::to_string(n) + " of " + std::to_string(tutte) + ": " +
+                               nomeTerminale(consegne[i]) + ": ";
+            if (esito.stato == Esito::Stato::verificata) {
+                riga +=
+                    std::to_string(giuste) + " of " + std::to_string(contate) + " functions right";
+            } else {
+                riga += testoStato(esito);
+                if (esito.stato == Esito::Stato::limite) {
+                    riga += ": " + esito.messaggio;
+                }
+            }
+            mostra(avanzamento, riga + "\n", "");
         }
-        if (esito.stato == Esito::Stato::verificata) {
-            std::printf("%s: %zu of %zu functions right\n", consegne[i].c_str(), giuste, tutte);
-        } else {
-            std::printf("%s: %s\n", consegne[i].c_str(), testoStato(esito).c_str());
-        }
-        std::fflush(stdout);
-        esiti.push_back(std::move(esito));
+    };
+    std::vector<std::thread> operai;
+    for (unsigned q = 0; q < lavori; ++q) {
+        operai.emplace_back(lavora, q);
+    }
+    for (std::thread& t : operai) {
+        t.join();
+    }
+    finito = true;
+    guardia.join();
+    mostra(avanzamento, "", "");
+    if (avanzamento.terminale) {
+        std::fputs("\r\033[K", stderr);
     }
     fs::remove_all(lavoro, codice);
-    std::string errore;
-    if (!opzioni.fileCsv.empty() &&
-        !scriviIntero(opzioni.fileCsv, scriviCsv(esiti, cartellaPagine), errore)) {
+    close(contesto.classe);
+    if (!erroreScrittura.empty()) {
+        return fallisci(erroreScrittura);
+    }
+
+    // The summary of what was done.
+    std::vector<Esito> fatti;
+    std::set<std::string> scritte;
+    for (Esito& e : esiti) {
+        if (e.fatta) {
+            scritte.insert(e.pagina);
+            fatti.push_back(std::move(e));
+        }
+    }
+    if (pagine.fd >= 0) {
+        togliVecchie(pagine, scritte);
+        chiudiCartella(pagine);
+    }
+    const int segnale = segnaleIsolamento();
+    if (csv.aperta && !concludiUscita(csv, scriviCsv(fatti, cartellaPagine), errore)) {
         return fallisci("cannot write " + opzioni.fileCsv + ": " + errore);
     }
-    if (!opzioni.fileHtml.empty()) {
+    if (html.aperta) {
         std::ostringstream pagina;
-        const std::string riepilogo =
-            std::to_string(esiti.size()) + " submissions in " + opzioni.cartella +
+        std::string riepilogo =
+            std::to_string(fatti.size()) + " submissions in " + nomeSicuro(opzioni.cartella) +
             (bwrap.empty() ? ", run without a sandbox" : ", each run in a sandbox");
+        if (fatti.size() < tutte) {
+            riepilogo += "; stopped with " + std::to_string(tutte - fatti.size()) + " not checked";
+        }
         scriviDocumento(
             pagina, "classe.html",
             {
                 {"titolo",
-                 [&](std::ostream& o) { o << "ListaVerifica: " << perXml(opzioni.cartella); }},
+                 [&](std::ostream& o) {
+                     o << "ListaVerifica: " << perXml(nomeSicuro(opzioni.cartella));
+                 }},
                 {"intestazione",
-                 [&](std::ostream& o) { o << "The submissions in " << perXml(opzioni.cartella); }},
+                 [&](std::ostream& o) {
+                     o << "The submissions in " << perXml(nomeSicuro(opzioni.cartella));
+                 }},
                 {"riepilogo", [&](std::ostream& o) { o << perXml(riepilogo); }},
-                {"corpo", [&](std::ostream& o) { scriviTabella(o, esiti, cartellaPagine); }},
+                {"corpo", [&](std::ostream& o) { scriviTabella(o, fatti, cartellaPagine); }},
             });
-        if (!scriviIntero(opzioni.fileHtml, pagina.str(), errore)) {
+        if (!concludiUscita(html, pagina.str(), errore)) {
             return fallisci("cannot write " + opzioni.fileHtml + ": " + errore);
         }
+    }
+    if (segnale != 0) {
+        std::fprintf(stderr,
+                     "ListaVerifica: stopped: %zu of %zu submissions checked, %zu left; the "
+                     "summary holds those checked\n",
+                     fatti.size(), tutte, tutte - fatti.size());
+        return 128 + segnale;
     }
     return 0;
 }

@@ -1,19 +1,23 @@
 #include "isolamento.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include "comando.h"
 #include "processi.h"
@@ -37,79 +41,39 @@ volatile std::sig_atomic_t segnale = 0;
 
 void prendi(int numero) { segnale = numero; }
 
-void limita(int risorsa, unsigned long valore) {
-    if (valore == 0) {
-        return;
-    }
-    const rlimit limite{static_cast<rlim_t>(valore), static_cast<rlim_t>(valore)};
-    setrlimit(risorsa, &limite);
-}
-
-int apriPer(const std::string& nome, bool scrivi) {
-    const std::string percorso = nome.empty() ? std::string("/dev/null") : nome;
-    return scrivi ? open(percorso.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
-                  : open(percorso.c_str(), O_RDONLY | O_CLOEXEC);
-}
-
 }  // namespace
 
-int esegui(const Esecuzione& esecuzione) {
-    if (esecuzione.argomenti.empty()) {
-        return -1;
-    }
-    const std::string programma = comando::cercaNelPath(esecuzione.argomenti[0]);
-    if (programma.empty()) {
-        return -1;
-    }
-    std::vector<char*> argv;
-    for (const std::string& a : esecuzione.argomenti) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& a : esecuzione.ambiente) {
-        envp.push_back(const_cast<char*>(a.c_str()));
-    }
-    envp.push_back(nullptr);
-    // Everything the child needs is made before fork.
-    const int ingresso = apriPer("", false);
-    const int uscita = apriPer(esecuzione.uscita, true);
-    const int errori = apriPer(esecuzione.errori, true);
-    if (ingresso < 0 || uscita < 0 || errori < 0) {
-        for (const int fd : {ingresso, uscita, errori}) {
-            if (fd >= 0) {
-                close(fd);
-            }
+int eseguiLimitato(const Esecuzione& esecuzione) {
+    comando::Figlio figlio;
+    figlio.argomenti = esecuzione.argomenti;
+    figlio.cartella = esecuzione.cartella;
+    figlio.redirezioni = {
+        {STDIN_FILENO, -1, "/dev/null"},
+        {STDOUT_FILENO, -1, esecuzione.uscita.empty() ? "/dev/null" : esecuzione.uscita},
+        {STDERR_FILENO, -1, esecuzione.errori.empty() ? "/dev/null" : esecuzione.errori}};
+    figlio.ambiente = esecuzione.ambiente;
+    figlio.soloAmbiente = true;
+    const Limiti& l = esecuzione.limiti;
+    for (const auto& [risorsa, valore] : {std::pair<int, unsigned long>{RLIMIT_CPU, l.cpu},
+                                          {RLIMIT_AS, l.memoria},
+                                          {RLIMIT_FSIZE, l.file},
+                                          {RLIMIT_NPROC, l.processi}}) {
+        if (valore != 0) {
+            figlio.limiti.push_back(
+                {risorsa, static_cast<rlim_t>(valore), static_cast<rlim_t>(valore)});
         }
-        return -1;
     }
-    std::fflush(nullptr);
-    const pid_t figlio = fork();
-    if (figlio == 0) {
-        setpgid(0, 0);
-        dup2(ingresso, STDIN_FILENO);
-        dup2(uscita, STDOUT_FILENO);
-        dup2(errori, STDERR_FILENO);
-        if (!esecuzione.cartella.empty() && chdir(esecuzione.cartella.c_str()) != 0) {
-            _exit(127);
-        }
-        limita(RLIMIT_CPU, esecuzione.limiti.cpu);
-        limita(RLIMIT_AS, esecuzione.limiti.memoria);
-        limita(RLIMIT_FSIZE, esecuzione.limiti.file);
-        limita(RLIMIT_NPROC, esecuzione.limiti.processi);
-        limita(RLIMIT_CORE, 0);
-        execve(programma.c_str(), argv.data(), envp.data());
-        _exit(127);
+    figlio.limiti.push_back({RLIMIT_CORE, 0, 0});
+    // Only what it is given: nothing of what this program inherited (a
+    // teacher's 3>>log) reaches the run.
+    if (esecuzione.descrittore >= 0) {
+        figlio.redirezioni.push_back({3, esecuzione.descrittore, ""});
     }
-    close(ingresso);
-    close(uscita);
-    close(errori);
-    if (figlio < 0) {
-        return -1;
-    }
-    setpgid(figlio, figlio);
-    return comando::attendiGruppo(figlio, esecuzione.limiti.secondi, std::chrono::milliseconds(5),
-                                  segnale);
+    figlio.chiudiAltri = true;
+    figlio.secondi = l.secondi;
+    figlio.segnale = &segnale;
+    figlio.avviato = esecuzione.avviato;
+    return comando::eseguiFiglio(figlio).stato;
 }
 
 void prendiSegnaliIsolamento() {
@@ -125,9 +89,10 @@ int segnaleIsolamento() { return segnale; }
 
 std::vector<std::string> comandoIsolato(const std::string& bwrap,
                                         const std::vector<std::string>& comando,
-                                        const std::string& scratch, const std::string& cartella,
+                                        const std::string& consegna, const std::string& cartella,
                                         const std::vector<std::string>& letture,
-                                        const std::vector<std::string>& nascoste) {
+                                        const std::vector<std::string>& nascoste,
+                                        unsigned long long tmp) {
     std::vector<std::string> argomenti = {bwrap,           "--unshare-all", "--die-with-parent",
                                           "--new-session", "--cap-drop",    "ALL"};
     // The system, read-only: the compiler, its headers, gdb, the libraries;
@@ -157,14 +122,26 @@ std::vector<std::string> comandoIsolato(const std::string& bwrap,
             argomenti.insert(argomenti.end(), {"--ro-bind", collegamento, collegamento});
         }
     }
-    argomenti.insert(argomenti.end(), {"--proc", "/proc", "--dev", "/dev", "--tmpfs", "/tmp"});
+    argomenti.insert(argomenti.end(), {"--proc", "/proc", "--dev", "/dev"});
+    if (tmp > 0) {
+        argomenti.insert(argomenti.end(), {"--size", std::to_string(tmp)});
+    }
+    argomenti.insert(argomenti.end(), {"--tmpfs", "/tmp"});
     for (const std::string& percorso : letture) {
         argomenti.insert(argomenti.end(), {"--ro-bind", percorso, percorso});
     }
     for (const std::string& percorso : nascoste) {
-        argomenti.insert(argomenti.end(), {"--tmpfs", percorso});
+        struct stat info {};
+        if (lstat(percorso.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            argomenti.insert(argomenti.end(), {"--ro-bind", "/dev/null", percorso});
+        } else {
+            argomenti.insert(argomenti.end(), {"--tmpfs", percorso, "--remount-ro", percorso});
+        }
     }
-    argomenti.insert(argomenti.end(), {"--bind", scratch, scratch, "--chdir", cartella, "--"});
+    // The sandbox's own root and /dev are tmpfs that bwrap makes: read-only
+    // once made, so that /tmp, bounded, is the only place to write.
+    argomenti.insert(argomenti.end(), {"--ro-bind", consegna, consegna, "--remount-ro", "/dev",
+                                       "--remount-ro", "/", "--chdir", cartella, "--"});
     argomenti.insert(argomenti.end(), comando.begin(), comando.end());
     return argomenti;
 }
@@ -182,11 +159,12 @@ bool isolamentoFunziona(const std::string& bwrap, std::string& motivo) {
         cartella = std::filesystem::absolute(cartella, codice).lexically_normal().string();
     }
     Esecuzione prova;
-    prova.argomenti = comandoIsolato(bwrap, {"/bin/true"}, cartella, cartella, {});
+    prova.argomenti = comandoIsolato(bwrap, {"/bin/true"}, cartella, cartella, {}, {},
+                                     isolamentoConDimensione(bwrap) ? 1UL << 20 : 0);
     prova.errori = cartella + "/errori";
     prova.limiti.secondi = 30;
     prova.ambiente = ambientePulito(cartella, {});
-    const int stato = esegui(prova);
+    const int stato = eseguiLimitato(prova);
     std::ifstream file(prova.errori);
     std::getline(file, motivo);
     file.close();
@@ -196,4 +174,133 @@ bool isolamentoFunziona(const std::string& bwrap, std::string& motivo) {
         motivo = "bwrap ended with status " + std::to_string(stato);
     }
     return stato == 0;
+}
+
+bool isolamentoConDimensione(const std::string& bwrap) {
+    char nome[] = "/tmp/ListaVerifica-bwrap-XXXXXX";
+    const int fd = mkstemp(nome);
+    if (fd < 0) {
+        return false;
+    }
+    close(fd);
+    Esecuzione aiuto;
+    aiuto.argomenti = {bwrap, "--help"};
+    aiuto.uscita = nome;
+    aiuto.limiti.secondi = 10;
+    aiuto.ambiente = ambientePulito("/tmp", {});
+    eseguiLimitato(aiuto);
+    std::ifstream file(nome);
+    std::ostringstream testo;
+    testo << file.rdbuf();
+    std::remove(nome);
+    return testo.str().find("--size") != std::string::npos;
+}
+
+namespace {
+
+struct Processo {
+    pid_t padre = 0;
+    unsigned long long memoria = 0;
+    double cpu = 0;
+};
+
+// Every process of the host: its parent, resident memory and CPU time
+// (its own and its reaped children's), from /proc/PID/stat.
+std::map<pid_t, Processo> processiOra() {
+    std::map<pid_t, Processo> tutti;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) {
+        return tutti;
+    }
+    const double tic = static_cast<double>(sysconf(_SC_CLK_TCK));
+    const auto pagina = static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
+    while (const dirent* voce = readdir(proc)) {
+        char* fine = nullptr;
+        const long pid = std::strtol(voce->d_name, &fine, 10);
+        if (pid <= 0 || *fine != '\0') {
+            continue;
+        }
+        std::ifstream file(std::string("/proc/") + voce->d_name + "/stat");
+        std::string riga;
+        std::getline(file, riga);
+        // The name, in parentheses, may hold anything: the fields follow the last ')'.
+        const std::size_t chiusa = riga.rfind(')');
+        if (chiusa == std::string::npos) {
+            continue;
+        }
+        std::istringstream campi(riga.substr(chiusa + 2));
+        std::vector<std::string> c;
+        for (std::string campo; campi >> campo;) {
+            c.push_back(campo);
+        }
+        // c[0] is field 3 (state): ppid 4, utime 14 ... cstime 17, rss 24.
+        if (c.size() < 22) {
+            continue;
+        }
+        Processo p;
+        p.padre = static_cast<pid_t>(std::strtol(c[1].c_str(), nullptr, 10));
+        for (std::size_t i = 11; i <= 14; ++i) {
+            p.cpu += std::strtod(c[i].c_str(), nullptr) / tic;
+        }
+        p.memoria = std::strtoull(c[21].c_str(), nullptr, 10) * pagina;
+        tutti[static_cast<pid_t>(pid)] = p;
+    }
+    closedir(proc);
+    return tutti;
+}
+
+thread_local Consumo* inCartella = nullptr;
+
+int contaVoce(const char*, const struct stat* info, int, FTW*) {
+    ++inCartella->tmpFile;
+    inCartella->tmpByte += static_cast<unsigned long long>(info->st_blocks) * 512ULL;
+    return 0;
+}
+
+}  // namespace
+
+bool consumoDi(pid_t radice, bool isolato, Consumo& consumo, std::vector<pid_t>& pids) {
+    consumo = Consumo();
+    pids.clear();
+    const std::map<pid_t, Processo> tutti = processiOra();
+    if (tutti.count(radice) == 0) {
+        return false;
+    }
+    std::multimap<pid_t, pid_t> figli;
+    for (const auto& [pid, p] : tutti) {
+        figli.emplace(p.padre, pid);
+    }
+    // A process that left its parent (a daemon) is reaped by the sandbox's
+    // init, which is radice's child: the tree holds every one.
+    pids.push_back(radice);
+    for (std::size_t i = 0; i < pids.size(); ++i) {
+        const auto [da, a] = figli.equal_range(pids[i]);
+        for (auto f = da; f != a; ++f) {
+            pids.push_back(f->second);
+        }
+    }
+    for (const pid_t pid : pids) {
+        const Processo& p = tutti.at(pid);
+        consumo.memoria += p.memoria;
+        consumo.cpu += p.cpu;
+    }
+    consumo.processi = pids.size();
+    if (isolato && pids.size() > 1) {
+        struct statvfs tmp {};
+        const std::string radiceSandbox = "/proc/" + std::to_string(pids[1]) + "/root/tmp";
+        if (statvfs(radiceSandbox.c_str(), &tmp) == 0) {
+            consumo.tmpByte = static_cast<unsigned long long>(tmp.f_blocks - tmp.f_bfree) *
+                              static_cast<unsigned long long>(tmp.f_frsize);
+            consumo.tmpFile = static_cast<unsigned long long>(tmp.f_files - tmp.f_ffree);
+        }
+    }
+    return true;
+}
+
+void consumoCartella(const std::string& cartella, Consumo& consumo) {
+    consumo.tmpByte = 0;
+    consumo.tmpFile = 0;
+    inCartella = &consumo;
+    nftw(cartella.c_str(), contaVoce, 16, FTW_PHYS);
+    inCartella = nullptr;
 }

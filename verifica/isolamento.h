@@ -6,6 +6,9 @@
 #ifndef LISTA_VERIFICA_ISOLAMENTO_H
 #define LISTA_VERIFICA_ISOLAMENTO_H
 
+#include <sys/types.h>
+
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,12 @@ struct Esecuzione {
     std::string errori;                  // its standard error into this file; empty: /dev/null
     Limiti limiti;
     std::vector<std::string> ambiente;  // its whole environment, NAME=VALUE
+    // Given to the program as its descriptor 3; -1: none. Every other
+    // descriptor but 0, 1 and 2 is closed before it starts.
+    int descrittore = -1;
+    // Where the child's pid is written once it has started, for a watcher
+    // of its processes (sorveglia); 0 again once it has ended.
+    std::atomic<pid_t>* avviato = nullptr;
 };
 
 // The environment of a run: PATH, LANG and HOME and TMPDIR set to casa,
@@ -38,11 +47,12 @@ struct Esecuzione {
 std::vector<std::string> ambientePulito(const std::string& casa,
                                         const std::vector<std::string>& tenere);
 
-// Runs it and waits; returns its status as a shell gives it (128+N for
-// signal N, 124 when the time ran out), or -1 when it could not start. A
-// SIGINT, SIGTERM or SIGHUP caught since prendiSegnaliIsolamento kills the run and its
-// process group at once, and esegui returns 128 + that signal's number.
-int esegui(const Esecuzione& esecuzione);
+// Runs it (comando::eseguiFiglio), its standard input /dev/null, and waits;
+// returns its status as a shell gives it (128+N for signal N, 124 when the
+// time ran out), or -1 when it could not start. A SIGINT, SIGTERM or SIGHUP
+// caught since prendiSegnaliIsolamento kills the run and its process group
+// at once, and eseguiLimitato returns 128 + that signal's number.
+int eseguiLimitato(const Esecuzione& esecuzione);
 
 // From now on SIGINT, SIGTERM and SIGHUP are noted rather than ending this
 // program, so that it can stop what runs and remove its scratch folders.
@@ -53,15 +63,38 @@ int segnaleIsolamento();
 
 // The command that runs comando inside bubblewrap (the program bwrap): every
 // namespace unshared (no network), /usr, what the tools read of /etc and
-// each of letture bound read-only, each of nascoste (folders inside letture)
-// hidden under an empty tmpfs, scratch bound read-write, cartella (in
-// scratch) the working folder, a fresh /tmp, /proc and /dev, and the
-// sandbox killed with its parent.
+// each of letture and consegna bound read-only, each of nascoste (inside
+// letture) hidden: a folder under an empty tmpfs, a file as /dev/null, cartella the working folder,
+// fresh /proc and /dev, and the sandbox killed with its parent. Nothing is
+// writable but /tmp, a tmpfs of at most tmp bytes where bwrap can bound it
+// (0: no bound).
 std::vector<std::string> comandoIsolato(const std::string& bwrap,
                                         const std::vector<std::string>& comando,
-                                        const std::string& scratch, const std::string& cartella,
+                                        const std::string& consegna, const std::string& cartella,
                                         const std::vector<std::string>& letture,
-                                        const std::vector<std::string>& nascoste = {});
+                                        const std::vector<std::string>& nascoste = {},
+                                        unsigned long long tmp = 0);
+
+// True when this bwrap bounds the size of a tmpfs (--size, bubblewrap 0.10).
+bool isolamentoConDimensione(const std::string& bwrap);
+
+// What a run and every process it started use now, as the host sees them.
+struct Consumo {
+    std::size_t processi = 0;
+    unsigned long long memoria = 0;  // resident, bytes
+    double cpu = 0;                  // seconds, its children's included
+    unsigned long long tmpByte = 0;  // in the sandbox's /tmp
+    unsigned long long tmpFile = 0;
+};
+
+// The processes descended from radice (the bwrap that eseguiLimitato started), what
+// they use, and, with isolato, the sandbox's /tmp, seen through the root of
+// its first process. pids gets every process, radice's first, so that they
+// can be killed at once. False when radice is gone.
+bool consumoDi(pid_t radice, bool isolato, Consumo& consumo, std::vector<pid_t>& pids);
+
+// The bytes and files under a folder (a run without the sandbox).
+void consumoCartella(const std::string& cartella, Consumo& consumo);
 
 // True when bwrap can make a sandbox here: it runs /bin/true in one, as
 // comandoIsolato would. Otherwise false, with bwrap's message in motivo.
