@@ -121,6 +121,14 @@ class Tracciatore:
         self.scrittore = Scrittore(config["traccia"])
         self.contesto = None
         self.radice_sessione = None  # address of the shell session's head
+        # A value being returned, (the caller's frame, the address it holds):
+        # it reaches its nodes until the statement that receives it has run.
+        self.ritornato = None
+        # Nodes just made, [(the frame whose statement made them, address,
+        # line)]: each reaches itself until that statement has run (`return
+        # new ...`), seen as a step of the frame at another line (but its
+        # closing one, where a statement's cleanups may be).
+        self.appena_fatti = []
         self.mappa = Mappa()
         self.macchina = None
         self.memoria = None
@@ -192,7 +200,9 @@ class Tracciatore:
         self.svuota_differita()
         fp = self.macchina.registro(self.macchina.reg_fp)
         if pc in self.mappa.siti_new:
-            self.memoria.dopo_new(pc, self.pila)
+            nuovo = self.memoria.dopo_new(pc, self.pila)
+            if nuovo is not None and self.pila:
+                self.appena_fatti.append((self.pila[-1], nuovo, self.pila[-1].riga))
         if pc in self.mappa.siti_ritorno:
             self.ritorno_qui(pc, fp)
         elif self.ritorni and self.ritorno_atteso(pc, fp):
@@ -230,6 +240,11 @@ class Tracciatore:
             self.valori.riga_finita(cornice, cornice.ultima_riga)
         cornice.pc = pc
         cornice.riga = riga
+        if self.ritornato is not None and self.ritornato[0] is cornice:
+            self.ritornato = None  # the statement that received it has run
+        if self.appena_fatti and riga != max(funzione.voci_riga, default=riga):
+            self.appena_fatti = [(c, a, r) for c, a, r in self.appena_fatti
+                                 if c is not cornice or r == riga]
         self.passo("riga", funzione.file, riga, funzione.nome, None, cornice)
         cornice.ultima_riga = riga
         cornice.ultimo_pc = pc
@@ -312,6 +327,11 @@ class Tracciatore:
                 if chiamante.fp + o in riferiti:
                     chiamante.per_riferimento.add(chiave)
             riga = self.mappa.riga_di(chiamante.funzione, pc - 1)
+            if valore is not None and valore.startswith("0x"):
+                try:
+                    self.ritornato = (chiamante, int(valore, 16))
+                except ValueError:
+                    self.ritornato = None
             chiamante.ultima_riga = riga
             chiamante.ultimo_pc = pc - 1  # the line goes on from the return
             chiamante.pc = pc - 1
@@ -337,6 +357,14 @@ class Tracciatore:
         memoria = self.memoria
         memoria.leggi_vivi()
         radici = []
+        if self.ritornato is not None:
+            if self.ritornato[0] in self.pila:
+                radici.append(self.ritornato[1])
+            else:
+                self.ritornato = None
+        if self.appena_fatti:
+            self.appena_fatti = [voce for voce in self.appena_fatti if voce[0] in self.pila]
+            radici.extend(a for _, a, _ in self.appena_fatti)
         # Innermost first; of a deep stack only the frames written are read
         # (see Scrittore.elisione), the others give only the nodes they reach.
         cornici = self.pila[::-1]
