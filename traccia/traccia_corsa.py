@@ -419,7 +419,7 @@ class Tracciatore:
             nome = frame.name() or ""
             if nome in ("avviaSessione", "chiudiSessione"):
                 return False
-            if nome == "esegui":
+            if nome == "eseguiSullaLista":
                 try:
                     sessione = frame.read_var("sessione")
                     self.radice_sessione = int(sessione["lista"].address)
