@@ -10,7 +10,7 @@
 namespace {
 
 std::string codice(const std::string& testo) {
-    return "<code>" + perXml(accorcia(testoValido(testo), 48)) + "</code>";
+    return "<code>" + perXml(testoValido(testo)) + "</code>";
 }
 
 std::string bersaglioDetto(Bersaglio b, std::size_t id) {
@@ -141,6 +141,15 @@ std::string unisci(const std::vector<std::string>& parti) {
     return frase;
 }
 
+// What the program wrote, its line ends and tabs as C++ writes them.
+std::string visibile(const std::string& testo) {
+    std::string fuori;
+    for (const char c : testo) {
+        fuori += c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string(1, c);
+    }
+    return fuori;
+}
+
 std::string frase(const std::string& testo) {
     return "<span class=\"frase\">" + testo + ".</span>";
 }
@@ -153,6 +162,21 @@ std::string elencoNodi(const std::vector<std::size_t>& ids) {
     }
     if (ids.size() > 12) {
         testo += " and " + std::to_string(ids.size() - 12) + " more";
+    }
+    return testo;
+}
+
+// The links of a node just made that hold memory that is no node: ",
+// whose `succ` holds `0x7ffff7ffe8a8`, which is no node", or empty.
+std::string garbageDi(const PerId& nodi, std::size_t id) {
+    const NodoTraccia* nodo = trova(nodi, id);
+    std::string testo;
+    for (const VariabileTraccia& campo :
+         nodo == nullptr ? std::vector<VariabileTraccia>() : nodo->campi) {
+        if (campo.punta == Bersaglio::ignoto && campo.inizializzata) {
+            testo += ", whose " + codice(campo.nome) + " holds " + codice(campo.valore) +
+                     ", which is no node";
+        }
     }
     return testo;
 }
@@ -226,6 +250,68 @@ std::string scrittoPerVariabile(const Traccia& intestazione, const PassoTraccia&
     return trovato;
 }
 
+// "CHI now points to ORA (was ERA)VIA".
+std::string cambio(const std::string& chi, const std::string& ora, const std::string& era,
+                   const std::string& via) {
+    std::string testo = chi;
+    testo += " now points to ";
+    testo += ora;
+    testo += " (was ";
+    testo += era;
+    testo += ")";
+    testo += via;
+    return testo;
+}
+
+// Where a pointer (or a link) pointed before, as "(was ...)" says it.
+std::string eraDetto(const VariabileTraccia* era) {
+    if (era == nullptr || !era->inizializzata) {
+        return "not set";
+    }
+    if (era->punta == Bersaglio::ignoto) {
+        return codice(era->valore) + ", no node";
+    }
+    return bersaglioDetto(era->punta, era->puntaId);
+}
+
+// A pointer (or a link) that changed, from era (null: not set): "CHI now
+// points to #3 (was null)VIA"; one that now holds memory that is no node
+// says its address, "CHI now holds `0x7ffff7ffe8a8`, which is no node (was
+// #2)", and when it held such an address before too, the program followed
+// it: ": the program read garbage".
+std::string cambioPuntatore(const std::string& chi, const VariabileTraccia& ora,
+                            const VariabileTraccia* era, const std::string& via) {
+    if (ora.punta != Bersaglio::ignoto) {
+        return cambio(chi, bersaglioDetto(ora.punta, ora.puntaId), eraDetto(era), via);
+    }
+    const std::string tiene = chi + " now holds " + codice(ora.valore) + ", which is no node";
+    if (era != nullptr && era->inizializzata && era->punta == Bersaglio::ignoto) {
+        return tiene + via + ": the program read garbage";
+    }
+    return tiene + " (was " + eraDetto(era) + ")" + via;
+}
+
+// Whether a pointer (or a link) points elsewhere than it did: another
+// target, another address that is no node, or a value where it had none.
+bool puntaAltrove(const VariabileTraccia& ora, const VariabileTraccia& era) {
+    return ora.punta != era.punta || ora.puntaId != era.puntaId || !era.inizializzata ||
+           (ora.punta == Bersaglio::ignoto && ora.valore != era.valore);
+}
+
+// A variable of values alone (an int, a double, a std::string): no
+// pointer, cell, reference, node or fields.
+bool diValore(const VariabileTraccia& v) {
+    return v.punta == Bersaglio::assente && v.cella == CellaPuntata::assente &&
+           v.rif == Riferimento::assente && v.nodo == 0 && v.campi.empty() && v.illeggibile.empty();
+}
+
+// A value that changed: "CHI is now `4` (was `-1`)VIA", "(was not set)".
+std::string cambioValore(const std::string& chi, const VariabileTraccia& ora,
+                         const VariabileTraccia& era, const std::string& via) {
+    return chi + " is now " + codice(ora.valore) + " (was " +
+           (era.inizializzata ? codice(era.valore) : std::string("not set")) + ")" + via;
+}
+
 // The members of the nodes that changed: "`#3.succ` now points to #1 (was
 // #2)", "`#4.valore` is now 1 (was 3)".
 void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
@@ -243,11 +329,8 @@ void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
             }
             const std::string chi = codice("#" + std::to_string(nodo.id) + "." + campo.nome);
             if (collegamento(campo)) {
-                parti.push_back(chi + " now points to " +
-                                bersaglioDetto(campo.punta, campo.puntaId) + " (was " +
-                                (era->inizializzata ? bersaglioDetto(era->punta, era->puntaId)
-                                                    : std::string("not set")) +
-                                ")" + scrittoPerCampo(intestazione, prima, nodo.id, campo.nome));
+                parti.push_back(cambioPuntatore(
+                    chi, campo, era, scrittoPerCampo(intestazione, prima, nodo.id, campo.nome)));
             } else {
                 parti.push_back(chi + " is now " + codice(testoCampo(campo)) + " (was " +
                                 (era->inizializzata || !era->campi.empty()
@@ -257,19 +340,6 @@ void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
             }
         }
     }
-}
-
-// "CHI now points to ORA (was ERA)VIA".
-std::string cambio(const std::string& chi, const std::string& ora, const std::string& era,
-                   const std::string& via) {
-    std::string testo = chi;
-    testo += " now points to ";
-    testo += ora;
-    testo += " (was ";
-    testo += era;
-    testo += ")";
-    testo += via;
-    return testo;
 }
 
 // The pointers and cell pointers that the step set: "`lista` now points to
@@ -297,11 +367,11 @@ void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
                  v.cellaFunzione != w->cellaFunzione || !w->inizializzata)) {
                 const std::string era = w->inizializzata ? cellaDetta(*w) : std::string("not set");
                 parti.push_back(cambio(chi, cellaDetta(v), era, via));
-            } else if (v.punta != Bersaglio::assente &&
-                       (v.punta != w->punta || v.puntaId != w->puntaId || !w->inizializzata)) {
-                const std::string era = w->inizializzata ? bersaglioDetto(w->punta, w->puntaId)
-                                                         : std::string("not set");
-                parti.push_back(cambio(chi, bersaglioDetto(v.punta, v.puntaId), era, via));
+            } else if (v.punta != Bersaglio::assente && puntaAltrove(v, *w)) {
+                parti.push_back(cambioPuntatore(chi, v, w, via));
+            } else if (diValore(v) && diValore(*w) &&
+                       (v.valore != w->valore || !w->inizializzata)) {
+                parti.push_back(cambioValore(chi, v, *w, via));
             }
         }
     }
@@ -432,18 +502,50 @@ std::string valoriDi(const std::vector<std::size_t>& ordine, const PerId& nodi) 
     return ordine.size() > 12 ? testo + " ..." : testo;
 }
 
-// The pointers of the caller's frame that a call set: "set `lista` to null".
-void puntatoriImpostati(const CorniceTraccia& prima, const CorniceTraccia& dopo,
+// The variables of the caller's frame that a call set: "set `v` to `27`
+// (was `-1`)"; its pointers too when puntatori ("set `lista` to null"),
+// which is all a call that made, freed or relinked no node did to them.
+void variabiliImpostate(const CorniceTraccia& prima, const CorniceTraccia& dopo, bool puntatori,
                         std::vector<std::string>& parti) {
     if (prima.funzione != dopo.funzione) {
         return;
     }
     for (const VariabileTraccia& v : dopo.variabili) {
         const VariabileTraccia* w = variabileIn(prima.variabili, v.nome);
-        if (w != nullptr && v.inizializzata && v.punta != Bersaglio::assente &&
-            v.rif == Riferimento::assente &&
-            (!w->inizializzata || w->punta != v.punta || w->puntaId != v.puntaId)) {
-            parti.push_back("set " + codice(v.nome) + " to " + bersaglioDetto(v.punta, v.puntaId));
+        if (w == nullptr || !v.inizializzata) {
+            continue;
+        }
+        if (puntatori && v.punta != Bersaglio::assente && v.rif == Riferimento::assente &&
+            puntaAltrove(v, *w)) {
+            parti.push_back("set " + codice(v.nome) + " to " +
+                            (v.punta == Bersaglio::ignoto ? codice(v.valore) + ", which is no node"
+                                                          : bersaglioDetto(v.punta, v.puntaId)));
+        } else if (diValore(v) && diValore(*w) && (v.valore != w->valore || !w->inizializzata)) {
+            parti.push_back("set " + codice(v.nome) + " to " + codice(v.valore) + " (was " +
+                            (w->inizializzata ? codice(w->valore) : std::string("not set")) + ")");
+        }
+    }
+}
+
+// The value members of nodes alive before and after a call that it
+// changed: "`#2.valore` is now `5` (was `3`)".
+void valoriCambiati(const PassoTraccia& passo, const PerId& nodiPrima,
+                    std::vector<std::string>& parti) {
+    for (const NodoTraccia& nodo : passo.nodi) {
+        const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
+        if (vecchio == nullptr || nodo.stato == StatoNodoTraccia::liberato || liberato(vecchio)) {
+            continue;
+        }
+        for (const VariabileTraccia& campo : nodo.campi) {
+            const VariabileTraccia* era = variabileIn(vecchio->campi, campo.nome);
+            if (era != nullptr && !collegamento(campo) && !stessaVariabile(campo, *era)) {
+                parti.push_back(codice("#" + std::to_string(nodo.id) + "." + campo.nome) +
+                                " is now " + codice(testoCampo(campo)) + " (was " +
+                                (era->inizializzata || !era->campi.empty()
+                                     ? codice(testoCampo(*era))
+                                     : std::string("not set")) +
+                                ")");
+            }
         }
     }
 }
@@ -463,7 +565,8 @@ std::string piegataDi(const std::string& chiamata, const PassoTraccia& prima,
     std::vector<std::string> parti;
     for (const std::size_t id : fatti) {
         const std::string posto = postoInLista(ordine, id);
-        parti.push_back((posto.empty() ? "made " : "added ") + nodoDetto(nodi, id) + posto);
+        parti.push_back((posto.empty() ? "made " : "added ") + nodoDetto(nodi, id) + posto +
+                        garbageDi(nodi, id));
     }
     for (const std::size_t id : liberati) {
         parti.push_back("removed " + nodoDetto(nodi, id));
@@ -474,8 +577,10 @@ std::string piegataDi(const std::string& chiamata, const PassoTraccia& prima,
             (ordine == rovescio ? "reversed the list, now " : "relinked the list, now ") +
             valoriDi(ordine, nodi));
     }
-    if (fatti.empty() && liberati.empty() && !prima.pila.empty() && !passo.pila.empty()) {
-        puntatoriImpostati(prima.pila.front(), passo.pila.front(), parti);
+    valoriCambiati(passo, nodiPrima, parti);
+    if (!prima.pila.empty() && !passo.pila.empty()) {
+        variabiliImpostate(prima.pila.front(), passo.pila.front(),
+                           fatti.empty() && liberati.empty(), parti);
     }
     if (passo.conRitorna) {
         parti.push_back("returned " + ritornoLeggibile(passo, &prima));
@@ -505,6 +610,12 @@ std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prim
         valore = valore.substr(riferito + 2);
     }
     const PerId nodi = perId(passo);
+    if (passo.ritornaPunta == Bersaglio::nodo) {
+        return nodoDetto(nodi, passo.ritornaId);
+    }
+    if (passo.ritornaPunta == Bersaglio::nullo) {
+        return "null";
+    }
     for (const PassoTraccia* uno : {&passo, prima}) {
         if (uno == nullptr) {
             continue;
@@ -523,7 +634,16 @@ std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prim
             }
         }
     }
-    return accorcia(testoValido(passo.ritorna), 40);
+    // A link holds the address of the node it points to.
+    for (const NodoTraccia& nodo : passo.nodi) {
+        for (const VariabileTraccia& campo : nodo.campi) {
+            if (campo.punta == Bersaglio::nodo && campo.inizializzata && campo.valore == valore &&
+                !liberato(trova(nodi, campo.puntaId))) {
+                return nodoDetto(nodi, campo.puntaId);
+            }
+        }
+    }
+    return testoValido(passo.ritorna);
 }
 
 std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo,
@@ -545,7 +665,7 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
     std::vector<std::size_t> persi;
     nodiCambiati(passo, nodiPrima, fatti, liberati, persi);
     for (const std::size_t id : fatti) {
-        parti.push_back("made " + nodoDetto(nodi, id));
+        parti.push_back("made " + nodoDetto(nodi, id) + garbageDi(nodi, id));
     }
     nodiModificati(intestazione, passo, *prima, nodiPrima, parti);
     variabiliCambiate(intestazione, passo, *prima, parti);
@@ -557,6 +677,12 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
                         (persi.size() == 1 ? "it" : "them") + " any more");
     }
     pendentiNuovi(passo, *prima, nodi, nodiPrima, parti);
+    if (!passo.uscita.empty()) {
+        parti.push_back("wrote " + codice(visibile(passo.uscita)));
+    }
+    if (!passo.errori.empty()) {
+        parti.push_back("wrote " + codice(visibile(passo.errori)) + " on the standard error");
+    }
     if (parti.empty()) {
         parti.emplace_back("nothing in the list or its pointers changed");
     }

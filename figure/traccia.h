@@ -54,12 +54,15 @@ void misuraPasso(MisureTraccia& misure, const PassoTraccia& passo);
 
 // One step drawn: its SVG picture; the sentence that says what the step did,
 // HTML of class frase; and, on the first step back in the program's own code
-// after a call into the library, the sentence for the whole call (piegata),
-// else empty.
+// after a call into the library, the sentence for the whole call (piegata)
+// and the picture marked with what the whole call did (svgPiegata: new
+// nodes, ghosts, links and variables set since the program's step before
+// the call), else both empty.
 struct PassoDisegnato {
     std::string svg;
     std::string frase;
     std::string piegata;
+    std::string svgPiegata;
 };
 
 // What the drawing carries from one step to the next, so that a trace is
