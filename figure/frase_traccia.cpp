@@ -598,6 +598,100 @@ std::string piegataDi(const std::string& chiamata, const PassoTraccia& prima,
     return frase(codice(chiamata) + testo);
 }
 
+// The program's own line at passo: the innermost frame that is not the
+// library's (a call into it is at the program's line that made it).
+PostoTraccia postoDelProgramma(const Traccia& intestazione, const PassoTraccia& passo) {
+    for (const CorniceTraccia& cornice : passo.pila) {
+        if (!diLibreria(intestazione, cornice.file)) {
+            return {cornice.file, cornice.riga};
+        }
+    }
+    return {passo.file, passo.riga};
+}
+
+// "line 7", with its file, "`main.cpp` line 7", when the trace has several
+// of the program's files.
+std::string postoDetto(const Traccia& intestazione, const std::string& file, std::size_t riga) {
+    std::size_t propri = 0;
+    for (const SorgenteTraccia& sorgente : intestazione.sorgenti) {
+        propri += sorgente.libreria ? 0U : 1U;
+    }
+    const std::string nome = file.substr(file.rfind('/') + 1);
+    return (propri > 1 || diLibreria(intestazione, file) ? codice(nome) + " " : std::string()) +
+           "line " + std::to_string(riga);
+}
+
+// The pointer variable of a frame that the line's text goes through as
+// "NOME->", "*NOME" or "NOME[", and the expression: "lista->succ".
+bool attraversata(const std::string& testo, const std::string& nome, std::string& espressione,
+                  bool& scritta) {
+    for (std::size_t da = testo.find(nome); da != std::string::npos;
+         da = testo.find(nome, da + 1)) {
+        const std::size_t dopo = da + nome.size();
+        if ((da > 0 && parola(testo[da - 1])) || (dopo < testo.size() && parola(testo[dopo]))) {
+            continue;
+        }
+        std::size_t fine = dopo;
+        if (testo.compare(dopo, 2, "->") == 0) {
+            fine = dopo + 2;
+            while (fine < testo.size() && parola(testo[fine])) {
+                ++fine;
+            }
+        } else if (da > 0 && testo[da - 1] == '*' && (da < 2 || testo[da - 2] != '*')) {
+            --da;
+        } else {
+            continue;
+        }
+        espressione = testo.substr(da, fine - da);
+        std::size_t k = fine;
+        while (k < testo.size() && testo[k] == ' ') {
+            ++k;
+        }
+        scritta = k + 1 < testo.size() && testo[k] == '=' && testo[k + 1] != '=';
+        return true;
+    }
+    return false;
+}
+
+// Why the line where the program crashed crashed, as its text and the
+// frame running it show: ": `lista->succ` read through `lista`, which was
+// never set"; empty when no pointer of the line held anything wrong.
+std::string causaDi(const Traccia& intestazione, const PassoTraccia& ultimo,
+                    const FineTraccia& fine) {
+    const PerId nodi = perId(ultimo);
+    for (const CorniceTraccia& cornice : ultimo.pila) {
+        if (!fine.conPosizione || cornice.file != fine.file || cornice.riga != fine.riga) {
+            continue;
+        }
+        const std::string& testo = rigaDi(intestazione, cornice.file, cornice.riga);
+        for (const VariabileTraccia& v : cornice.variabili) {
+            std::string espressione;
+            bool scritta = false;
+            if (v.punta == Bersaglio::assente ||
+                !attraversata(testo, v.nome, espressione, scritta)) {
+                continue;
+            }
+            std::string cosa;
+            const NodoTraccia* nodo = v.punta == Bersaglio::nodo ? trova(nodi, v.puntaId) : nullptr;
+            if (!v.inizializzata) {
+                cosa = "which was never set";
+            } else if (v.punta == Bersaglio::nullo) {
+                cosa = "which is null";
+            } else if (v.punta == Bersaglio::ignoto) {
+                cosa = "which holds " + codice(v.valore) + ", no node";
+            } else if (liberato(nodo)) {
+                cosa = "which points to #" + std::to_string(v.puntaId) + ", freed at " +
+                       postoDetto(intestazione, nodo->liberato.file, nodo->liberato.riga);
+            } else {
+                continue;
+            }
+            return ": " + codice(espressione) + (scritta ? " written" : " read") + " through " +
+                   codice(v.nome) + ", " + cosa;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prima) {
@@ -710,26 +804,72 @@ std::string seguiLibreria(PiegaLibreria& disegno, const Traccia& intestazione,
     return "";
 }
 
+void seguiStoria(StoriaNodi& storia, const Traccia& intestazione, const PassoTraccia& passo,
+                 const PassoTraccia* prima) {
+    const PerId nodiPrima = prima == nullptr ? PerId() : perId(*prima);
+    for (const NodoTraccia& nodo : passo.nodi) {
+        const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
+        if (vecchio == nullptr && storia.fatto.count(nodo.id) == 0) {
+            storia.fatto[nodo.id] = !diLibreria(intestazione, nodo.allocato.file)
+                                        ? nodo.allocato
+                                        : postoDelProgramma(intestazione, passo);
+        }
+        if (nodo.stato != StatoNodoTraccia::perso) {
+            storia.perso.erase(nodo.id);
+        } else if (storia.perso.count(nodo.id) == 0) {
+            storia.perso[nodo.id] = prima == nullptr ? postoDelProgramma(intestazione, passo)
+                                                     : postoDelProgramma(intestazione, *prima);
+        }
+    }
+}
+
 std::string riepilogoDi(const Traccia& intestazione, const PassoTraccia& ultimo,
-                        const FineTraccia& fine) {
-    (void)intestazione;
+                        const FineTraccia& fine, const StoriaNodi& storia) {
     std::string voci;
-    std::size_t mai = 0;
+    if (fine.motivo == MotivoFine::segnale) {
+        voci += "<li>" + perXml(fine.segnale) +
+                (fine.conPosizione ? " at " + postoDetto(intestazione, fine.file, fine.riga)
+                                   : std::string()) +
+                causaDi(intestazione, ultimo, fine) + "; the program was killed (exit status " +
+                std::to_string(fine.stato) + ")</li>\n";
+    }
     const PerId nodi = perId(ultimo);
+    std::string persi;
+    std::string tenuti;
+    std::size_t quantiPersi = 0;
+    std::size_t quantiTenuti = 0;
     for (const NodoTraccia& nodo : ultimo.nodi) {
         if (nodo.stato == StatoNodoTraccia::liberato || nodo.dove != DoveNodo::heap) {
             continue;
         }
-        if (++mai <= 50) {
-            voci += "<li>" + nodoDetto(nodi, nodo.id) + " was never freed: allocated at " +
-                    codice(nodo.allocato.file.substr(nodo.allocato.file.rfind('/') + 1)) +
-                    " line " + std::to_string(nodo.allocato.riga) + "</li>\n";
+        const auto fatto = storia.fatto.find(nodo.id);
+        const PostoTraccia& dove = fatto != storia.fatto.end() ? fatto->second : nodo.allocato;
+        const std::string daDove = "made at " + postoDetto(intestazione, dove.file, dove.riga);
+        if (nodo.stato == StatoNodoTraccia::perso) {
+            const auto perso = storia.perso.find(nodo.id);
+            if (++quantiPersi <= 50) {
+                persi +=
+                    "<li>" + nodoDetto(nodi, nodo.id) + " was lost" +
+                    (perso != storia.perso.end()
+                         ? " at " + postoDetto(intestazione, perso->second.file, perso->second.riga)
+                         : std::string()) +
+                    ", never freed: " + daDove + "</li>\n";
+            }
+        } else if (++quantiTenuti <= 50) {
+            tenuti += "<li>" + nodoDetto(nodi, nodo.id) +
+                      " is still reachable at the end, never freed: " + daDove + "</li>\n";
         }
     }
-    if (mai > 50) {
-        voci += "<li>and " + std::to_string(mai - 50) + " more nodes never freed</li>\n";
+    voci += persi;
+    if (quantiPersi > 50) {
+        voci += "<li>and " + std::to_string(quantiPersi - 50) + " more nodes lost</li>\n";
     }
-    if (mai == 0 && !ultimo.nodi.empty()) {
+    voci += tenuti;
+    if (quantiTenuti > 50) {
+        voci += "<li>and " + std::to_string(quantiTenuti - 50) +
+                " more nodes still reachable, never freed</li>\n";
+    }
+    if (quantiPersi + quantiTenuti == 0 && !ultimo.nodi.empty()) {
         voci += "<li>every node was freed</li>\n";
     }
     const std::vector<const CorniceTraccia*> cornici = corniciDi(ultimo);
@@ -755,9 +895,7 @@ std::string riepilogoDi(const Traccia& intestazione, const PassoTraccia& ultimo,
         case MotivoFine::uscito:
             esito = "the program exited with status " + std::to_string(fine.stato);
             break;
-        case MotivoFine::segnale:
-            esito = "the program was killed by " + perXml(fine.segnale) + " (exit status " +
-                    std::to_string(fine.stato) + ")";
+        case MotivoFine::segnale:  // said first
             break;
         case MotivoFine::passi:
             esito = "tracing stopped after " + std::to_string(fine.passi) +
@@ -771,7 +909,9 @@ std::string riepilogoDi(const Traccia& intestazione, const PassoTraccia& ultimo,
         esito += ", at " + codice(fine.file.substr(fine.file.rfind('/') + 1)) + " line " +
                  std::to_string(fine.riga);
     }
-    voci += "<li>" + esito + "</li>\n";
+    if (fine.motivo != MotivoFine::segnale) {
+        voci += "<li>" + esito + "</li>\n";
+    }
     return "<div class=\"riepilogo\"><p>At the end of the run:</p>\n<ul>\n" + voci + "</ul></div>";
 }
 

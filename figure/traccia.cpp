@@ -1289,6 +1289,7 @@ PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo
     PassoDisegnato disegnato;
     disegnato.frase = fraseDelPasso(*disegno.intestazione, passo, prima);
     disegnato.piegata = seguiLibreria(disegno.libreria, *disegno.intestazione, passo, prima);
+    seguiStoria(disegno.storia, *disegno.intestazione, passo, prima);
     disegnato.svg = disegnaUno(disegno, passo, prima, nodi, disegnato.frase);
     if (!disegnato.piegata.empty()) {
         disegnato.svgPiegata =
@@ -1304,7 +1305,7 @@ std::string riepilogoTraccia(const DisegnoTraccia& disegno, const FineTraccia& f
     if (disegno.disegnati == 0) {
         return "";
     }
-    return riepilogoDi(*disegno.intestazione, disegno.prima, fine);
+    return riepilogoDi(*disegno.intestazione, disegno.prima, fine, disegno.storia);
 }
 
 void disegnaOgniPasso(

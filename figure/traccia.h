@@ -80,6 +80,7 @@ struct DisegnoTraccia {
     long posti = 0;                               // slots taken in this group
     PassoTraccia prima;                           // the step before, once one is drawn
     PiegaLibreria libreria;                       // the call into the library that runs
+    StoriaNodi storia;                            // where each node was made, and lost
 };
 
 // Begins drawing a trace whose header is intestazione (kept by address),
