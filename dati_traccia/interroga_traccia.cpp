@@ -136,10 +136,16 @@ std::vector<std::size_t> catena(const PerId& nodi, std::size_t id, const std::st
     }
 }
 
-std::string collegamentoAvanti(const PerId& nodi, std::size_t id) {
+std::string collegamentoAvanti(const PerId& nodi, std::size_t id, const Avanti* scelti) {
     const NodoTraccia* nodo = trova(nodi, id);
     if (nodo == nullptr) {
         return "";
+    }
+    if (scelti != nullptr) {
+        const auto scelto = scelti->find(nodo->tipo);
+        if (scelto != scelti->end() && campoDi(*nodo, scelto->second) != nullptr) {
+            return scelto->second;
+        }
     }
     std::string scelto;
     std::size_t lunghezza = 0;
@@ -156,11 +162,37 @@ std::string collegamentoAvanti(const PerId& nodi, std::size_t id) {
     return scelto;
 }
 
+void impara(Avanti& scelti, const PerId& nodi, std::size_t id) {
+    const NodoTraccia* nodo = trova(nodi, id);
+    if (nodo == nullptr || scelti.count(nodo->tipo) != 0) {
+        return;
+    }
+    std::string scelto;
+    std::size_t lunghezza = 1;
+    bool unico = false;
+    for (const VariabileTraccia& campo : nodo->campi) {
+        if (!collegamento(campo)) {
+            continue;
+        }
+        const std::size_t questa = catena(nodi, id, campo.nome).size();
+        if (questa > lunghezza) {
+            scelto = campo.nome;
+            lunghezza = questa;
+            unico = true;
+        } else if (questa == lunghezza) {
+            unico = false;
+        }
+    }
+    if (unico) {
+        scelti.emplace(nodo->tipo, scelto);
+    }
+}
+
 namespace {
 
 const VariabileTraccia* primoPuntatore(const std::vector<VariabileTraccia>& variabili) {
     for (const VariabileTraccia& v : variabili) {
-        if (v.punta != Bersaglio::assente && v.inizializzata) {
+        if ((v.punta != Bersaglio::assente && v.inizializzata) || v.nodo != 0) {
             return &v;
         }
         if (v.rif == Riferimento::assente && !v.campi.empty()) {
@@ -180,11 +212,19 @@ const VariabileTraccia* testaDi(const PassoTraccia& passo) {
 
 std::vector<std::size_t> ordineLista(const PassoTraccia& passo) {
     const VariabileTraccia* testa = testaDi(passo);
-    if (testa == nullptr || testa->punta != Bersaglio::nodo) {
+    const std::size_t id = testa == nullptr ? 0 : nodoDiTesta(*testa);
+    if (id == 0) {
         return {};
     }
     const PerId nodi = perId(passo);
-    return catena(nodi, testa->puntaId, collegamentoAvanti(nodi, testa->puntaId));
+    return catena(nodi, id, collegamentoAvanti(nodi, id));
+}
+
+std::size_t nodoDiTesta(const VariabileTraccia& testa) {
+    if (testa.nodo != 0) {
+        return testa.nodo;
+    }
+    return testa.inizializzata && testa.punta == Bersaglio::nodo ? testa.puntaId : 0;
 }
 
 bool stessaVariabile(const VariabileTraccia& a, const VariabileTraccia& b) {

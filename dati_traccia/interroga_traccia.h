@@ -6,6 +6,7 @@
 #define LISTA_INTERROGA_TRACCIA_H
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -76,15 +77,27 @@ std::string nodoDetto(const PerId& nodi, std::size_t id);
 // nodes: the ids in order.
 std::vector<std::size_t> catena(const PerId& nodi, std::size_t id, const std::string& campo);
 
-// The link that a list from node id follows: of the links of its type, the
-// one whose chain is longest (the first of them on a tie); empty when it has
-// none.
-std::string collegamentoAvanti(const PerId& nodi, std::size_t id);
+// The forward link of each node type whose lists have shown it, by type.
+using Avanti = std::map<std::string, std::string>;
+
+// The link that a list from node id follows: its type's in scelti, when
+// scelti has it; else, of the links of its type, the one whose chain is
+// longest (the first of them on a tie); empty when it has none.
+std::string collegamentoAvanti(const PerId& nodi, std::size_t id, const Avanti* scelti = nullptr);
+
+// Learns from a chain headed by node id the forward link of its type, into
+// scelti: the link whose chain is longest, when it is longer than every
+// other link's and than one node. A type's forward link, once learnt, stays.
+void impara(Avanti& scelti, const PerId& nodi, std::size_t id);
 
 // The first pointer variable of the outermost frame, or the first that a
-// struct variable of it holds: the list as the program holds it; null when
-// it has none.
+// struct variable of it holds, or its first variable of a node type (a
+// dummy head): the list as the program holds it; null when it has none.
 const VariabileTraccia* testaDi(const PassoTraccia& passo);
+
+// The node a list's head designates: the node a pointer points to, or the
+// node a variable of a node type is; 0 for none.
+std::size_t nodoDiTesta(const VariabileTraccia& testa);
 
 // The ids of the list from testaDi, in order, each once, without freed nodes.
 std::vector<std::size_t> ordineLista(const PassoTraccia& passo);

@@ -47,6 +47,7 @@ constexpr long carattereNome = 8;    // of the 13px names and headers
 constexpr long bordo = 16;           // room around a cell's text
 constexpr long massimoValore = 14;   // code points of a variable's value shown
 constexpr long massimoNome = 16;     // code points of a variable's name shown
+constexpr long massimoCampo = 18;    // code points of a node's value shown in its cell
 constexpr long testataCornice = 26;  // a frame's header
 constexpr long rigaVariabile = 28;   // one variable in a frame
 constexpr long cellaVariabile = 22;  // the height of a variable's cell
@@ -68,6 +69,17 @@ long puntiDi(const std::string& testo) {
     return static_cast<long>(std::count_if(testo.begin(), testo.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
     }));
+}
+
+// The first quanti code points of testo.
+std::string inizioDi(const std::string& testo, long quanti) {
+    std::size_t i = 0;
+    for (long contati = 0; i < testo.size(); ++i) {
+        if ((static_cast<unsigned char>(testo[i]) & 0xC0U) != 0x80U && contati++ == quanti) {
+            break;
+        }
+    }
+    return testo.substr(0, i);
 }
 
 struct Punto {
@@ -176,8 +188,9 @@ std::vector<CellaNodo> celleTipo(const std::vector<MisuraCampo>& campi) {
         }
         const long nome = nominate ? puntiDi(campo.nome) * 7 + 8 : 0;
         cella.larghezza = static_cast<std::size_t>(
-            campo.collegamento ? std::max(larghezzaSucc, nome)
-                               : std::max(std::max(campo.punti, 4L) * carattere + bordo, nome));
+            campo.collegamento
+                ? std::max(larghezzaSucc, nome)
+                : std::max(std::clamp(campo.punti, 4L, massimoCampo) * carattere + bordo, nome));
         celle.push_back(cella);
     }
     return celle;
@@ -257,6 +270,8 @@ std::unordered_set<std::size_t> fantasmi(const PassoTraccia& passo, const PerId&
 struct Impianto {
     std::unordered_map<std::size_t, long>& posto;
     long& posti;
+    const Avanti& avanti;
+    long perRiga = 1;  // slots in a row
 };
 
 // Gives node id the next free slot, unless it has one; false when it had.
@@ -271,11 +286,17 @@ bool aggiungi(Impianto impianto, std::size_t id) {
 // Places the chain from the node a pointer designates, as far as its links
 // lead to nodes without a place yet: each node is walked once for the whole
 // layout, so that laying out n nodes costs n.
-void aggiungiCatena(Impianto impianto, const PerId& nodi, Bersaglio b, std::size_t id) {
+void aggiungiCatena(Impianto impianto, const PerId& nodi, Bersaglio b, std::size_t id,
+                    bool aCapo = false) {
     if (b != Bersaglio::nodo || impianto.posto.count(id) != 0) {
         return;
     }
-    for (const std::size_t anello : catena(nodi, id, collegamentoAvanti(nodi, id))) {
+    if (aCapo && impianto.posti % impianto.perRiga != 0 && !liberato(trova(nodi, id))) {
+        // Another list: on a row of its own, at its head.
+        impianto.posti += impianto.perRiga - impianto.posti % impianto.perRiga;
+    }
+    for (const std::size_t anello :
+         catena(nodi, id, collegamentoAvanti(nodi, id, &impianto.avanti))) {
         if (!aggiungi(impianto, anello)) {
             return;
         }
@@ -291,10 +312,10 @@ void impiantoDi(Impianto impianto, const PassoTraccia& passo, const PassoTraccia
     impianto.posti = 0;
     const auto segui = [&](const VariabileTraccia& v) {
         if (v.inizializzata) {
-            aggiungiCatena(impianto, nodi, v.punta, v.puntaId);
+            aggiungiCatena(impianto, nodi, v.punta, v.puntaId, true);
         }
         if (v.nodo != 0) {
-            aggiungiCatena(impianto, nodi, Bersaglio::nodo, v.nodo);
+            aggiungiCatena(impianto, nodi, Bersaglio::nodo, v.nodo, true);
         }
     };
     if (const VariabileTraccia* testa = testaDi(passo)) {
@@ -349,7 +370,8 @@ struct Disegno {
     PerId nodiPrima;
     std::size_t maxNodi = 0;
     std::unordered_map<std::size_t, std::size_t> indice;  // node id -> index in the list
-    std::string avanti;  // the link the list from the outermost frame follows
+    std::string avanti;                    // the link the list from the outermost frame follows
+    const Avanti* sceltiAvanti = nullptr;  // each node type's forward link, once seen
     std::unordered_map<std::string, std::string> indietro;  // a doubly linked type's back link
     std::unordered_set<std::size_t> raggiunti;              // freed nodes that a pointer reaches
     std::unordered_set<std::size_t> disegnati;              // node ids drawn in their slots
@@ -420,30 +442,36 @@ bool doveNodo(const Disegno& d, std::size_t id, Punto& p) {
 // pointer, each node once.
 void indiciLista(Disegno& d) {
     const VariabileTraccia* testa = testaDi(*d.passo);
-    if (testa == nullptr || testa->punta != Bersaglio::nodo) {
+    const std::size_t inizio = testa == nullptr ? 0 : nodoDiTesta(*testa);
+    if (inizio == 0) {
         return;
     }
-    d.avanti = collegamentoAvanti(d.nodi, testa->puntaId);
-    const std::vector<std::size_t> ordine = catena(d.nodi, testa->puntaId, d.avanti);
+    d.avanti = collegamentoAvanti(d.nodi, inizio, d.sceltiAvanti);
+    const std::vector<std::size_t> ordine = catena(d.nodi, inizio, d.avanti);
     for (const std::size_t id : ordine) {
         d.indice.emplace(id, d.indice.size());
     }
     // A doubly linked list: its type has one more link, which goes back
     // from the second node of the list to the first.
-    const NodoTraccia* primo = trova(d.nodi, testa->puntaId);
-    if (ordine.size() < 2 || primo == nullptr) {
-        return;
-    }
-    const NodoTraccia* secondo = trova(d.nodi, ordine[1]);
-    std::vector<const VariabileTraccia*> altri;
-    for (const VariabileTraccia& campo : secondo->campi) {
+    // A doubly linked list: its type has one more link, which goes back
+    // from some node of the list to the one before it.
+    const NodoTraccia* primo = trova(d.nodi, inizio);
+    std::string altro;
+    for (const VariabileTraccia& campo : primo->campi) {
         if (collegamento(campo) && campo.nome != d.avanti) {
-            altri.push_back(&campo);
+            if (!altro.empty()) {
+                return;
+            }
+            altro = campo.nome;
         }
     }
-    if (altri.size() == 1 && altri.front()->punta == Bersaglio::nodo &&
-        altri.front()->puntaId == primo->id) {
-        d.indietro.emplace(primo->tipo, altri.front()->nome);
+    for (std::size_t k = 1; !altro.empty() && k < ordine.size(); ++k) {
+        const VariabileTraccia* indietro = campoDi(*trova(d.nodi, ordine[k]), altro);
+        if (indietro != nullptr && indietro->punta == Bersaglio::nodo &&
+            indietro->puntaId == ordine[k - 1]) {
+            d.indietro.emplace(primo->tipo, altro);
+            return;
+        }
     }
 }
 
@@ -479,7 +507,7 @@ void scegliNodi(Disegno& d) {
 // The link leaves from x, the middle of its cell; sottoB is where an arc
 // enters b's bottom, the right end of its values.
 void percorsoLegame(std::string& svg, const Misure& m, Punto a, long x, Punto b, long sottoB,
-                    long livello) {
+                    long livello, bool ultimaCella = true) {
     const long y = a.y + altezzaBox / 2;
     const long fineY = b.y + altezzaBox / 2;
     if (b.y == a.y && b.x <= a.x) {
@@ -491,7 +519,7 @@ void percorsoLegame(std::string& svg, const Misure& m, Punto a, long x, Punto b,
         return;
     }
     svg += "<path d=\"M" + n(x) + "," + n(y);
-    if (!(b.y == a.y && b.x == a.x + m.passoX)) {
+    if (!(ultimaCella && b.y == a.y && b.x == a.x + m.passoX)) {
         svg += " V" + n(a.y + altezzaBox + 26 + 8 * livello) + " H" + n(b.x - 18) + " V" + n(fineY);
     }
     svg += " H" + n(b.x - 8) + "\"/>\n";
@@ -643,9 +671,12 @@ void disegnaVariabile(Disegno& d, std::size_t i, const VariabileTraccia& v, long
     celle.push_back(cella);
     std::string classi = "variabile";
     const bool struttura = !v.campi.empty() || v.nodo != 0;
+    // A reference to a struct: no value of its own, an arrow to its target.
+    const bool aStruttura = riferita(v) && v.punta == Bersaglio::assente;
+    const bool indefinita = !v.inizializzata && !aStruttura;
     if (struttura) {
         classi += !v.campi.empty() ? " struttura" : " di-nodo";
-    } else if (!v.inizializzata) {
+    } else if (indefinita) {
         classi += " indefinita";
     }
     if (cambio) {
@@ -663,7 +694,7 @@ void disegnaVariabile(Disegno& d, std::size_t i, const VariabileTraccia& v, long
                 true);
     } else if (!v.illeggibile.empty()) {
         scritta(d.svg, "ignoto", cx, cella.y + 16, "!", true);
-    } else if (!v.inizializzata) {
+    } else if (indefinita) {
         scritta(d.svg, "indefinito", cx, cella.y + 16, "?", true);
     } else if (riferita(v)) {
         pallino(d.svg, "punto-rif", cx, cella.y + cellaVariabile / 2);
@@ -784,7 +815,7 @@ void percorsoCampo(Disegno& d, Punto a, const std::vector<CellaNodo>& celleA, st
     const NodoTraccia* arrivo = trova(d.nodi, id);
     const long sotto = arrivo == nullptr ? 16 : fineValori(celleDi(d.m, *arrivo));
     percorsoLegame(d.svg, d.m, a, a.x + (sinistra + destra) / 2, b, sotto,
-                   (a.y == b.y ? 0 : 1) + static_cast<long>(k % 2));
+                   (a.y == b.y ? 0 : 1) + static_cast<long>(k % 2), k + 1 == celleA.size());
 }
 
 // The links the step replaced, under the others: faint, from the old
@@ -839,8 +870,7 @@ bool indietroSbagliato(const Disegno& d, const NodoTraccia& nodo, const Variabil
 std::string etichettaNodo(const NodoTraccia& nodo) {
     std::string etichetta = "#" + std::to_string(nodo.id);
     if (nodo.dove != DoveNodo::heap) {
-        etichetta +=
-            " " + testoValido(nodo.nome) + (nodo.dove == DoveNodo::pila ? " (stack)" : " (global)");
+        etichetta += " " + accorcia(testoValido(nodo.nome), 10);
     }
     return etichetta + (liberato(nodo) ? " freed" : "");
 }
@@ -853,9 +883,12 @@ void disegnaNodo(Disegno& d, const NodoTraccia& nodo) {
     std::string classe = liberato(nodo)                          ? "liberato"
                          : nodo.stato == StatoNodoTraccia::perso ? "perso"
                                                                  : "nodo";
+    if (nodo.dove != DoveNodo::heap) {
+        classe += nodo.dove == DoveNodo::pila ? " in-pila" : " globale";
+    }
     std::string etichetta = etichettaNodo(nodo);
     if (nuovo) {
-        if (classe == "nodo") {
+        if (classe.rfind("nodo", 0) == 0) {
             classe += " nuovo";
         }
         etichetta += " new";
@@ -869,11 +902,19 @@ void disegnaNodo(Disegno& d, const NodoTraccia& nodo) {
     }
     std::vector<CellaNodo> celle = celleDi(d.m, nodo);
     std::vector<bool> ricollegati(nodo.campi.size(), false);
+    std::string lunghi;  // the values too long for their cells, whole
     for (std::size_t k = 0; k < nodo.campi.size() && k < celle.size(); ++k) {
         const VariabileTraccia& campo = nodo.campi[k];
         CellaNodo& cella = celle[k];
         if (!cella.collegamento) {
             cella.testo = testoValido(testoCampo(campo));
+            if (puntiDi(cella.testo) > massimoCampo) {
+                // Too long for its cell: its start, how much more, and the
+                // whole value in the node's title, on hover and on focus.
+                lunghi += (lunghi.empty() ? "" : "\n") + campo.nome + " = " + cella.testo;
+                const std::string resto = " +" + std::to_string(puntiDi(cella.testo) - 12);
+                cella.testo = inizioDi(cella.testo, 12) + resto;
+            }
             continue;
         }
         const VariabileTraccia* era =
@@ -885,8 +926,14 @@ void disegnaNodo(Disegno& d, const NodoTraccia& nodo) {
                      : campo.punta == Bersaglio::nodo  ? Succ::freccia
                                                        : Succ::ignoto;
     }
+    if (!lunghi.empty()) {
+        attributi += " tabindex=\"0\"";
+    }
     d.svg += "<g class=\"" + classe + "\"" + attributi + " transform=\"translate(" + n(p.x) + "," +
              n(p.y) + ")\">\n";
+    if (!lunghi.empty()) {
+        d.svg += "<title>" + perXml(lunghi) + "</title>\n";
+    }
     celleNodo(d.svg, celle, etichetta, indice);
     d.svg += "</g>\n";
     if (liberato(nodo)) {
@@ -1088,7 +1135,7 @@ void disegnaFrecce(Disegno& d, const Celle& celle) {
         }
         for (std::size_t j = 0; j < cornici[i]->variabili.size(); ++j) {
             const VariabileTraccia& v = cornici[i]->variabili[j];
-            if (v.inizializzata && puntatore(v)) {
+            if ((v.inizializzata || riferita(v)) && puntatore(v)) {
                 frecciaDi(d, cornici, celle, i, j, corsie);
             }
         }
@@ -1153,7 +1200,10 @@ std::string descrizione(const Disegno& d, const std::string& frase) {
             testoDesc += " empty";
         }
         for (std::size_t k = 0; k < ordine.size() && k < 12; ++k) {
-            testoDesc += (k == 0 ? " " : ", ") + valoriAttributo(*d.nodi.at(ordine[k].first));
+            const NodoTraccia& nodo = *d.nodi.at(ordine[k].first);
+            const std::string valori = valoriAttributo(nodo);
+            const bool uno = valoriDetti(nodo).rfind("value ", 0) == 0;
+            testoDesc += (k == 0 ? " " : ", ") + (uno ? valori : "(" + valoriDetti(nodo) + ")");
         }
         testoDesc += ordine.size() > 12 ? ", ...." : ".";
     }
@@ -1201,6 +1251,7 @@ std::string disegnaUno(const DisegnoTraccia& stato, const PassoTraccia& passo,
     d.passo = &passo;
     d.prima = prima;
     d.posto = &stato.posto;
+    d.sceltiAvanti = &stato.avanti;
     d.nodi = nodi;
     if (prima != nullptr) {
         d.nodiPrima = perId(*prima);
@@ -1280,7 +1331,15 @@ PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo
     const PassoTraccia* prima = disegno.disegnati > 0 ? &disegno.prima : nullptr;
     campiInRiga(passo);
     const PerId nodi = perId(passo);
-    const Impianto impianto{disegno.posto, disegno.posti};
+    // The forward link of a type is learnt from the list's head, the way a
+    // program walks it.
+    if (const VariabileTraccia* testa = testaDi(passo)) {
+        if (const std::size_t id = nodoDiTesta(*testa); id != 0) {
+            impara(disegno.avanti, nodi, id);
+        }
+    }
+    const Impianto impianto{disegno.posto, disegno.posti, disegno.avanti,
+                            misureDi(disegno.misure).perRiga};
     if (iniziaGruppo(passo, prima == nullptr)) {
         impiantoDi(impianto, passo, prima, nodi);
     } else {
@@ -1401,38 +1460,81 @@ std::vector<VoceLegenda> legendaTraccia() {
     std::string fantasma = "<g class=\"liberato\" transform=\"translate(104,0)\">";
     riquadro(fantasma, "campo", 0, 2, 26, 26);
     fantasma += "</g>";
+    std::string doppio = "<g class=\"collegamento incoerente\"><path d=\"M34,15 H92\"/>";
+    testaFreccia(doppio, 100, 15, Verso::destra);
+    doppio += "</g>";
+    std::vector<CellaNodo> celle(3);
+    celle[0].testo = "v";
+    celle[0].larghezza = 30;
+    for (std::size_t k = 1; k < 3; ++k) {
+        celle[k].collegamento = true;
+        celle[k].larghezza = 36;
+        celle[k].nome = k == 1 ? "prev" : "next";
+    }
+    celle[0].nome = "v";
+    celle[0].testo = "1";
+    std::string campi = "<g class=\"nodo\" transform=\"translate(4,18)\">";
+    celleNodo(campi, celle, "#N", "");
+    campi += "</g>";
+    const auto nodoIn = [](const char* classe, const char* nome) {
+        std::string svg =
+            std::string("<g class=\"nodo ") + classe + "\" transform=\"translate(4,18)\">";
+        celleNodo(svg, static_cast<std::size_t>(4 * carattere + bordo), 0, nome, "", Succ::freccia,
+                  false);
+        return svg + "</g>";
+    };
     return {
         {corniceCampione(true),
          "blue, thick, \xE2\x96\xB6: the running frame, at the top: the function a call runs, "
          "the line it is at, and its parameters and locals inside, one a row"},
         {corniceCampione(false),
          "a frame that waits for the call it made: its callers below it, "
-         "the outermost (main) at the bottom"},
+         "the outermost (main) at the bottom",
+         "class=\"cornice\""},
         {variabileCampione("",
                            "<text class=\"numero\" x=\"34\" y=\"20\" text-anchor=\"middle\">7"
                            "</text>",
                            "", 56),
-         "a variable and its value"},
+         "a variable and its value; a struct or an array of pointers, by its fields, one a row "
+         "(l.testa, teste[0])"},
         {variabileCampione(" indefinita",
                            "<text class=\"indefinito\" x=\"34\" y=\"20\" "
                            "text-anchor=\"middle\">?</text>",
                            "", 56),
-         "grey, dashed, ?: a variable not initialised yet"},
+         "grey, dashed, ?: a variable not initialised yet", "indefinita"},
         {variabileCampione("", "", frecciaCampione("puntatore corrente", true), 108),
-         "a pointer: an arrow to the node it designates; strong from the running frame"},
+         "a pointer: an arrow to the node it designates; strong from the running frame",
+         "class=\"puntatore"},
         {variabileCampione("", "", frecciaCampione("puntatore", true, sbiadito), 108),
-         "faint: a pointer of a frame that does not run"},
-        {variabileCampione("", nullo, "", 56), "a diagonal line in a pointer: null"},
+         "faint: a pointer of a frame that does not run", sbiadito},
+        {variabileCampione("", nullo, "", 56), "a diagonal line in a pointer: null",
+         "data-a=\"nullo\""},
         {variabileCampione("", "", frecciaCampione("puntatore cambiato corrente", true), 108),
-         "orange: a variable the step set"},
+         "orange: a variable the step set", "cambiato"},
         {variabileCampione("", "", frecciaCampione("riferimento corrente", false) + rif, 108),
-         "purple, from a hollow dot: a reference (NodoLista*&), an arrow to the cell it refers "
-         "to, a variable of another frame or a node's succ"},
+         "purple, from a hollow dot: a reference (Nodo*&), an arrow to the cell it refers "
+         "to, a variable of another frame or a node's link",
+         "class=\"riferimento"},
         {variabileCampione("", "", frecciaCampione("puntatore cella corrente", false) + quadro,
                            108),
-         "teal, dashed, from a square: a pointer to a cell (NodoLista**), an arrow to the "
-         "variable or the node's succ it holds the address of"},
+         "teal, dashed, from a square: a pointer to a cell (Nodo**), an arrow to the "
+         "variable or the node's link it holds the address of",
+         "puntatore cella"},
         {variabileCampione("", "", frecciaCampione("puntatore pendente", true) + fantasma, 134),
-         "red, dashed: a dangling pointer, to a node already freed"},
+         "red, dashed: a dangling pointer, to a node already freed", "pendente"},
+        {campione(140, 58, campi),
+         "a node of a type with several values or links: each member's name at the top of its "
+         "cell, each link an arrow from its cell",
+         "class=\"nome-campo\""},
+        {campione(108, 30, doppio),
+         "dark pink, dotted: a back link of a doubly linked list that does not point back to the "
+         "node before it, drawn where it really points",
+         "incoerente"},
+        {campione(140, 58, nodoIn("in-pila", "#N testa")),
+         "light blue, named: a node that is a local variable (on the stack), as the source "
+         "names it; it goes with its frame",
+         "data-dove=\"pila\""},
+        {campione(140, 58, nodoIn("globale", "#N g")),
+         "light purple, named: a node that is a global variable", "data-dove=\"globale\""},
     };
 }

@@ -81,6 +81,7 @@ struct DisegnoTraccia {
     PassoTraccia prima;                           // the step before, once one is drawn
     PiegaLibreria libreria;                       // the call into the library that runs
     StoriaNodi storia;                            // where each node was made, and lost
+    Avanti avanti;                                // each node type's forward link, once seen
 };
 
 // Begins drawing a trace whose header is intestazione (kept by address),

@@ -12,7 +12,8 @@
 //   banco prova FUNCTION CASES PROGRESS RESULTS
 //       the cases of the file, one a line; stops at the first that fails
 //
-// Each call gets millisecondiPerCaso of CPU time (SIGPROF then ends the
+// The static initialisation before main gets the same bounds as a call
+// (status 125). Each call gets millisecondiPerCaso of CPU time (SIGPROF then ends the
 // bench with status 124), secondiPerCaso on the clock (SIGALRM, status 123)
 // and byteLimite of memory (status 87). The results file ends with
 // "fine N", N the cases it ran.
@@ -118,6 +119,23 @@ void armaTimer(bool arma) {
     itimerval orologio{};
     orologio.it_value.tv_sec = arma ? secondiPerCaso : 0;
     setitimer(ITIMER_REAL, &orologio, nullptr);
+}
+
+// --- Before main ---------------------------------------------------------------
+// The learner's globals are initialised before the bench's main, under the
+// same bounds as a call: an initialiser that never ends ends the bench with
+// status 125 within 100 ms of CPU time or 1 s on the clock. A constructor of
+// priority 101 runs before every initialiser of the default priority, in
+// whichever file.
+
+extern "C" void inizioScaduto(int) { _exit(125); }
+
+__attribute__((constructor(101))) void armaInizio() {
+    struct sigaction azione {};
+    azione.sa_handler = inizioScaduto;
+    sigaction(SIGPROF, &azione, nullptr);
+    sigaction(SIGALRM, &azione, nullptr);
+    armaTimer(true);
 }
 
 // --- One call --------------------------------------------------------------------
@@ -464,6 +482,7 @@ volatile std::uint64_t* apriProgresso(const char* nome) {
 }
 
 int banco(int argc, char** argv) {
+    armaTimer(false);
     const std::string modo = argc > 1 ? argv[1] : "";
     if (argc != (modo == "genera" ? 8 : 6)) {
         return 2;
@@ -475,6 +494,7 @@ int banco(int argc, char** argv) {
         return 2;
     }
     const Scrittore uscita{fd};
+    armaTimer(false);
     __sanitizer_install_malloc_and_free_hooks(bloccoChiesto, bloccoReso);
     struct sigaction azione {};
     azione.sa_handler = tempoScaduto;
