@@ -509,9 +509,9 @@ void provaLimite(std::size_t& limite) {
     ComandoAnalizzato comando;
     ErroreRiga errore;
     ASSERT_EQ(analizzaRiga("ribaltaRicorsivo", comando, errore), Analisi::Comando);
-    EXPECT_NE(
-        eseguiSullaLista(sessione, comando).errore.find("more than " + std::to_string(limite) + " nodes"),
-        std::string::npos);
+    EXPECT_NE(eseguiSullaLista(sessione, comando)
+                  .errore.find("more than " + std::to_string(limite) + " nodes"),
+              std::string::npos);
     DelTesta(sessione.lista);
     EXPECT_EQ(eseguiSullaLista(sessione, comando).errore, "");
     EXPECT_EQ(sessione.lista->valore, 0);
