@@ -16,7 +16,8 @@ import struct
 
 import gdb
 
-from traccia_memoria import VERGINE, e_nodo, membri_di, testo_valore, tipo_di_oggetto
+from traccia_memoria import (VERGINE, e_nodo, membri_di, testo_gdb, testo_semplice, testo_valore,
+                             tipo_di_oggetto)
 
 # Nearby variables of a frame closer than this are read as one block.
 VICINE = 256
@@ -350,8 +351,10 @@ class Valori:
         if genere == "bool":
             b = dati[0]
             return ("true" if b == 1 else "false" if b == 0 else str(b)), None
+        if testo_semplice(tipo_gdb):
+            return testo_valore(tipo_gdb, dati)[0], None
         if len(dati) <= 64:
-            return gdb.Value(dati, tipo_gdb).format_string(), None
+            return testo_gdb(gdb.Value(dati, tipo_gdb)), None
         # A large value (formatting 64 KiB takes gdb a tenth of a second)
         # is formatted again only when its bytes change, if they alone make
         # its text (no pointer inside, whose target could change instead).
@@ -360,13 +363,13 @@ class Valori:
         if puro is None:
             puro = self.puri[nome] = self.e_puro(tipo_gdb)
         if not puro:
-            return gdb.Value(dati, tipo_gdb).format_string(), None
+            return testo_gdb(gdb.Value(dati, tipo_gdb)), None
         chiave = (nome, dati)
         testo = self.testi.get(chiave)
         if testo is None:
             if len(self.testi) >= 64:
                 self.testi.clear()
-            testo = self.testi[chiave] = gdb.Value(dati, tipo_gdb).format_string()
+            testo = self.testi[chiave] = testo_gdb(gdb.Value(dati, tipo_gdb))
         return testo, None
 
     def e_puro(self, tipo, profondita=0):

@@ -131,6 +131,11 @@ def caso_valori(t):
     verifica([campo(secondo, m)["valore"] for m in ("peso", "nome", "sigla", "attiva")] ==
              ["0.1", '"ciao"', "'\\n'", "false"], "the second's: %s" % secondo["campi"])
     verifica(succ(secondo) == 1, "the second links to the first")
+    chiamata = next(p for p in ps if p["funzione"] == "aggiungi" and p["evento"] == "chiamata")
+    verifica([variabile(chiamata["pila"][0], v)["valore"] for v in ("peso", "nome", "sigla")] ==
+             ["2.5", '"a name of more than forty characters, never cut"', "'a'"],
+             "the parameters' values, as the source would print them: %s" %
+             chiamata["pila"][0]["variabili"])
     dopo = al_passo(ps, "valori.cpp", riga_con(record, "valori.cpp", "while (elenco != nullptr)"))
     verifica([campo(nodo(dopo[0], 2), m)["valore"] for m in ("peso", "nome")] ==
              ["3", '"ciao!"'], "the values written: %s" % nodo(dopo[0], 2)["campi"])
