@@ -18,8 +18,8 @@ import sys
 sys.dont_write_bytecode = True  # nothing written in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from prova_traccia import (  # noqa: E402
-    Fallito, campo, contratto, esegui_caso, nodo, passi, prova, puo_tracciare, succ, valore, variabile,
-    verifica)
+    Fallito, campo, contratto, esegui_caso, nodo, passi, prova, puo_tracciare, succ, valore,
+    variabile, verifica)
 
 PROGRAMMI = os.path.join(os.path.dirname(os.path.abspath(__file__)), "nodi")
 
@@ -107,6 +107,11 @@ def caso_proprio(t):
              "reversed: %s" % collegamenti(passo))
     verifica(variabile(passo["pila"][0], "head")["punta"] == 1, "head at the reversed list's first")
     verifica([n["stato"] for n in ps[-1]["nodi"]] == ["liberato"] * 4, "all freed")
+    # The loop's body entered again: via has no value until its line runs
+    # again, not the node it held at the turn before, freed since.
+    riga = riga_con(record, "proprio.cpp", "Nodo* via = head;")
+    via = [variabile(p["pila"][0], "via")["valore"] for p in al_passo(ps, "proprio.cpp", riga)]
+    verifica(via == [None] * 4, "via at its declaration, each turn: %s" % via)
     # Before the reversal, pushes at the head: 4 -> 3 -> 2 -> 1.
     prima = al_passo(ps, "proprio.cpp", riga_con(record, "proprio.cpp", "head = reverse(head);"))
     verifica(collegamenti(prima[0]) == {1: None, 2: 1, 3: 2, 4: 3},
@@ -185,7 +190,8 @@ def caso_sentinella(t):
     primo = al_passo(ps, "sentinella.cpp", riga)[0]
     verifica(variabile(primo["pila"][0], "coda")["punta"] == ident and
              succ(nodo(primo, ident)) is not None, "coda points at the dummy head, linked on")
-    fuori = next(i for i, p in enumerate(ps) if p["funzione"] == "main" and i > ps.index(dentro[-1]))
+    ultimo_dentro = ps.index(dentro[-1])
+    fuori = next(i for i, p in enumerate(ps) if p["funzione"] == "main" and i > ultimo_dentro)
     verifica(record[1 + fuori].get("rimossi") == [ident] and nodo(ps[fuori], ident) is None,
              "gone with its frame, no ghost: %s" % record[1 + fuori].get("rimossi"))
     verifica(all(nodo(p, ident) is None for p in ps[fuori:]), "never seen again")
