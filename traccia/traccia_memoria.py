@@ -344,10 +344,13 @@ class Memoria:
         return trovato
 
     def prepara(self, mappa, simboli):
-        """Finds the node types, once, from what the traced code's new
-        expressions make and the types of its variables (simboli, in the
-        sources' order); then decides which calls of operator new in the
-        traced code make a node, and at which line each is."""
+        """Finds the node types, once, from the types of the traced code's
+        variables and what its new expressions make (simboli: the learner's
+        symbols and the library's, each in the sources' order; the learner's
+        types first); and decides which calls of operator new in the traced
+        code make a node, and at which line each is."""
+        propri, della_libreria = simboli
+        self.esplora_simboli(propri)
         self.mappa = mappa
         self.alias = {}
         for righe in mappa.sorgenti.values():
@@ -369,16 +372,19 @@ class Memoria:
             dove = {"file": f.file, "riga": riga}
             for pc, tipo in zip(pcs, self.siti_nodo(f, riga, pcs)):
                 self.siti[pc] = (dove, tipo)
-        for simbolo in simboli:
-            try:
-                self.esplora(simbolo.type)
-            except (gdb.error, RuntimeError):
-                continue
+        self.esplora_simboli(della_libreria)
         for tipo in self.tipi:
             tipo.completa()
             for nome, _, o, _, _, punta in tipo.membri:
                 if punta:
                     self.celle_nodo.append((o, tipo.nome, nome))
+
+    def esplora_simboli(self, simboli):
+        for simbolo in simboli:
+            try:
+                self.esplora(simbolo.type)
+            except (gdb.error, RuntimeError):
+                continue
 
     def descrizioni(self):
         """The node types as the trace's header lists them."""

@@ -1050,13 +1050,16 @@ class Valori:
         trovate[v.statico] = v
 
     def simboli(self):
-        """The symbols whose types may lead to node types: the learner's
-        globals, then the functions of the traced files (the learner's
-        first, in the sources' order) with their parameters and locals."""
+        """The symbols whose types may lead to node types, as (the
+        learner's, the library's): the learner's globals, then the functions
+        of the traced files, in the sources' order, with their parameters
+        and locals."""
         ordine = {file: i for i, file in enumerate(self.mappa.sorgenti)}
-        simboli = list(self.mappa.variabili_globali)
+        propri = list(self.mappa.variabili_globali)
+        della_libreria = []
         for f in sorted(self.mappa.funzioni,
                         key=lambda f: (f.libreria, ordine.get(f.file, 0), f.riga)):
+            simboli = della_libreria if f.libreria else propri
             simboli.append(f.simbolo)
             visti = set()
             for pcs in f.voci_riga.values():
@@ -1068,7 +1071,7 @@ class Valori:
                         if blocco.function is not None:
                             break
                         blocco = blocco.superblock
-        return simboli
+        return propri, della_libreria
 
     def statici_di(self, f):
         """The static locals of a function, in all its blocks."""

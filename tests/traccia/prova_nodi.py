@@ -280,6 +280,26 @@ def caso_non_impostato(t):
              "a local node: its members set one by one: %s" % locale["campi"])
 
 
+def caso_fissi(t):
+    """Nodes that no new made: a global dummy head, and a local array of nodes."""
+    record, ps, tipi = traccia_programma(t, "fissi.cpp")
+    nessuno_perso(ps)
+    verifica([tipo["nome"] for tipo in record[0]["tipi"]] == ["Nodo", "NodoLista"],
+             "the learner's node type first: %s" % list(tipi))
+    passo = al_passo(ps, "fissi.cpp", riga_con(record, "fissi.cpp", "int somma = 0;"))[0]
+    verifica([(n["dove"], n.get("nome"), n["allocato"]["riga"]) for n in passo["nodi"]] ==
+             [("pila", "nodi[0]", 11), ("pila", "nodi[1]", 11), ("pila", "nodi[2]", 11),
+              ("globale", "::sentinella", 8)], "where each lives: %s" % passo["nodi"])
+    verifica(collegamenti(passo) == {1: 2, 2: 3, 3: None, 4: 1},
+             "linked in a row from the global: %s" % collegamenti(passo))
+    nodi = variabile(passo["pila"][0], "nodi")
+    verifica(nodi["valore"] is None and [(c["nome"], c["nodo"]) for c in nodi["campi"]] ==
+             [("[0]", 1), ("[1]", 2), ("[2]", 3)], "the array, by its nodes: %s" % nodi)
+    globale = [c for c in passo["pila"] if c["funzione"] == "::"][0]
+    verifica(variabile(globale, "sentinella")["nodo"] == 4, "the global is node 4")
+    verifica(collegamenti(ps[-1])[4] is None, "unlinked at the end")
+
+
 CASI = {
     "proprio": caso_proprio,
     "valori": caso_valori,
@@ -290,6 +310,7 @@ CASI = {
     "due_liste": caso_due_liste,
     "perdita": caso_perdita,
     "non_impostato": caso_non_impostato,
+    "fissi": caso_fissi,
 }
 
 
