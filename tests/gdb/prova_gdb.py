@@ -42,7 +42,8 @@ CASI = [
     ("set var %s = lista->succ" % CODA_LISTA, None),
     ("print lista", "NodoLista* 0x? (cycle: node 2 links back to node 1) = {3, 2, 1}"),
     ("set var %s = dieci" % CODA_DIECI, None),
-    ("print dieci", "NodoLista* 0x? (cycle: node 9 links back to node 0, 4 shown) = {1, 2, 3, 4...}"),
+    ("print dieci",
+     "NodoLista* 0x? (cycle: node 9 links back to node 0, 4 shown) = {1, 2, 3, 4...}"),
     ("set var %s = 0" % CODA_LISTA, None),
     ("set var %s = 0" % CODA_DIECI, None),
     ("set print elements 200", None),
@@ -56,7 +57,8 @@ CASI = [
     # A learner's own node types: one value, several values, two links
     # (walked along the one that goes furthest).
     ("print mio", "Nodo* 0x? (3 nodes) = {1, 2, 3}"),
-    ("print coppie", "Coppia* 0x? (2 nodes) = {{chiave = 1, peso = 0.5}, {chiave = 2, peso = 1.5}}"),
+    ("print coppie",
+     "Coppia* 0x? (2 nodes) = {{chiave = 1, peso = 0.5}, {chiave = 2, peso = 1.5}}"),
     ("print testa", "DNodo* 0x? (3 nodes along next) = {1, 2, 3}"),
     ("print coda", "DNodo* 0x? (3 nodes along prev) = {3, 2, 1}"),
     ("print/r mio", "(Nodo *) 0x?"),

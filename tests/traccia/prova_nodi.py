@@ -18,7 +18,8 @@ import sys
 sys.dont_write_bytecode = True  # nothing written in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from prova_traccia import (  # noqa: E402
-    Fallito, campo, contratto, esegui_caso, nodo, passi, prova, puo_tracciare, succ, valore, variabile,
+    Fallito, campo, contratto, esegui_caso, nodo, passi, prova, puo_tracciare, succ, valore,
+    variabile,
     verifica)
 
 PROGRAMMI = os.path.join(os.path.dirname(os.path.abspath(__file__)), "nodi")
@@ -145,9 +146,9 @@ def caso_doppia(t):
     verifica(collegamenti(passo, "next") == {1: 2, 2: 3, 3: None} and
              collegamenti(passo, "prev") == {1: None, 2: 1, 3: 2},
              "both ways: %s %s" % (collegamenti(passo, "next"), collegamenti(passo, "prev")))
-    l = variabile(passo["pila"][0], "l")
-    verifica(l["valore"] is None and [(c["nome"], c["punta"]) for c in l["campi"]] ==
-             [("testa", 1), ("coda", 3)], "DLista by its members: %s" % l)
+    dl = variabile(passo["pila"][0], "l")
+    verifica(dl["valore"] is None and [(c["nome"], c["punta"]) for c in dl["campi"]] ==
+             [("testa", 1), ("coda", 3)], "DLista by its members: %s" % dl)
     dentro = next(p for p in ps if p["funzione"] == "inCoda" and p["evento"] == "riga")
     r = variabile(dentro["pila"][0], "l")
     verifica(r["tipo"] == "DLista &" and r["rif"] == {"funzione": "main", "nome": "l"} and
@@ -180,7 +181,8 @@ def caso_sentinella(t):
     primo = al_passo(ps, "sentinella.cpp", riga)[0]
     verifica(variabile(primo["pila"][0], "coda")["punta"] == ident and
              succ(nodo(primo, ident)) is not None, "coda points at the dummy head, linked on")
-    fuori = next(i for i, p in enumerate(ps) if p["funzione"] == "main" and i > ps.index(dentro[-1]))
+    fuori = next(i for i, p in enumerate(ps)
+                 if p["funzione"] == "main" and i > ps.index(dentro[-1]))
     verifica(record[1 + fuori].get("rimossi") == [ident] and nodo(ps[fuori], ident) is None,
              "gone with its frame, no ghost: %s" % record[1 + fuori].get("rimossi"))
     verifica(all(nodo(p, ident) is None for p in ps[fuori:]), "never seen again")
@@ -208,7 +210,7 @@ def caso_due_collegamenti(t):
     verifica(collegamenti(passo, "capo") == {1: None, 2: 1, 3: 1} and
              collegamenti(passo, "amico") == {1: 3, 2: 1, 3: 2},
              "each link where it points: %s %s" % (collegamenti(passo, "capo"),
-                                                  collegamenti(passo, "amico")))
+                                                   collegamenti(passo, "amico")))
 
 
 def caso_due_liste(t):
