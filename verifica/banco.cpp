@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "casi.h"
+#include "chiamata.h"
 #include "lista.h"
 
 namespace {
@@ -150,65 +151,30 @@ std::string testo(long long v) { return std::to_string(v); }
 
 // Calls the function on the list and fills the result's valore and ritorna.
 void chiama(Funzione f, NodoLista*& testa, const Caso& c, Risultato& r) {
+    const operazioni::Voce& voce = operazioni::voce(f);
+    // The head, or the succ of a node: whatever link it is given
+    // (ribaltaRicorsivo's case says which). The cases ask only for links that
+    // exist; the walk stops at the end all the same.
+    NodoLista** collegamento = &testa;
+    for (std::size_t i = nodiPrimaDelCollegamento(f, c); i > 0 && *collegamento != nullptr; --i) {
+        collegamento = &(*collegamento)->succ;
+    }
     int valore = c.valore;
-    switch (f) {
-        case Funzione::InitLista:
-            InitLista(testa);
+    const operazioni::Ritorno ritorno = operazioni::chiama(f, *collegamento, valore, c.pos);
+    if (voce.valore == operazioni::Valore::perRiferimento) {
+        r.valore = valore;
+    }
+    switch (voce.restituisce) {
+        case operazioni::Restituisce::niente:
             break;
-        case Funzione::InsTesta:
-            InsTesta(testa, valore);
+        case operazioni::Restituisce::booleano:
+            r.ritorna = ritorno.numero != 0 ? 1 : 0;
             break;
-        case Funzione::InsCoda:
-            InsCoda(testa, valore);
+        case operazioni::Restituisce::intero:
+            r.ritorna = ritorno.numero;
             break;
-        case Funzione::InsPos:
-            InsPos(testa, valore, c.pos);
-            break;
-        case Funzione::EstrTesta:
-            EstrTesta(testa, valore);
-            r.valore = valore;
-            break;
-        case Funzione::EstrCoda:
-            EstrCoda(testa, valore);
-            r.valore = valore;
-            break;
-        case Funzione::EstrPos:
-            EstrPos(testa, valore, c.pos);
-            r.valore = valore;
-            break;
-        case Funzione::DelTesta:
-            DelTesta(testa);
-            break;
-        case Funzione::DelCoda:
-            DelCoda(testa);
-            break;
-        case Funzione::DelPos:
-            DelPos(testa, c.pos);
-            break;
-        case Funzione::ribaltaIterativo:
-            ribaltaIterativo(testa);
-            break;
-        case Funzione::ribaltaRicorsivo: {
-            // The head, or the succ of a node: whatever link it is given.
-            NodoLista** collegamento = &testa;
-            // The cases ask only for links that exist; the walk stops at the end
-            // all the same.
-            for (std::size_t i = nodiPrimaDelCollegamento(f, c); i > 0 && *collegamento != nullptr;
-                 --i) {
-                collegamento = &(*collegamento)->succ;
-            }
-            r.ritorna = &ribaltaRicorsivo(*collegamento) == collegamento ? 1 : 0;
-            break;
-        }
-        case Funzione::esiste:
-            r.ritorna = esiste(testa, valore) ? 1 : 0;
-            r.valore = valore;
-            break;
-        case Funzione::eliminaElemPostoDispari:
-            r.ritorna = eliminaElemPostoDispari(testa);
-            break;
-        case Funzione::eliminaElemPostoPari:
-            r.ritorna = eliminaElemPostoPari(testa);
+        case operazioni::Restituisce::riferimento:
+            r.ritorna = ritorno.riferimento == collegamento ? 1 : 0;
             break;
     }
 }
