@@ -826,6 +826,17 @@ def caso_script(t):
              "the session's list holds what is reachable")
 
 
+def caso_nomi(t):
+    """A learner's file traced whatever its name, those of the tracer's own
+    work files and the library's among them."""
+    for nome in ("uscita", "errori", "traccia", "esito", "config", "gdb", "programma", "lista"):
+        stato, _, errori, record, _ = t(nome + ".cpp", INSCODA)
+        verifica(stato == 0, "%s.cpp: status %d: %s" % (nome, stato, errori))
+        contratto(record, nome + ".cpp")
+        propri = {p["file"] for p in passi(record) if p.get("funzione") == "main"}
+        verifica(propri == {nome + ".cpp"}, "%s.cpp: main's steps are in %s" % (nome, propri))
+
+
 def caso_solo_libreria(t):
     stato, _, _, record, _ = t("inscoda.cpp", INSCODA, opzioni=("--library-only",))
     verifica(stato == 0, "status %d" % stato)
@@ -965,6 +976,7 @@ CASI = {
     "struttura": caso_struttura,
     "script": caso_script,
     "solo_libreria": caso_solo_libreria,
+    "nomi": caso_nomi,
     "ritorni": caso_ritorni,
     "globale": caso_globale,
     "uscite": caso_uscite,
