@@ -61,7 +61,10 @@ constexpr long minimoPerRiga = 3;
 // so that the picture is never shrunk there.
 constexpr long larghezzaMassima = 760;
 constexpr long massimoCornici = 9;  // frames drawn; in a deeper stack, the middle ones are hidden
-constexpr const char* sbiadito = " opacity=\"0.3\"";  // the arrows of a frame that does not run
+// The arrows of a frame that does not run: lighter, yet each of their colours
+// at least 3:1 against the white background (the grey-blue #5a6b7d of a
+// waiting frame's pointer gives #7b8997, 3.6:1).
+constexpr const char* sbiadito = " opacity=\"0.8\"";
 
 std::string n(long numero) { return std::to_string(numero); }
 
@@ -377,6 +380,7 @@ struct Disegno {
     std::unordered_set<std::size_t> disegnati;              // node ids drawn in their slots
     long nascosti = 0;                                      // nodes past maxNodi, behind the mark
     long postoAltri = -1;                                   // the slot of that mark
+    std::string ritornata;  // the function a return row names, when prima is not its step
     std::string svg;
 };
 
@@ -531,12 +535,21 @@ void percorsoLegame(std::string& svg, const Misure& m, Punto a, long x, Punto b,
 void percorsoPuntatore(std::string& svg, long sx, long sy, long uscita, Punto p,
                        bool primaColonna) {
     const long ty = p.y + altezzaBox - 9;
-    // Into a box of the first column, straight across the corridor; else
-    // under the boxes before it.
-    const long sotto = primaColonna ? ty : p.y + altezzaBox + 40;
-    svg += "<path d=\"M" + n(sx) + "," + n(sy) + " H" + n(uscita) + " C" + n(uscita + 40) + "," +
-           n(std::max(sy, sotto)) + " " + n(p.x - 30) + "," + n(sotto) + " " + n(p.x - 18) + "," +
-           n(ty) + " H" + n(p.x - 8) + "\"/>\n";
+    if (primaColonna) {
+        // Into a box of the first column, straight across the corridor.
+        svg += "<path d=\"M" + n(sx) + "," + n(sy) + " H" + n(uscita) + " C" + n(uscita + 40) +
+               "," + n(std::max(sy, ty)) + " " + n(p.x - 30) + "," + n(ty) + " " + n(p.x - 18) +
+               "," + n(ty) + " H" + n(p.x - 8) + "\"/>\n";
+    } else {
+        // Down the corridor, left of every box; along the gap under the
+        // box's row; up the gap before it.
+        const long sotto = p.y + altezzaBox + 48;
+        const long corsia = uscita + 36;
+        svg += "<path d=\"M" + n(sx) + "," + n(sy) + " H" + n(uscita) + " C" + n(corsia) + "," +
+               n(sy) + " " + n(corsia) + "," + n(sotto) + " " + n(corsia + 8) + "," + n(sotto) +
+               " H" + n(p.x - 28) + " C" + n(p.x - 18) + "," + n(sotto) + " " + n(p.x - 18) + "," +
+               n(ty) + " " + n(p.x - 8) + "," + n(ty) + "\"/>\n";
+    }
     testaFreccia(svg, p.x - 1, ty, Verso::destra);
 }
 
@@ -644,15 +657,16 @@ long disegnaRitorno(Disegno& d, long y) {
     // The function's name goes first where the row has room for it and the
     // value; else the value alone, which the row must show whole.
     const std::size_t posto = static_cast<std::size_t>((d.m.larghezzaCornice - 16) / carattereNome);
-    const std::string chi = accorcia(testoValido(d.prima->pila.front().funzione), 24);
+    const std::string chi = accorcia(
+        testoValido(d.ritornata.empty() ? d.prima->pila.front().funzione : d.ritornata), 24);
     const std::string valore = passo.conRitorna ? " " + ritornoLeggibile(passo, d.prima) : "";
     std::string detto = chi + " returned" + valore;
     const std::string intero = "\xE2\x86\xA9 " + detto;
     if (accorcia(intero, posto) != intero && !valore.empty()) {
         detto = "returned" + valore;
     }
-    d.svg += "<g class=\"ritornato\" data-funzione=\"" + perXml(d.prima->pila.front().funzione) +
-             "\">\n";
+    d.svg += "<g class=\"ritornato\" data-funzione=\"" +
+             perXml(d.ritornata.empty() ? d.prima->pila.front().funzione : d.ritornata) + "\">\n";
     riquadro(d.svg, "ritorno-bordo", margine, y, d.m.larghezzaCornice, altezzaRitorno - 4);
     scritta(d.svg, "ritorno", margine + 8, y + 16, accorcia("\xE2\x86\xA9 " + detto, posto));
     d.svg += "</g>\n";
@@ -1236,10 +1250,14 @@ std::string cornicePicture(const Disegno& d, const std::string& corpo, long alte
     return svg;
 }
 
-// The picture of passo, with the group's layout and the step before.
+// The picture of passo, with the group's layout and the step before (or the
+// program's step before a call into the library, whose function ritornata
+// is).
 std::string disegnaUno(const DisegnoTraccia& stato, const PassoTraccia& passo,
-                       const PassoTraccia* prima, const PerId& nodi, const std::string& frase) {
+                       const PassoTraccia* prima, const PerId& nodi, const std::string& frase,
+                       const std::string& ritornata = "") {
     Disegno d;
+    d.ritornata = ritornata;
     d.m = misureDi(stato.misure);
     d.traccia = stato.intestazione;
     d.passo = &passo;
@@ -1343,7 +1361,13 @@ PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo
     PassoDisegnato disegnato;
     disegnato.frase = fraseDelPasso(*disegno.intestazione, passo, prima);
     disegnato.piegata = seguiLibreria(disegno.libreria, *disegno.intestazione, passo, prima);
+    seguiStoria(disegno.storia, *disegno.intestazione, passo, prima);
     disegnato.svg = disegnaUno(disegno, passo, prima, nodi, disegnato.frase);
+    if (!disegnato.piegata.empty()) {
+        disegnato.svgPiegata =
+            disegnaUno(disegno, passo, &disegno.libreria.primaDellaChiamata, nodi,
+                       disegnato.piegata, disegno.libreria.funzioneChiamata);
+    }
     disegno.prima = std::move(passo);
     ++disegno.disegnati;
     return disegnato;
@@ -1353,7 +1377,7 @@ std::string riepilogoTraccia(const DisegnoTraccia& disegno, const FineTraccia& f
     if (disegno.disegnati == 0) {
         return "";
     }
-    return riepilogoDi(*disegno.intestazione, disegno.prima, fine);
+    return riepilogoDi(*disegno.intestazione, disegno.prima, fine, disegno.storia);
 }
 
 void disegnaOgniPasso(
