@@ -269,7 +269,7 @@ void controllaFirme(const std::string& compilatore, const std::string& include,
                     const std::vector<std::string>& sorgenti,
                     const std::vector<std::string>& assoluti, std::vector<Definizione>& trovate,
                     std::vector<Omonima>& omonime) {
-    const std::string file = sorgenti[sorgente];
+    const std::string& file = sorgenti[sorgente];
     const auto postoDi = [&file](int riga) {
         return riga > 0 ? file + ":" + std::to_string(riga) : file;
     };
@@ -318,9 +318,19 @@ void controllaFirme(const std::string& compilatore, const std::string& include,
         std::string parametri = demangla(f.simbolo);
         parametri = parametri.substr(parametri.find('('));
         const std::string numero = std::to_string(k);
-        controlli += "template <> struct ListaVerificaFirma<" + numero + ", " +
-                     tipoRitornato(f.funzione) + " (*)" + parametri + "> {};\nListaVerificaFirma<" +
-                     numero + ", decltype(&::" + f.nome + ")> listaVerificaFirma" + numero + ";\n";
+        controlli.append("template <> struct ListaVerificaFirma<")
+            .append(numero)
+            .append(", ")
+            .append(tipoRitornato(f.funzione))
+            .append(" (*)")
+            .append(parametri)
+            .append("> {};\nListaVerificaFirma<")
+            .append(numero)
+            .append(", decltype(&::")
+            .append(f.nome)
+            .append(")> listaVerificaFirma")
+            .append(numero)
+            .append(";\n");
     }
     const std::string nomeControlli = scratch + "/firme.cpp";
     {
