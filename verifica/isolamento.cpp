@@ -343,9 +343,14 @@ bool consumoDi(pid_t radice, bool isolato, Consumo& consumo, std::vector<pid_t>&
     }
     consumo.processi = pids.size();
     if (isolato && pids.size() > 1) {
+        // Until bwrap has made the sandbox, its child's root is this one's,
+        // whose /tmp is not the sandbox's.
+        const std::string radiceSandbox = "/proc/" + std::to_string(pids[1]) + "/root";
+        struct stat qui {};
+        struct stat la {};
         struct statvfs tmp {};
-        const std::string radiceSandbox = "/proc/" + std::to_string(pids[1]) + "/root/tmp";
-        if (statvfs(radiceSandbox.c_str(), &tmp) == 0) {
+        if (stat("/", &qui) == 0 && stat(radiceSandbox.c_str(), &la) == 0 &&
+            qui.st_dev != la.st_dev && statvfs((radiceSandbox + "/tmp").c_str(), &tmp) == 0) {
             consumo.tmpByte = static_cast<unsigned long long>(tmp.f_blocks - tmp.f_bfree) *
                               static_cast<unsigned long long>(tmp.f_frsize);
             consumo.tmpFile = static_cast<unsigned long long>(tmp.f_files - tmp.f_ffree);
