@@ -524,6 +524,10 @@ Esito verificaUna(const Contesto& contesto, const std::string& nome, const fs::p
             return esito;
         }
         esito.messaggio = "the check wrote no result";
+    } else if (stato == 2 && errori.find("static initialisation") != std::string::npos) {
+        // Never a function's fault: the row says the program's.
+        esito.stato = Esito::Stato::limite;
+        esito.messaggio = primeRighe(errori, 40);
     } else if (stato == 2) {
         const bool nessuna = errori.find("none of") != std::string::npos ||
                              errori.find("defines no") != std::string::npos;
