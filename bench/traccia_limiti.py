@@ -2,12 +2,13 @@
 """What ListaTraccia's runs cost when a program runs long: time, peak memory
 and bytes a step.
 
-  traccia_limiti.py LISTATRACCIA [ROUNDS [WORKDIR]]
+  traccia_limiti.py [--json-only] LISTATRACCIA [ROUNDS [WORKDIR [PROGRAM...]]]
 
-Traces four small programs, each ROUNDS times (default 3), with --json and
---html: two runaway recursions stopped by --max-steps 6000 (one variable a
-frame, and three), a loop that prints 2,000 lines, and 2,000 InsTesta into
-one list. Prints for each the median
+Traces five small programs (or those named), each ROUNDS times (default 3),
+with --json and --html (--json only, with --json-only): two runaway
+recursions stopped by --max-steps 6000 (one variable a frame, and three), a
+loop that prints 2,000 lines, 2,000 InsTesta into one list, and 2,000 pushes
+of a learner's own node type. Prints for each the median
 wall time, the largest peak resident memory of the run's processes (the
 launcher, the compiler, gdb and the program: what /usr/bin/time -v calls
 "Maximum resident set size", here from getrusage of the children), the
@@ -65,6 +66,21 @@ int main() {
     return 0;
 }
 """, ("--max-steps", "100000", "--timeout", "300")),
+    "nodi_propri": ("""struct Nodo {
+    int val;
+    Nodo* next;
+};
+void push(Nodo*& head, int v) {
+    head = new Nodo{v, head};
+}
+int main() {
+    Nodo* head = nullptr;
+    for (int i = 0; i < 2000; ++i) {
+        push(head, i);
+    }
+    return 0;
+}
+""", ("--max-steps", "100000", "--timeout", "300")),
 }
 
 
@@ -86,9 +102,13 @@ def corsa(programma, sorgente, cartella, opzioni):
     traccia = os.path.join(cartella, "traccia.jsonl")
     pagina = os.path.join(cartella, "pagina.html")
     ambiente = dict(os.environ, TMPDIR=cartella)
+    uscite = ["--json", traccia, "--html", pagina]
+    if opzioni and opzioni[0] == "--json-only":
+        opzioni, uscite = opzioni[1:], ["--json", traccia]
+        open(pagina, "wb").close()
     inizio = time.monotonic()
     # Run where the source is, as a learner would: its name is short.
-    esito = subprocess.run([programma, "--json", traccia, "--html", pagina] + opzioni +
+    esito = subprocess.run([programma] + uscite + opzioni +
                            [os.path.basename(sorgente)], env=ambiente, cwd=cartella,
                            capture_output=True, text=True, timeout=900, check=False)
     secondi = time.monotonic() - inizio
@@ -104,13 +124,21 @@ def corsa(programma, sorgente, cartella, opzioni):
 
 
 def main():
-    programma = os.path.abspath(sys.argv[1])
-    giri = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-    cartella = os.path.abspath(sys.argv[3] if len(sys.argv) > 3 else tempfile.mkdtemp())
+    argomenti = sys.argv[1:]
+    solo_json = argomenti[:1] == ["--json-only"]
+    if solo_json:
+        argomenti = argomenti[1:]
+    programma = os.path.abspath(argomenti[0])
+    giri = int(argomenti[1]) if len(argomenti) > 1 else 3
+    cartella = os.path.abspath(argomenti[2] if len(argomenti) > 2 else tempfile.mkdtemp())
+    scelti = argomenti[3:] or list(PROGRAMMI)
     os.makedirs(cartella, exist_ok=True)
     print("%-12s %7s %6s %6s %8s %8s %8s" % ("program", "steps", "s", "MB", "JSON/st",
                                              "max/st", "page/st"))
-    for nome, (testo, opzioni) in PROGRAMMI.items():
+    for nome in scelti:
+        testo, opzioni = PROGRAMMI[nome]
+        if solo_json:
+            opzioni = ("--json-only",) + opzioni
         sorgente = os.path.join(cartella, nome + ".cpp")
         with open(sorgente, "w", encoding="utf-8") as f:
             f.write(testo)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace comando {
@@ -93,6 +94,16 @@ bool eSorgente(const std::string& nome) {
         }
     }
     return false;
+}
+
+std::string eseguibileProprio() {
+    std::error_code codice;
+    const std::filesystem::path se = std::filesystem::read_symlink("/proc/self/exe", codice);
+    return codice ? std::string() : se.string();
+}
+
+std::string cartellaEseguibile() {
+    return std::filesystem::path(eseguibileProprio()).parent_path().string();
 }
 
 std::string comeFile(const std::string& nome) {

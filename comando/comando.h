@@ -56,6 +56,13 @@ bool leggiNumero(const char* testo, std::common_type_t<Intero> minimo, Intero& n
 // of equally close names.
 std::string nomeVicino(std::string_view parola, const std::vector<std::string_view>& nomi);
 
+// The absolute path of the program that runs (/proc/self/exe), or empty
+// where the system does not say.
+std::string eseguibileProprio();
+
+// The folder of that program, or empty.
+std::string cartellaEseguibile();
+
 // True when testo ends with coda.
 bool finisceCon(const std::string& testo, const std::string& coda);
 

@@ -136,10 +136,16 @@ std::vector<std::size_t> catena(const PerId& nodi, std::size_t id, const std::st
     }
 }
 
-std::string collegamentoAvanti(const PerId& nodi, std::size_t id) {
+std::string collegamentoAvanti(const PerId& nodi, std::size_t id, const Avanti* scelti) {
     const NodoTraccia* nodo = trova(nodi, id);
     if (nodo == nullptr) {
         return "";
+    }
+    if (scelti != nullptr) {
+        const auto scelto = scelti->find(nodo->tipo);
+        if (scelto != scelti->end() && campoDi(*nodo, scelto->second) != nullptr) {
+            return scelto->second;
+        }
     }
     std::string scelto;
     std::size_t lunghezza = 0;
@@ -154,6 +160,32 @@ std::string collegamentoAvanti(const PerId& nodi, std::size_t id) {
         }
     }
     return scelto;
+}
+
+void impara(Avanti& scelti, const PerId& nodi, std::size_t id) {
+    const NodoTraccia* nodo = trova(nodi, id);
+    if (nodo == nullptr || scelti.count(nodo->tipo) != 0) {
+        return;
+    }
+    std::string scelto;
+    std::size_t lunghezza = 1;
+    bool unico = false;
+    for (const VariabileTraccia& campo : nodo->campi) {
+        if (!collegamento(campo)) {
+            continue;
+        }
+        const std::size_t questa = catena(nodi, id, campo.nome).size();
+        if (questa > lunghezza) {
+            scelto = campo.nome;
+            lunghezza = questa;
+            unico = true;
+        } else if (questa == lunghezza) {
+            unico = false;
+        }
+    }
+    if (unico) {
+        scelti.emplace(nodo->tipo, scelto);
+    }
 }
 
 namespace {

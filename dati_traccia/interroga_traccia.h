@@ -6,6 +6,7 @@
 #define LISTA_INTERROGA_TRACCIA_H
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -76,10 +77,18 @@ std::string nodoDetto(const PerId& nodi, std::size_t id);
 // nodes: the ids in order.
 std::vector<std::size_t> catena(const PerId& nodi, std::size_t id, const std::string& campo);
 
-// The link that a list from node id follows: of the links of its type, the
-// one whose chain is longest (the first of them on a tie); empty when it has
-// none.
-std::string collegamentoAvanti(const PerId& nodi, std::size_t id);
+// The forward link of each node type whose lists have shown it, by type.
+using Avanti = std::map<std::string, std::string>;
+
+// The link that a list from node id follows: its type's in scelti, when
+// scelti has it; else, of the links of its type, the one whose chain is
+// longest (the first of them on a tie); empty when it has none.
+std::string collegamentoAvanti(const PerId& nodi, std::size_t id, const Avanti* scelti = nullptr);
+
+// Learns from a chain headed by node id the forward link of its type, into
+// scelti: the link whose chain is longest, when it is longer than every
+// other link's and than one node. A type's forward link, once learnt, stays.
+void impara(Avanti& scelti, const PerId& nodi, std::size_t id);
 
 // The first pointer variable of the outermost frame, or the first that a
 // struct variable of it holds: the list as the program holds it; null when

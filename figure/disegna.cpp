@@ -660,8 +660,8 @@ std::vector<VoceLegenda> legendaPasso() {
          "red, dashed, succ crossed out: a node the step freed, with its former value, under the "
          "place it had"},
         {nodoCampione("perso", "#N", "", Succ::nullo),
-         "grey, dotted: a node InitLista left allocated and unreachable, shown in every later "
-         "step"},
+         "grey, dotted: lost: no pointer reaches it, yet it was never freed; shown in every "
+         "later step"},
         {campione(m.larghezzaNodo + 8, 58, elisi),
          "K nodes hidden from a long list; orange when the step changed one of them"},
     };

@@ -11,6 +11,9 @@
 struct VoceLegenda {
     std::string disegno;  // a small SVG, as the drawing code makes it
     std::string testo;    // what the mark means; any text, escaped when written
+    // What a picture that uses the mark holds ("class=\"perso\""), for a
+    // page that lists only the marks its pictures use; empty: every one does.
+    std::string segno = {};
 };
 
 // Writes the legend as a list of class legenda.

@@ -47,6 +47,7 @@ constexpr long carattereNome = 8;    // of the 13px names and headers
 constexpr long bordo = 16;           // room around a cell's text
 constexpr long massimoValore = 14;   // code points of a variable's value shown
 constexpr long massimoNome = 16;     // code points of a variable's name shown
+constexpr long massimoCampo = 18;    // code points of a node's value shown in its cell
 constexpr long testataCornice = 26;  // a frame's header
 constexpr long rigaVariabile = 28;   // one variable in a frame
 constexpr long cellaVariabile = 22;  // the height of a variable's cell
@@ -68,6 +69,17 @@ long puntiDi(const std::string& testo) {
     return static_cast<long>(std::count_if(testo.begin(), testo.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
     }));
+}
+
+// The first quanti code points of testo.
+std::string inizioDi(const std::string& testo, long quanti) {
+    std::size_t i = 0;
+    for (long contati = 0; i < testo.size(); ++i) {
+        if ((static_cast<unsigned char>(testo[i]) & 0xC0U) != 0x80U && contati++ == quanti) {
+            break;
+        }
+    }
+    return testo.substr(0, i);
 }
 
 struct Punto {
@@ -176,8 +188,9 @@ std::vector<CellaNodo> celleTipo(const std::vector<MisuraCampo>& campi) {
         }
         const long nome = nominate ? puntiDi(campo.nome) * 7 + 8 : 0;
         cella.larghezza = static_cast<std::size_t>(
-            campo.collegamento ? std::max(larghezzaSucc, nome)
-                               : std::max(std::max(campo.punti, 4L) * carattere + bordo, nome));
+            campo.collegamento
+                ? std::max(larghezzaSucc, nome)
+                : std::max(std::clamp(campo.punti, 4L, massimoCampo) * carattere + bordo, nome));
         celle.push_back(cella);
     }
     return celle;
@@ -257,6 +270,7 @@ std::unordered_set<std::size_t> fantasmi(const PassoTraccia& passo, const PerId&
 struct Impianto {
     std::unordered_map<std::size_t, long>& posto;
     long& posti;
+    const Avanti& avanti;
 };
 
 // Gives node id the next free slot, unless it has one; false when it had.
@@ -275,7 +289,8 @@ void aggiungiCatena(Impianto impianto, const PerId& nodi, Bersaglio b, std::size
     if (b != Bersaglio::nodo || impianto.posto.count(id) != 0) {
         return;
     }
-    for (const std::size_t anello : catena(nodi, id, collegamentoAvanti(nodi, id))) {
+    for (const std::size_t anello :
+         catena(nodi, id, collegamentoAvanti(nodi, id, &impianto.avanti))) {
         if (!aggiungi(impianto, anello)) {
             return;
         }
@@ -349,7 +364,8 @@ struct Disegno {
     PerId nodiPrima;
     std::size_t maxNodi = 0;
     std::unordered_map<std::size_t, std::size_t> indice;  // node id -> index in the list
-    std::string avanti;  // the link the list from the outermost frame follows
+    std::string avanti;                    // the link the list from the outermost frame follows
+    const Avanti* sceltiAvanti = nullptr;  // each node type's forward link, once seen
     std::unordered_map<std::string, std::string> indietro;  // a doubly linked type's back link
     std::unordered_set<std::size_t> raggiunti;              // freed nodes that a pointer reaches
     std::unordered_set<std::size_t> disegnati;              // node ids drawn in their slots
@@ -422,27 +438,32 @@ void indiciLista(Disegno& d) {
     if (testa == nullptr || testa->punta != Bersaglio::nodo) {
         return;
     }
-    d.avanti = collegamentoAvanti(d.nodi, testa->puntaId);
+    d.avanti = collegamentoAvanti(d.nodi, testa->puntaId, d.sceltiAvanti);
     const std::vector<std::size_t> ordine = catena(d.nodi, testa->puntaId, d.avanti);
     for (const std::size_t id : ordine) {
         d.indice.emplace(id, d.indice.size());
     }
     // A doubly linked list: its type has one more link, which goes back
     // from the second node of the list to the first.
+    // A doubly linked list: its type has one more link, which goes back
+    // from some node of the list to the one before it.
     const NodoTraccia* primo = trova(d.nodi, testa->puntaId);
-    if (ordine.size() < 2 || primo == nullptr) {
-        return;
-    }
-    const NodoTraccia* secondo = trova(d.nodi, ordine[1]);
-    std::vector<const VariabileTraccia*> altri;
-    for (const VariabileTraccia& campo : secondo->campi) {
+    std::string altro;
+    for (const VariabileTraccia& campo : primo->campi) {
         if (collegamento(campo) && campo.nome != d.avanti) {
-            altri.push_back(&campo);
+            if (!altro.empty()) {
+                return;
+            }
+            altro = campo.nome;
         }
     }
-    if (altri.size() == 1 && altri.front()->punta == Bersaglio::nodo &&
-        altri.front()->puntaId == primo->id) {
-        d.indietro.emplace(primo->tipo, altri.front()->nome);
+    for (std::size_t k = 1; !altro.empty() && k < ordine.size(); ++k) {
+        const VariabileTraccia* indietro = campoDi(*trova(d.nodi, ordine[k]), altro);
+        if (indietro != nullptr && indietro->punta == Bersaglio::nodo &&
+            indietro->puntaId == ordine[k - 1]) {
+            d.indietro.emplace(primo->tipo, altro);
+            return;
+        }
     }
 }
 
@@ -478,7 +499,7 @@ void scegliNodi(Disegno& d) {
 // The link leaves from x, the middle of its cell; sottoB is where an arc
 // enters b's bottom, the right end of its values.
 void percorsoLegame(std::string& svg, const Misure& m, Punto a, long x, Punto b, long sottoB,
-                    long livello) {
+                    long livello, bool ultimaCella = true) {
     const long y = a.y + altezzaBox / 2;
     const long fineY = b.y + altezzaBox / 2;
     if (b.y == a.y && b.x <= a.x) {
@@ -490,7 +511,7 @@ void percorsoLegame(std::string& svg, const Misure& m, Punto a, long x, Punto b,
         return;
     }
     svg += "<path d=\"M" + n(x) + "," + n(y);
-    if (!(b.y == a.y && b.x == a.x + m.passoX)) {
+    if (!(ultimaCella && b.y == a.y && b.x == a.x + m.passoX)) {
         svg += " V" + n(a.y + altezzaBox + 26 + 8 * livello) + " H" + n(b.x - 18) + " V" + n(fineY);
     }
     svg += " H" + n(b.x - 8) + "\"/>\n";
@@ -782,7 +803,7 @@ void percorsoCampo(Disegno& d, Punto a, const std::vector<CellaNodo>& celleA, st
     const NodoTraccia* arrivo = trova(d.nodi, id);
     const long sotto = arrivo == nullptr ? 16 : fineValori(celleDi(d.m, *arrivo));
     percorsoLegame(d.svg, d.m, a, a.x + (sinistra + destra) / 2, b, sotto,
-                   (a.y == b.y ? 0 : 1) + static_cast<long>(k % 2));
+                   (a.y == b.y ? 0 : 1) + static_cast<long>(k % 2), k + 1 == celleA.size());
 }
 
 // The links the step replaced, under the others: faint, from the old
@@ -867,11 +888,19 @@ void disegnaNodo(Disegno& d, const NodoTraccia& nodo) {
     }
     std::vector<CellaNodo> celle = celleDi(d.m, nodo);
     std::vector<bool> ricollegati(nodo.campi.size(), false);
+    std::string lunghi;  // the values too long for their cells, whole
     for (std::size_t k = 0; k < nodo.campi.size() && k < celle.size(); ++k) {
         const VariabileTraccia& campo = nodo.campi[k];
         CellaNodo& cella = celle[k];
         if (!cella.collegamento) {
             cella.testo = testoValido(testoCampo(campo));
+            if (puntiDi(cella.testo) > massimoCampo) {
+                // Too long for its cell: its start, how much more, and the
+                // whole value in the node's title, on hover and on focus.
+                lunghi += (lunghi.empty() ? "" : "\n") + campo.nome + " = " + cella.testo;
+                const std::string resto = " +" + std::to_string(puntiDi(cella.testo) - 12);
+                cella.testo = inizioDi(cella.testo, 12) + resto;
+            }
             continue;
         }
         const VariabileTraccia* era =
@@ -883,8 +912,14 @@ void disegnaNodo(Disegno& d, const NodoTraccia& nodo) {
                      : campo.punta == Bersaglio::nodo  ? Succ::freccia
                                                        : Succ::ignoto;
     }
+    if (!lunghi.empty()) {
+        attributi += " tabindex=\"0\"";
+    }
     d.svg += "<g class=\"" + classe + "\"" + attributi + " transform=\"translate(" + n(p.x) + "," +
              n(p.y) + ")\">\n";
+    if (!lunghi.empty()) {
+        d.svg += "<title>" + perXml(lunghi) + "</title>\n";
+    }
     celleNodo(d.svg, celle, etichetta, indice);
     d.svg += "</g>\n";
     if (liberato(nodo)) {
@@ -1151,7 +1186,10 @@ std::string descrizione(const Disegno& d, const std::string& frase) {
             testoDesc += " empty";
         }
         for (std::size_t k = 0; k < ordine.size() && k < 12; ++k) {
-            testoDesc += (k == 0 ? " " : ", ") + valoriAttributo(*d.nodi.at(ordine[k].first));
+            const NodoTraccia& nodo = *d.nodi.at(ordine[k].first);
+            const std::string valori = valoriAttributo(nodo);
+            const bool uno = valoriDetti(nodo).rfind("value ", 0) == 0;
+            testoDesc += (k == 0 ? " " : ", ") + (uno ? valori : "(" + valoriDetti(nodo) + ")");
         }
         testoDesc += ordine.size() > 12 ? ", ...." : ".";
     }
@@ -1195,6 +1233,7 @@ std::string disegnaUno(const DisegnoTraccia& stato, const PassoTraccia& passo,
     d.passo = &passo;
     d.prima = prima;
     d.posto = &stato.posto;
+    d.sceltiAvanti = &stato.avanti;
     d.nodi = nodi;
     if (prima != nullptr) {
         d.nodiPrima = perId(*prima);
@@ -1274,7 +1313,14 @@ PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo
     const PassoTraccia* prima = disegno.disegnati > 0 ? &disegno.prima : nullptr;
     campiInRiga(passo);
     const PerId nodi = perId(passo);
-    const Impianto impianto{disegno.posto, disegno.posti};
+    for (const CorniceTraccia* cornice : corniciDi(passo)) {
+        for (const VariabileTraccia& v : cornice->variabili) {
+            if (v.inizializzata && v.punta == Bersaglio::nodo) {
+                impara(disegno.avanti, nodi, v.puntaId);
+            }
+        }
+    }
+    const Impianto impianto{disegno.posto, disegno.posti, disegno.avanti};
     if (iniziaGruppo(passo, prima == nullptr)) {
         impiantoDi(impianto, passo, prima, nodi);
     } else {
@@ -1389,38 +1435,76 @@ std::vector<VoceLegenda> legendaTraccia() {
     std::string fantasma = "<g class=\"liberato\" transform=\"translate(104,0)\">";
     riquadro(fantasma, "campo", 0, 2, 26, 26);
     fantasma += "</g>";
+    std::string doppio = "<g class=\"collegamento incoerente\"><path d=\"M34,15 H92\"/>";
+    testaFreccia(doppio, 100, 15, Verso::destra);
+    doppio += "</g>";
+    std::vector<CellaNodo> celle(3);
+    celle[0].testo = "v";
+    celle[0].larghezza = 30;
+    for (std::size_t k = 1; k < 3; ++k) {
+        celle[k].collegamento = true;
+        celle[k].larghezza = 36;
+        celle[k].nome = k == 1 ? "prev" : "next";
+    }
+    celle[0].nome = "v";
+    celle[0].testo = "1";
+    std::string campi = "<g class=\"nodo\" transform=\"translate(4,18)\">";
+    celleNodo(campi, celle, "#N", "");
+    campi += "</g>";
+    std::string pila = "<g class=\"nodo\" transform=\"translate(4,18)\">";
+    celleNodo(pila, static_cast<std::size_t>(4 * carattere + bordo), 0, "#N testa (stack)", "",
+              Succ::freccia, false);
+    pila += "</g>";
     return {
         {corniceCampione(true),
          "blue, thick, \xE2\x96\xB6: the running frame, at the top: the function a call runs, "
          "the line it is at, and its parameters and locals inside, one a row"},
         {corniceCampione(false),
          "a frame that waits for the call it made: its callers below it, "
-         "the outermost (main) at the bottom"},
+         "the outermost (main) at the bottom",
+         "class=\"cornice\""},
         {variabileCampione("",
                            "<text class=\"numero\" x=\"34\" y=\"20\" text-anchor=\"middle\">7"
                            "</text>",
                            "", 56),
-         "a variable and its value"},
+         "a variable and its value; a struct or an array of pointers, by its fields, one a row "
+         "(l.testa, teste[0])"},
         {variabileCampione(" indefinita",
                            "<text class=\"indefinito\" x=\"34\" y=\"20\" "
                            "text-anchor=\"middle\">?</text>",
                            "", 56),
-         "grey, dashed, ?: a variable not initialised yet"},
+         "grey, dashed, ?: a variable not initialised yet", "indefinita"},
         {variabileCampione("", "", frecciaCampione("puntatore corrente", true), 108),
-         "a pointer: an arrow to the node it designates; strong from the running frame"},
+         "a pointer: an arrow to the node it designates; strong from the running frame",
+         "class=\"puntatore"},
         {variabileCampione("", "", frecciaCampione("puntatore", true, sbiadito), 108),
-         "faint: a pointer of a frame that does not run"},
-        {variabileCampione("", nullo, "", 56), "a diagonal line in a pointer: null"},
+         "faint: a pointer of a frame that does not run", sbiadito},
+        {variabileCampione("", nullo, "", 56), "a diagonal line in a pointer: null",
+         "data-a=\"nullo\""},
         {variabileCampione("", "", frecciaCampione("puntatore cambiato corrente", true), 108),
-         "orange: a variable the step set"},
+         "orange: a variable the step set", "cambiato"},
         {variabileCampione("", "", frecciaCampione("riferimento corrente", false) + rif, 108),
-         "purple, from a hollow dot: a reference (NodoLista*&), an arrow to the cell it refers "
-         "to, a variable of another frame or a node's succ"},
+         "purple, from a hollow dot: a reference (Nodo*&), an arrow to the cell it refers "
+         "to, a variable of another frame or a node's link",
+         "class=\"riferimento"},
         {variabileCampione("", "", frecciaCampione("puntatore cella corrente", false) + quadro,
                            108),
-         "teal, dashed, from a square: a pointer to a cell (NodoLista**), an arrow to the "
-         "variable or the node's succ it holds the address of"},
+         "teal, dashed, from a square: a pointer to a cell (Nodo**), an arrow to the "
+         "variable or the node's link it holds the address of",
+         "puntatore cella"},
         {variabileCampione("", "", frecciaCampione("puntatore pendente", true) + fantasma, 134),
-         "red, dashed: a dangling pointer, to a node already freed"},
+         "red, dashed: a dangling pointer, to a node already freed", "pendente"},
+        {campione(140, 58, campi),
+         "a node of a type with several values or links: each member's name at the top of its "
+         "cell, each link an arrow from its cell",
+         "class=\"nome-campo\""},
+        {campione(108, 30, doppio),
+         "dark pink, dotted: a back link of a doubly linked list that does not point back to the "
+         "node before it, drawn where it really points",
+         "incoerente"},
+        {campione(140, 58, pila),
+         "a node that is a local variable (stack) or a global, named as the source names it; it "
+         "goes with its frame",
+         "data-dove=\"pila\""},
     };
 }

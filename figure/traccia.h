@@ -77,6 +77,7 @@ struct DisegnoTraccia {
     long posti = 0;                               // slots taken in this group
     PassoTraccia prima;                           // the step before, once one is drawn
     PiegaLibreria libreria;                       // the call into the library that runs
+    Avanti avanti;                                // each node type's forward link, once seen
 };
 
 // Begins drawing a trace whose header is intestazione (kept by address),

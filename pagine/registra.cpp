@@ -142,7 +142,10 @@ bool controllaCartellaSvg(CartellaSvg& svg, const std::string& percorso, int cop
         dividiPercorso(percorso, genitore, nome);
         Cartella sopra;
         if (!apriCartella(sopra, genitore, false, motivo)) {
-            errore = "--svg " + percorso + ": cannot make the folder: " + std::strerror(errno);
+            errore = "--svg " + percorso + ": cannot make the folder: " +
+                     (errno == ENOENT || errno == ENOTDIR
+                          ? "its parent " + genitore + " does not exist"
+                          : std::string(std::strerror(errno)) + " (in " + genitore + ")");
             return false;
         }
         chiudiCartella(sopra);
@@ -240,6 +243,10 @@ bool apriRegistro(Registro& registro, const OpzioniRegistro& opzioni, std::strin
             return false;
         }
         if (!paginaDopo && !apriFileNuovo(registro.filePagina, opzioni.filePagina, motivo)) {
+            struct stat cartella {};
+            if (stat(cartellaPagina.c_str(), &cartella) != 0) {
+                motivo += " (the folder " + cartellaPagina + " does not exist)";
+            }
             errore = "--html " + opzioni.filePagina + ": cannot write the file: " + motivo;
             chiudiCartella(registro.svg.cartella);
             return false;

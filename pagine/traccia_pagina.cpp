@@ -7,6 +7,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "comprimi.h"
 #include "disegna.h"
@@ -81,10 +82,21 @@ void scriviDati(std::ostream& uscita, const PaginaTraccia& pagina, const Traccia
 }
 
 // The marks of the pictures that a trace's pictures share, without the
-// shell's own (its head lista, valore, the node a command read), and with a
-// lost node said as a trace shows it, whatever lost it.
+// shell's own (its head lista, valore, the node a command read), each with
+// what a picture that uses it holds.
 std::vector<VoceLegenda> legenda() {
     std::vector<VoceLegenda> voci;
+    // Each of the shell's marks by the class its sample draws, the more
+    // particular first (a lost node's sample has a null link too).
+    static const std::pair<const char*, const char*> segni[] = {
+        {"class=\"perso\"", "class=\"perso\""},
+        {"class=\"liberato\"", "class=\"liberato\""},
+        {"nodo nuovo", "nodo nuovo"},
+        {"ricollegato", "ricollegato"},
+        {"class=\"sostituito\"", "class=\"sostituito\""},
+        {"class=\"elisi\"", "class=\"altri\""},
+        {"class=\"nullo\"", "class=\"nullo"},
+    };
     for (VoceLegenda& voce : legendaPasso()) {
         const std::string& d = voce.disegno;
         if (d.find("class=\"testa\"") != std::string::npos ||
@@ -92,8 +104,11 @@ std::vector<VoceLegenda> legenda() {
             d.find("letto") != std::string::npos) {
             continue;
         }
-        if (d.find("class=\"perso\"") != std::string::npos) {
-            voce.testo = "grey, dotted: lost: no pointer reaches it, yet it was never freed";
+        for (const auto& [campione, segno] : segni) {
+            if (d.find(campione) != std::string::npos) {
+                voce.segno = segno;
+                break;
+            }
         }
         voci.push_back(std::move(voce));
     }
@@ -101,6 +116,26 @@ std::vector<VoceLegenda> legenda() {
         voci.push_back(std::move(voce));
     }
     return voci;
+}
+
+// The node types of the trace's header, each with its members in order,
+// their types, and its links marked, as HTML.
+void scriviTipi(std::ostream& uscita, const Traccia& traccia) {
+    if (traccia.tipi.empty()) {
+        return;
+    }
+    uscita << "<div class=\"tipi\"><p>The node types of this program, each a struct with a "
+              "member that points to its own type (a link):</p>\n<ul>\n";
+    for (const TipoNodo& tipo : traccia.tipi) {
+        uscita << "<li><code>" << perXml(tipo.nome) << "</code>:";
+        for (std::size_t i = 0; i < tipo.membri.size(); ++i) {
+            const MembroTipo& membro = tipo.membri[i];
+            uscita << (i == 0 ? " " : ", ") << "<code>" << perXml(membro.tipo) << " "
+                   << perXml(membro.nome) << "</code>" << (membro.collegamento ? " (link)" : "");
+        }
+        uscita << "</li>\n";
+    }
+    uscita << "</ul></div>\n";
 }
 
 }  // namespace
@@ -112,6 +147,11 @@ void iniziaPagina(PaginaTraccia& pagina, const Traccia& intestazione, const Misu
     pagina.mostraLibreria = mostraLibreria;
     for (std::size_t i = 0; i < intestazione.sorgenti.size(); ++i) {
         pagina.indice.emplace(intestazione.sorgenti[i].file, i);
+    }
+    pagina.voci = legenda();
+    pagina.viste.assign(pagina.voci.size(), false);
+    for (std::size_t i = 0; i < pagina.voci.size(); ++i) {
+        pagina.viste[i] = pagina.voci[i].segno.empty();
     }
     pagina.passi = std::make_shared<Compressione>();
     comprimi(*pagina.passi, "[");
@@ -125,6 +165,10 @@ void aggiungiPassoPagina(PaginaTraccia& pagina, PassoTraccia& passo) {
                          perJson(passo.uscita) + "]";
     }
     const PassoDisegnato disegnato = disegnaPassoSeguente(pagina.disegno, passo);
+    for (std::size_t i = 0; i < pagina.voci.size(); ++i) {
+        pagina.viste[i] =
+            pagina.viste[i] || disegnato.svg.find(pagina.voci[i].segno) != std::string::npos;
+    }
     std::string riga = s == 0 ? "\n{\"svg\":" : ",\n{\"svg\":";
     riga += perJson(disegnato.svg);
     riga += ",\"frase\":" + perJson(disegnato.frase);
@@ -145,7 +189,17 @@ void concludiPagina(std::ostream& uscita, PaginaTraccia& pagina, const Traccia& 
         {
             {"dati", [&](std::ostream& o) { scriviDati(o, pagina, traccia, riepilogo); }},
             {"passi", [&](std::ostream& o) { scriviBase64(o, passi); }},
-            {"legenda", [](std::ostream& o) { scriviLegenda(o, legenda()); }},
+            {"legenda",
+             [&](std::ostream& o) {
+                 scriviTipi(o, traccia);
+                 std::vector<VoceLegenda> usate;
+                 for (std::size_t i = 0; i < pagina.voci.size(); ++i) {
+                     if (pagina.viste[i]) {
+                         usate.push_back(pagina.voci[i]);
+                     }
+                 }
+                 scriviLegenda(o, usate);
+             }},
         });
 }
 

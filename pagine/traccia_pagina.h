@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "traccia.h"
 
@@ -24,6 +25,8 @@ struct PaginaTraccia {
     std::string posti;                                    // the JSON of each step's place, so far
     std::string uscite;                   // the JSON of what the steps printed, so far
     std::shared_ptr<Compressione> passi;  // the JSON lines of the pictures, compressed
+    std::vector<VoceLegenda> voci;        // the legend's marks
+    std::vector<bool> viste;              // which of them a picture used, so far
 };
 
 // Begins the page of a trace whose header is intestazione (kept by

@@ -12,6 +12,7 @@
 #ifdef LISTA_SHELL_LIBEDIT
 #include <histedit.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 
 #include "analizza.h"
 #endif
@@ -365,6 +366,11 @@ void apriLettore(Lettore& lettore, int fd, bool interattivo) {
     if (!interattivo || fd != STDIN_FILENO) {
         return;
     }
+    // libedit reads the terminal with its echo off, so the shell writes
+    // the ^C of a Ctrl-C itself, as the terminal would (and shells do).
+    termios modo{};
+    lettore.ecoControlli =
+        tcgetattr(fd, &modo) == 0 && (modo.c_lflag & ECHO) != 0 && (modo.c_lflag & ECHOCTL) != 0;
     EditLine* editor = el_init("ListaShell", stdin, stdout, stderr);
     History* storia = history_init();
     if (editor == nullptr || storia == nullptr) {
@@ -403,6 +409,9 @@ Lettura leggiRiga(Lettore& lettore, std::string_view& riga) {
             const LineInfo* info = el_line(editor);
             el_cursor(editor, static_cast<int>(info->lastchar - info->cursor));
             el_deletestr(editor, static_cast<int>(info->lastchar - info->buffer));
+            if (lettore.ecoControlli) {
+                std::fputs("^C", stdout);  // the line shows it was dropped
+            }
             return Lettura::Interrotta;
         }
         if (letta == nullptr || lunghezza <= 0) {

@@ -17,10 +17,11 @@
 constexpr std::size_t rigaMassima = 4096;
 
 struct Lettore {
-    int fd = -1;               // read with read(2); -1 when reading from memory
-    bool interattivo = false;  // prompt, and libedit where built with it
-    void* editor = nullptr;    // libedit's EditLine, when in use
-    void* storia = nullptr;    // libedit's History, when in use
+    int fd = -1;                // read with read(2); -1 when reading from memory
+    bool interattivo = false;   // prompt, and libedit where built with it
+    void* editor = nullptr;     // libedit's EditLine, when in use
+    void* storia = nullptr;     // libedit's History, when in use
+    bool ecoControlli = false;  // the terminal shows a Ctrl-C as ^C (stty echoctl)
     std::size_t numeroRiga = 0;
     // The bytes read and not yet taken: dati[inizio, fine). dati is blocco's,
     // or the text given to apriLettoreTesto.

@@ -17,7 +17,11 @@
 // Ownership: each node is one heap allocation (new NodoLista), made by the
 // insertion that links it and released (delete) by the removal that unlinks
 // it. Nothing frees a whole list; a caller that is done with one removes its
-// nodes, for example with DelTesta until the head is null.
+// nodes, for example with DelTesta until the head is null. What a contract
+// below says an operation allocates or frees is what the call leaves: the
+// blocks still allocated when it returns, and the list's nodes it freed.
+// Scratch memory that a call allocates and frees again before it returns (a
+// std::vector of its own, say) is allowed, and counts for neither.
 //
 // Nothing here reports errors or throws, except that node allocation may
 // throw std::bad_alloc; every insertion allocates before it changes a link,

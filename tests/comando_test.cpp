@@ -1,14 +1,19 @@
 // The programs' shared command line and children (comando/).
 #include "comando.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,6 +143,115 @@ TEST(Processi, AttendiGruppoEndsWhatTheChildLeftInItsGroup) {
     char c = 0;
     EXPECT_EQ(read(tubo[0], &c, 1), 0);  // end of file: no writer is left
     close(tubo[0]);
+}
+
+// Runs sh -c script through eseguiFiglio, its standard output into a file
+// under the build tree; uscita is what it wrote there.
+comando::EsitoFiglio esegui(comando::Figlio figlio, const std::string& script,
+                            std::string& uscita) {
+    const std::string file = "comando_test_uscita.txt";
+    figlio.argomenti = {"sh", "-c", script};
+    figlio.redirezioni.push_back({STDOUT_FILENO, -1, file});
+    const comando::EsitoFiglio esito = comando::eseguiFiglio(figlio);
+    std::ifstream letto(file);
+    std::ostringstream testo;
+    testo << letto.rdbuf();
+    uscita = testo.str();
+    std::remove(file.c_str());
+    return esito;
+}
+
+// What a child is given: its descriptors, environment, folder and limits,
+// and how its run ends.
+TEST(Processi, EseguiFiglioGivesTheChildWhatItIsToldTo) {
+    struct Caso {
+        const char* nome;
+        comando::Figlio figlio;
+        const char* script;
+        comando::Fine fine;
+        int stato;
+        const char* uscita;
+    };
+    comando::Figlio ambiente;
+    ambiente.ambiente = {"LISTA_PROVA=uno due", "HOME=/altrove"};
+    comando::Figlio soloAmbiente;
+    soloAmbiente.ambiente = {"LISTA_PROVA=solo"};
+    soloAmbiente.soloAmbiente = true;
+    comando::Figlio cartella;
+    cartella.cartella = "/";
+    comando::Figlio limitato;
+    limitato.limiti = {{RLIMIT_NOFILE, 17, 17}};
+    comando::Figlio breve;
+    breve.secondi = 0.2;
+    volatile std::sig_atomic_t preso = SIGTERM;
+    comando::Figlio interrotto;
+    interrotto.segnale = &preso;
+    comando::Figlio subreaper = breve;
+    subreaper.subreaper = true;
+    const Caso casi[] = {
+        {"exit status", {}, "exit 3", comando::Fine::finito, 3, ""},
+        {"killed", {}, "kill -KILL $$", comando::Fine::finito, 128 + SIGKILL, ""},
+        {"variables set", ambiente, "echo \"$LISTA_PROVA|$HOME|${PATH:+path}\"",
+         comando::Fine::finito, 0, "uno due|/altrove|path\n"},
+        {"whole environment", soloAmbiente, "echo \"$LISTA_PROVA|${HOME:-none}\"",
+         comando::Fine::finito, 0, "solo|none\n"},
+        {"folder", cartella, "pwd", comando::Fine::finito, 0, "/\n"},
+        {"limit", limitato, "ulimit -n", comando::Fine::finito, 0, "17\n"},
+        {"time limit", breve, "sleep 30", comando::Fine::scaduto, 124, ""},
+        {"time limit, subreaper", subreaper, "sleep 30 & sleep 30", comando::Fine::scaduto, 124,
+         ""},
+        {"signal", interrotto, "sleep 30", comando::Fine::interrotto, 128 + SIGTERM, ""},
+    };
+    for (const Caso& caso : casi) {
+        std::string uscita;
+        const comando::EsitoFiglio esito = esegui(caso.figlio, caso.script, uscita);
+        EXPECT_EQ(esito.fine, caso.fine) << caso.nome;
+        EXPECT_EQ(esito.stato, caso.stato) << caso.nome;
+        EXPECT_EQ(uscita, caso.uscita) << caso.nome;
+    }
+}
+
+// A program that is nowhere ends its child with 127, as a shell says it;
+// descriptors the parent holds reach the child only when not chiudiAltri.
+TEST(Processi, EseguiFiglioRunsNoMissingProgramAndClosesWhatItIsToldTo) {
+    comando::Figlio mancante;
+    mancante.argomenti = {"nessun-programma-cosi"};
+    const comando::EsitoFiglio esito = comando::eseguiFiglio(mancante);
+    EXPECT_EQ(esito.fine, comando::Fine::finito);
+    EXPECT_EQ(esito.stato, 127);
+    int tubo[2];
+    ASSERT_EQ(pipe(tubo), 0);
+    const std::string prova = "test -e /proc/self/fd/" + std::to_string(tubo[1]);
+    for (const bool chiudi : {false, true}) {
+        comando::Figlio figlio;
+        figlio.chiudiAltri = chiudi;
+        std::string uscita;
+        EXPECT_EQ(esegui(figlio, prova, uscita).stato, chiudi ? 1 : 0) << chiudi;
+    }
+    close(tubo[0]);
+    close(tubo[1]);
+}
+
+// Each descriptor handed over is the parent's, even when another one handed
+// over before it takes its number in the child.
+TEST(Processi, EseguiFiglioHandsEachDescriptorOverAsItWas) {
+    const std::string file = "comando_test_descrittori.txt";
+    const int scritto = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int nulla = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(scritto, 0);
+    ASSERT_GE(nulla, 0);
+    comando::Figlio figlio;
+    figlio.argomenti = {"sh", "-c", "echo uno; echo due >&2"};
+    figlio.redirezioni = {
+        {scritto, nulla, ""}, {STDOUT_FILENO, scritto, ""}, {STDERR_FILENO, scritto, ""}};
+    EXPECT_EQ(comando::eseguiFiglio(figlio).stato, 0);
+    close(scritto);
+    close(nulla);
+    std::ifstream letto(file);
+    std::ostringstream testo;
+    testo << letto.rdbuf();
+    EXPECT_EQ(testo.str(), "uno\ndue\n");
+    std::remove(file.c_str());
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 # Installs the build tree into a fresh prefix, then builds and runs the
 # consumer project against it, once through find_package and once through
 # pkg-config (when pkg-config is installed), and runs the installed demo and
-# shell. The installed examples must be those of the source tree; a learner's
-# program among them builds against the installed library, and the shell runs
-# a script among them.
+# shell, and at the end uninstalls it. The installed examples must be those
+# of the source tree; a learner's program among them builds against the
+# installed library, and the shell runs a script among them.
 # Builds get two minutes and programs ten seconds, so that a consumer caught
 # in a broken list fails the test instead of hanging it, and every command
 # runs through lista_limita (LIMITA), which stops it past a mebibyte of
@@ -26,6 +26,8 @@ richiedi(BUILD CONFIG LAVORO CONSUMATORE CXX LIBDIR ATTESO LIBRERIA LINKER PROGR
 set(prefisso ${LAVORO}/prefix)
 file(REMOVE_RECURSE ${LAVORO})
 esegui(120 ${CMAKE_COMMAND} --install ${BUILD} --config ${CONFIG} --prefix ${prefisso})
+# Its manifest, kept for the uninstall at the end.
+configure_file(${BUILD}/install_manifest.txt ${LAVORO}/install_manifest.txt COPYONLY)
 
 # A shared build installs liblista.so.1.0.0, its soname liblista.so.1 and the
 # link liblista.so; a static one, liblista.a.
@@ -222,3 +224,14 @@ if(DEFINED TRACCIA_PROGRAMMA)
     endif()
   endif()
 endif()
+
+# The uninstall (the uninstall target's script) removes every file and the
+# project's own folders, and leaves only the prefix's shared ones, empty.
+esegui(120 ${CMAKE_COMMAND} -DMANIFESTO=${LAVORO}/install_manifest.txt
+  -P ${CMAKE_CURRENT_LIST_DIR}/../cmake/disinstalla.cmake)
+file(GLOB_RECURSE rimasti LIST_DIRECTORIES true RELATIVE ${prefisso} ${prefisso}/*)
+foreach(rimasto IN LISTS rimasti)
+  if(NOT IS_DIRECTORY ${prefisso}/${rimasto} OR rimasto MATCHES "(^|/)lista(/|$)")
+    message(FATAL_ERROR "the uninstall left ${rimasto}; all that is left:\n${rimasti}")
+  endif()
+endforeach()

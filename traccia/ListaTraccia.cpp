@@ -13,10 +13,6 @@
 // (uscite), the program to trace, compiled if need be (compila), the run
 // under gdb (sotto_gdb), the outputs written (uscite) and the last line
 // (ultima_riga); segnali says what a signal leaves behind at each.
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,13 +38,8 @@ int traccia(int argc, char** argv) {
     if (stato != continua) {
         return stato;
     }
-    // From here on a signal leaves nothing behind (see segnali.h); the
-    // tracer is the subreaper of what it starts, so that esegui can reap
-    // every process of a child's group.
+    // From here on a signal leaves nothing behind (see segnali.h).
     prendiSegnali();
-#ifdef __linux__
-    prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
-#endif
     Uscite uscite;
     if ((stato = apriUscite(opzioni, uscite)) != continua) {
         return stato;
@@ -99,9 +90,12 @@ int traccia(int argc, char** argv) {
     lavoro.rimuovi();
     soloUscite = 1;
     if (segnaleRicevuto != 0) {
+        cancellaAvanzamento();
         return 128 + segnaleRicevuto;
     }
-    if ((stato = scriviUscite(opzioni, uscite, tracciaJson, tracciaAperta)) != continua) {
+    stato = scriviUscite(opzioni, uscite, tracciaJson, tracciaAperta);
+    cancellaAvanzamento();
+    if (stato != continua) {
         return stato;
     }
     scriviUltimaRiga(coda, statoProgramma, opzioni, uscite.dove);

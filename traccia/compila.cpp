@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "comando.h"
-#include "processo.h"
+#include "processi.h"
 #include "segnali.h"
 
 namespace tracciatore {
@@ -33,28 +33,30 @@ int compilaSorgenti(const Opzioni& opzioni, const Percorsi& percorsi, const Lavo
     }
     // -pipe, and TMPDIR the work folder: the compiler's temporary files
     // go where they are removed with it.
-    Comando compila;
+    comando::Figlio compila = figlioDelTracciatore();
     compila.argomenti = {compilatore, "-std=c++17", "-g", "-O0", "-pipe", "-I" + percorsi.include};
     compila.argomenti.insert(compila.argomenti.end(), opzioni.prima.begin(), opzioni.prima.end());
     // The whole library, even when the sources call none of it: the
     // gdb side reads the list's types from its debugging information.
     compila.argomenti.insert(compila.argomenti.end(), {"-Wl,--whole-archive", percorsi.libreria,
                                                        "-Wl,--no-whole-archive", "-o", eseguibile});
-    compila.ambiente = {{"TMPDIR", lavoro.cartella}};
+    compila.ambiente = {"TMPDIR=" + lavoro.cartella};
     compila.secondi = opzioni.secondiCompilazione;
-    compila.memoria = memoriaCompilatore;
-    int stato = 0;
-    switch (esegui(compila, stato)) {
-        case Conclusione::interrotto:
-            return 128 + segnaleRicevuto;
-        case Conclusione::scaduto:
+    // Last before exec: a sanitized tracer could allocate nothing more.
+    compila.limiti = {{RLIMIT_AS, memoriaCompilatore, memoriaCompilatore}};
+    const comando::EsitoFiglio esito = comando::eseguiFiglio(compila);
+    const int stato = esito.stato;
+    switch (esito.fine) {
+        case comando::Fine::interrotto:
+            return stato;
+        case comando::Fine::scaduto:
             return errore("the sources did not compile in " +
                           secondiScritti(opzioni.secondiCompilazione) +
                           " s (--compile-timeout): does one include a file that never ends, "
                           "such as a FIFO?");
-        case Conclusione::nonPartito:
+        case comando::Fine::nonPartito:
             return errore("cannot run the compiler " + compilatore);
-        case Conclusione::finito:
+        case comando::Fine::finito:
             break;
     }
     if (stato != 0) {

@@ -5,22 +5,18 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "comando.h"
+
 namespace tracciatore {
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string cartellaEseguibile() {
-    std::error_code codice;
-    const fs::path se = fs::read_symlink("/proc/self/exe", codice);
-    return codice ? std::string() : se.parent_path().string();
-}
-
 }  // namespace
 
 bool trovaPercorsi(Percorsi& p) {
-    const std::string qui = cartellaEseguibile();
+    const std::string qui = comando::cartellaEseguibile();
     std::error_code uguale;
     const bool nelBuild = !qui.empty() && fs::equivalent(qui, LISTA_BUILD_BIN, uguale);
     if (!qui.empty() && !nelBuild) {

@@ -1,6 +1,9 @@
 #include "segnali.h"
 
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 namespace tracciatore {
 
@@ -33,6 +36,17 @@ void prendiSegnali() {
     for (const int numero : segnaliPresi) {
         sigaction(numero, &azione, nullptr);
     }
+#ifdef __linux__
+    prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+#endif
+}
+
+comando::Figlio figlioDelTracciatore() {
+    comando::Figlio figlio;
+    figlio.chiSonoIo = "ListaTraccia";
+    figlio.segnale = &segnaleRicevuto;
+    figlio.subreaper = true;
+    return figlio;
 }
 
 SegnaliSospesi::SegnaliSospesi() {

@@ -2,8 +2,8 @@
 // 128 + N, leaving nothing behind: no process it started, no work folder, no
 // temporary file of an output, no half output. While the work folder exists
 // (the compiler and gdb run in it) the handler only notes the signal: the run
-// of a child (processo.h) sees it within a few milliseconds, kills the
-// child's process group and reaps it, and the tracer returns, its destructors
+// of a child (figlioDelTracciatore) sees it within a few milliseconds, kills
+// the child's process group and reaps it, and the tracer returns, its destructors
 // removing the work folder and the temporary files. Once the work folder is
 // gone and only writing the outputs is left (soloUscite), the handler itself
 // removes the outputs' temporary files and ends the tracer.
@@ -15,6 +15,8 @@
 #include <climits>
 #include <csignal>
 #include <cstddef>
+
+#include "processi.h"
 
 namespace tracciatore {
 
@@ -34,11 +36,17 @@ constexpr std::size_t numeroTemporanei = 2;
 extern Temporaneo temporanei[numeroTemporanei];
 extern volatile std::sig_atomic_t temporaneoAttivo[numeroTemporanei];
 
-// The signals the tracer takes, which a child gets back as they were.
+// The signals the tracer takes.
 extern const int segnaliPresi[3];
 
-// Installs the handler for segnaliPresi.
+// Installs the handler for segnaliPresi, and makes the tracer the subreaper
+// of what it starts, so that ending a child's group reaps every process of
+// it.
 void prendiSegnali();
+
+// A child of the tracer's, to fill in and run with comando::eseguiFiglio:
+// ended at once by a signal the tracer takes, reaped with its whole group.
+comando::Figlio figlioDelTracciatore();
 
 // Holds the signals back while a picture is written, so that none is left
 // half written or under its temporary name; they arrive once it is done.

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "comando.h"
-#include "processo.h"
+#include "processi.h"
 #include "segnali.h"
 
 #ifndef LISTA_SANITIZZATA
@@ -24,6 +24,10 @@ namespace tracciatore {
 namespace {
 
 using comando::cercaNelPath;
+
+// The gdb side left a line of progress on the terminal (see
+// cancellaAvanzamento).
+bool rigaDiAvanzamento = false;
 
 // The files of a run, in its work folder.
 struct FileCorsa {
@@ -90,6 +94,17 @@ nlohmann::json configurazione(const Opzioni& opzioni, const Percorsi& percorsi,
     // output is only recorded.
     config["fd_uscita"] = opzioni.jsonSuStdout ? nlohmann::json(nullptr) : nlohmann::json(3);
     config["fd_errori"] = 4;
+    // On a terminal, a line that counts the steps while the program runs, and
+    // then says what comes next; null elsewhere.
+    if (isatty(STDERR_FILENO) != 0) {
+        const bool disegna =
+            !opzioni.jsonSuStdout && (!opzioni.filePagina.empty() || !opzioni.cartellaSvg.empty());
+        config["avanzamento"] = !disegna                     ? ""
+                                : opzioni.filePagina.empty() ? "drawing the pictures"
+                                                             : "drawing the page";
+    } else {
+        config["avanzamento"] = nullptr;
+    }
     // The program's output unbuffered, so that each write is seen at its
     // step; the shell hands its output over in blocks of its own, and a
     // sanitized one must load its sanitizer first.
@@ -106,10 +121,10 @@ nlohmann::json configurazione(const Opzioni& opzioni, const Percorsi& percorsi,
     return config;
 }
 
-// Runs gdb in batch on the configuration; conclusione says how it ended.
+// Runs gdb in batch on the configuration; fine says how it ended.
 // Returns continua, 128 + N when signal N reached the tracer, or 2.
 int eseguiGdb(const Opzioni& opzioni, const Percorsi& percorsi, const Programma& programma,
-              const std::string& gdb, const FileCorsa& file, Conclusione& conclusione) {
+              const std::string& gdb, const FileCorsa& file, comando::Fine& fine) {
     // gdb: its own messages into the log; descriptor 3 is where the program's
     // output is passed through, 4 where its errors go.
     std::fflush(stdout);
@@ -117,40 +132,36 @@ int eseguiGdb(const Opzioni& opzioni, const Percorsi& percorsi, const Programma&
     if (diario < 0) {
         return errore("cannot write " + file.diario + ": " + std::strerror(errno));
     }
-    Comando sottoGdb;
+    comando::Figlio sottoGdb = figlioDelTracciatore();
     sottoGdb.argomenti = {
         gdb,      "-nx",
         "-batch", "-q",
         "-iex",   "set debuginfod enabled off",
         "-ex",    "python LISTA_TRACCIA_CONFIG = " + nlohmann::json(file.config).dump(),
         "-x",     percorsi.python};
-    const int uscita = dup(STDOUT_FILENO);
-    const int errori = dup(STDERR_FILENO);
-    sottoGdb.redirezioni = {errori, 4, diario, STDOUT_FILENO, diario, STDERR_FILENO};
+    sottoGdb.redirezioni = {
+        {4, STDERR_FILENO, ""}, {STDOUT_FILENO, diario, ""}, {STDERR_FILENO, diario, ""}};
     if (!opzioni.jsonSuStdout) {
-        sottoGdb.redirezioni.insert(sottoGdb.redirezioni.begin(), {uscita, 3});
+        sottoGdb.redirezioni.insert(sottoGdb.redirezioni.begin(), {3, STDOUT_FILENO, ""});
     }
     // The program's arguments reach it through the environment, byte for
     // byte: the gdb side has the shell that starts the program expand
     // "$LISTA_TRACCIA_ARG_1"..., which no quoting of a command line could
     // carry when they hold newlines.
     for (std::size_t i = 0; i < programma.argomenti.size(); ++i) {
-        sottoGdb.ambiente.emplace_back("LISTA_TRACCIA_ARG_" + std::to_string(i + 1),
-                                       programma.argomenti[i]);
+        sottoGdb.ambiente.push_back("LISTA_TRACCIA_ARG_" + std::to_string(i + 1) + "=" +
+                                    programma.argomenti[i]);
     }
     sottoGdb.secondi = opzioni.secondi + 60;
-    int statoGdb = 0;
-    conclusione = esegui(sottoGdb, statoGdb);
+    const comando::EsitoFiglio esito = comando::eseguiFiglio(sottoGdb);
     close(diario);
-    close(uscita);
-    close(errori);
-    return conclusione == Conclusione::interrotto ? 128 + segnaleRicevuto : continua;
+    fine = esito.fine;
+    return fine == comando::Fine::interrotto ? esito.stato : continua;
 }
 
 // Reads what the gdb side said of the run into stato, the program's status;
 // returns continua, or 2 after saying why there is no trace.
-int leggiEsito(const Programma& programma, const FileCorsa& file, Conclusione conclusione,
-               int& stato) {
+int leggiEsito(const Programma& programma, const FileCorsa& file, comando::Fine fine, int& stato) {
     nlohmann::json esito;
     {
         std::ifstream letto(file.esito);
@@ -162,8 +173,8 @@ int leggiEsito(const Programma& programma, const FileCorsa& file, Conclusione co
             return errore("this gdb has no Python support, which ListaTraccia needs");
         }
         std::fprintf(stderr, "%s", diarioGdb.c_str());
-        return errore(conclusione == Conclusione::scaduto ? "gdb did not end in time"
-                                                          : "gdb ended without a trace");
+        return errore(fine == comando::Fine::scaduto ? "gdb did not end in time"
+                                                     : "gdb ended without a trace");
     }
     if (esito.contains("errore")) {
         const std::string testo = esito["errore"].get<std::string>();
@@ -184,10 +195,18 @@ int leggiEsito(const Programma& programma, const FileCorsa& file, Conclusione co
         }
     }
     stato = esito.value("stato", 2);
+    rigaDiAvanzamento = esito.value("avanzamento", false);
     return continua;
 }
 
 }  // namespace
+
+void cancellaAvanzamento() {
+    if (rigaDiAvanzamento) {
+        std::fputs("\r\033[K", stderr);
+        rigaDiAvanzamento = false;
+    }
+}
 
 std::string trovaGdb() {
     const char* gdbScelto = std::getenv("LISTA_GDB");
@@ -203,13 +222,13 @@ int tracciaSottoGdb(const Opzioni& opzioni, const Percorsi& percorsi, const Lavo
                     messaggio)) {
         return errore(messaggio);
     }
-    Conclusione conclusione = Conclusione::finito;
-    const int corsa = eseguiGdb(opzioni, percorsi, programma, gdb, file, conclusione);
+    comando::Fine fine = comando::Fine::finito;
+    const int corsa = eseguiGdb(opzioni, percorsi, programma, gdb, file, fine);
     if (corsa != continua) {
         return corsa;
     }
     fileTraccia = file.traccia;
-    return leggiEsito(programma, file, conclusione, stato);
+    return leggiEsito(programma, file, fine, stato);
 }
 
 }  // namespace tracciatore

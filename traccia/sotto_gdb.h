@@ -25,6 +25,12 @@ int tracciaSottoGdb(const Opzioni& opzioni, const Percorsi& percorsi, const Lavo
                     const Programma& programma, const std::string& gdb, std::string& fileTraccia,
                     int& stato);
 
+// On a terminal the gdb side counts the steps on a line of the standard
+// error while the program runs, and at its end leaves there what comes next
+// ("ListaTraccia: 569 steps recorded; drawing the page"). This erases that
+// line, once the outputs are written; it does nothing when there is none.
+void cancellaAvanzamento();
+
 }  // namespace tracciatore
 
 #endif

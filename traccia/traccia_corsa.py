@@ -23,6 +23,7 @@ import signal
 import struct
 import subprocess
 import threading
+import time
 import traceback
 
 import gdb
@@ -111,11 +112,23 @@ class Tracciatore:
         self.pila = []  # Cornice, outermost first
         self.differita = None  # pc of a line step that waits for a return's step
         self.ritorni = []  # FinishBreakpoints of calls from code not traced
-        self.uscita = Flusso(config.get("fd_uscita"))
-        self.errori_programma = Flusso(config.get("fd_errori"))
+        # On a terminal, the line that counts the steps (the program's errors
+        # go to the tracer's standard error, where it is written).
+        self.avanzamento = Avanzamento(config.get("fd_errori") if config.get("avanzamento")
+                                       is not None else None, config.get("avanzamento"))
+        self.uscita = Flusso(config.get("fd_uscita"), self.avanzamento)
+        self.errori_programma = Flusso(config.get("fd_errori"), self.avanzamento)
         self.scrittore = Scrittore(config["traccia"])
         self.contesto = None
         self.radice_sessione = None  # address of the shell session's head
+        # A value being returned, (the caller's frame, the address it holds):
+        # it reaches its nodes until the statement that receives it has run.
+        self.ritornato = None
+        # Nodes just made, [(the frame whose statement made them, address,
+        # line)]: each reaches itself until that statement has run (`return
+        # new ...`), seen as a step of the frame at another line (but its
+        # closing one, where a statement's cleanups may be).
+        self.appena_fatti = []
         self.mappa = Mappa()
         self.macchina = None
         self.memoria = None
@@ -187,7 +200,9 @@ class Tracciatore:
         self.svuota_differita()
         fp = self.macchina.registro(self.macchina.reg_fp)
         if pc in self.mappa.siti_new:
-            self.memoria.dopo_new(pc, self.pila)
+            nuovo = self.memoria.dopo_new(pc, self.pila)
+            if nuovo is not None and self.pila:
+                self.appena_fatti.append((self.pila[-1], nuovo, self.pila[-1].riga))
         if pc in self.mappa.siti_ritorno:
             self.ritorno_qui(pc, fp)
         elif self.ritorni and self.ritorno_atteso(pc, fp):
@@ -225,6 +240,11 @@ class Tracciatore:
             self.valori.riga_finita(cornice, cornice.ultima_riga)
         cornice.pc = pc
         cornice.riga = riga
+        if self.ritornato is not None and self.ritornato[0] is cornice:
+            self.ritornato = None  # the statement that received it has run
+        if self.appena_fatti and riga != max(funzione.voci_riga, default=riga):
+            self.appena_fatti = [(c, a, r) for c, a, r in self.appena_fatti
+                                 if c is not cornice or r == riga]
         self.passo("riga", funzione.file, riga, funzione.nome, None, cornice)
         cornice.ultima_riga = riga
         cornice.ultimo_pc = pc
@@ -307,6 +327,11 @@ class Tracciatore:
                 if chiamante.fp + o in riferiti:
                     chiamante.per_riferimento.add(chiave)
             riga = self.mappa.riga_di(chiamante.funzione, pc - 1)
+            if valore is not None and valore.startswith("0x"):
+                try:
+                    self.ritornato = (chiamante, int(valore, 16))
+                except ValueError:
+                    self.ritornato = None
             chiamante.ultima_riga = riga
             chiamante.ultimo_pc = pc - 1  # the line goes on from the return
             chiamante.pc = pc - 1
@@ -332,6 +357,14 @@ class Tracciatore:
         memoria = self.memoria
         memoria.leggi_vivi()
         radici = []
+        if self.ritornato is not None:
+            if self.ritornato[0] in self.pila:
+                radici.append(self.ritornato[1])
+            else:
+                self.ritornato = None
+        if self.appena_fatti:
+            self.appena_fatti = [voce for voce in self.appena_fatti if voce[0] in self.pila]
+            radici.extend(a for _, a, _ in self.appena_fatti)
         # Innermost first; of a deep stack only the frames written are read
         # (see Scrittore.elisione), the others give only the nodes they reach.
         cornici = self.pila[::-1]
@@ -376,6 +409,7 @@ class Tracciatore:
                              nodi, rimossi, self.uscita.del_passo(),
                              self.errori_programma.del_passo())
         self.passi += 1
+        self.avanzamento.passi(self.passi)
 
     def contesto_script(self, chiamante):
         """In a script run: the script line of a call from the shell, or
@@ -406,14 +440,73 @@ class Tracciatore:
         self.errori_programma.leggi()
 
 
+class Avanzamento:
+    """While the program runs on a terminal: one line on the tracer's
+    standard error (fd; None off a terminal, and then nothing is written)
+    that says how many steps are recorded, rewritten in place twice a
+    second. The gdb side is the only one that passes the program's output
+    on, so the line is erased before each piece of it, and is written again
+    only when that output has ended a line: it never mixes with the
+    program's text, nor hides a prompt that waits for an answer."""
+
+    INTERVALLO = 0.5  # seconds between two rewrites, and before the first
+
+    def __init__(self, fd, poi):
+        self.fd = fd
+        self.poi = poi  # what the tracer does after the run, to say at its end
+        self.prossima = time.monotonic() + self.INTERVALLO
+        self.scritta = False  # the line is on the screen
+        self.a_capo = True  # the program's output so far ends a line
+
+    def scrivi(self, testo):
+        try:
+            os.write(self.fd, testo.encode())
+        except OSError:
+            self.fd = None
+
+    def passi(self, n):
+        if self.fd is None or not self.a_capo:
+            return
+        ora = time.monotonic()
+        if ora < self.prossima:
+            return
+        self.prossima = ora + self.INTERVALLO
+        self.scrivi("\r\x1b[KListaTraccia: %d steps recorded" % n)
+        self.scritta = True
+
+    def prima_di(self, pezzo):
+        """Before pezzo (bytes of the program's output) is passed on."""
+        if self.fd is None:
+            return
+        self.cancella()
+        self.a_capo = pezzo.endswith(b"\n")
+
+    def cancella(self):
+        if self.scritta:
+            self.scrivi("\r\x1b[K")
+            self.scritta = False
+
+    def concludi(self, n):
+        """At the end of the run: the line says what comes next (drawing the
+        page), where there is something to say and the program's output
+        ended a line, and is left for the tracer to erase; True then.
+        Otherwise it is erased."""
+        if self.fd is None or not self.poi or not self.a_capo:
+            self.cancella()
+            return False
+        self.scrivi("\r\x1b[KListaTraccia: %d steps recorded; %s" % (n, self.poi))
+        return self.fd is not None
+
+
 class Flusso:
     """One of the program's outputs (stdout or stderr): recorded from the
     file it writes into, passed through to the tracer's as it is read, and
     given both whole and a step at a time."""
 
-    def __init__(self, fd_passa):
+    def __init__(self, fd_passa, avanzamento):
         self.fd = None  # the file the program writes into, once it runs
         self.fd_passa = fd_passa
+        self.avanzamento = avanzamento
         self.decodificatore = codecs.getincrementaldecoder("utf-8")(errors="replace")
         self.pezzi = []  # all of it, as read
         self.nuovo = []  # what came since the last step took it
@@ -436,6 +529,7 @@ class Flusso:
             self.pezzi.append(testo)
             self.nuovo.append(testo)
             if self.fd_passa is not None:
+                self.avanzamento.prima_di(pezzo)
                 try:
                     os.write(self.fd_passa, pezzo)
                 except OSError:
@@ -575,6 +669,7 @@ def esegui(percorso_config):
         except gdb.error:
             pass
     t.leggi_uscita()
+    esito["avanzamento"] = t.avanzamento.concludi(t.passi)
     t.scrittore.fine(fine, stato, segnale, dove_file, dove_riga, t.passi, t.uscita.tutto(),
                      t.errori_programma.tutto())
     t.scrittore.chiudi()

@@ -254,6 +254,11 @@ class Memoria:
         self.siti = {}  # pc after a call of operator new -> ({file, riga}, node type or None)
         self.mappa = None
         self.alias = {}
+        # The blocks of memory the nodes are in, [start, end, nodes, bytes
+        # at the last step, whether their bytes alone make their text], for
+        # the nodes as they were at versione_blocchi.
+        self.blocchi = None
+        self.versione_blocchi = None
 
     @property
     def versione_nodi(self):
@@ -387,20 +392,20 @@ class Memoria:
         """Back from operator new in the traced code at pc: a node, when the
         call makes one (of its type's size). It was allocated at the line of
         the innermost traced frame, its step's, or the call's when that frame
-        records no lines (--library-only)."""
+        records no lines (--library-only). Its address, or None when no node."""
         dimensione, self.dimensione_new = self.dimensione_new, None
         sito = self.siti.get(pc)
         if sito is None or sito[1][0] is None:
-            return
+            return None
         tipo, per_dimensione = sito[1]
         if per_dimensione is not None:
             candidati = tipo if isinstance(tipo, list) else [tipo]
             tipo = next((t for t in candidati if t.dimensione == dimensione), None)
         if tipo is None or dimensione != tipo.dimensione:
-            return
+            return None
         indirizzo = self.macchina.registro(self.macchina.reg_ret)
         if indirizzo == 0:
-            return
+            return None
         dove = sito[0]
         cima = pila[-1] if pila else None
         if (cima is not None and cima.righe_tracciate and not cima.nascosta
@@ -412,6 +417,7 @@ class Memoria:
             self.nodi.rimuovi(vecchio)
         nodo = self.nodi.nuovo(indirizzo, tipo.nome, "heap", dove)
         self.leggi_nodi([nodo])
+        return indirizzo
 
     def a_delete(self, pila):
         indirizzo = self.macchina.registro(self.macchina.reg_arg)
@@ -475,15 +481,30 @@ class Memoria:
     # --- reading --------------------------------------------------------
 
     def leggi_vivi(self):
-        self.leggi_nodi(list(self.vivi.values()))
-
-    def leggi_nodi(self, nodi):
-        """Reads the members of every node given, a few reads in all: nodes
-        close together in memory are read as one block. A node's members
-        are made again only when its bytes changed (or, for a type whose
-        bytes alone do not make its text, a std::string's, always)."""
+        """Reads every node that exists, at a step: the blocks of memory that
+        read as at the step before, with the same nodes in them, are not
+        looked into."""
+        if self.blocchi is None or self.versione_blocchi != self.nodi.versione:
+            self.blocchi = [[inizio, fine, nodi, None, all(TIPI[n.tipo].puro for n in nodi)]
+                            for inizio, fine, nodi in self.raggruppa(self.vivi.values())]
+            self.versione_blocchi = self.nodi.versione
         mem = self.macchina.inferiore.read_memory
+        for blocco in self.blocchi:
+            inizio, fine, nodi, prima, puri = blocco
+            try:
+                dati = bytes(mem(inizio, fine - inizio))
+            except gdb.MemoryError:
+                dati = None
+            if dati is not None and dati == prima and puri:
+                continue
+            blocco[3] = dati
+            self.leggi_blocco(inizio, dati, nodi)
+
+    @staticmethod
+    def raggruppa(nodi):
+        """[(start, end, nodes)] of nodes close together in memory."""
         ordinati = sorted(nodi, key=lambda n: n.indirizzo)
+        gruppi = []
         i = 0
         while i < len(ordinati):
             j = i + 1
@@ -491,31 +512,46 @@ class Memoria:
             while j < len(ordinati) and ordinati[j].indirizzo - fine <= 4096:
                 fine = max(fine, ordinati[j].indirizzo + TIPI[ordinati[j].tipo].dimensione)
                 j += 1
-            inizio = ordinati[i].indirizzo
+            gruppi.append((ordinati[i].indirizzo, fine, ordinati[i:j]))
+            i = j
+        return gruppi
+
+    def leggi_nodi(self, nodi):
+        """Reads the members of every node given, a few reads in all: nodes
+        close together in memory are read as one block."""
+        mem = self.macchina.inferiore.read_memory
+        for inizio, fine, gruppo in self.raggruppa(nodi):
             try:
                 dati = bytes(mem(inizio, fine - inizio))
             except gdb.MemoryError:
                 dati = None
-            for nodo in ordinati[i:j]:
-                tipo = TIPI[nodo.tipo]
-                if dati is None:
-                    try:
-                        pezzo = bytes(mem(nodo.indirizzo, tipo.dimensione))
-                    except gdb.MemoryError:
-                        continue
-                else:
-                    o = nodo.indirizzo - inizio
-                    pezzo = dati[o:o + tipo.dimensione]
-                if pezzo == nodo.dati and tipo.puro:
+            self.leggi_blocco(inizio, dati, gruppo)
+
+    def leggi_blocco(self, inizio, dati, nodi):
+        """Reads the nodes given from dati, read at inizio (None: each on its
+        own). A node's members are made again only when its bytes changed
+        (or, for a type whose bytes alone do not make its text, a
+        std::string's, always)."""
+        mem = self.macchina.inferiore.read_memory
+        for nodo in nodi:
+            tipo = TIPI[nodo.tipo]
+            if dati is None:
+                try:
+                    pezzo = bytes(mem(nodo.indirizzo, tipo.dimensione))
+                except gdb.MemoryError:
                     continue
-                nodo.dati = pezzo
-                if nodo.id in self.non_impostati:
-                    campi, collegamenti = tipo.non_impostati()
-                else:
-                    campi, collegamenti = tipo.campi(pezzo)
-                if campi != nodo.campi or collegamenti != nodo.collegamenti:
-                    nodo.imposta(campi, collegamenti)
-            i = j
+            else:
+                o = nodo.indirizzo - inizio
+                pezzo = dati[o:o + tipo.dimensione]
+            if pezzo == nodo.dati and tipo.puro:
+                continue
+            nodo.dati = pezzo
+            if nodo.id in self.non_impostati:
+                campi, collegamenti = tipo.non_impostati()
+            else:
+                campi, collegamenti = tipo.campi(pezzo)
+            if campi != nodo.campi or collegamenti != nodo.collegamenti:
+                self.nodi.imposta(nodo, campi, collegamenti)
 
     def id_di(self, indirizzo, vivi_soltanto=True):
         return self.nodi.id_di(indirizzo, vivi_soltanto)

@@ -20,7 +20,8 @@ class Nodo:
     """A node: an object of a node type, wherever it lives."""
 
     __slots__ = ("id", "indirizzo", "tipo", "dove", "nome", "stato", "allocato", "liberato",
-                 "dati", "campi", "collegamenti", "versione", "punte_fisse", "chiave")
+                 "dati", "campi", "collegamenti", "versione", "punte_fisse", "chiave",
+                 "punte")
 
     def __init__(self, ident, indirizzo, tipo, dove, nome, allocato):
         self.id = ident
@@ -40,12 +41,8 @@ class Nodo:
         self.versione = 0
         self.punte_fisse = None  # a freed node's links' targets, kept as they were
         self.chiave = None  # what its last written record showed
+        self.punte = None  # (what they depend on, its links' targets' ids)
 
-    def imposta(self, campi, collegamenti):
-        """Gives the node's members anew, as read from memory."""
-        self.campi = campi
-        self.collegamenti = collegamenti
-        self.versione += 1
 
 
 class Nodi:
@@ -54,10 +51,24 @@ class Nodi:
     def __init__(self):
         self.nodi = []  # by id - 1
         self.vivi = {}  # address -> Nodo, while it exists (allocated, or its variable lives)
+        self.variabili = {}  # the same, of the locals and globals alone
         self.liberati = {}  # address -> the freed node last at that address
         self.sospesi = []  # nodes freed or removed since the last step written
         self.rimossi = []  # ids of the nodes removed since the last step written
         self.versione = 0  # grows whenever a node comes or goes
+        self.versione_campi = 0  # grows whenever a node's members change
+        # What the last step's states depended on, when every node was
+        # reached from its roots: the same again changes no state.
+        self.chiave_passo = None
+
+    def imposta(self, nodo, campi, collegamenti):
+        """Gives a node's members anew, as read from memory: records
+        {"nome", "tipo", "valore", "campi"?}, and (index into campi, address
+        held or None) of its links."""
+        nodo.campi = campi
+        nodo.collegamenti = collegamenti
+        nodo.versione += 1
+        self.versione_campi += 1
 
     def nuovo(self, indirizzo, tipo, dove, allocato, nome=None):
         """A node that starts to exist at indirizzo."""
@@ -65,6 +76,8 @@ class Nodi:
         self.nodi.append(nodo)
         self.liberati.pop(indirizzo, None)
         self.vivi[indirizzo] = nodo
+        if dove != "heap":
+            self.variabili[indirizzo] = nodo
         self.versione += 1
         return nodo
 
@@ -85,9 +98,12 @@ class Nodi:
         return nodo
 
     def rimuovi(self, nodo):
-        """A local or global node that no longer exists: no ghost is left."""
+        """A node that no longer exists, with no ghost left: a local whose
+        frame ended (or a heap node whose memory a new one took, its delete
+        unseen)."""
         if self.vivi.get(nodo.indirizzo) is nodo:
             del self.vivi[nodo.indirizzo]
+            self.variabili.pop(nodo.indirizzo, None)
             self.rimossi.append(nodo.id)
             self.versione += 1
 
@@ -131,9 +147,13 @@ class Nodi:
         the addresses radici along the links, or from a local or global node
         (which always is); altre(), when given, gives more addresses, asked
         for only when some node is not reached from the others."""
+        chiave = (tuple(radici), self.versione, self.versione_campi)
+        if chiave == self.chiave_passo and not self.sospesi and not self.rimossi:
+            return None, []
         raggiunti = set()
         self.raggiungi(radici, raggiunti)
-        self.raggiungi([a for a, n in self.vivi.items() if n.dove != "heap"], raggiunti)
+        self.raggiungi(list(self.variabili), raggiunti)
+        self.chiave_passo = chiave if len(raggiunti) == len(self.vivi) else None
         if altre is not None and len(raggiunti) < len(self.vivi):
             self.raggiungi(altre(), raggiunti)
         cambiati = []
@@ -152,9 +172,14 @@ class Nodi:
         return "[" + ",".join(self.record(n) for n in cambiati) + "]", rimossi
 
     def punte(self, nodo):
+        """The ids its links point at: they change only when its links do,
+        or when a node comes or goes."""
         if nodo.punte_fisse is not None:
             return nodo.punte_fisse
-        return tuple(self.id_di(a, False) for _, a in nodo.collegamenti)
+        chiave = (self.versione, nodo.versione)
+        if nodo.punte is None or nodo.punte[0] != chiave:
+            nodo.punte = (chiave, tuple(self.id_di(a, False) for _, a in nodo.collegamenti))
+        return nodo.punte[1]
 
     def rinnova(self, nodo):
         """Whether the node's record differs from the one last written."""

@@ -9,9 +9,8 @@
 //
 //   banco genera FUNCTION SEED FROM N PROGRESS RESULTS
 //       cases FROM to FROM + N - 1 of the seed; stops at the first that fails
-//   banco prova FUNCTION CASES PROGRESS RESULTS TYPE
+//   banco prova FUNCTION CASES PROGRESS RESULTS
 //       the cases of the file, one a line; stops at the first that fails
-//       with TYPE
 //
 // Each call gets millisecondiPerCaso of CPU time (SIGPROF then ends the
 // bench with status 124), secondiPerCaso on the clock (SIGALRM, status 123)
@@ -22,6 +21,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +30,7 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "casi.h"
@@ -42,22 +43,28 @@ using namespace verifica;
 // --- Counting allocation -----------------------------------------------------
 // While a call runs, every block that operator new hands out and every block
 // that operator delete takes back is recorded, in fixed tables so that the
-// recording itself allocates nothing.
+// recording itself allocates nothing. A block that the call allocates and
+// frees again is its scratch memory, which the contract allows: counted is
+// what the call leaves, the blocks still allocated at its end and the
+// blocks it freed that it had not allocated (the list's nodes).
 
-constexpr std::size_t limiteBlocchi = 256;
+constexpr std::size_t limiteBlocchi = 256;    // blocks a call may allocate
+constexpr std::size_t limiteLiberati = 4096;  // blocks of the list a call may free
 
 struct Blocco {
     void* indirizzo;
     std::size_t byte;
+    bool reso;  // freed again by the call
 };
 
 bool registrando = false;
 std::size_t byteChiesti = 0;  // bytes the call asked for, through any allocator
 Blocco nuovi[limiteBlocchi];
 std::size_t numeroNuovi = 0;
-void* liberati[limiteBlocchi];
+void* liberati[limiteLiberati];  // blocks freed that the call had not allocated
 std::size_t numeroLiberati = 0;
 bool troppiLiberati = false;
+std::vector<const void*> resi;  // liberati, sorted once the call is over
 
 void iniziaRegistro() {
     byteChiesti = 0;
@@ -67,14 +74,8 @@ void iniziaRegistro() {
     registrando = true;
 }
 
-bool liberato(const void* p) {
-    for (std::size_t i = 0; i < numeroLiberati; ++i) {
-        if (liberati[i] == p) {
-            return true;
-        }
-    }
-    return false;
-}
+// Once the call is over: whether it freed p, a block it had not allocated.
+bool liberato(const void* p) { return std::binary_search(resi.begin(), resi.end(), p); }
 
 // --- The per-call memory bound ---------------------------------------------------
 // The address space cannot be limited under the sanitizers (their shadow
@@ -257,54 +258,73 @@ bool chiamaRegistrando(Funzione f, NodoLista*& testa, const Caso& c, Esito& e) {
         e.tipo = Tipo::crash;
         e.motivo = "it threw an exception";
     }
-    r.allocati = numeroNuovi;
+    r.allocati = 0;
+    for (std::size_t j = 0; j < numeroNuovi; ++j) {
+        r.allocati += nuovi[j].reso ? 0 : 1;
+    }
     r.liberati = numeroLiberati;
+    resi.assign(liberati, liberati + numeroLiberati);
+    std::sort(resi.begin(), resi.end());
     return lancio != Lancio::niente;
 }
 
 // Walks the list a call left, with a bound: each link must lead to a live
 // node, one of the case's or one that the call allocated, and none twice.
-// Fills r.lista with its values and nodi with where each node was (its index
-// in originali, -1 for a new one); what is wrong with it goes into
-// problemaLista or problemaMemoria, and the walk stops there.
+// Fills r.lista with its values, nodi with where each node was (its index
+// in originali, -1 for a new one) and vistoA with the index at which the walk
+// met each of the case's nodes (-1: not met); what is wrong with it goes
+// into problemaLista or problemaMemoria, and the walk stops there. The nodes
+// are found by address in sorted tables, for the long lists.
 void percorriLista(const NodoLista* testa, const std::vector<NodoLista*>& originali, Risultato& r,
-                   std::vector<int>& nodi, std::vector<const NodoLista*>& visti,
+                   std::vector<int>& nodi, std::vector<long long>& vistoA,
                    std::string& problemaLista, std::string& problemaMemoria) {
+    const std::size_t n = originali.size();
+    std::vector<std::pair<const NodoLista*, std::size_t>> perIndirizzo(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        perIndirizzo[i] = {originali[i], i};
+    }
+    std::sort(perIndirizzo.begin(), perIndirizzo.end());
+    vistoA.assign(n + limiteBlocchi, -1);
     for (const NodoLista* p = testa; p != nullptr; p = p->succ) {
         const std::string indice = testo(static_cast<long long>(r.lista.size()));
-        int id = -2;
-        for (std::size_t i = 0; i < originali.size() && id == -2; ++i) {
-            id = originali[i] == p ? static_cast<int>(i) : -2;
+        const auto trovato = std::lower_bound(perIndirizzo.begin(), perIndirizzo.end(),
+                                              std::make_pair(p, std::size_t{0}));
+        std::size_t chi = 0;  // the node's place in vistoA
+        int id = -2;          // -1 a node the call allocated, -3 a block of another size
+        bool resoDallaChiamata = false;
+        if (trovato != perIndirizzo.end() && trovato->first == p) {
+            chi = trovato->second;
+            id = static_cast<int>(chi);
         }
-        bool nodo = id != -2;
-        for (std::size_t j = 0; j < numeroNuovi && !nodo; ++j) {
-            nodo = nuovi[j].indirizzo == p && nuovi[j].byte == sizeof(NodoLista);
-            id = nodo ? -1 : -2;
+        for (std::size_t j = 0; j < numeroNuovi && id == -2; ++j) {
+            if (nuovi[j].indirizzo == p && !nuovi[j].reso) {
+                chi = n + j;
+                id = nuovi[j].byte == sizeof(NodoLista) ? -1 : -3;
+            }
+            resoDallaChiamata = resoDallaChiamata || (nuovi[j].indirizzo == p && nuovi[j].reso);
         }
-        if (!nodo) {
-            problemaLista = "index " + indice + " links memory that is not one of the list's nodes";
-            break;
-        }
-        if (liberato(p)) {
+        if ((id >= 0 && liberato(p)) || (id == -2 && resoDallaChiamata)) {
             problemaMemoria = "index " + indice + " links a node that it freed";
             break;
         }
-        for (std::size_t k = 0; k < visti.size(); ++k) {
-            if (visti[k] == p) {
-                problemaLista = "the list has a cycle: after index " +
-                                testo(static_cast<long long>(visti.size() - 1)) +
-                                " it links back to the node at index " +
-                                testo(static_cast<long long>(k));
-                break;
-            }
-        }
-        if (!problemaLista.empty()) {
+        if (id < -1) {
+            problemaLista = "index " + indice + " links memory that is not one of the list's nodes";
             break;
         }
-        visti.push_back(p);
+        if (vistoA[chi] >= 0) {
+            problemaLista = "the list has a cycle: after index " +
+                            testo(static_cast<long long>(r.lista.size() - 1)) +
+                            " it links back to the node at index " + testo(vistoA[chi]);
+            break;
+        }
+        vistoA[chi] = static_cast<long long>(r.lista.size());
         nodi.push_back(id);
         r.lista.push_back(p->valore);
     }
+}
+
+std::string blocchi(std::size_t n) {
+    return testo(static_cast<long long>(n)) + (n == 1 ? " block" : " blocks");
 }
 
 // Why the nodes differ, in words: the first that is not where it should be.
@@ -328,27 +348,24 @@ std::string diversiNodi(const std::vector<int>& nodi, const std::vector<int>& no
     return {};
 }
 
-// Why the blocks allocated and freed differ, in words.
+// Why what the call left differs, in words.
 std::string diversaMemoria(const Caso& c, const std::vector<NodoLista*>& originali,
-                           const std::vector<int>& nodi, const Risultato& r, const Risultato& att) {
+                           const std::vector<long long>& vistoA, const Risultato& r,
+                           const Risultato& att) {
     if (r.allocati > att.allocati) {
-        return "it allocated " + testo(static_cast<long long>(r.allocati)) + " blocks, expected " +
+        return "it left " + blocchi(r.allocati) + " allocated, expected " +
                testo(static_cast<long long>(att.allocati));
     }
     if (r.liberati < att.liberati) {
         for (std::size_t i = 0; i < originali.size(); ++i) {
-            bool collegato = false;
-            for (const int n : nodi) {
-                collegato = collegato || n == static_cast<int>(i);
-            }
-            if (!collegato && !liberato(originali[i])) {
+            if (vistoA[i] < 0 && !liberato(originali[i])) {
                 return "a node leaked: the one that held " + testo(c.lista[i]) + " at index " +
                        testo(static_cast<long long>(i)) + " was unlinked but not freed";
             }
         }
         return {};
     }
-    return "it freed " + testo(static_cast<long long>(r.liberati)) + " blocks, expected " +
+    return "it freed " + blocchi(r.liberati) + " of the list, expected " +
            testo(static_cast<long long>(att.liberati));
 }
 
@@ -362,15 +379,15 @@ Esito provaCaso(Funzione f, const Caso& c) {
     std::vector<NodoLista*> originali;
     NodoLista* testa = costruisciLista(c, originali);
     std::vector<int> nodi;
-    std::vector<const NodoLista*> visti;
-    nodi.reserve(limiteBlocchi * 2);
-    visti.reserve(limiteBlocchi * 2);
+    std::vector<long long> vistoA;
+    nodi.reserve(c.lista.size() + limiteBlocchi);
     Risultato& r = e.ottenuto;
+    r.lista.reserve(c.lista.size() + limiteBlocchi);
     const bool eccezione = chiamaRegistrando(f, testa, c, e);
     std::string problemaLista;
     std::string problemaMemoria;
     if (!eccezione) {
-        percorriLista(testa, originali, r, nodi, visti, problemaLista, problemaMemoria);
+        percorriLista(testa, originali, r, nodi, vistoA, problemaLista, problemaMemoria);
     }
 
     if (eccezione) {
@@ -402,7 +419,7 @@ Esito provaCaso(Funzione f, const Caso& c) {
         e.motivo = diversiNodi(nodi, nodiAtt);
     } else if (r.allocati != att.allocati || r.liberati != att.liberati || troppiLiberati) {
         e.tipo = Tipo::memoria;
-        e.motivo = diversaMemoria(c, originali, nodi, r, att);
+        e.motivo = diversaMemoria(c, originali, vistoA, r, att);
     }
 
     // Free what is left: the case's nodes and the call's blocks not freed.
@@ -412,7 +429,7 @@ Esito provaCaso(Funzione f, const Caso& c) {
         }
     }
     for (std::size_t j = 0; j < numeroNuovi; ++j) {
-        if (!liberato(nuovi[j].indirizzo)) {
+        if (!nuovi[j].reso) {
             ::operator delete(nuovi[j].indirizzo);
         }
     }
@@ -448,7 +465,7 @@ volatile std::uint64_t* apriProgresso(const char* nome) {
 
 int banco(int argc, char** argv) {
     const std::string modo = argc > 1 ? argv[1] : "";
-    if (argc != (modo == "genera" ? 8 : 7)) {
+    if (argc != (modo == "genera" ? 8 : 6)) {
         return 2;
     }
     const Firma* fi = firmaPerNome(argv[2]);
@@ -480,7 +497,6 @@ int banco(int argc, char** argv) {
         }
     } else if (modo == "prova") {
         std::ifstream casi(argv[3]);
-        const Tipo cercato = tipoPerNome(argv[6]);
         std::string riga;
         for (std::uint64_t i = 0; std::getline(casi, riga); ++i) {
             Caso c;
@@ -491,7 +507,7 @@ int banco(int argc, char** argv) {
             const Esito e = provaCaso(fi->funzione, c);
             ++fatti;
             uscita.riga(scriviEsito(i, e.tipo, e.ottenuto, e.motivo));
-            if (e.tipo == cercato) {
+            if (e.tipo != Tipo::nessuno) {
                 break;
             }
         }
@@ -504,8 +520,8 @@ int banco(int argc, char** argv) {
 
 }  // namespace
 
-// Every allocation goes through these two (the array, nothrow and sized forms
-// call them), so that the record sees every block a call allocates or frees.
+// Every allocation goes through these two (the array and sized forms call
+// them), so that the record sees every block a call allocates or frees.
 void* operator new(std::size_t n) {
     if (registrando && numeroNuovi >= limiteBlocchi) {
         throw std::bad_alloc();
@@ -515,14 +531,21 @@ void* operator new(std::size_t n) {
         throw std::bad_alloc();
     }
     if (registrando) {
-        nuovi[numeroNuovi++] = Blocco{p, n};
+        nuovi[numeroNuovi++] = Blocco{p, n, false};
     }
     return p;
 }
 
 void operator delete(void* p) noexcept {
     if (p != nullptr && registrando) {
-        if (numeroLiberati < limiteBlocchi) {
+        // One of the call's own blocks (the latest at that address), or not.
+        std::size_t j = numeroNuovi;
+        while (j > 0 && !(nuovi[j - 1].indirizzo == p && !nuovi[j - 1].reso)) {
+            --j;
+        }
+        if (j > 0) {
+            nuovi[j - 1].reso = true;
+        } else if (numeroLiberati < limiteLiberati) {
             liberati[numeroLiberati++] = p;
         } else {
             troppiLiberati = true;
@@ -532,5 +555,23 @@ void operator delete(void* p) noexcept {
 }
 
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
+// The sanitizer has nothrow forms of its own, which do not call the two
+// above (std::stable_sort's buffer is one of them).
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    return operator new(n, std::nothrow);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+
+void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 int main(int argc, char** argv) { return banco(argc, argv); }

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdlib>
 #include <sstream>
+#include <tuple>
+#include <utility>
 
 #include "modello.h"
 
@@ -32,6 +34,8 @@ const Firma firme[numeroFunzioni] = {
     {Funzione::eliminaElemPostoPari, "eliminaElemPostoPari", "_Z20eliminaElemPostoPariRP9NodoLista",
      false, false, false, true},
 };
+
+constexpr std::size_t lunghezzaMassima = 1024;
 
 const char* const nomiTipi[] = {"ok",   "lista",   "valore", "ritorna",
                                 "nodi", "memoria", "crash",  "tempo"};
@@ -161,48 +165,96 @@ void applica(Funzione f, modello::Lista& l, int valore, int pos, Risultato& r) {
     }
 }
 
-long long distanza(long long a, long long b) { return a > b ? a - b : b - a; }
-
-// a is simpler than b as a value: nearer 0, and a positive one before its
-// negative.
-bool valorePiuSemplice(long long a, long long b) {
-    return distanza(a, 0) < distanza(b, 0) || (distanza(a, 0) == distanza(b, 0) && a > b);
+// A value's place in the order: 0, 1, 2... INT_MAX, then -1, -2... INT_MIN.
+long long costoValore(int v) {
+    return v >= 0 ? v : static_cast<long long>(INT_MAX) - static_cast<long long>(v);
 }
 
-// a is simpler than b as a position: nearer 1, and the larger of two as near.
-bool posizionePiuSemplice(long long a, long long b) {
-    return distanza(a, 1) < distanza(b, 1) || (distanza(a, 1) == distanza(b, 1) && a > b);
+// A position's place in the order: 0, 1, -1, 2, -2...
+long long costoPosizione(int p) {
+    const long long q = p;
+    return q >= 0 ? 2 * q : -2 * q + 1;
 }
 
-// From da towards verso: half way, then a quarter, an eighth... of the way,
-// down to one step: the further first, so that a value that must stay large
-// (a sum that overflows) comes down in a few steps, not one at a time.
-void passiVerso(long long da, long long verso, std::vector<long long>& candidati) {
-    for (long long passo = (verso - da) / 2; passo != 0; passo /= 2) {
-        candidati.push_back(da + passo);
+bool prendePosizione(Funzione f) { return firma(f).haPos || f == Funzione::ribaltaRicorsivo; }
+
+// The values of a case that the order weighs: the list's, then valore.
+std::vector<long long> costi(Funzione f, const Caso& c) {
+    std::vector<long long> k;
+    k.reserve(c.lista.size() + 1);
+    for (const int v : c.lista) {
+        k.push_back(costoValore(v));
     }
-    candidati.push_back(da > verso ? da - 1 : da + 1);
+    if (firma(f).haValore) {
+        k.push_back(costoValore(c.valore));
+    }
+    return k;
 }
 
-// The simpler values to try in place of v, the simplest first: the smallest
-// numbers, then half way to 0, a quarter of the way... and one step nearer.
+// A case's place in the order of simplicity (casi.h's piuSemplice), to
+// compare as a tuple.
+struct Chiave {
+    std::size_t nodi;
+    std::size_t distinti;
+    std::vector<long long> ordinati;  // the values' costs, the largest first
+    std::vector<long long> costi;     // the same in the case's order
+    long long posizione;
+
+    bool operator<(const Chiave& altra) const {
+        return std::tie(nodi, distinti, ordinati, costi, posizione) <
+               std::tie(altra.nodi, altra.distinti, altra.ordinati, altra.costi, altra.posizione);
+    }
+};
+
+Chiave chiave(Funzione f, const Caso& c) {
+    Chiave k{c.lista.size(), 0, {}, costi(f, c), prendePosizione(f) ? costoPosizione(c.pos) : 0};
+    k.ordinati = k.costi;
+    std::sort(k.ordinati.rbegin(), k.ordinati.rend());
+    k.distinti = static_cast<std::size_t>(std::unique(k.ordinati.begin(), k.ordinati.end()) -
+                                          k.ordinati.begin());
+    k.ordinati = k.costi;
+    std::sort(k.ordinati.rbegin(), k.ordinati.rend());
+    return k;
+}
+
+// The cases in the order of simplicity, those as simple as another one
+// before them left out.
+std::vector<Caso> ordina(Funzione f, std::vector<Caso> casi) {
+    std::vector<std::pair<Chiave, std::size_t>> chiavi;
+    chiavi.reserve(casi.size());
+    for (std::size_t i = 0; i < casi.size(); ++i) {
+        chiavi.emplace_back(chiave(f, casi[i]), i);
+    }
+    std::sort(chiavi.begin(), chiavi.end());
+    std::vector<Caso> ordinati;
+    ordinati.reserve(casi.size());
+    for (std::size_t i = 0; i < chiavi.size(); ++i) {
+        if (i == 0 || chiavi[i - 1].first < chiavi[i].first) {
+            ordinati.push_back(std::move(casi[chiavi[i].second]));
+        }
+    }
+    return ordinati;
+}
+
+// Candidate values nearer 0 than v: the smallest numbers, then from v
+// towards 0 half way, a quarter of the way... down to one step, so that a
+// value that must stay large (two that overflow a sum) comes down in a few
+// steps rather than one at a time.
 std::vector<int> valoriPiuSemplici(int v) {
-    std::vector<long long> candidati = {0, 1, -1, 2, -2, 3, -3};
+    std::vector<long long> candidati = {0, 1, 2, 3};
     const long long w = v;
-    passiVerso(w, 0, candidati);
+    for (long long passo = -w / 2; passo != 0; passo /= 2) {
+        candidati.push_back(w + passo);
+    }
+    candidati.push_back(w > 0 ? w - 1 : w + 1);
     if (w < 0) {
         candidati.push_back(-w);
+        candidati.push_back(-w - 1);
     }
     std::vector<int> scelti;
     for (const long long c : candidati) {
-        if (c >= INT_MIN && c <= INT_MAX && valorePiuSemplice(c, w)) {
-            bool nuovo = true;
-            for (const int s : scelti) {
-                nuovo = nuovo && s != c;
-            }
-            if (nuovo) {
-                scelti.push_back(static_cast<int>(c));
-            }
+        if (c >= INT_MIN && c <= INT_MAX && costoValore(static_cast<int>(c)) < costoValore(v)) {
+            scelti.push_back(static_cast<int>(c));
         }
     }
     return scelti;
@@ -210,21 +262,52 @@ std::vector<int> valoriPiuSemplici(int v) {
 
 std::vector<int> posizioniPiuSemplici(int p) {
     const long long q = p;
-    std::vector<long long> candidati = {1, 2, 0, 3, -1};
-    passiVerso(q, 1, candidati);
+    std::vector<long long> candidati = {0, 1, -1, 2, -2, 3, -3, -q};
+    for (long long passo = -q / 2; passo != 0; passo /= 2) {
+        candidati.push_back(q + passo);
+    }
+    candidati.push_back(q > 0 ? q - 1 : q + 1);
     std::vector<int> scelti;
     for (const long long c : candidati) {
-        if (c >= INT_MIN && c <= INT_MAX && posizionePiuSemplice(c, q)) {
-            bool nuovo = true;
-            for (const int s : scelti) {
-                nuovo = nuovo && s != c;
-            }
-            if (nuovo) {
-                scelti.push_back(static_cast<int>(c));
-            }
+        if (c >= INT_MIN && c <= INT_MAX &&
+            costoPosizione(static_cast<int>(c)) < costoPosizione(p)) {
+            scelti.push_back(static_cast<int>(c));
         }
     }
     return scelti;
+}
+
+constexpr int valoriPiccoli = 3;  // 0, 1 and 2
+constexpr std::size_t nodiPiccoli = 4;
+
+// The small cases of a function, in the order of simplicity; made once.
+const std::vector<Caso>& piccoli(Funzione f) {
+    static std::vector<Caso> tabella[numeroFunzioni];
+    std::vector<Caso>& casi = tabella[static_cast<std::size_t>(f)];
+    if (!casi.empty()) {
+        return casi;
+    }
+    for (std::size_t n = 0; n <= nodiPiccoli; ++n) {
+        std::size_t liste = 1;
+        for (std::size_t i = 0; i < n; ++i) {
+            liste *= valoriPiccoli;
+        }
+        for (std::size_t codice = 0; codice < liste; ++codice) {
+            Caso c;
+            for (std::size_t i = 0, resto = codice; i < n; ++i, resto /= valoriPiccoli) {
+                c.lista.push_back(static_cast<int>(resto % valoriPiccoli));
+            }
+            const int ultimoValore = firma(f).haValore ? valoriPiccoli - 1 : 0;
+            const int ultimaPos = prendePosizione(f) ? static_cast<int>(n) + 1 : 0;
+            for (c.valore = 0; c.valore <= ultimoValore; ++c.valore) {
+                for (c.pos = -ultimaPos; c.pos <= ultimaPos; ++c.pos) {
+                    casi.push_back(c);
+                }
+            }
+        }
+    }
+    casi = ordina(f, casi);
+    return casi;
 }
 
 }  // namespace
@@ -251,11 +334,22 @@ Tipo tipoPerNome(const std::string& nome) {
     return Tipo::nessuno;
 }
 
+bool piuSemplice(Funzione f, const Caso& a, const Caso& b) { return chiave(f, a) < chiave(f, b); }
+
+std::uint64_t numeroPiccoli(Funzione f) { return piccoli(f).size(); }
+
 Caso generaCaso(Funzione f, std::uint64_t seme, std::uint64_t indice) {
+    const std::vector<Caso>& tabella = piccoli(f);
+    if (indice < tabella.size()) {
+        return tabella[indice];
+    }
+    indice -= tabella.size();
     Generatore g{seme * 0x100000001b3u ^ (static_cast<std::uint64_t>(f) << 56) ^ indice};
     g.prossimo();
     Caso c;
-    const std::size_t lunghezza = static_cast<std::size_t>(g.sotto(9));
+    // A long list one time in sixteen.
+    const std::size_t lunghezza = static_cast<std::size_t>(
+        g.sotto(16) == 0 ? 9 + g.sotto(static_cast<int>(lunghezzaMassima) - 8) : g.sotto(9));
     for (std::size_t i = 0; i < lunghezza; ++i) {
         c.lista.push_back(generaValore(g, c.lista));
     }
@@ -268,7 +362,7 @@ Caso generaCaso(Funzione f, std::uint64_t seme, std::uint64_t indice) {
             c.valore = generaValore(g, c.lista);
         }
     }
-    if (fi.haPos || f == Funzione::ribaltaRicorsivo) {
+    if (prendePosizione(f)) {
         c.pos = generaPosizione(g, lunghezza);
     }
     return c;
@@ -311,33 +405,97 @@ std::vector<int> nodiAttesi(Funzione f, const Caso& c) {
 
 std::vector<Caso> semplificazioni(Funzione f, const Caso& c) {
     std::vector<Caso> casi;
-    for (std::size_t i = 0; i < c.lista.size(); ++i) {
-        Caso piuCorto = c;
-        piuCorto.lista.erase(piuCorto.lista.begin() + static_cast<std::ptrdiff_t>(i));
-        casi.push_back(piuCorto);
-    }
-    for (std::size_t i = 0; i < c.lista.size(); ++i) {
-        for (const int v : valoriPiuSemplici(c.lista[i])) {
-            Caso piuPiccolo = c;
-            piuPiccolo.lista[i] = v;
-            casi.push_back(piuPiccolo);
+    const std::size_t n = c.lista.size();
+    // Parts removed: the whole list, halves, quarters... single nodes.
+    for (std::size_t parte = n; parte > 0; parte /= 2) {
+        for (std::size_t da = 0; da < n; da += parte) {
+            Caso piuCorto = c;
+            const auto inizio = piuCorto.lista.begin() + static_cast<std::ptrdiff_t>(da);
+            piuCorto.lista.erase(inizio,
+                                 inizio + static_cast<std::ptrdiff_t>(std::min(parte, n - da)));
+            casi.push_back(piuCorto);
         }
     }
-    if (firma(f).haValore) {
-        for (const int v : valoriPiuSemplici(c.valore)) {
-            Caso piuPiccolo = c;
-            piuPiccolo.valore = v;
-            casi.push_back(piuPiccolo);
+    // Values, on lists short enough for one candidate a value and a choice.
+    if (n <= 64) {
+        std::vector<int> presenti = c.lista;
+        if (firma(f).haValore) {
+            presenti.push_back(c.valore);
+        }
+        const auto cambia = [&](int& dove, const Caso& base, std::vector<int> scelte) {
+            scelte.insert(scelte.end(), presenti.begin(), presenti.end());
+            for (const int v : scelte) {
+                const int prima = dove;
+                dove = v;
+                casi.push_back(base);
+                dove = prima;
+            }
+        };
+        Caso lavoro = c;
+        for (std::size_t i = 0; i < n; ++i) {
+            cambia(lavoro.lista[i], lavoro, valoriPiuSemplici(c.lista[i]));
+        }
+        if (firma(f).haValore) {
+            cambia(lavoro.valore, lavoro, valoriPiuSemplici(c.valore));
         }
     }
-    if (firma(f).haPos || f == Funzione::ribaltaRicorsivo) {
+    // Every occurrence of a value changed at once (the distinct values stay
+    // as few), and every negative value made positive.
+    if (n <= 64) {
+        std::vector<int> presenti = c.lista;
+        if (firma(f).haValore) {
+            presenti.push_back(c.valore);
+        }
+        std::sort(presenti.begin(), presenti.end());
+        presenti.erase(std::unique(presenti.begin(), presenti.end()), presenti.end());
+        const auto sostituisci = [&c, &f](const auto& nuovo) {
+            Caso altro = c;
+            for (int& v : altro.lista) {
+                v = nuovo(v);
+            }
+            if (firma(f).haValore) {
+                altro.valore = nuovo(altro.valore);
+            }
+            return altro;
+        };
+        for (const int vecchio : presenti) {
+            for (const int v : valoriPiuSemplici(vecchio)) {
+                casi.push_back(sostituisci([vecchio, v](int x) { return x == vecchio ? v : x; }));
+            }
+        }
+        casi.push_back(sostituisci([](int x) { return x >= 0 ? x : x == INT_MIN ? INT_MAX : -x; }));
+    }
+    // Two values brought together, their sum kept: the larger comes down
+    // where the failure needs only the total (a sum that overflows).
+    if (n <= 16) {
+        for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t j = 0; j < n; ++j) {
+                const long long a = c.lista[i];
+                const long long b = c.lista[j];
+                if (i != j && a > b && b >= 0) {
+                    Caso pari = c;
+                    pari.lista[i] = static_cast<int>(a - (a - b) / 2);
+                    pari.lista[j] = static_cast<int>(b + (a - b) / 2);
+                    casi.push_back(pari);
+                }
+            }
+        }
+    }
+    if (prendePosizione(f)) {
         for (const int p : posizioniPiuSemplici(c.pos)) {
             Caso vicino = c;
             vicino.pos = p;
             casi.push_back(vicino);
         }
     }
-    return casi;
+    const Chiave questo = chiave(f, c);
+    std::vector<Caso> scelti;
+    for (Caso& candidato : casi) {
+        if (chiave(f, candidato) < questo) {
+            scelti.push_back(std::move(candidato));
+        }
+    }
+    return ordina(f, std::move(scelti));
 }
 
 std::string scriviCaso(const Caso& c) {
@@ -353,7 +511,7 @@ bool leggiCaso(const std::string& riga, Caso& c) {
     std::istringstream in(riga);
     std::size_t n = 0;
     c = Caso();
-    if (!(in >> c.valore >> c.pos >> n) || n > 1000) {
+    if (!(in >> c.valore >> c.pos >> n) || n > 100000) {
         return false;
     }
     c.lista.resize(n);

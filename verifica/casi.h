@@ -74,9 +74,25 @@ enum class Tipo { nessuno, lista, valore, ritorna, nodi, memoria, crash, tempo }
 const char* nomeTipo(Tipo t);
 Tipo tipoPerNome(const std::string& nome);
 
-// The index-th generated case of a function for a seed: lists of 0 to 8
-// values leaning towards 0, small numbers, repeats and the int extremes;
-// positions from -1 to the length + 2, and now and then INT_MIN or INT_MAX.
+// The order of simplicity, the same whatever the kind of failure: a is
+// simpler than b when its list is shorter; then when it has fewer distinct
+// values (the list's and valore); then when its values are nearer 0 (the
+// largest first, then one by one from the head; every value >= 0 is nearer
+// than any negative one); then when its position is nearer the start (0, 1,
+// -1, 2, -2...).
+bool piuSemplice(Funzione f, const Caso& a, const Caso& b);
+
+// The small cases, which come first: every list of up to 4 nodes with values
+// 0, 1 and 2, with valore 0, 1 or 2 and every position from -(length + 1) to
+// length + 1, for the arguments the function takes, in the order of
+// simplicity. The same for every seed.
+std::uint64_t numeroPiccoli(Funzione f);
+
+// The index-th case of a function for a seed: the small cases first (the
+// seed does not matter), then random ones: lists of 0 to 8 values and now
+// and then of up to 1,024, leaning towards 0, small numbers, repeats and the
+// int extremes; positions from -1 to the length + 2, and now and then
+// INT_MIN or INT_MAX.
 Caso generaCaso(Funzione f, std::uint64_t seme, std::uint64_t indice);
 
 // The link a call is given, as the number of nodes before it: 0 for the
@@ -96,8 +112,9 @@ Risultato atteso(Funzione f, const Caso& c);
 // for a node the call allocates.
 std::vector<int> nodiAttesi(Funzione f, const Caso& c);
 
-// The cases one step simpler than c, in the order shrinking tries them: a
-// shorter list, then smaller values (towards 0), then a position closer to 1.
+// Cases simpler than c and near it, the simplest first: parts of the list
+// removed (halves, quarters... single nodes), values made nearer 0 or equal
+// to another, a position nearer the start. Every one is simpler than c.
 std::vector<Caso> semplificazioni(Funzione f, const Caso& c);
 
 // A case as one line of text, and back.

@@ -321,8 +321,8 @@ std::vector<std::string> letture() {
     std::vector<std::string> percorsi;
     std::error_code codice;
     bool installato = false;
-    const fs::path se = fs::canonical("/proc/self/exe", codice);
-    if (!codice) {
+    const fs::path se = comando::eseguibileProprio();
+    if (!se.empty()) {
         percorsi.push_back(se.string());
         const fs::path prefisso =
             fs::weakly_canonical(se.parent_path() / LISTA_INST_PREFISSO, codice);
@@ -480,7 +480,7 @@ Esito verificaUna(const Contesto& contesto, const std::string& nome, const fs::p
         sorvegliata.superato.clear();
         sorvegliata.tmp = isolata ? std::string() : casa;
     }
-    const int stato = esegui(esecuzione);
+    const int stato = eseguiLimitato(esecuzione);
     close(descrittore);
     std::string superato;
     {
@@ -1093,7 +1093,7 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
                      "(--no-sandbox)\n");
     }
     contesto.bwrap = bwrap;
-    contesto.eseguibile = fs::canonical("/proc/self/exe", codice).string();
+    contesto.eseguibile = comando::eseguibileProprio();
     // Another submission's files are out of a sandbox's sight: the folder of
     // submissions, that of the pages, and the summaries of an earlier run,
     // where the trees it reads hold them.

@@ -44,37 +44,19 @@ std::string leggiFile(const std::string& nome) {
     return testo.str();
 }
 
-std::string cartellaEseguibile() {
-    std::error_code codice;
-    const fs::path se = fs::read_symlink("/proc/self/exe", codice);
-    return codice ? std::string() : se.parent_path().string();
-}
-
 void riceviSegnale(int numero) { segnaleRicevuto = numero; }
-
-struct Esecuzione {
-    std::string cartella;  // the working folder; empty: the current one
-    std::string uscita;    // a file for the standard output; empty: inherited
-    std::string errori;    // a file for the standard error; empty: inherited
-    bool isolata = false;  // a check: limits, a clean environment, no input
-    double secondi = 0;    // > 0: killed after that long
-};
 
 // The limits of a check: the CPU time of the whole child, the size of the
 // files it writes, no processes of its own, no core dumps. The address space
 // cannot be limited under the sanitizers, whose shadow memory is reserved
 // up front; the bench refuses a call more than a few hundred blocks, and the
 // sanitizer's allocator any large block (max_allocation_size_mb).
-void limita() {
-    const rlimit cpu{60, 61};
-    const rlimit file{64u << 20, 64u << 20};
-    const rlimit processi{0, 0};
-    const rlimit core{0, 0};
-    setrlimit(RLIMIT_CPU, &cpu);
-    setrlimit(RLIMIT_FSIZE, &file);
-    setrlimit(RLIMIT_CORE, &core);
-    setrlimit(RLIMIT_NPROC, &processi);
-}
+const std::vector<comando::Limite> limitiControllo = {
+    {RLIMIT_CPU, 60, 61},
+    {RLIMIT_FSIZE, 64u << 20, 64u << 20},
+    {RLIMIT_CORE, 0, 0},
+    {RLIMIT_NPROC, 0, 0},
+};
 
 const char* const opzioniAsan =
     "ASAN_OPTIONS=detect_leaks=0:symbolize=0:halt_on_error=1:exitcode=86:"
@@ -83,56 +65,46 @@ const char* const opzioniAsan =
 const char* const opzioniUbsan =
     "UBSAN_OPTIONS=symbolize=0:print_stacktrace=1:halt_on_error=1:exitcode=86";
 
-// Runs a program and waits for it; returns its status as a shell gives it,
-// or -1 when it cannot start.
-int esegui(const std::vector<std::string>& argomenti, const Esecuzione& come) {
-    std::vector<char*> argv;
-    argv.reserve(argomenti.size() + 1);
-    for (const std::string& a : argomenti) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    std::fflush(stdout);
-    const pid_t figlio = fork();
-    if (figlio < 0) {
-        return -1;
-    }
-    if (figlio == 0) {
-        setpgid(0, 0);
-        if (!come.cartella.empty() && chdir(come.cartella.c_str()) != 0) {
-            _exit(127);
-        }
-        const auto redirigi = [](const std::string& file, int fd, int modi) {
-            const int aperto = open(file.c_str(), modi | O_CLOEXEC, 0600);
-            if (aperto >= 0) {
-                dup2(aperto, fd);
-            }
-        };
-        if (come.isolata) {
-            redirigi("/dev/null", STDIN_FILENO, O_RDONLY);
-        }
-        if (!come.uscita.empty()) {
-            redirigi(come.uscita, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
-        }
-        if (!come.errori.empty()) {
-            redirigi(come.errori, STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
-        }
-        if (come.isolata) {
-            limita();
-            char* ambiente[] = {const_cast<char*>("PATH=/usr/bin:/bin"),
-                                const_cast<char*>("LC_ALL=C"), const_cast<char*>(opzioniAsan),
-                                const_cast<char*>(opzioniUbsan), nullptr};
-            execve(argv[0], argv.data(), ambiente);
-        } else {
-            execvp(argv[0], argv.data());
-        }
-        std::fprintf(stderr, "ListaVerifica: cannot run %s: %s\n", argv[0], std::strerror(errno));
-        _exit(127);
-    }
-    setpgid(figlio, figlio);
+// A child of the checker's: its message, if it cannot run, names
+// ListaVerifica, and a signal to ListaVerifica ends it.
+comando::Figlio figlioDi(const std::vector<std::string>& argomenti) {
+    comando::Figlio figlio;
+    figlio.argomenti = argomenti;
+    figlio.chiSonoIo = "ListaVerifica";
+    figlio.segnale = &segnaleRicevuto;
     // A short look: the checks run many children that end within milliseconds.
-    return comando::attendiGruppo(figlio, come.secondi, std::chrono::microseconds(200),
-                                  segnaleRicevuto);
+    figlio.intervallo = std::chrono::microseconds(200);
+    return figlio;
+}
+
+// Runs a tool (the compiler, nm, objcopy, addr2line) with the user's
+// environment, its standard output into uscita unless that is empty, and
+// waits for it; returns its status as a shell gives it, or -1 when it cannot
+// start.
+int eseguiStrumento(const std::vector<std::string>& argomenti, const std::string& uscita = "") {
+    comando::Figlio figlio = figlioDi(argomenti);
+    if (!uscita.empty()) {
+        figlio.redirezioni.push_back({STDOUT_FILENO, -1, uscita});
+    }
+    return comando::eseguiFiglio(figlio).stato;
+}
+
+// Runs the bench as a check: in cartella, under the limits of a check, with
+// a clean environment, no input, its output thrown away and its standard
+// error into errori, for at most secondi. Returns its status as a shell gives
+// it (124 when the time ran out), or -1 when it cannot start.
+int eseguiControllo(const std::vector<std::string>& argomenti, const std::string& cartella,
+                    const std::string& errori, double secondi) {
+    comando::Figlio figlio = figlioDi(argomenti);
+    figlio.cartella = cartella;
+    figlio.redirezioni = {{STDIN_FILENO, -1, "/dev/null"},
+                          {STDOUT_FILENO, -1, "/dev/null"},
+                          {STDERR_FILENO, -1, errori}};
+    figlio.ambiente = {"PATH=/usr/bin:/bin", "LC_ALL=C", opzioniAsan, opzioniUbsan};
+    figlio.soloAmbiente = true;
+    figlio.limiti = limitiControllo;
+    figlio.secondi = secondi;
+    return comando::eseguiFiglio(figlio).stato;
 }
 
 // --- The learner's sources -------------------------------------------------------
@@ -169,9 +141,7 @@ void dividiRiga(const std::string& dove, std::string& file, int& riga) {
 // Reads a command's standard output (run with the user's environment).
 bool uscitaDi(const std::vector<std::string>& comando, const std::string& file,
               std::string& testo) {
-    Esecuzione come;
-    come.uscita = file;
-    const int stato = esegui(comando, come);
+    const int stato = eseguiStrumento(comando, file);
     testo = leggiFile(file);
     return stato == 0;
 }
@@ -367,14 +337,8 @@ bool lancia(const Banco& b, const std::vector<std::string>& argomenti,
     fs::remove(esiti, codice);
     std::vector<std::string> comando = {b.programma};
     comando.insert(comando.end(), argomenti.begin(), argomenti.end());
-    comando.insert(comando.end() - (argomenti[0] == "prova" ? 1 : 0), {progresso, esiti});
-    Esecuzione come;
-    come.cartella = b.cartella;
-    come.uscita = "/dev/null";
-    come.errori = errori;
-    come.isolata = true;
-    come.secondi = 120;
-    const int stato = esegui(comando, come);
+    comando.insert(comando.end(), {progresso, esiti});
+    const int stato = eseguiControllo(comando, b.cartella, errori, 120);
     righe.clear();
     std::istringstream testo(leggiFile(esiti));
     std::string riga;
@@ -411,8 +375,9 @@ bool lancia(const Banco& b, const std::vector<std::string>& argomenti,
     } else if (stato == 86 || stato == 128 + SIGABRT || stato == 128 + SIGSEGV ||
                stato == 128 + SIGBUS || stato == 128 + SIGFPE || stato == 128 + SIGILL) {
         c.tipo = Tipo::crash;
-        c.motivo =
-            descriviCrash(leggiFile(errori), b.programma, b.cartella, b.sorgenti, b.assoluti);
+        // Symbolized once the case is the counterexample: addr2line on a
+        // sanitized program takes a good part of a second.
+        c.rapporto = leggiFile(errori);
     } else {
         c.tipo = Tipo::crash;
         c.motivo = stato > 128 ? "it was killed by signal " + std::to_string(stato - 128)
@@ -425,13 +390,15 @@ bool leggiRiga(const std::string& riga, std::uint64_t& indice, Controesempio& c)
     return leggiEsito(riga, indice, c.tipo, c.ottenuto, c.motivo);
 }
 
-// The generated cases, up to the first that fails, in children of
-// casiPerFiglio cases each, well within a child's CPU limit.
+// The generated cases, the small ones and then casi random ones, up to the
+// first that fails, in children of casiPerFiglio cases each, well within a
+// child's CPU limit.
 constexpr std::uint64_t casiPerFiglio = 200000;
 
 void controlla(const Banco& b, Funzione f, std::uint64_t seme, std::uint64_t casi, Verdetto& v) {
-    for (std::uint64_t da = 0; da < casi && segnaleRicevuto == 0; da += casiPerFiglio) {
-        const std::uint64_t quanti = std::min(casiPerFiglio, casi - da);
+    const std::uint64_t tutti = numeroPiccoli(f) + casi;
+    for (std::uint64_t da = 0; da < tutti && segnaleRicevuto == 0; da += casiPerFiglio) {
+        const std::uint64_t quanti = std::min(casiPerFiglio, tutti - da);
         std::vector<std::string> righe;
         std::uint64_t indice = 0;
         Controesempio c;
@@ -449,51 +416,55 @@ void controlla(const Banco& b, Funzione f, std::uint64_t seme, std::uint64_t cas
         }
         v.giusta = false;
         v.casi = indice + 1;
+        v.piccolo = indice < numeroPiccoli(f);
         c.caso = generaCaso(f, seme, indice);
         v.controesempio = c;
         return;
     }
-    v.casi = casi;
+    v.casi = tutti;
 }
 
-// Shrinks a failing case: among the simplifications of the current case,
-// the first that fails the same way takes its place, until none does.
+// Shrinks a failing case: the simplest of the simplifications of the
+// current case that fails, whatever its kind of failure, takes its place,
+// until none fails. Each run of the bench gets the candidates in order, up
+// to about a million values, and stops at the first that fails.
 void riduci(const Banco& b, Funzione f, Controesempio& c) {
     const std::string fileCasi = b.cartella + "/casi";
-    for (int passo = 0; passo < 1000 && segnaleRicevuto == 0; ++passo) {
+    constexpr std::size_t valoriPerFile = 1u << 20;
+    for (int passo = 0; passo < 10000 && segnaleRicevuto == 0; ++passo) {
         const std::vector<Caso> candidati = semplificazioni(f, c.caso);
         bool trovato = false;
         std::size_t da = 0;
         while (!trovato && da < candidati.size() && segnaleRicevuto == 0) {
             std::ofstream file(fileCasi, std::ios::trunc);
-            for (std::size_t i = da; i < candidati.size(); ++i) {
-                file << scriviCaso(candidati[i]) << '\n';
+            std::size_t a = da;
+            for (std::size_t valori = 0;
+                 a < candidati.size() && (a == da || valori < valoriPerFile); ++a) {
+                valori += candidati[a].lista.size() + 3;
+                file << scriviCaso(candidati[a]) << '\n';
             }
             file.close();
             std::vector<std::string> righe;
             std::uint64_t indice = 0;
             Controesempio fallito;
-            const bool finito = lancia(b, {"prova", firma(f).nome, fileCasi, nomeTipo(c.tipo)},
-                                       righe, indice, fallito);
+            const bool finito =
+                lancia(b, {"prova", firma(f).nome, fileCasi}, righe, indice, fallito);
             for (const std::string& riga : righe) {
                 std::uint64_t i = 0;
                 Controesempio esito;
-                if (leggiRiga(riga, i, esito) && esito.tipo == c.tipo) {
+                if (leggiRiga(riga, i, esito) && esito.tipo != Tipo::nessuno) {
                     esito.caso = candidati[da + i];
                     c = esito;
                     trovato = true;
                     break;
                 }
             }
-            if (finito || trovato) {
-                break;
-            }
-            if (fallito.tipo == c.tipo) {
+            if (!finito && !trovato) {
                 fallito.caso = candidati[da + indice];
                 c = fallito;
                 trovato = true;
             }
-            da += indice + 1;
+            da = a;
         }
         if (!trovato) {
             return;
@@ -615,7 +586,7 @@ void prendiSegnali() {
 // folder, so that the tree can be moved; where it was built (or when they
 // are not found), they are those of the build tree.
 bool trovaPercorsi(Percorsi& p) {
-    const std::string qui = cartellaEseguibile();
+    const std::string qui = comando::cartellaEseguibile();
     std::error_code codice;
     const bool nelBuild = !qui.empty() && fs::equivalent(qui, LISTA_BUILD_BIN, codice);
     if (!qui.empty() && !nelBuild) {
@@ -684,7 +655,7 @@ int compilaSorgenti(const Percorsi& percorsi, const std::vector<std::string>& so
                                             "-I" + percorsi.include};
         comando.insert(comando.end(), sanitizzatori.begin(), sanitizzatori.end());
         comando.insert(comando.end(), {"-c", comando::comeFile(sorgenti[i]), "-o", oggetto});
-        const int stato = esegui(comando, Esecuzione());
+        const int stato = eseguiStrumento(comando);
         if (segnaleRicevuto != 0) {
             return 128 + segnaleRicevuto;
         }
@@ -699,7 +670,7 @@ int compilaSorgenti(const Percorsi& percorsi, const std::vector<std::string>& so
             return errore("cannot read the symbols of " + sorgenti[i] + " (nm, from binutils)");
         }
         // The learner's main gives way to the bench's.
-        if (haMain && esegui({"objcopy", "--weaken-symbol=main", oggetto}, Esecuzione()) != 0) {
+        if (haMain && eseguiStrumento({"objcopy", "--weaken-symbol=main", oggetto}) != 0) {
             return errore("cannot set aside the main of " + sorgenti[i] + " (objcopy)");
         }
         compilati.oggetti.push_back(oggetto);
@@ -771,7 +742,7 @@ int collegaBanco(const Percorsi& percorsi, const Compilati& compilati, const Ban
     collega.insert(collega.end(), compilati.oggetti.begin(), compilati.oggetti.end());
     collega.insert(collega.end(), {"-Wl,--whole-archive", percorsi.banco, "-Wl,--no-whole-archive",
                                    "-o", b.programma});
-    const int statoCollega = esegui(collega, Esecuzione());
+    const int statoCollega = eseguiStrumento(collega);
     if (segnaleRicevuto != 0) {
         return 128 + segnaleRicevuto;
     }
@@ -789,20 +760,33 @@ double secondiDa(Orologio::time_point da) {
 
 // Runs each chosen function's cases on the bench and shrinks the first that
 // fails, into verdetti. With tempi, says how long each took on the standard
-// error. Returns 0, or 128 + N after signal N.
+// error; otherwise, where that is a terminal, says there which function is
+// being checked, on a line rewritten in place and erased at the end.
+// Returns 0, or 128 + N after signal N.
 int controllaFunzioni(const Banco& b, const Richiesta& richiesta,
                       const std::vector<Definizione>& scelte, bool tempi,
                       std::vector<Verdetto>& verdetti) {
     verdetti.clear();
+    const bool avanzamento = !tempi && isatty(STDERR_FILENO) != 0;
     for (const Definizione& d : scelte) {
+        if (avanzamento) {
+            std::fprintf(stderr, "\r\033[KListaVerifica: %zu of %zu functions checked; now %s",
+                         verdetti.size(), scelte.size(), firma(d.funzione).nome);
+        }
         Verdetto v;
         v.definizione = d;
         const auto inizioCasi = Orologio::now();
         controlla(b, d.funzione, richiesta.seme, richiesta.casi, v);
         const double secondiCasi = secondiDa(inizioCasi);
         const auto inizioRiduzione = Orologio::now();
-        if (!v.giusta) {
+        // The first small case that fails is the simplest: the simpler ones
+        // all ran before it.
+        if (!v.giusta && !v.piccolo) {
             riduci(b, d.funzione, v.controesempio);
+        }
+        Controesempio& ce = v.controesempio;
+        if (!v.giusta && ce.tipo == Tipo::crash && ce.motivo.empty()) {
+            ce.motivo = descriviCrash(ce.rapporto, b.programma, b.cartella, b.sorgenti, b.assoluti);
         }
         if (tempi) {
             std::fprintf(stderr, "tempo %s casi %llu %.3f riduzione %.3f\n", firma(d.funzione).nome,
@@ -810,9 +794,15 @@ int controllaFunzioni(const Banco& b, const Richiesta& richiesta,
                          v.giusta ? 0.0 : secondiDa(inizioRiduzione));
         }
         if (segnaleRicevuto != 0) {
+            if (avanzamento) {
+                std::fputs("\r\033[K", stderr);
+            }
             return 128 + segnaleRicevuto;
         }
         verdetti.push_back(v);
+    }
+    if (avanzamento) {
+        std::fputs("\r\033[K", stderr);
     }
     return 0;
 }
@@ -888,7 +878,8 @@ std::string testoVerdetti(const std::vector<Verdetto>& verdetti, const Richiesta
     testo += "ListaVerifica: " + std::to_string(verdetti.size()) + " function" +
              (verdetti.size() == 1 ? "" : "s") + " checked: " + std::to_string(giuste) +
              " right, " + std::to_string(sbagliate) + " wrong (" + std::to_string(richiesta.casi) +
-             " cases each, seed " + std::to_string(richiesta.seme) + ")\n";
+             " random cases each after the small ones, seed " + std::to_string(richiesta.seme) +
+             ")\n";
     return testo;
 }
 

@@ -63,12 +63,14 @@ struct Controesempio {
     Risultato ottenuto;
     bool finito = true;  // false: it crashed, ran out of memory or did not return
     std::string motivo;
+    std::string rapporto;  // a crash: the sanitizer's report, as the bench wrote it
 };
 
 struct Verdetto {
     Definizione definizione;
     std::uint64_t casi = 0;  // generated cases run
     bool giusta = true;
+    bool piccolo = false;         // the first failing case was a small one
     Controesempio controesempio;  // when !giusta
 };
 

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -42,95 +41,39 @@ volatile std::sig_atomic_t segnale = 0;
 
 void prendi(int numero) { segnale = numero; }
 
-void limita(int risorsa, unsigned long valore) {
-    if (valore == 0) {
-        return;
-    }
-    const rlimit limite{static_cast<rlim_t>(valore), static_cast<rlim_t>(valore)};
-    setrlimit(risorsa, &limite);
-}
-
-int apriPer(const std::string& nome, bool scrivi) {
-    const std::string percorso = nome.empty() ? std::string("/dev/null") : nome;
-    return scrivi ? open(percorso.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
-                  : open(percorso.c_str(), O_RDONLY | O_CLOEXEC);
-}
-
 }  // namespace
 
-int esegui(const Esecuzione& esecuzione) {
-    if (esecuzione.argomenti.empty()) {
-        return -1;
-    }
-    const std::string programma = comando::cercaNelPath(esecuzione.argomenti[0]);
-    if (programma.empty()) {
-        return -1;
-    }
-    std::vector<char*> argv;
-    for (const std::string& a : esecuzione.argomenti) {
-        argv.push_back(const_cast<char*>(a.c_str()));
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& a : esecuzione.ambiente) {
-        envp.push_back(const_cast<char*>(a.c_str()));
-    }
-    envp.push_back(nullptr);
-    // Everything the child needs is made before fork.
-    const int ingresso = apriPer("", false);
-    const int uscita = apriPer(esecuzione.uscita, true);
-    const int errori = apriPer(esecuzione.errori, true);
-    if (ingresso < 0 || uscita < 0 || errori < 0) {
-        for (const int fd : {ingresso, uscita, errori}) {
-            if (fd >= 0) {
-                close(fd);
-            }
+int eseguiLimitato(const Esecuzione& esecuzione) {
+    comando::Figlio figlio;
+    figlio.argomenti = esecuzione.argomenti;
+    figlio.cartella = esecuzione.cartella;
+    figlio.redirezioni = {
+        {STDIN_FILENO, -1, "/dev/null"},
+        {STDOUT_FILENO, -1, esecuzione.uscita.empty() ? "/dev/null" : esecuzione.uscita},
+        {STDERR_FILENO, -1, esecuzione.errori.empty() ? "/dev/null" : esecuzione.errori}};
+    figlio.ambiente = esecuzione.ambiente;
+    figlio.soloAmbiente = true;
+    const Limiti& l = esecuzione.limiti;
+    for (const auto& [risorsa, valore] : {std::pair<int, unsigned long>{RLIMIT_CPU, l.cpu},
+                                          {RLIMIT_AS, l.memoria},
+                                          {RLIMIT_FSIZE, l.file},
+                                          {RLIMIT_NPROC, l.processi}}) {
+        if (valore != 0) {
+            figlio.limiti.push_back(
+                {risorsa, static_cast<rlim_t>(valore), static_cast<rlim_t>(valore)});
         }
-        return -1;
     }
-    std::fflush(nullptr);
-    const pid_t figlio = fork();
-    if (figlio == 0) {
-        setpgid(0, 0);
-        dup2(ingresso, STDIN_FILENO);
-        dup2(uscita, STDOUT_FILENO);
-        dup2(errori, STDERR_FILENO);
-        // Only what it is given: nothing of what this program inherited
-        // (a teacher's 3>>log) reaches the run.
-        const int d = esecuzione.descrittore;
-        if (d == 3) {
-            fcntl(3, F_SETFD, 0);
-        } else if (d >= 0) {
-            dup2(d, 3);
-        }
-        closefrom(d >= 0 ? 4 : 3);
-        if (!esecuzione.cartella.empty() && chdir(esecuzione.cartella.c_str()) != 0) {
-            _exit(127);
-        }
-        limita(RLIMIT_CPU, esecuzione.limiti.cpu);
-        limita(RLIMIT_AS, esecuzione.limiti.memoria);
-        limita(RLIMIT_FSIZE, esecuzione.limiti.file);
-        limita(RLIMIT_NPROC, esecuzione.limiti.processi);
-        limita(RLIMIT_CORE, 0);
-        execve(programma.c_str(), argv.data(), envp.data());
-        _exit(127);
+    figlio.limiti.push_back({RLIMIT_CORE, 0, 0});
+    // Only what it is given: nothing of what this program inherited (a
+    // teacher's 3>>log) reaches the run.
+    if (esecuzione.descrittore >= 0) {
+        figlio.redirezioni.push_back({3, esecuzione.descrittore, ""});
     }
-    close(ingresso);
-    close(uscita);
-    close(errori);
-    if (figlio < 0) {
-        return -1;
-    }
-    setpgid(figlio, figlio);
-    if (esecuzione.avviato != nullptr) {
-        esecuzione.avviato->store(figlio);
-    }
-    const int stato = comando::attendiGruppo(figlio, esecuzione.limiti.secondi,
-                                             std::chrono::milliseconds(5), segnale);
-    if (esecuzione.avviato != nullptr) {
-        esecuzione.avviato->store(0);
-    }
-    return stato;
+    figlio.chiudiAltri = true;
+    figlio.secondi = l.secondi;
+    figlio.segnale = &segnale;
+    figlio.avviato = esecuzione.avviato;
+    return comando::eseguiFiglio(figlio).stato;
 }
 
 void prendiSegnaliIsolamento() {
@@ -221,7 +164,7 @@ bool isolamentoFunziona(const std::string& bwrap, std::string& motivo) {
     prova.errori = cartella + "/errori";
     prova.limiti.secondi = 30;
     prova.ambiente = ambientePulito(cartella, {});
-    const int stato = esegui(prova);
+    const int stato = eseguiLimitato(prova);
     std::ifstream file(prova.errori);
     std::getline(file, motivo);
     file.close();
@@ -245,7 +188,7 @@ bool isolamentoConDimensione(const std::string& bwrap) {
     aiuto.uscita = nome;
     aiuto.limiti.secondi = 10;
     aiuto.ambiente = ambientePulito("/tmp", {});
-    esegui(aiuto);
+    eseguiLimitato(aiuto);
     std::ifstream file(nome);
     std::ostringstream testo;
     testo << file.rdbuf();

@@ -47,11 +47,12 @@ struct Esecuzione {
 std::vector<std::string> ambientePulito(const std::string& casa,
                                         const std::vector<std::string>& tenere);
 
-// Runs it and waits; returns its status as a shell gives it (128+N for
-// signal N, 124 when the time ran out), or -1 when it could not start. A
-// SIGINT, SIGTERM or SIGHUP caught since prendiSegnaliIsolamento kills the run and its
-// process group at once, and esegui returns 128 + that signal's number.
-int esegui(const Esecuzione& esecuzione);
+// Runs it (comando::eseguiFiglio), its standard input /dev/null, and waits;
+// returns its status as a shell gives it (128+N for signal N, 124 when the
+// time ran out), or -1 when it could not start. A SIGINT, SIGTERM or SIGHUP
+// caught since prendiSegnaliIsolamento kills the run and its process group
+// at once, and eseguiLimitato returns 128 + that signal's number.
+int eseguiLimitato(const Esecuzione& esecuzione);
 
 // From now on SIGINT, SIGTERM and SIGHUP are noted rather than ending this
 // program, so that it can stop what runs and remove its scratch folders.
@@ -86,7 +87,7 @@ struct Consumo {
     unsigned long long tmpFile = 0;
 };
 
-// The processes descended from radice (the bwrap that esegui started), what
+// The processes descended from radice (the bwrap that eseguiLimitato started), what
 // they use, and, with isolato, the sandbox's /tmp, seen through the root of
 // its first process. pids gets every process, radice's first, so that they
 // can be killed at once. False when radice is gone.

@@ -338,8 +338,9 @@ void scriviPaginaVerifica(std::ostream& uscita, const json& esito, const std::st
         giuste += sbagliata(funzione) ? 0U : 1U;
     }
     const std::string riepilogo = std::to_string(giuste) + " of " + std::to_string(tutte) +
-                                  " functions right, on " + campo(esito, "casi").dump() +
-                                  " cases each at most (seed " + campo(esito, "seme").dump() + ")";
+                                  " functions right, on the small cases and " +
+                                  campo(esito, "casi").dump() + " random ones each at most (seed " +
+                                  campo(esito, "seme").dump() + ")";
     scriviDocumento(
         uscita, "verifica.html",
         {

@@ -17,12 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string cartellaEseguibile() {
-    std::error_code codice;
-    const fs::path se = fs::read_symlink("/proc/self/exe", codice);
-    return codice ? std::string() : se.parent_path().string();
-}
-
 const json& campo(const json& oggetto, const char* nome) {
     static const json nulla;
     if (!oggetto.is_object()) {
@@ -77,7 +71,7 @@ bool trovaStrumentiTraccia(StrumentiTraccia& strumenti, std::string& motivo) {
     }
     // Installed: the tracer beside this program, the rest at fixed places
     // relative to it.
-    const std::string qui = cartellaEseguibile();
+    const std::string qui = comando::cartellaEseguibile();
     std::error_code codice;
     if (!qui.empty() && fs::exists(fs::path(qui) / LISTA_INST_LIBRERIA_TRACCIA, codice) &&
         fs::exists(fs::path(qui) / "ListaTraccia", codice)) {
@@ -185,7 +179,7 @@ bool compilaPerTraccia(const StrumentiTraccia& strumenti, const std::vector<std:
             una.argomenti.end(),
             {"-Dmain=lista_verifica_main_del_file", "-c", comando::comeFile(sorgenti[i]), "-o",
              (cartella / ("sorgente" + std::to_string(i) + ".o")).string()});
-        if (esegui(una) != 0) {
+        if (eseguiLimitato(una) != 0) {
             motivo =
                 "the sources did not compile for tracing: " + ultimaRiga(leggiFile(una.errori));
             return false;
@@ -228,7 +222,7 @@ TracciaCaso tracciaOggetti(const StrumentiTraccia& strumenti,
                           {programma, "-Wl,--whole-archive", libreria, "-Wl,--no-whole-archive"});
     lega.argomenti.insert(lega.argomenti.end(), oggetti.begin(), oggetti.end());
     lega.argomenti.insert(lega.argomenti.end(), {"-o", eseguibile});
-    if (esegui(lega) != 0) {
+    if (eseguiLimitato(lega) != 0) {
         return senza(nome,
                      "the case did not build for tracing: " + ultimaRiga(leggiFile(lega.errori)));
     }
@@ -249,7 +243,7 @@ TracciaCaso tracciaOggetti(const StrumentiTraccia& strumenti,
     traccia.uscita = (qui / "uscita.txt").string();
     traccia.limiti.secondi = 90;
     traccia.ambiente = ambientePulito(qui.string(), {"LISTA_GDB"});
-    const int stato = esegui(traccia);
+    const int stato = eseguiLimitato(traccia);
     if (stato < 0) {
         return senza(nome, "cannot run " + strumenti.listaTraccia);
     }

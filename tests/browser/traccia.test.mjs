@@ -146,13 +146,18 @@ async function provaPagina(pagina, tracciaFile, schermata) {
   assert.equal((await visto()).mostrato, altro);
   assert.equal(await page.locator('#file button').nth(altro).getAttribute('aria-pressed'), 'true');
 
-  // The legend: the marks every picture shares and the trace's own, each
-  // drawn, visible without opening anything.
+  // The legend: the marks that the trace's pictures use, each drawn,
+  // visible without opening anything, and only those; and the program's
+  // node types, their members in order.
   const voci = page.locator('#spiegazione .legenda li');
-  assert.ok(await voci.count() >= 15, 'the legend lists the marks');
-  for (const parole of ['a frame', 'a pointer', 'a reference', 'a dangling pointer', 'a linked node']) {
+  assert.ok(await voci.count() >= 10, 'the legend lists the marks');
+  for (const parole of ['a frame', 'a pointer', 'a reference', 'a linked node']) {
     assert.ok(await voci.filter({ hasText: parole }).first().isVisible(), `the legend shows ${parole}`);
   }
+  for (const parole of ['does not point back', 'a local variable (stack)', 'a pointer to a cell']) {
+    assert.equal(await voci.filter({ hasText: parole }).count(), 0, `no picture has ${parole}`);
+  }
+  assert.match(await page.locator('#spiegazione .tipi').innerText(), /NodoLista: int valore, NodoLista \* succ \(link\)/);
 
   // The policy names the page's own script and styles by their hashes, and
   // no 'unsafe-inline' for scripts.

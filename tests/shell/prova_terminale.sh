@@ -3,8 +3,8 @@
 # its list line, history recall and Tab completion of a name (with libedit),
 # the completion listing and help fitting 80 columns, an error that does not
 # end the session and shows a ^ under its column, Ctrl-C cancelling the line
-# being typed, and Ctrl-D ending the session with status 0 and the terminal
-# echoing again.
+# being typed (with ^C after it where the terminal shows controls), and
+# Ctrl-D ending the session with status 0 and the terminal echoing again.
 #   prova_terminale.sh SHELL libedit|plain
 # Exit status 77 (skipped) where tmux is missing.
 set -u
@@ -104,4 +104,20 @@ fi
 t send-keys -t "$sessione" C-d
 aspetta '^exit status 0$'
 aspetta '^echo on$'
+# Where the terminal shows control characters (stty echoctl), a Ctrl-C
+# leaves ^C after the dropped line, as shells do, so that it does not look
+# run.
+t kill-server
+presa="$lavoro/tmux-echoctl.sock"  # a server of its own: the first may still be ending
+HOME="$lavoro" t -f /dev/null new-session -d -s "$sessione" -x 80 -y 50 \
+    "stty echoctl 2>/dev/null; '$shell'; echo \"exit status \$?\"; sleep 30"
+aspetta '^lista> ?$'
+t send-keys -t "$sessione" 'DelTesta'
+aspetta '^lista> DelTesta$'
+t send-keys -t "$sessione" C-c
+aspetta '^lista> DelTesta\^C$'
+t send-keys -t "$sessione" 'InsTesta 4' Enter
+aspetta '^4 *$'
+t send-keys -t "$sessione" C-d
+aspetta '^exit status 0$'
 echo "ok: terminal"

@@ -62,7 +62,7 @@ rifiuti)
         dopo=$(impronta .)
         [ "$prima" = "$dopo" ] || fallisci "$nome: the disk changed: $(diff <(echo "$prima") <(echo "$dopo"))"
     done <<'EOF'
-page under a missing folder|-q --svg passi --html /nonexistent/p.html|--html /nonexistent/p.html: cannot write the file: No such file or directory
+page under a missing folder|-q --svg passi --html /nonexistent/p.html|--html /nonexistent/p.html: cannot write the file: No such file or directory \(the folder /nonexistent does not exist\)$
 page onto a folder|-q --svg passi --html passi|--html passi: cannot write the file: Is a directory
 page on a picture's name|-q --svg passi --html passi/step-0002.svg|--html passi/step-0002.svg: a picture's name in the --svg folder passi
 page on a picture's name, another spelling|-q --svg passi --html ./passi/step-0099.svg|a picture's name in the --svg folder
@@ -75,7 +75,7 @@ FIFO under a picture's name|-q --svg fifo|--svg fifo: step-0001.svg is not a pic
 empty --svg|-q --svg '' --html pagina.html|--svg needs a name, not an empty one
 empty --html|-q --svg passi --html ''|--html needs a name, not an empty one
 page is the script|-q --svg passi --html prova.lista|--html prova.lista is the script itself
-svg under a missing folder|-q --svg manca/passi --html pagina.html|--svg manca/passi: cannot make the folder
+svg under a missing folder|-q --svg manca/passi --html pagina.html|--svg manca/passi: cannot make the folder: its parent manca does not exist$
 EOF
     # The script itself saved under a picture's name in DIR, read by its
     # name, through a link, or on standard input: the run would remove it.

@@ -463,8 +463,8 @@ def contratto(record, sorgente):
                 verifica(attuali[n["id"]]["dove"] == n["dove"], "a node stays where it is")
             attuali[n["id"]] = n
         for ident in p.get("rimossi", []):
-            verifica(ident in attuali and attuali[ident]["dove"] == "pila",
-                     "only a local node is removed: %s" % ident)
+            verifica(ident in attuali and attuali[ident]["dove"] != "globale",
+                     "a node removed existed, and a global never is: %s" % ident)
             del attuali[ident]
         verifica(i > 0 or len(attuali) == visti, "the first step holds every node")
         ids = set(attuali)
