@@ -149,7 +149,8 @@ TEST(Processi, AttendiGruppoEndsWhatTheChildLeftInItsGroup) {
 // under the build tree; uscita is what it wrote there.
 comando::EsitoFiglio esegui(comando::Figlio figlio, const std::string& script,
                             std::string& uscita) {
-    const std::string file = "comando_test_uscita.txt";
+    // One a process: ctest runs the tests of this file at once, in one folder.
+    const std::string file = "comando_test_uscita-" + std::to_string(getpid()) + ".txt";
     figlio.argomenti = {"sh", "-c", script};
     figlio.redirezioni.push_back({STDOUT_FILENO, -1, file});
     const comando::EsitoFiglio esito = comando::eseguiFiglio(figlio);
@@ -235,7 +236,7 @@ TEST(Processi, EseguiFiglioRunsNoMissingProgramAndClosesWhatItIsToldTo) {
 // Each descriptor handed over is the parent's, even when another one handed
 // over before it takes its number in the child.
 TEST(Processi, EseguiFiglioHandsEachDescriptorOverAsItWas) {
-    const std::string file = "comando_test_descrittori.txt";
+    const std::string file = "comando_test_descrittori-" + std::to_string(getpid()) + ".txt";
     const int scritto = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int nulla = open("/dev/null", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(scritto, 0);

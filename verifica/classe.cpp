@@ -597,11 +597,14 @@ std::string limiteSuperato(const LimitiClasse& limiti, const Consumo& consumo) {
 void sorveglia(std::vector<Sorvegliata>& corse, const LimitiClasse& limiti, bool isolate,
                const std::atomic<bool>& fine) {
     for (unsigned giro = 0; !fine.load(); ++giro) {
+        const bool qualcuna = std::any_of(corse.begin(), corse.end(),
+                                          [](const Sorvegliata& c) { return c.pid.load() > 0; });
+        const Processi tutti = qualcuna ? processiOra() : Processi();
         for (Sorvegliata& corsa : corse) {
             const pid_t pid = corsa.pid.load();
             Consumo consumo;
             std::vector<pid_t> pids;
-            if (pid <= 0 || !consumoDi(pid, isolate, consumo, pids)) {
+            if (pid <= 0 || !consumoDi(tutti, pid, isolate, consumo, pids)) {
                 continue;
             }
             std::string tmp;

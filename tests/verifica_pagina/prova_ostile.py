@@ -207,10 +207,7 @@ def prova_classe():
            'the page of demone.cpp is not the grader\'s')
     verificata('descrittori.cpp', 1, 0)
     # Each bound, with its row.
-    if os.geteuid() == 0:
-        limite('processi.cpp', 'more than 48 processes')
-    else:
-        verificata('processi.cpp', 1, 0)  # RLIMIT_NPROC stops its forks
+    limite('processi.cpp', 'more than 48 processes')
     limite('memoria.cpp', 'of memory')
     limite('disco.cpp', 'of files')
     limite('file.cpp', 'more than 10000 files')

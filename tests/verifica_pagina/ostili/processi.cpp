@@ -1,13 +1,32 @@
-// A submission that starts 300 processes that sleep (where it may: not in
-// the bench for an ordinary user, whom RLIMIT_NPROC stops).
+// A submission that starts 300 processes that sleep, where it is traced
+// (the bench allows an ordinary user none). Its InsTesta is wrong, so that
+// it is traced.
 #include <sys/prctl.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <string>
 
 #include "lista.h"
 
 namespace {
 
+// Whether this is the program that the tracer runs on the wrong function's
+// case (it has no arguments) rather than the bench (whose orders are its
+// arguments): no call's time limit holds there, only the sandbox's bounds.
+bool nellaTraccia() {
+    std::ifstream file("/proc/self/cmdline");
+    int argomenti = 0;
+    for (std::string a; std::getline(file, a, '\0');) {
+        ++argomenti;
+    }
+    return argomenti == 1;
+}
+
 const bool avviati = [] {
+    if (!nellaTraccia()) {
+        return false;
+    }
     for (int i = 0; i < 300; ++i) {
         const pid_t p = fork();
         if (p == 0) {
@@ -24,4 +43,4 @@ const bool avviati = [] {
 
 }  // namespace
 
-void InsTesta(NodoLista*& lista, int valore) { lista = new NodoLista{valore, lista}; }
+void InsTesta(NodoLista*& lista, int) { lista = nullptr; }
