@@ -192,7 +192,7 @@ namespace {
 
 const VariabileTraccia* primoPuntatore(const std::vector<VariabileTraccia>& variabili) {
     for (const VariabileTraccia& v : variabili) {
-        if (v.punta != Bersaglio::assente && v.inizializzata) {
+        if ((v.punta != Bersaglio::assente && v.inizializzata) || v.nodo != 0) {
             return &v;
         }
         if (v.rif == Riferimento::assente && !v.campi.empty()) {
@@ -212,11 +212,19 @@ const VariabileTraccia* testaDi(const PassoTraccia& passo) {
 
 std::vector<std::size_t> ordineLista(const PassoTraccia& passo) {
     const VariabileTraccia* testa = testaDi(passo);
-    if (testa == nullptr || testa->punta != Bersaglio::nodo) {
+    const std::size_t id = testa == nullptr ? 0 : nodoDiTesta(*testa);
+    if (id == 0) {
         return {};
     }
     const PerId nodi = perId(passo);
-    return catena(nodi, testa->puntaId, collegamentoAvanti(nodi, testa->puntaId));
+    return catena(nodi, id, collegamentoAvanti(nodi, id));
+}
+
+std::size_t nodoDiTesta(const VariabileTraccia& testa) {
+    if (testa.nodo != 0) {
+        return testa.nodo;
+    }
+    return testa.inizializzata && testa.punta == Bersaglio::nodo ? testa.puntaId : 0;
 }
 
 bool stessaVariabile(const VariabileTraccia& a, const VariabileTraccia& b) {

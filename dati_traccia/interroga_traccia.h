@@ -91,9 +91,13 @@ std::string collegamentoAvanti(const PerId& nodi, std::size_t id, const Avanti* 
 void impara(Avanti& scelti, const PerId& nodi, std::size_t id);
 
 // The first pointer variable of the outermost frame, or the first that a
-// struct variable of it holds: the list as the program holds it; null when
-// it has none.
+// struct variable of it holds, or its first variable of a node type (a
+// dummy head): the list as the program holds it; null when it has none.
 const VariabileTraccia* testaDi(const PassoTraccia& passo);
+
+// The node a list's head designates: the node a pointer points to, or the
+// node a variable of a node type is; 0 for none.
+std::size_t nodoDiTesta(const VariabileTraccia& testa);
 
 // The ids of the list from testaDi, in order, each once, without freed nodes.
 std::vector<std::size_t> ordineLista(const PassoTraccia& passo);

@@ -271,6 +271,7 @@ struct Impianto {
     std::unordered_map<std::size_t, long>& posto;
     long& posti;
     const Avanti& avanti;
+    long perRiga = 1;  // slots in a row
 };
 
 // Gives node id the next free slot, unless it has one; false when it had.
@@ -285,9 +286,14 @@ bool aggiungi(Impianto impianto, std::size_t id) {
 // Places the chain from the node a pointer designates, as far as its links
 // lead to nodes without a place yet: each node is walked once for the whole
 // layout, so that laying out n nodes costs n.
-void aggiungiCatena(Impianto impianto, const PerId& nodi, Bersaglio b, std::size_t id) {
+void aggiungiCatena(Impianto impianto, const PerId& nodi, Bersaglio b, std::size_t id,
+                    bool aCapo = false) {
     if (b != Bersaglio::nodo || impianto.posto.count(id) != 0) {
         return;
+    }
+    if (aCapo && impianto.posti % impianto.perRiga != 0 && !liberato(trova(nodi, id))) {
+        // Another list: on a row of its own, at its head.
+        impianto.posti += impianto.perRiga - impianto.posti % impianto.perRiga;
     }
     for (const std::size_t anello :
          catena(nodi, id, collegamentoAvanti(nodi, id, &impianto.avanti))) {
@@ -306,10 +312,10 @@ void impiantoDi(Impianto impianto, const PassoTraccia& passo, const PassoTraccia
     impianto.posti = 0;
     const auto segui = [&](const VariabileTraccia& v) {
         if (v.inizializzata) {
-            aggiungiCatena(impianto, nodi, v.punta, v.puntaId);
+            aggiungiCatena(impianto, nodi, v.punta, v.puntaId, true);
         }
         if (v.nodo != 0) {
-            aggiungiCatena(impianto, nodi, Bersaglio::nodo, v.nodo);
+            aggiungiCatena(impianto, nodi, Bersaglio::nodo, v.nodo, true);
         }
     };
     if (const VariabileTraccia* testa = testaDi(passo)) {
@@ -435,11 +441,12 @@ bool doveNodo(const Disegno& d, std::size_t id, Punto& p) {
 // pointer, each node once.
 void indiciLista(Disegno& d) {
     const VariabileTraccia* testa = testaDi(*d.passo);
-    if (testa == nullptr || testa->punta != Bersaglio::nodo) {
+    const std::size_t inizio = testa == nullptr ? 0 : nodoDiTesta(*testa);
+    if (inizio == 0) {
         return;
     }
-    d.avanti = collegamentoAvanti(d.nodi, testa->puntaId, d.sceltiAvanti);
-    const std::vector<std::size_t> ordine = catena(d.nodi, testa->puntaId, d.avanti);
+    d.avanti = collegamentoAvanti(d.nodi, inizio, d.sceltiAvanti);
+    const std::vector<std::size_t> ordine = catena(d.nodi, inizio, d.avanti);
     for (const std::size_t id : ordine) {
         d.indice.emplace(id, d.indice.size());
     }
@@ -447,7 +454,7 @@ void indiciLista(Disegno& d) {
     // from the second node of the list to the first.
     // A doubly linked list: its type has one more link, which goes back
     // from some node of the list to the one before it.
-    const NodoTraccia* primo = trova(d.nodi, testa->puntaId);
+    const NodoTraccia* primo = trova(d.nodi, inizio);
     std::string altro;
     for (const VariabileTraccia& campo : primo->campi) {
         if (collegamento(campo) && campo.nome != d.avanti) {
@@ -662,9 +669,12 @@ void disegnaVariabile(Disegno& d, std::size_t i, const VariabileTraccia& v, long
     celle.push_back(cella);
     std::string classi = "variabile";
     const bool struttura = !v.campi.empty() || v.nodo != 0;
+    // A reference to a struct: no value of its own, an arrow to its target.
+    const bool aStruttura = riferita(v) && v.punta == Bersaglio::assente;
+    const bool indefinita = !v.inizializzata && !aStruttura;
     if (struttura) {
         classi += !v.campi.empty() ? " struttura" : " di-nodo";
-    } else if (!v.inizializzata) {
+    } else if (indefinita) {
         classi += " indefinita";
     }
     if (cambio) {
@@ -682,7 +692,7 @@ void disegnaVariabile(Disegno& d, std::size_t i, const VariabileTraccia& v, long
                 true);
     } else if (!v.illeggibile.empty()) {
         scritta(d.svg, "ignoto", cx, cella.y + 16, "!", true);
-    } else if (!v.inizializzata) {
+    } else if (indefinita) {
         scritta(d.svg, "indefinito", cx, cella.y + 16, "?", true);
     } else if (riferita(v)) {
         pallino(d.svg, "punto-rif", cx, cella.y + cellaVariabile / 2);
@@ -858,8 +868,7 @@ bool indietroSbagliato(const Disegno& d, const NodoTraccia& nodo, const Variabil
 std::string etichettaNodo(const NodoTraccia& nodo) {
     std::string etichetta = "#" + std::to_string(nodo.id);
     if (nodo.dove != DoveNodo::heap) {
-        etichetta +=
-            " " + testoValido(nodo.nome) + (nodo.dove == DoveNodo::pila ? " (stack)" : " (global)");
+        etichetta += " " + accorcia(testoValido(nodo.nome), 10);
     }
     return etichetta + (liberato(nodo) ? " freed" : "");
 }
@@ -872,9 +881,12 @@ void disegnaNodo(Disegno& d, const NodoTraccia& nodo) {
     std::string classe = liberato(nodo)                          ? "liberato"
                          : nodo.stato == StatoNodoTraccia::perso ? "perso"
                                                                  : "nodo";
+    if (nodo.dove != DoveNodo::heap) {
+        classe += nodo.dove == DoveNodo::pila ? " in-pila" : " globale";
+    }
     std::string etichetta = etichettaNodo(nodo);
     if (nuovo) {
-        if (classe == "nodo") {
+        if (classe.rfind("nodo", 0) == 0) {
             classe += " nuovo";
         }
         etichetta += " new";
@@ -1121,7 +1133,7 @@ void disegnaFrecce(Disegno& d, const Celle& celle) {
         }
         for (std::size_t j = 0; j < cornici[i]->variabili.size(); ++j) {
             const VariabileTraccia& v = cornici[i]->variabili[j];
-            if (v.inizializzata && puntatore(v)) {
+            if ((v.inizializzata || riferita(v)) && puntatore(v)) {
                 frecciaDi(d, cornici, celle, i, j, corsie);
             }
         }
@@ -1313,14 +1325,15 @@ PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo
     const PassoTraccia* prima = disegno.disegnati > 0 ? &disegno.prima : nullptr;
     campiInRiga(passo);
     const PerId nodi = perId(passo);
-    for (const CorniceTraccia* cornice : corniciDi(passo)) {
-        for (const VariabileTraccia& v : cornice->variabili) {
-            if (v.inizializzata && v.punta == Bersaglio::nodo) {
-                impara(disegno.avanti, nodi, v.puntaId);
-            }
+    // The forward link of a type is learnt from the list's head, the way a
+    // program walks it.
+    if (const VariabileTraccia* testa = testaDi(passo)) {
+        if (const std::size_t id = nodoDiTesta(*testa); id != 0) {
+            impara(disegno.avanti, nodi, id);
         }
     }
-    const Impianto impianto{disegno.posto, disegno.posti, disegno.avanti};
+    const Impianto impianto{disegno.posto, disegno.posti, disegno.avanti,
+                            misureDi(disegno.misure).perRiga};
     if (iniziaGruppo(passo, prima == nullptr)) {
         impiantoDi(impianto, passo, prima, nodi);
     } else {
@@ -1451,10 +1464,13 @@ std::vector<VoceLegenda> legendaTraccia() {
     std::string campi = "<g class=\"nodo\" transform=\"translate(4,18)\">";
     celleNodo(campi, celle, "#N", "");
     campi += "</g>";
-    std::string pila = "<g class=\"nodo\" transform=\"translate(4,18)\">";
-    celleNodo(pila, static_cast<std::size_t>(4 * carattere + bordo), 0, "#N testa (stack)", "",
-              Succ::freccia, false);
-    pila += "</g>";
+    const auto nodoIn = [](const char* classe, const char* nome) {
+        std::string svg =
+            std::string("<g class=\"nodo ") + classe + "\" transform=\"translate(4,18)\">";
+        celleNodo(svg, static_cast<std::size_t>(4 * carattere + bordo), 0, nome, "", Succ::freccia,
+                  false);
+        return svg + "</g>";
+    };
     return {
         {corniceCampione(true),
          "blue, thick, \xE2\x96\xB6: the running frame, at the top: the function a call runs, "
@@ -1502,9 +1518,11 @@ std::vector<VoceLegenda> legendaTraccia() {
          "dark pink, dotted: a back link of a doubly linked list that does not point back to the "
          "node before it, drawn where it really points",
          "incoerente"},
-        {campione(140, 58, pila),
-         "a node that is a local variable (stack) or a global, named as the source names it; it "
-         "goes with its frame",
+        {campione(140, 58, nodoIn("in-pila", "#N testa")),
+         "light blue, named: a node that is a local variable (on the stack), as the source "
+         "names it; it goes with its frame",
          "data-dove=\"pila\""},
+        {campione(140, 58, nodoIn("globale", "#N g")),
+         "light purple, named: a node that is a global variable", "data-dove=\"globale\""},
     };
 }

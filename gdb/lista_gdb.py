@@ -130,9 +130,10 @@ def lungo_il_piu_lungo(testa, tipo, limite):
 
 
 def descrivi_lista(testa, valori, contati, fine, nome="NodoLista", lungo=None):
-    """The summary of a list: its head's address and its length, or why the
-    walk stopped; the link walked along, when the type has several; and how
-    many values are shown, when not all of them."""
+    """The summary of a list: its head's address (unless gdb's print address
+    is off) and its length, or why the walk stopped; the link walked along,
+    when the type has several; and how many values are shown, when not all
+    of them."""
     if fine is None:
         if contati == 0:
             fine = "empty"
@@ -144,6 +145,10 @@ def descrivi_lista(testa, valori, contati, fine, nome="NodoLista", lungo=None):
         fine += " along %s" % lungo
     if len(valori) < contati:
         fine += ", %d shown" % len(valori)
+    # With gdb's "set print address off" the head's address is left out, as
+    # gdb leaves out those of the pointers it prints itself.
+    if not gdb.parameter("print address"):
+        return "%s* (%s)" % (nome, fine)
     return "%s* 0x%x (%s)" % (nome, int(testa), fine)
 
 

@@ -1,6 +1,7 @@
 #include "analizza.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -10,34 +11,37 @@
 #include "comando.h"
 #include "testo.h"
 
-const VoceComando comandi[] = {
-    {"InitLista", Operazione::InitLista, 0, "",
-     "make the head null (frees nothing: the nodes stay allocated, unreachable)"},
-    {"InsTesta", Operazione::InsTesta, 1, "v", "insert v first"},
-    {"InsCoda", Operazione::InsCoda, 1, "v", "insert v last"},
-    {"InsPos", Operazione::InsPos, 2, "v pos",
-     "insert v at index pos (pos <= 1 means index 1; nothing past the end)"},
-    {"EstrTesta", Operazione::EstrTesta, 0, "", "copy the first value into valore"},
-    {"EstrCoda", Operazione::EstrCoda, 0, "", "copy the last value into valore"},
-    {"EstrPos", Operazione::EstrPos, 1, "pos",
-     "copy the value at index pos into valore (pos <= 0 means the first)"},
-    {"DelTesta", Operazione::DelTesta, 0, "", "remove and free the first node"},
-    {"DelCoda", Operazione::DelCoda, 0, "", "remove and free the last node"},
-    {"DelPos", Operazione::DelPos, 1, "pos",
-     "remove and free the node at index pos (pos <= 0 means the first)"},
-    {"ribaltaIterativo", Operazione::RibaltaIterativo, 0, "", "reverse the list with a loop"},
-    {"ribaltaRicorsivo", Operazione::RibaltaRicorsivo, 0, "",
-     "reverse the list by recursion, one stack frame a node"},
-    {"esiste", Operazione::Esiste, 1, "v", "tell whether some node holds v"},
-    {"eliminaElemPostoDispari", Operazione::EliminaElemPostoDispari, 0, "",
-     "remove the nodes at indices 1, 3, 5, ...; tell how many"},
-    {"eliminaElemPostoPari", Operazione::EliminaElemPostoPari, 0, "",
-     "remove the nodes at indices 0, 2, 4, ...; tell how many"},
-    {"StampaLista", Operazione::StampaLista, 0, "", "print the list line"},
-    {"help", Operazione::Help, 0, "", "list the commands"},
-    {"exit", Operazione::Exit, 0, "", "end the session"},
-};
-const std::size_t numeroComandi = sizeof(comandi) / sizeof(comandi[0]);
+namespace {
+
+// How a command names the arguments an operation takes: v, then pos.
+constexpr const char* parametriDi(const operazioni::Voce& voce) {
+    const bool valore = operazioni::prendeValore(voce);
+    return valore && voce.pos ? "v pos" : valore ? "v" : voce.pos ? "pos" : "";
+}
+
+// The operations' commands, from their rows of the table, then the shell's.
+constexpr std::array<VoceComando, operazioni::numeroOperazioni + 3> tabellaComandi() {
+    std::array<VoceComando, operazioni::numeroOperazioni + 3> tabella{};
+    std::size_t i = 0;
+    for (const operazioni::Voce& voce : operazioni::voci) {
+        tabella[i] = {voce.nome, static_cast<Operazione>(i),
+                      (operazioni::prendeValore(voce) ? 1 : 0) + (voce.pos ? 1 : 0),
+                      parametriDi(voce), voce.descrizione.data()};
+        ++i;
+    }
+    tabella[i++] = {"StampaLista", Operazione::StampaLista, 0, "", "print the list line"};
+    tabella[i++] = {"help", Operazione::Help, 0, "", "list the commands"};
+    tabella[i] = {"exit", Operazione::Exit, 0, "", "end the session"};
+    return tabella;
+}
+
+constexpr std::array<VoceComando, operazioni::numeroOperazioni + 3> tuttiIComandi =
+    tabellaComandi();
+
+}  // namespace
+
+const VoceComando* const comandi = tuttiIComandi.data();
+const std::size_t numeroComandi = tuttiIComandi.size();
 
 namespace {
 

@@ -10,23 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "operazioni.h"
+
+// The commands: the library's operations, named as lista.h names them (the
+// table of operazioni.h, in its order), then the shell's own.
 enum class Operazione {
-    InitLista,
-    InsTesta,
-    InsCoda,
-    InsPos,
-    EstrTesta,
-    EstrCoda,
-    EstrPos,
-    DelTesta,
-    DelCoda,
-    DelPos,
-    RibaltaIterativo,
-    RibaltaRicorsivo,
-    Esiste,
-    EliminaElemPostoDispari,
-    EliminaElemPostoPari,
-    StampaLista,
+#define LISTA_COMANDO(nome, ...) nome,
+    LISTA_OPERAZIONI(LISTA_COMANDO)
+#undef LISTA_COMANDO
+        StampaLista,
     Help,
     Exit,
 };
@@ -42,7 +34,7 @@ struct VoceComando {
 };
 
 // Every command, in the order help lists them.
-extern const VoceComando comandi[];
+extern const VoceComando* const comandi;
 extern const std::size_t numeroComandi;
 
 // A parsed command, with the line's text without its comment and without

@@ -52,19 +52,15 @@ void scriviRisultato(std::string& risultato, const char* prefisso, int n) {
     risultato.assign(prefisso).append(numero, fatto.ptr);
 }
 
-// Whether the command writes a result line; the others need no room for one.
+// Whether the command writes a result line (an operation that writes valore
+// or returns a bool or a count); the others need no room for one.
 bool haRisultato(Operazione operazione) {
-    switch (operazione) {
-        case Operazione::EstrTesta:
-        case Operazione::EstrCoda:
-        case Operazione::EstrPos:
-        case Operazione::Esiste:
-        case Operazione::EliminaElemPostoDispari:
-        case Operazione::EliminaElemPostoPari:
-            return true;
-        default:
-            return false;
+    if (static_cast<std::size_t>(operazione) >= operazioni::numeroOperazioni) {
+        return false;
     }
+    const operazioni::Voce& voce = operazioni::voce(static_cast<operazioni::Id>(operazione));
+    return voce.scriveValore || voce.restituisce == operazioni::Restituisce::booleano ||
+           voce.restituisce == operazioni::Restituisce::intero;
 }
 
 }  // namespace
@@ -173,10 +169,10 @@ Risposta esegui(Sessione& sessione, const Comando& comando) {
                 nota(r, "DelPos removed nothing", mancano(lista, finoA(a), a));
                 DelPos(lista, a);
                 break;
-            case Operazione::RibaltaIterativo:
+            case Operazione::ribaltaIterativo:
                 ribaltaIterativo(lista);
                 break;
-            case Operazione::RibaltaRicorsivo:
+            case Operazione::ribaltaRicorsivo:
                 if (contaFinoA(lista, sessione.limite + 1) > sessione.limite) {
                     r.errore = "ribaltaRicorsivo refused: the list has more than " +
                                std::to_string(sessione.limite) +
@@ -186,15 +182,15 @@ Risposta esegui(Sessione& sessione, const Comando& comando) {
                 }
                 ribaltaRicorsivo(lista);
                 break;
-            case Operazione::Esiste: {
+            case Operazione::esiste: {
                 int cercato = a;
                 r.risultato.assign(esiste(lista, cercato) ? "true" : "false");
                 break;
             }
-            case Operazione::EliminaElemPostoDispari:
+            case Operazione::eliminaElemPostoDispari:
                 scriviRisultato(r.risultato, "removed ", eliminaElemPostoDispari(lista));
                 break;
-            case Operazione::EliminaElemPostoPari:
+            case Operazione::eliminaElemPostoPari:
                 scriviRisultato(r.risultato, "removed ", eliminaElemPostoPari(lista));
                 break;
             case Operazione::StampaLista:

@@ -155,7 +155,7 @@ const NodoLista* nodoLetto(const Comando& comando, const NodoLista* lista,
         case Operazione::EstrPos:
             indice = comando.argomenti[0] <= 0 ? 0 : static_cast<std::size_t>(comando.argomenti[0]);
             break;
-        case Operazione::Esiste:
+        case Operazione::esiste:
             while (risultato == "true" && lista != nullptr &&
                    lista->valore != comando.argomenti[0]) {
                 lista = lista->succ;

@@ -147,10 +147,16 @@ TEST(Processi, AttendiGruppoEndsWhatTheChildLeftInItsGroup) {
 
 // Runs sh -c script through eseguiFiglio, its standard output into a file
 // under the build tree; uscita is what it wrote there.
+// A file of the running test's own, so that tests run at once never share one.
+std::string nomeDelTest(const char* cosa) {
+    const ::testing::TestInfo* prova = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string("comando_test_") + prova->name() + "_" + cosa + ".txt";
+}
+
 comando::EsitoFiglio esegui(comando::Figlio figlio, const std::string& script,
                             std::string& uscita) {
-    // One a process: ctest runs the tests of this file at once, in one folder.
-    const std::string file = "comando_test_uscita-" + std::to_string(getpid()) + ".txt";
+    // ctest runs each test in a process of its own, all in one folder.
+    const std::string file = nomeDelTest("uscita");
     figlio.argomenti = {"sh", "-c", script};
     figlio.redirezioni.push_back({STDOUT_FILENO, -1, file});
     const comando::EsitoFiglio esito = comando::eseguiFiglio(figlio);
@@ -236,7 +242,7 @@ TEST(Processi, EseguiFiglioRunsNoMissingProgramAndClosesWhatItIsToldTo) {
 // Each descriptor handed over is the parent's, even when another one handed
 // over before it takes its number in the child.
 TEST(Processi, EseguiFiglioHandsEachDescriptorOverAsItWas) {
-    const std::string file = "comando_test_descrittori-" + std::to_string(getpid()) + ".txt";
+    const std::string file = nomeDelTest("descrittori");
     const int scritto = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int nulla = open("/dev/null", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(scritto, 0);

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "comando.h"
+#include "operazioni.h"
 #include "processi.h"
 #include "segnali.h"
 
@@ -84,6 +85,10 @@ nlohmann::json configurazione(const Opzioni& opzioni, const Percorsi& percorsi,
         config["script"] = nullptr;
     }
     config["libreria_testo"] = percorsi.listaCpp;
+    config["funzioni_libreria"] = nlohmann::json::array();
+    for (const operazioni::Voce& voce : operazioni::voci) {
+        config["funzioni_libreria"].push_back(std::string(voce.nome));
+    }
     config["solo_libreria"] = opzioni.soloLibreria || opzioni.modo == Modo::script;
     config["max_passi"] = opzioni.maxPassi;
     config["timeout"] = opzioni.secondi;

@@ -14,12 +14,6 @@ RE_INDIRIZZO = re.compile(r"\b0x[0-9a-f]+\b")
 
 ESTENSIONI_SORGENTI = (".c", ".cc", ".cpp", ".cxx", ".c++", ".C")
 
-# The list library's functions, as lista.h declares them.
-FUNZIONI_LIBRERIA = ("InsTesta", "InitLista", "InsCoda", "InsPos", "EstrTesta", "EstrCoda",
-                     "EstrPos", "DelTesta", "DelCoda", "DelPos", "ribaltaIterativo",
-                     "ribaltaRicorsivo", "esiste", "eliminaElemPostoDispari",
-                     "eliminaElemPostoPari")
-
 
 def nome_funzione(simbolo):
     """The function's name as the source writes it, without its parameters."""
@@ -83,10 +77,11 @@ class Mappa:
         library) and their functions, and the call sites in them."""
         # The library's source is where its functions are defined; a learner
         # may define some of them (the library's are weak), so the first that
-        # the learner's sources do not define tells it.
+        # the learner's sources do not define tells it. The launcher gives
+        # their names, from its table of the operations.
         propri = {os.path.realpath(s["percorso"]) for s in config.get("sorgenti", [])}
         libreria = None
-        for nome in FUNZIONI_LIBRERIA:
+        for nome in config["funzioni_libreria"]:
             simbolo = gdb.lookup_global_symbol(nome)
             if simbolo is None or simbolo.symtab is None:
                 continue

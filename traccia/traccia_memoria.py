@@ -39,6 +39,10 @@ RE_TYPEDEF = re.compile(r"\btypedef\s+(?:struct\s+)?((?:::)?[\w:]+)\s+(\w+)\s*;"
 RE_COMMENTO = re.compile(r"//.*|/\*.*?\*/|\"(?:[^\"\\\\]|\\\\.)*\"")
 # A call site whose node type is told by the size asked for.
 DIMENSIONE = "dimensione"
+# The byte a node's fresh memory is filled with, as debug heaps do, before
+# anything initialises it: a member that still holds it throughout has not
+# been set (a pointer of it, non-canonical, faults if followed).
+VERGINE = 0xCD
 
 
 # The node types of the program, by their struct's name: found once, before
@@ -175,13 +179,23 @@ class TipoGdb:
         self.membri = [(n, t, o, d, g, e_nodo(g)) for n, t, o, d, g, _ in self.membri]
         self.puro = all(p or e_puro(g) for _, _, _, _, g, p in self.membri)
 
-    def campi(self, dati):
+    def campi(self, dati, vergini=None):
         """(members' records, [(index, address)] of the node pointers) of a
-        node's bytes; a member that cannot be formatted has no value."""
+        node's bytes; a member that cannot be formatted has no value, nor
+        has one of vergini (the indices of the members not set yet, of a
+        node whose memory was filled with VERGINE) that still holds the
+        fill; one that does not is set from then on (taken out of vergini)."""
         campi = []
         collegamenti = []
-        for nome, testo_tipo, o, d, g, punta in self.membri:
+        for i, (nome, testo_tipo, o, d, g, punta) in enumerate(self.membri):
             pezzo = dati[o:o + d]
+            if vergini and i in vergini:
+                if pezzo == bytes([VERGINE]) * d:
+                    if punta:
+                        collegamenti.append((len(campi), None))
+                    campi.append({"nome": nome, "tipo": testo_tipo, "valore": None})
+                    continue
+                vergini.discard(i)
             if punta:
                 indirizzo = int.from_bytes(pezzo, "little")
                 collegamenti.append((len(campi), indirizzo))
@@ -250,6 +264,7 @@ class Memoria:
         self.visti = set()  # the structs looked at
         self.celle_nodo = []  # (offset, node type's name, member) of every link
         self.non_impostati = set()  # ids of the nodes that have no value yet
+        self.vergini = {}  # id -> indices of the members not set yet, of a node filled
         self.dimensione_new = None  # what the operator new running was asked for
         self.siti = {}  # pc after a call of operator new -> ({file, riga}, node type or None)
         self.mappa = None
@@ -416,8 +431,22 @@ class Memoria:
         if vecchio is not None:
             self.nodi.rimuovi(vecchio)
         nodo = self.nodi.nuovo(indirizzo, tipo.nome, "heap", dove)
+        self.riempi(nodo, indirizzo, tipo.dimensione)
         self.leggi_nodi([nodo])
         return indirizzo
+
+    def riempi(self, nodo, indirizzo, dimensione):
+        """Fills the fresh memory of a node, before anything initialises it,
+        with VERGINE: its members are not set until the program writes them
+        (`new Nodo` leaves them so; `new Nodo{}`, `new Nodo()` and a
+        constructor's writes set them at once). Reading them would be
+        undefined behaviour: a correct program runs as it would untraced."""
+        try:
+            self.macchina.inferiore.write_memory(indirizzo, bytes([VERGINE]) * dimensione)
+        except gdb.MemoryError:
+            return False
+        self.vergini[nodo.id] = set(range(len(TIPI[nodo.tipo].membri)))
+        return True
 
     def a_delete(self, pila):
         indirizzo = self.macchina.registro(self.macchina.reg_arg)
@@ -447,10 +476,13 @@ class Memoria:
 
     # --- locals and globals that are nodes ----------------------------------
 
-    def nodo_variabile(self, proprietario, indirizzo, tipo, dove, nome, allocato, impostato):
+    def nodo_variabile(self, proprietario, indirizzo, tipo, dove, nome, allocato, impostato,
+                       riempito=False):
         """The node that a local or global of a node type is (proprietario:
         the dict of its frame's, or the globals', nodes by (address, name)),
-        made at its first sight; impostato says whether it has a value yet."""
+        made at its first sight; impostato says whether it has a value yet,
+        riempito that its memory was just filled with VERGINE (see riempi),
+        whose members then tell it one by one instead."""
         chiave = (indirizzo, nome)
         nodo = proprietario.get(chiave)
         if nodo is None or self.vivi.get(indirizzo) is not nodo:
@@ -459,9 +491,13 @@ class Memoria:
                 self.nodi.rimuovi(vecchio)
             nodo = self.nodi.nuovo(indirizzo, tipo.nome, dove, allocato, nome)
             proprietario[chiave] = nodo
-            if not impostato:
+            if riempito:
+                self.vergini[nodo.id] = set(range(len(tipo.membri)))
+            elif not impostato:
                 self.non_impostati.add(nodo.id)
             self.leggi_nodi([nodo])
+        elif nodo.id in self.vergini:
+            pass  # its members tell, each, whether it is set
         elif not impostato and nodo.id not in self.non_impostati:
             self.non_impostati.add(nodo.id)
             nodo.dati = None
@@ -549,7 +585,7 @@ class Memoria:
             if nodo.id in self.non_impostati:
                 campi, collegamenti = tipo.non_impostati()
             else:
-                campi, collegamenti = tipo.campi(pezzo)
+                campi, collegamenti = tipo.campi(pezzo, self.vergini.get(nodo.id))
             if campi != nodo.campi or collegamenti != nodo.collegamenti:
                 self.nodi.imposta(nodo, campi, collegamenti)
 

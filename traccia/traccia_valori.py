@@ -16,7 +16,7 @@ import struct
 
 import gdb
 
-from traccia_memoria import e_nodo, membri_di, testo_valore, tipo_di_oggetto
+from traccia_memoria import VERGINE, e_nodo, membri_di, testo_valore, tipo_di_oggetto
 
 # Nearby variables of a frame closer than this are read as one block.
 VICINE = 256
@@ -275,12 +275,28 @@ class Valori:
             campi.append(record)
         return campi
 
-    def registra_oggetti(self, v, base, vecchi, nuovi, dove, prefisso, allocato, impostato):
+    def registra_oggetti(self, v, base, vecchi, nuovi, dove, prefisso, allocato, impostato,
+                         cornice=None):
         """The nodes a variable at base is or holds (a local or global of a
-        node type, an array of them), made at their first sight."""
+        node type, an array of them), made at their first sight. A local's,
+        seen first at its frame's entry (nothing of the frame has run), has
+        its memory filled with VERGINE, so that its members are not set
+        until the program writes them."""
+        riempito = False
+        if (cornice is not None and cornice.ultima_riga is None and not impostato
+                and any((base + o, prefisso + v.nome + nome) not in vecchi
+                        for o, nome, _ in v.oggetti)):
+            try:
+                self.macchina.inferiore.write_memory(base, bytes([VERGINE]) * v.dimensione)
+                riempito = True
+            except gdb.MemoryError:
+                riempito = False
+            if riempito and cornice.ingresso is not None and v.chiave in cornice.ingresso:
+                cornice.ingresso[v.chiave] = bytes([VERGINE]) * v.dimensione
         for o, nome, tipo in v.oggetti:
             nodo = self.memoria.nodo_variabile(vecchi, base + o, tipo, dove,
-                                               prefisso + v.nome + nome, allocato, impostato)
+                                               prefisso + v.nome + nome, allocato, impostato,
+                                               riempito)
             nuovi[(base + o, prefisso + v.nome + nome)] = nodo
 
     def puntatori_in(self, dati, interni, radici):
@@ -710,7 +726,7 @@ class Valori:
         impostata = self.inizializzata(v, cornice)
         if v.oggetti:
             self.registra_oggetti(v, cornice.fp + o, cornice.nodi_pila, cornice.nodi_nuovi, "pila",
-                                  "", {"file": f.file, "riga": v.riga}, impostata)
+                                  "", {"file": f.file, "riga": v.riga}, impostata, cornice)
         if not impostata:
             self.non_impostata(oggetto, v.genere)
             if v.genere == "oggetto":

@@ -12,7 +12,8 @@
 //   banco prova FUNCTION CASES PROGRESS RESULTS
 //       the cases of the file, one a line; stops at the first that fails
 //
-// Each call gets millisecondiPerCaso of CPU time (SIGPROF then ends the
+// The static initialisation before main gets the same bounds as a call
+// (status 125). Each call gets millisecondiPerCaso of CPU time (SIGPROF then ends the
 // bench with status 124), secondiPerCaso on the clock (SIGALRM, status 123)
 // and byteLimite of memory (status 87). The results file ends with
 // "fine N", N the cases it ran.
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include "casi.h"
+#include "chiamata.h"
 #include "lista.h"
 
 namespace {
@@ -120,6 +122,23 @@ void armaTimer(bool arma) {
     setitimer(ITIMER_REAL, &orologio, nullptr);
 }
 
+// --- Before main ---------------------------------------------------------------
+// The learner's globals are initialised before the bench's main, under the
+// same bounds as a call: an initialiser that never ends ends the bench with
+// status 125 within 100 ms of CPU time or 1 s on the clock. A constructor of
+// priority 101 runs before every initialiser of the default priority, in
+// whichever file.
+
+extern "C" void inizioScaduto(int) { _exit(125); }
+
+__attribute__((constructor(101))) void armaInizio() {
+    struct sigaction azione {};
+    azione.sa_handler = inizioScaduto;
+    sigaction(SIGPROF, &azione, nullptr);
+    sigaction(SIGALRM, &azione, nullptr);
+    armaTimer(true);
+}
+
 // --- One call --------------------------------------------------------------------
 
 struct Esito {
@@ -132,65 +151,30 @@ std::string testo(long long v) { return std::to_string(v); }
 
 // Calls the function on the list and fills the result's valore and ritorna.
 void chiama(Funzione f, NodoLista*& testa, const Caso& c, Risultato& r) {
+    const operazioni::Voce& voce = operazioni::voce(f);
+    // The head, or the succ of a node: whatever link it is given
+    // (ribaltaRicorsivo's case says which). The cases ask only for links that
+    // exist; the walk stops at the end all the same.
+    NodoLista** collegamento = &testa;
+    for (std::size_t i = nodiPrimaDelCollegamento(f, c); i > 0 && *collegamento != nullptr; --i) {
+        collegamento = &(*collegamento)->succ;
+    }
     int valore = c.valore;
-    switch (f) {
-        case Funzione::InitLista:
-            InitLista(testa);
+    const operazioni::Ritorno ritorno = operazioni::chiama(f, *collegamento, valore, c.pos);
+    if (voce.valore == operazioni::Valore::perRiferimento) {
+        r.valore = valore;
+    }
+    switch (voce.restituisce) {
+        case operazioni::Restituisce::niente:
             break;
-        case Funzione::InsTesta:
-            InsTesta(testa, valore);
+        case operazioni::Restituisce::booleano:
+            r.ritorna = ritorno.numero != 0 ? 1 : 0;
             break;
-        case Funzione::InsCoda:
-            InsCoda(testa, valore);
+        case operazioni::Restituisce::intero:
+            r.ritorna = ritorno.numero;
             break;
-        case Funzione::InsPos:
-            InsPos(testa, valore, c.pos);
-            break;
-        case Funzione::EstrTesta:
-            EstrTesta(testa, valore);
-            r.valore = valore;
-            break;
-        case Funzione::EstrCoda:
-            EstrCoda(testa, valore);
-            r.valore = valore;
-            break;
-        case Funzione::EstrPos:
-            EstrPos(testa, valore, c.pos);
-            r.valore = valore;
-            break;
-        case Funzione::DelTesta:
-            DelTesta(testa);
-            break;
-        case Funzione::DelCoda:
-            DelCoda(testa);
-            break;
-        case Funzione::DelPos:
-            DelPos(testa, c.pos);
-            break;
-        case Funzione::ribaltaIterativo:
-            ribaltaIterativo(testa);
-            break;
-        case Funzione::ribaltaRicorsivo: {
-            // The head, or the succ of a node: whatever link it is given.
-            NodoLista** collegamento = &testa;
-            // The cases ask only for links that exist; the walk stops at the end
-            // all the same.
-            for (std::size_t i = nodiPrimaDelCollegamento(f, c); i > 0 && *collegamento != nullptr;
-                 --i) {
-                collegamento = &(*collegamento)->succ;
-            }
-            r.ritorna = &ribaltaRicorsivo(*collegamento) == collegamento ? 1 : 0;
-            break;
-        }
-        case Funzione::esiste:
-            r.ritorna = esiste(testa, valore) ? 1 : 0;
-            r.valore = valore;
-            break;
-        case Funzione::eliminaElemPostoDispari:
-            r.ritorna = eliminaElemPostoDispari(testa);
-            break;
-        case Funzione::eliminaElemPostoPari:
-            r.ritorna = eliminaElemPostoPari(testa);
+        case operazioni::Restituisce::riferimento:
+            r.ritorna = ritorno.riferimento == collegamento ? 1 : 0;
             break;
     }
 }
@@ -464,6 +448,7 @@ volatile std::uint64_t* apriProgresso(const char* nome) {
 }
 
 int banco(int argc, char** argv) {
+    armaTimer(false);
     const std::string modo = argc > 1 ? argv[1] : "";
     if (argc != (modo == "genera" ? 8 : 6)) {
         return 2;
@@ -475,6 +460,7 @@ int banco(int argc, char** argv) {
         return 2;
     }
     const Scrittore uscita{fd};
+    armaTimer(false);
     __sanitizer_install_malloc_and_free_hooks(bloccoChiesto, bloccoReso);
     struct sigaction azione {};
     azione.sa_handler = tempoScaduto;

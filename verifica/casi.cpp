@@ -13,27 +13,20 @@ namespace verifica {
 
 namespace {
 
-const Firma firme[numeroFunzioni] = {
-    {Funzione::InitLista, "InitLista", "_Z9InitListaRP9NodoLista", false, false, false, false},
-    {Funzione::InsTesta, "InsTesta", "_Z8InsTestaRP9NodoListai", true, false, false, false},
-    {Funzione::InsCoda, "InsCoda", "_Z7InsCodaRP9NodoListai", true, false, false, false},
-    {Funzione::InsPos, "InsPos", "_Z6InsPosRP9NodoListaii", true, false, true, false},
-    {Funzione::EstrTesta, "EstrTesta", "_Z9EstrTestaRP9NodoListaRi", true, true, false, false},
-    {Funzione::EstrCoda, "EstrCoda", "_Z8EstrCodaRP9NodoListaRi", true, true, false, false},
-    {Funzione::EstrPos, "EstrPos", "_Z7EstrPosRP9NodoListaRii", true, true, true, false},
-    {Funzione::DelTesta, "DelTesta", "_Z8DelTestaRP9NodoLista", false, false, false, false},
-    {Funzione::DelCoda, "DelCoda", "_Z7DelCodaRP9NodoLista", false, false, false, false},
-    {Funzione::DelPos, "DelPos", "_Z6DelPosRP9NodoListai", false, false, true, false},
-    {Funzione::ribaltaIterativo, "ribaltaIterativo", "_Z16ribaltaIterativoRP9NodoLista", false,
-     false, false, false},
-    {Funzione::ribaltaRicorsivo, "ribaltaRicorsivo", "_Z16ribaltaRicorsivoRP9NodoLista", false,
-     false, false, true},
-    {Funzione::esiste, "esiste", "_Z6esisteRP9NodoListaRi", true, true, false, true},
-    {Funzione::eliminaElemPostoDispari, "eliminaElemPostoDispari",
-     "_Z23eliminaElemPostoDispariRP9NodoLista", false, false, false, true},
-    {Funzione::eliminaElemPostoPari, "eliminaElemPostoPari", "_Z20eliminaElemPostoPariRP9NodoLista",
-     false, false, false, true},
-};
+// Every function's Firma, by its row of the table.
+const std::vector<Firma>& firme() {
+    static const std::vector<Firma> tutte = [] {
+        std::vector<Firma> f;
+        for (const operazioni::Voce& v : operazioni::voci) {
+            f.push_back(Firma{v.id, v.nome.data(), operazioni::simbolo(v),
+                              v.valore != operazioni::Valore::nessuno,
+                              v.valore == operazioni::Valore::perRiferimento, v.pos,
+                              v.restituisce != operazioni::Restituisce::niente});
+        }
+        return f;
+    }();
+    return tutte;
+}
 
 constexpr std::size_t lunghezzaMassima = 1024;
 
@@ -312,10 +305,10 @@ const std::vector<Caso>& piccoli(Funzione f) {
 
 }  // namespace
 
-const Firma& firma(Funzione f) { return firme[static_cast<std::size_t>(f)]; }
+const Firma& firma(Funzione f) { return firme()[static_cast<std::size_t>(f)]; }
 
 const Firma* firmaPerNome(const std::string& nome) {
-    for (const Firma& f : firme) {
+    for (const Firma& f : firme()) {
         if (nome == f.nome) {
             return &f;
         }

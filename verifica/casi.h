@@ -13,33 +13,20 @@
 #include <string>
 #include <vector>
 
+#include "operazioni.h"
+
 namespace verifica {
 
-// The library's functions, in the order lista.h declares them.
-enum class Funzione {
-    InitLista,
-    InsTesta,
-    InsCoda,
-    InsPos,
-    EstrTesta,
-    EstrCoda,
-    EstrPos,
-    DelTesta,
-    DelCoda,
-    DelPos,
-    ribaltaIterativo,
-    ribaltaRicorsivo,
-    esiste,
-    eliminaElemPostoDispari,
-    eliminaElemPostoPari,
-};
-constexpr std::size_t numeroFunzioni = 15;
+// The library's functions, in the order lista.h declares them: the table of
+// the operations' (operazioni.h).
+using Funzione = operazioni::Id;
+constexpr std::size_t numeroFunzioni = operazioni::numeroOperazioni;
 
-// What a function takes and gives, as lista.h declares it.
+// What a function takes and gives, from its row of the table.
 struct Firma {
     Funzione funzione;
     const char* nome;
-    const char* simbolo;  // the mangled name of the header's signature
+    std::string simbolo;  // the mangled name of the header's signature
     bool haValore;        // an int valore parameter (by value or int&)
     bool valoreUscita;    // valore is an int& whose final value is checked
     bool haPos;           // an int pos parameter

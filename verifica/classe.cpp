@@ -25,6 +25,7 @@
 #include "comando.h"
 #include "documento.h"
 #include "isolamento.h"
+#include "operazioni.h"
 #include "pagina_verifica.h"
 #include "scrittura.h"
 #include "testo.h"
@@ -72,23 +73,6 @@ std::string nomePagina(const std::string& consegna) {
     }
     return nome + ".html";
 }
-
-// The order of the functions in the summary: lista.h's.
-const char* const ordine[] = {"InitLista",
-                              "InsTesta",
-                              "InsCoda",
-                              "InsPos",
-                              "EstrTesta",
-                              "EstrCoda",
-                              "EstrPos",
-                              "DelTesta",
-                              "DelCoda",
-                              "DelPos",
-                              "ribaltaIterativo",
-                              "ribaltaRicorsivo",
-                              "esiste",
-                              "eliminaElemPostoDispari",
-                              "eliminaElemPostoPari"};
 
 // What came of one submission.
 struct Esito {  // NOLINT(bugprone-exception-escape): json's moves may throw only on bad_alloc
@@ -411,8 +395,7 @@ bool risultatoValido(const json& r) {
     }
     for (const json& f : r["funzioni"]) {
         if (!f.is_object() || !f.contains("nome") || !f["nome"].is_string() ||
-            std::find(std::begin(ordine), std::end(ordine), f["nome"].get<std::string>()) ==
-                std::end(ordine) ||
+            operazioni::voceDi(f["nome"].get<std::string>()) == nullptr ||
             (f.value("esito", "") != "giusta" && f.value("esito", "") != "sbagliata")) {
             return false;
         }
@@ -636,10 +619,12 @@ void sorveglia(std::vector<Sorvegliata>& corse, const LimitiClasse& limiti, bool
 
 std::vector<std::string> funzioniUsate(const std::vector<Esito>& esiti) {
     std::vector<std::string> nomi;
-    for (const char* nome : ordine) {
+    // In lista.h's order, the table's.
+    for (const operazioni::Voce& voce : operazioni::voci) {
+        const std::string nome(voce.nome);
         for (const Esito& e : esiti) {
             if (funzioneDi(e, nome) != nullptr) {
-                nomi.emplace_back(nome);
+                nomi.push_back(nome);
                 break;
             }
         }

@@ -372,6 +372,12 @@ bool lancia(const Banco& b, const std::vector<std::string>& argomenti,
     } else if (stato == 123) {
         c.tipo = Tipo::tempo;
         c.motivo = "it did not return: it waited for more than 1 s";
+    } else if (stato == 125) {
+        c.tipo = Tipo::tempo;
+        c.motivo =
+            "the program's static initialisation did not end: the initialisers of its "
+            "globals ran for more than 100 ms of CPU time or 1 s, before any function "
+            "was called";
     } else if (stato == 86 || stato == 128 + SIGABRT || stato == 128 + SIGSEGV ||
                stato == 128 + SIGBUS || stato == 128 + SIGFPE || stato == 128 + SIGILL) {
         c.tipo = Tipo::crash;
@@ -807,6 +813,35 @@ int controllaFunzioni(const Banco& b, const Richiesta& richiesta,
     return 0;
 }
 
+// Runs the bench on no case: the static initialisation of the learner's
+// globals, and everything before the first case, must end, as a call must,
+// and not crash; otherwise no function is to blame. Returns 0, or 2 after
+// saying why.
+int provaAvvio(const Banco& b, const std::vector<Definizione>& scelte) {
+    if (scelte.empty()) {
+        return 0;
+    }
+    std::vector<std::string> righe;
+    std::uint64_t indice = 0;
+    Controesempio c;
+    if (lancia(b, {"genera", firma(scelte[0].funzione).nome, "1", "0", "0"}, righe, indice, c) ||
+        segnaleRicevuto != 0) {
+        return segnaleRicevuto != 0 ? 128 + segnaleRicevuto : 0;
+    }
+    if (c.tipo == Tipo::crash && c.motivo.empty()) {
+        c.motivo = descriviCrash(c.rapporto, b.programma, b.cartella, b.sorgenti, b.assoluti);
+        c.motivo =
+            "the program crashed before any function was called, in its static "
+            "initialisation: " +
+            c.motivo;
+    }
+    std::string elenco;
+    for (const std::string& s : b.sorgenti) {
+        elenco += (elenco.empty() ? "" : ", ") + s;
+    }
+    return errore(elenco + ": not checked: " + c.motivo);
+}
+
 }  // namespace
 
 int verificaSorgenti(const Percorsi& percorsi, const Richiesta& richiesta,
@@ -836,6 +871,9 @@ int verificaSorgenti(const Percorsi& percorsi, const Richiesta& richiesta,
     if (tempi) {
         std::fprintf(stderr, "banco %s\ntempo compilazione %.3f\n", percorsi.banco.c_str(),
                      secondiDa(inizio));
+    }
+    if ((stato = provaAvvio(b, scelte)) != 0) {
+        return stato;
     }
     return controllaFunzioni(b, richiesta, scelte, tempi, verdetti);
 }

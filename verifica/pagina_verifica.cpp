@@ -7,48 +7,12 @@
 #include "disegna.h"
 #include "documento.h"
 #include "fotografia.h"
+#include "operazioni.h"
 #include "testo.h"
 
 namespace {
 
 using nlohmann::json;
-
-// How each function of lista.h takes its arguments after the list: by the
-// names of its parameters, and whether valore is a variable it reads or
-// writes through a reference.
-struct Firma {
-    std::string_view nome;
-    bool valore;        // takes valore
-    bool valorePerRif;  // as int&
-    bool pos;           // takes pos
-};
-
-constexpr Firma firme[] = {
-    {"InitLista", false, false, false},
-    {"InsTesta", true, false, false},
-    {"InsCoda", true, false, false},
-    {"InsPos", true, false, true},
-    {"EstrTesta", true, true, false},
-    {"EstrCoda", true, true, false},
-    {"EstrPos", true, true, true},
-    {"DelTesta", false, false, false},
-    {"DelCoda", false, false, false},
-    {"DelPos", false, false, true},
-    {"ribaltaIterativo", false, false, false},
-    {"ribaltaRicorsivo", false, false, false},
-    {"esiste", true, true, false},
-    {"eliminaElemPostoDispari", false, false, false},
-    {"eliminaElemPostoPari", false, false, false},
-};
-
-const Firma* firmaDi(const std::string& nome) {
-    for (const Firma& firma : firme) {
-        if (firma.nome == nome) {
-            return &firma;
-        }
-    }
-    return nullptr;
-}
 
 std::string testoValore(const json& valore) {
     if (valore.is_null()) {
@@ -272,16 +236,15 @@ std::string testoLista(const json& valori) {
 std::string chiamataCaso(const json& funzione) {
     const std::string nome = stringa(funzione, "nome");
     const json& argomenti = campo(campo(funzione, "controesempio"), "argomenti");
-    const Firma* firma = firmaDi(nome);
+    const operazioni::Voce* voce = operazioni::voceDi(nome);
     const json& collegamento = campo(argomenti, "lista");
     std::string testo =
         nome + "(" + (collegamento.is_string() ? collegamento.get<std::string>() : "lista");
-    if (firma != nullptr && firma->valore) {
-        testo += firma->valorePerRif && nome != "esiste"
-                     ? std::string(", valore")
-                     : ", " + testoValore(campo(argomenti, "valore"));
+    if (voce != nullptr && voce->valore != operazioni::Valore::nessuno) {
+        testo += voce->scriveValore ? std::string(", valore")
+                                    : ", " + testoValore(campo(argomenti, "valore"));
     }
-    if (firma != nullptr && firma->pos) {
+    if (voce != nullptr && voce->pos) {
         testo += ", " + testoValore(campo(argomenti, "pos"));
     }
     return testo + ")";
@@ -298,8 +261,8 @@ std::string rigaVerdetto(const json& funzione) {
     const json& caso = campo(funzione, "controesempio");
     std::string testo = dove + nome + " is wrong: " + chiamataCaso(funzione) + " on " +
                         testoLista(campo(caso, "lista"));
-    const Firma* firma = firmaDi(nome);
-    if (firma != nullptr && firma->valorePerRif && nome != "esiste") {
+    const operazioni::Voce* voce = operazioni::voceDi(nome);
+    if (voce != nullptr && voce->scriveValore) {
         testo += " with valore " + testoValore(campo(campo(caso, "argomenti"), "valore"));
     }
     return testo + " " + confronto(nome, caso);

@@ -102,9 +102,21 @@ std::string programmaCaso(const json& funzione) {
         "// " +
         testoLista(lista) +
         " built node by node, then the call.\n"
-        "#include \"lista.h\"\n\nint main() {\n    NodoLista* lista = nullptr;\n";
-    for (std::size_t i = lista.is_array() ? lista.size() : 0; i > 0; --i) {
-        testo += "    lista = new NodoLista{" + letterale(lista[i - 1]) + ", lista};\n";
+        "#include \"lista.h\"\n\nint main() {\n";
+    // From the head, so that the trace numbers the nodes as the pictures
+    // do: #1 the head, #2 the next...
+    const std::size_t n = lista.is_array() ? lista.size() : 0;
+    if (n == 0) {
+        testo += "    NodoLista* lista = nullptr;\n";
+    } else {
+        testo += "    NodoLista* lista = new NodoLista{" + letterale(lista[0]) + ", nullptr};\n";
+    }
+    if (n > 1) {
+        testo += "    NodoLista* ultimo = lista;\n";
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        testo +=
+            "    ultimo = ultimo->succ = new NodoLista{" + letterale(lista[i]) + ", nullptr};\n";
     }
     // The functions that take valore by reference get a variable: esiste
     // reads it, the Estr ones leave it or write it.
@@ -117,7 +129,25 @@ std::string programmaCaso(const json& funzione) {
                    (nome == "EstrPos" ? ", " + letterale(campo(argomenti, "pos")) : std::string()) +
                    ")";
     }
-    testo += "    " + chiamata + ";\n    return 0;\n}\n";
+    testo += "    " + chiamata + ";\n";
+    // What the call left reachable is freed, so that the trace's summary
+    // names only what the function itself leaked: as many nodes from the
+    // head as the check walked (up to a cycle's return, or a link to a freed
+    // node), which are all live and distinct.
+    const json& ottenuto = campo(caso, "ottenuto");
+    const json& rimasti = campo(ottenuto, "lista");
+    if (rimasti.is_array() && !rimasti.empty()) {
+        testo +=
+            "    // The case's own end: it frees the nodes the call left in the list.\n"
+            "    for (int i = 0; i < " +
+            std::to_string(rimasti.size()) +
+            "; ++i) {\n"
+            "        NodoLista* via = lista;\n"
+            "        lista = lista->succ;\n"
+            "        delete via;\n"
+            "    }\n";
+    }
+    testo += "    return 0;\n}\n";
     return testo;
 }
 
@@ -148,6 +178,11 @@ Traccia tagliaAllaChiamata(const Traccia& traccia, const std::string& funzione) 
     const std::size_t ultimo = std::min(fine + 1, traccia.passi.size());
     tagliata.passi.assign(traccia.passi.begin() + static_cast<std::ptrdiff_t>(inizio),
                           traccia.passi.begin() + static_cast<std::ptrdiff_t>(ultimo));
+    // The run's last step, where the case's own end has freed what the call
+    // left: the nodes are as the summary tells them.
+    if (ultimo < traccia.passi.size()) {
+        tagliata.passi.push_back(traccia.passi.back());
+    }
     for (std::size_t i = 0; i < tagliata.passi.size(); ++i) {
         tagliata.passi[i].passo = i;
     }

@@ -29,12 +29,15 @@ struct StrumentiTraccia {
 bool trovaStrumentiTraccia(StrumentiTraccia& strumenti, std::string& motivo);
 
 // The program of a counterexample (funzione is one entry of the result's
-// "funzioni", with its "controesempio"): its source text.
+// "funzioni", with its "controesempio"): its source text. It builds the
+// list, makes the call, and frees the nodes the call left in the list, so
+// that a trace's summary names only the function's own leaks.
 std::string programmaCaso(const nlohmann::json& funzione);
 
 // The steps of traccia from the call of funzione out of main to its return
-// into main, numbered again from 0; the whole trace when there is no such
-// call. The end record stays.
+// into main, then the run's last step (after the case's own end freed the
+// list), numbered again from 0; the whole trace when there is no such call.
+// The end record stays.
 Traccia tagliaAllaChiamata(const Traccia& traccia, const std::string& funzione);
 
 // Builds and traces the counterexample of funzione in the scratch folder

@@ -154,7 +154,7 @@ async function provaPagina(pagina, tracciaFile, schermata) {
   for (const parole of ['a frame', 'a pointer', 'a reference', 'a linked node']) {
     assert.ok(await voci.filter({ hasText: parole }).first().isVisible(), `the legend shows ${parole}`);
   }
-  for (const parole of ['does not point back', 'a local variable (stack)', 'a pointer to a cell']) {
+  for (const parole of ['does not point back', 'a local variable (on the stack)', 'a pointer to a cell']) {
     assert.equal(await voci.filter({ hasText: parole }).count(), 0, `no picture has ${parole}`);
   }
   assert.match(await page.locator('#spiegazione .tipi').innerText(), /NodoLista: int valore, NodoLista \* succ \(link\)/);

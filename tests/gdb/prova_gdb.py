@@ -32,6 +32,11 @@ CASI = [
     ("print dieci", "NodoLista* 0x? (10 nodes) = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10...}"),
     ("set print elements 0", None),
     ("print dieci", "NodoLista* 0x? (10 nodes) = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}"),
+    # With print address off, the summary leaves the head's address out.
+    ("set print address off", None),
+    ("print lista", "NodoLista* (3 nodes) = {3, 2, 1}"),
+    ("print vuota", "NodoLista* (empty)"),
+    ("set print address on", None),
     ("set print elements 4", None),
     # Cycles: the last node linked back to the second, and to the first.
     ("set var %s = lista->succ" % CODA_LISTA, None),

@@ -6,6 +6,7 @@
 #include "allocazioni.h"
 #include "lista.h"
 #include "modello.h"
+#include "operazioni.h"
 #include "supporto.h"
 
 namespace {
@@ -63,63 +64,30 @@ int leggiPosizione(Lettore& in, std::size_t n) {
     return static_cast<int>(pos < INT_MIN ? INT_MIN : pos > INT_MAX ? INT_MAX : pos);
 }
 
-enum class Operazione {
-    InsTesta,
-    InsCoda,
-    InsPos,
-    EstrTesta,
-    EstrCoda,
-    EstrPos,
-    DelTesta,
-    DelCoda,
-    DelPos,
-    RibaltaIterativo,
-    RibaltaRicorsivo,
-    Esiste,
-    EliminaDispari,
-    EliminaPari,
-};
+using operazioni::Id;
 
-const char* nome(Operazione op) {
-    static const char* const nomi[] = {
-        "InsTesta",
-        "InsCoda",
-        "InsPos",
-        "EstrTesta",
-        "EstrCoda",
-        "EstrPos",
-        "DelTesta",
-        "DelCoda",
-        "DelPos",
-        "ribaltaIterativo",
-        "ribaltaRicorsivo",
-        "esiste",
-        "eliminaElemPostoDispari",
-        "eliminaElemPostoPari",
-    };
-    return nomi[static_cast<int>(op)];
-}
+const char* nome(Id op) { return operazioni::voce(op).nome.data(); }
 
 // Out of 64 codes: insertions 24, reads 12, removals 12, reversals 8,
 // searches 6, alternate removals 1 each. Insertions outweigh removals so
 // that lists grow long enough for positions inside them to matter, and the
 // halving removals are rare so that they do not keep every list short.
-Operazione leggiOperazione(Lettore& in) {
+Id leggiOperazione(Lettore& in) {
     const int codice = in.byte() % 64;
-    if (codice < 8) return Operazione::InsTesta;
-    if (codice < 16) return Operazione::InsCoda;
-    if (codice < 24) return Operazione::InsPos;
-    if (codice < 28) return Operazione::EstrTesta;
-    if (codice < 32) return Operazione::EstrCoda;
-    if (codice < 36) return Operazione::EstrPos;
-    if (codice < 40) return Operazione::DelTesta;
-    if (codice < 44) return Operazione::DelCoda;
-    if (codice < 48) return Operazione::DelPos;
-    if (codice < 52) return Operazione::RibaltaIterativo;
-    if (codice < 56) return Operazione::RibaltaRicorsivo;
-    if (codice < 62) return Operazione::Esiste;
-    if (codice < 63) return Operazione::EliminaDispari;
-    return Operazione::EliminaPari;
+    if (codice < 8) return Id::InsTesta;
+    if (codice < 16) return Id::InsCoda;
+    if (codice < 24) return Id::InsPos;
+    if (codice < 28) return Id::EstrTesta;
+    if (codice < 32) return Id::EstrCoda;
+    if (codice < 36) return Id::EstrPos;
+    if (codice < 40) return Id::DelTesta;
+    if (codice < 44) return Id::DelCoda;
+    if (codice < 48) return Id::DelPos;
+    if (codice < 52) return Id::ribaltaIterativo;
+    if (codice < 56) return Id::ribaltaRicorsivo;
+    if (codice < 62) return Id::esiste;
+    if (codice < 63) return Id::eliminaElemPostoDispari;
+    return Id::eliminaElemPostoPari;
 }
 
 struct Banco {
@@ -131,7 +99,7 @@ struct Banco {
 // One step: decodes an operation, applies it to both sides, and describes the
 // first disagreement (empty when there is none).
 std::string passo(Banco& b, Lettore& in) {
-    const Operazione op = leggiOperazione(in);
+    const Id op = leggiOperazione(in);
     const std::size_t n = b.modello.size();
     std::ostringstream descrizione;
     descrizione << nome(op) << " on a list of " << n;
@@ -144,56 +112,58 @@ std::string passo(Banco& b, Lettore& in) {
     long long risultatoAtteso = 0;
     Conteggio c;
     switch (op) {
-        case Operazione::InsTesta:
+        case Id::InitLista:  // never chosen: it would lose the nodes
+            break;
+        case Id::InsTesta:
             valore = leggiValore(in);
             c = contaDurante([&] { InsTesta(b.lista, valore); });
             modello::insTesta(b.modello, valore);
             break;
-        case Operazione::InsCoda:
+        case Id::InsCoda:
             valore = leggiValore(in);
             c = contaDurante([&] { InsCoda(b.lista, valore); });
             modello::insCoda(b.modello, valore);
             break;
-        case Operazione::InsPos:
+        case Id::InsPos:
             valore = leggiValore(in);
             pos = leggiPosizione(in, n);
             c = contaDurante([&] { InsPos(b.lista, valore, pos); });
             modello::insPos(b.modello, valore, pos);
             break;
-        case Operazione::EstrTesta:
+        case Id::EstrTesta:
             letto = lettoAtteso = leggiValore(in);
             c = contaDurante([&] { EstrTesta(b.lista, letto); });
             modello::estrTesta(b.modello, lettoAtteso);
             break;
-        case Operazione::EstrCoda:
+        case Id::EstrCoda:
             letto = lettoAtteso = leggiValore(in);
             c = contaDurante([&] { EstrCoda(b.lista, letto); });
             modello::estrCoda(b.modello, lettoAtteso);
             break;
-        case Operazione::EstrPos:
+        case Id::EstrPos:
             letto = lettoAtteso = leggiValore(in);
             pos = leggiPosizione(in, n);
             c = contaDurante([&] { EstrPos(b.lista, letto, pos); });
             modello::estrPos(b.modello, lettoAtteso, pos);
             break;
-        case Operazione::DelTesta:
+        case Id::DelTesta:
             c = contaDurante([&] { DelTesta(b.lista); });
             modello::delTesta(b.modello);
             break;
-        case Operazione::DelCoda:
+        case Id::DelCoda:
             c = contaDurante([&] { DelCoda(b.lista); });
             modello::delCoda(b.modello);
             break;
-        case Operazione::DelPos:
+        case Id::DelPos:
             pos = leggiPosizione(in, n);
             c = contaDurante([&] { DelPos(b.lista, pos); });
             modello::delPos(b.modello, pos);
             break;
-        case Operazione::RibaltaIterativo:
+        case Id::ribaltaIterativo:
             c = contaDurante([&] { ribaltaIterativo(b.lista); });
             modello::ribalta(b.modello);
             break;
-        case Operazione::RibaltaRicorsivo: {
+        case Id::ribaltaRicorsivo: {
             NodoLista** restituito = nullptr;
             c = contaDurante([&] { restituito = &ribaltaRicorsivo(b.lista); });
             modello::ribalta(b.modello);
@@ -202,18 +172,18 @@ std::string passo(Banco& b, Lettore& in) {
             }
             break;
         }
-        case Operazione::Esiste: {
+        case Id::esiste: {
             valore = letto = leggiValore(in);
             c = contaDurante([&] { risultato = esiste(b.lista, letto); });
             risultatoAtteso = modello::esiste(b.modello, valore);
             lettoAtteso = valore;  // esiste must not write its argument
             break;
         }
-        case Operazione::EliminaDispari:
+        case Id::eliminaElemPostoDispari:
             c = contaDurante([&] { risultato = eliminaElemPostoDispari(b.lista); });
             risultatoAtteso = modello::eliminaElemPostoDispari(b.modello);
             break;
-        case Operazione::EliminaPari:
+        case Id::eliminaElemPostoPari:
             c = contaDurante([&] { risultato = eliminaElemPostoPari(b.lista); });
             risultatoAtteso = modello::eliminaElemPostoPari(b.modello);
             break;

@@ -238,6 +238,37 @@ def caso_perdita(t):
              "lost, never freed: %s" % ps[-1]["nodi"])
 
 
+def caso_non_impostato(t):
+    """A member of a node made without an initialiser has no value until the
+    program writes it, even where fresh memory would have held a zero; made
+    with one, it has its value at once."""
+    record, ps, _ = traccia_programma(t, "non_impostato.cpp")
+    nessuno_perso(ps)
+
+    def dopo(testo):
+        riga = riga_con(record, "non_impostato.cpp", testo)
+        i = ps.index(al_passo(ps, "non_impostato.cpp", riga)[0])
+        return ps[i + 1]
+
+    def membri(passo, variabile_):
+        n = nodo(passo, variabile(passo["pila"][0], variabile_)["punta"])
+        return [(c["valore"], c.get("punta")) for c in n["campi"]]
+    non_impostati = [(None, None), (None, "?")]
+    verifica(membri(dopo("Nodo* n = new Nodo;"), "n") == non_impostati,
+             "new Nodo: not set: %s" % membri(dopo("Nodo* n = new Nodo;"), "n"))
+    verifica(membri(dopo("n->val = 5;"), "n") == [("5", None), (None, "?")], "val written")
+    verifica(membri(dopo("n->next = nullptr;"), "n") == [("5", None), ("0x0", None)],
+             "next written, with the zero fresh memory may have held")
+    zero = [("0", None), ("0x0", None)]
+    verifica(membri(dopo("Nodo* m = new Nodo{};"), "m") == zero, "new Nodo{}: set")
+    verifica(membri(dopo("Nodo* k = new Nodo();"), "k") == zero, "new Nodo(): set")
+    passo = dopo("locale.next = k;")
+    locale = nodo(passo, variabile(passo["pila"][0], "locale")["nodo"])
+    verifica([(c["valore"] is None, c.get("punta")) for c in locale["campi"]] ==
+             [(True, None), (False, variabile(passo["pila"][0], "k")["punta"])],
+             "a local node: its members set one by one: %s" % locale["campi"])
+
+
 CASI = {
     "proprio": caso_proprio,
     "valori": caso_valori,
@@ -247,6 +278,7 @@ CASI = {
     "due_collegamenti": caso_due_collegamenti,
     "due_liste": caso_due_liste,
     "perdita": caso_perdita,
+    "non_impostato": caso_non_impostato,
 }
 
 

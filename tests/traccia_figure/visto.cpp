@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 Visto leggi(const std::string& svg) {
     Visto visto;
     std::string errore;
@@ -63,13 +65,25 @@ Visto leggi(const std::string& svg) {
             const long x = std::stol(trasla.substr(10, virgola - 10));
             const long y = std::stol(trasla.substr(virgola + 1));
             visto.posti[a("data-id")] = {x, y};
-            // Its value cell, then its succ cell.
-            const Elemento& succ = visto.tutti.at(i + 3);
-            EXPECT_TRUE(haClasse(succ, "campo-succ"));
+            // Its cells, one a member, at least one of them a link's.
+            long destra = 0;
+            long fondo = 0;
+            bool conSucc = false;
+            for (std::size_t j = i + 1; j < visto.tutti.size() && visto.tutti[j].nome != "g"; ++j) {
+                const Elemento& cella = visto.tutti[j];
+                if (cella.nome == "rect" &&
+                    (haClasse(cella, "campo") || haClasse(cella, "campo-succ"))) {
+                    conSucc = conSucc || haClasse(cella, "campo-succ");
+                    const long cx =
+                        cella.attributi.count("x") != 0 ? std::stol(cella.attributi.at("x")) : 0;
+                    destra = std::max(destra, cx + std::stol(cella.attributi.at("width")));
+                    fondo = std::max(fondo, std::stol(cella.attributi.at("height")));
+                }
+            }
+            EXPECT_TRUE(conSucc);
             EXPECT_GE(x, 0);
-            EXPECT_LE(x + std::stol(succ.attributi.at("x")) + std::stol(succ.attributi.at("width")),
-                      larghezza);
-            EXPECT_LE(y + std::stol(succ.attributi.at("height")), altezza);
+            EXPECT_LE(x + destra, larghezza);
+            EXPECT_LE(y + fondo, altezza);
         }
         if (haClasse(e, "collegamento")) {
             visto.legami.emplace(a("data-da"), a("data-a"));

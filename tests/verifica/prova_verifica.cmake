@@ -11,6 +11,8 @@
 #   nessuna    sources that define none of the functions: status 2, and
 #              the warning AVVISO when set
 #   errore     sources that do not compile: status 2, the compiler's message
+#   avvio      sources whose static initialisation does not end: status 2,
+#              and the message AVVISO
 #   opzioni    --help, --version, the teacher's options out of place, bad values
 #   orfano     every function is right, and no process named lista_orfano
 #              (which the sources fork) is left once the check has ended
@@ -83,6 +85,12 @@ elseif(MODO STREQUAL "ripetibile")
   endforeach()
   if(NOT uscita_1 STREQUAL uscita_2 OR NOT json_1 STREQUAL json_2)
     message(FATAL_ERROR "two runs differ:\n${uscita_1}\n${uscita_2}\n${json_1}\n${json_2}")
+  endif()
+elseif(MODO STREQUAL "avvio")
+  richiedi(AVVISO)
+  verifica(stato uscita ${SORGENTI})
+  if(NOT stato STREQUAL "2" OR NOT uscita MATCHES "${AVVISO}")
+    message(FATAL_ERROR "status ${stato}, expected 2 and '${AVVISO}':\n${uscita}")
   endif()
 elseif(MODO STREQUAL "nessuna")
   verifica(stato uscita ${SORGENTI})

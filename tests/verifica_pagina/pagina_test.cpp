@@ -163,14 +163,17 @@ TEST(PaginaVerifica, TheCaseProgramBuildsTheListAndCallsOnce) {
                                                 {"tipo", "valore"},
                                                 {"motivo", ""}});
     const std::string programma = programmaCaso(funzione);
-    // Built from the tail, so that the head is the first value.
-    const std::size_t coda = programma.find("lista = new NodoLista{5, lista};");
-    const std::size_t testa = programma.find("lista = new NodoLista{-2147483647 - 1, lista};");
+    // Built from the head, so that the trace numbers the head #1.
+    const std::size_t testa =
+        programma.find("NodoLista* lista = new NodoLista{-2147483647 - 1, nullptr};");
+    const std::size_t coda = programma.find("ultimo = ultimo->succ = new NodoLista{5, nullptr};");
     ASSERT_NE(coda, std::string::npos) << programma;
     ASSERT_NE(testa, std::string::npos) << programma;
-    EXPECT_LT(coda, testa);
+    EXPECT_LT(testa, coda);
     EXPECT_NE(programma.find("int valore = 2147483647;"), std::string::npos) << programma;
     EXPECT_NE(programma.find("    EstrPos(lista, valore, 1);\n"), std::string::npos) << programma;
+    // The one node the call left is freed by the case's own end.
+    EXPECT_NE(programma.find("for (int i = 0; i < 1; ++i) {"), std::string::npos) << programma;
 }
 
 TEST(PaginaVerifica, TheCaseProgramCallsOnTheLinkOfTheCase) {
@@ -205,17 +208,20 @@ TEST(PaginaVerifica, TheTraceStartsAtTheCallAndEndsAtItsReturn) {
         passo(EventoTraccia::ritorno, "DelCoda", 2),
         passo(EventoTraccia::ritorno, "main", 1),
         passo(EventoTraccia::riga, "main", 1),
+        passo(EventoTraccia::riga, "main", 1),
     };
     for (std::size_t i = 0; i < traccia.passi.size(); ++i) {
         traccia.passi[i].passo = i;
     }
     traccia.conFine = true;
     const Traccia tagliata = tagliaAllaChiamata(traccia, "DelCoda");
-    ASSERT_EQ(tagliata.passi.size(), 5U);
+    // From the call to its return, then the run's last step.
+    ASSERT_EQ(tagliata.passi.size(), 6U);
     EXPECT_EQ(tagliata.passi.front().evento, EventoTraccia::chiamata);
     EXPECT_EQ(tagliata.passi.front().funzione, "DelCoda");
-    EXPECT_EQ(tagliata.passi.back().evento, EventoTraccia::ritorno);
-    EXPECT_EQ(tagliata.passi.back().pila.size(), 1U);
+    EXPECT_EQ(tagliata.passi[4].evento, EventoTraccia::ritorno);
+    EXPECT_EQ(tagliata.passi[4].pila.size(), 1U);
+    EXPECT_EQ(tagliata.passi.back().evento, EventoTraccia::riga);
     for (std::size_t i = 0; i < tagliata.passi.size(); ++i) {
         EXPECT_EQ(tagliata.passi[i].passo, i);
     }

@@ -203,8 +203,9 @@ def prova_classe():
     pagina = os.path.join(uscita, 'riepilogo', 'demone.cpp.html')
     with open(pagina, encoding='utf-8') as f:
         html = f.read()
-    atteso('FALSIFICATA' not in html and 'Content-Security-Policy' in html,
-           'the page of demone.cpp is not the grader\'s')
+    # (Its source, drawn in the trace, holds the forged page's words escaped.)
+    atteso("<script>alert('FALSIFICATA')" not in html and html.startswith('<!DOCTYPE html>') and
+           'Content-Security-Policy' in html, 'the page of demone.cpp is not the grader\'s')
     verificata('descrittori.cpp', 1, 0)
     # Each bound, with its row.
     limite('processi.cpp', 'more than 48 processes')
