@@ -116,6 +116,10 @@ struct PassoTraccia {
     EventoTraccia evento = EventoTraccia::riga;
     bool conRitorna = false;  // a return with a value (not void)
     std::string ritorna;      // the value as gdb formats it
+    // The node a returned pointer designates (its "punta"): assente when
+    // the value is no pointer, or the trace did not say.
+    Bersaglio ritornaPunta = Bersaglio::assente;
+    std::size_t ritornaId = 0;  // when ritornaPunta is nodo
     std::string file;
     std::size_t riga = 0;
     std::string funzione;

@@ -10,7 +10,7 @@
 namespace {
 
 std::string codice(const std::string& testo) {
-    return "<code>" + perXml(accorcia(testoValido(testo), 48)) + "</code>";
+    return "<code>" + perXml(testoValido(testo)) + "</code>";
 }
 
 std::string bersaglioDetto(Bersaglio b, std::size_t id) {
@@ -141,6 +141,15 @@ std::string unisci(const std::vector<std::string>& parti) {
     return frase;
 }
 
+// What the program wrote, its line ends and tabs as C++ writes them.
+std::string visibile(const std::string& testo) {
+    std::string fuori;
+    for (const char c : testo) {
+        fuori += c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string(1, c);
+    }
+    return fuori;
+}
+
 std::string frase(const std::string& testo) {
     return "<span class=\"frase\">" + testo + ".</span>";
 }
@@ -153,6 +162,21 @@ std::string elencoNodi(const std::vector<std::size_t>& ids) {
     }
     if (ids.size() > 12) {
         testo += " and " + std::to_string(ids.size() - 12) + " more";
+    }
+    return testo;
+}
+
+// The links of a node just made that hold memory that is no node: ",
+// whose `succ` holds `0x7ffff7ffe8a8`, which is no node", or empty.
+std::string garbageDi(const PerId& nodi, std::size_t id) {
+    const NodoTraccia* nodo = trova(nodi, id);
+    std::string testo;
+    for (const VariabileTraccia& campo :
+         nodo == nullptr ? std::vector<VariabileTraccia>() : nodo->campi) {
+        if (campo.punta == Bersaglio::ignoto && campo.inizializzata) {
+            testo += ", whose " + codice(campo.nome) + " holds " + codice(campo.valore) +
+                     ", which is no node";
+        }
     }
     return testo;
 }
@@ -226,6 +250,68 @@ std::string scrittoPerVariabile(const Traccia& intestazione, const PassoTraccia&
     return trovato;
 }
 
+// "CHI now points to ORA (was ERA)VIA".
+std::string cambio(const std::string& chi, const std::string& ora, const std::string& era,
+                   const std::string& via) {
+    std::string testo = chi;
+    testo += " now points to ";
+    testo += ora;
+    testo += " (was ";
+    testo += era;
+    testo += ")";
+    testo += via;
+    return testo;
+}
+
+// Where a pointer (or a link) pointed before, as "(was ...)" says it.
+std::string eraDetto(const VariabileTraccia* era) {
+    if (era == nullptr || !era->inizializzata) {
+        return "not set";
+    }
+    if (era->punta == Bersaglio::ignoto) {
+        return codice(era->valore) + ", no node";
+    }
+    return bersaglioDetto(era->punta, era->puntaId);
+}
+
+// A pointer (or a link) that changed, from era (null: not set): "CHI now
+// points to #3 (was null)VIA"; one that now holds memory that is no node
+// says its address, "CHI now holds `0x7ffff7ffe8a8`, which is no node (was
+// #2)", and when it held such an address before too, the program followed
+// it: ": the program read garbage".
+std::string cambioPuntatore(const std::string& chi, const VariabileTraccia& ora,
+                            const VariabileTraccia* era, const std::string& via) {
+    if (ora.punta != Bersaglio::ignoto) {
+        return cambio(chi, bersaglioDetto(ora.punta, ora.puntaId), eraDetto(era), via);
+    }
+    const std::string tiene = chi + " now holds " + codice(ora.valore) + ", which is no node";
+    if (era != nullptr && era->inizializzata && era->punta == Bersaglio::ignoto) {
+        return tiene + via + ": the program read garbage";
+    }
+    return tiene + " (was " + eraDetto(era) + ")" + via;
+}
+
+// Whether a pointer (or a link) points elsewhere than it did: another
+// target, another address that is no node, or a value where it had none.
+bool puntaAltrove(const VariabileTraccia& ora, const VariabileTraccia& era) {
+    return ora.punta != era.punta || ora.puntaId != era.puntaId || !era.inizializzata ||
+           (ora.punta == Bersaglio::ignoto && ora.valore != era.valore);
+}
+
+// A variable of values alone (an int, a double, a std::string): no
+// pointer, cell, reference, node or fields.
+bool diValore(const VariabileTraccia& v) {
+    return v.punta == Bersaglio::assente && v.cella == CellaPuntata::assente &&
+           v.rif == Riferimento::assente && v.nodo == 0 && v.campi.empty() && v.illeggibile.empty();
+}
+
+// A value that changed: "CHI is now `4` (was `-1`)VIA", "(was not set)".
+std::string cambioValore(const std::string& chi, const VariabileTraccia& ora,
+                         const VariabileTraccia& era, const std::string& via) {
+    return chi + " is now " + codice(ora.valore) + " (was " +
+           (era.inizializzata ? codice(era.valore) : std::string("not set")) + ")" + via;
+}
+
 // The members of the nodes that changed: "`#3.succ` now points to #1 (was
 // #2)", "`#4.valore` is now 1 (was 3)".
 void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
@@ -243,11 +329,8 @@ void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
             }
             const std::string chi = codice("#" + std::to_string(nodo.id) + "." + campo.nome);
             if (collegamento(campo)) {
-                parti.push_back(chi + " now points to " +
-                                bersaglioDetto(campo.punta, campo.puntaId) + " (was " +
-                                (era->inizializzata ? bersaglioDetto(era->punta, era->puntaId)
-                                                    : std::string("not set")) +
-                                ")" + scrittoPerCampo(intestazione, prima, nodo.id, campo.nome));
+                parti.push_back(cambioPuntatore(
+                    chi, campo, era, scrittoPerCampo(intestazione, prima, nodo.id, campo.nome)));
             } else {
                 parti.push_back(chi + " is now " + codice(testoCampo(campo)) + " (was " +
                                 (era->inizializzata || !era->campi.empty()
@@ -257,19 +340,6 @@ void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
             }
         }
     }
-}
-
-// "CHI now points to ORA (was ERA)VIA".
-std::string cambio(const std::string& chi, const std::string& ora, const std::string& era,
-                   const std::string& via) {
-    std::string testo = chi;
-    testo += " now points to ";
-    testo += ora;
-    testo += " (was ";
-    testo += era;
-    testo += ")";
-    testo += via;
-    return testo;
 }
 
 // The pointers and cell pointers that the step set: "`lista` now points to
@@ -297,11 +367,11 @@ void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
                  v.cellaFunzione != w->cellaFunzione || !w->inizializzata)) {
                 const std::string era = w->inizializzata ? cellaDetta(*w) : std::string("not set");
                 parti.push_back(cambio(chi, cellaDetta(v), era, via));
-            } else if (v.punta != Bersaglio::assente &&
-                       (v.punta != w->punta || v.puntaId != w->puntaId || !w->inizializzata)) {
-                const std::string era = w->inizializzata ? bersaglioDetto(w->punta, w->puntaId)
-                                                         : std::string("not set");
-                parti.push_back(cambio(chi, bersaglioDetto(v.punta, v.puntaId), era, via));
+            } else if (v.punta != Bersaglio::assente && puntaAltrove(v, *w)) {
+                parti.push_back(cambioPuntatore(chi, v, w, via));
+            } else if (diValore(v) && diValore(*w) &&
+                       (v.valore != w->valore || !w->inizializzata)) {
+                parti.push_back(cambioValore(chi, v, *w, via));
             }
         }
     }
@@ -432,18 +502,50 @@ std::string valoriDi(const std::vector<std::size_t>& ordine, const PerId& nodi) 
     return ordine.size() > 12 ? testo + " ..." : testo;
 }
 
-// The pointers of the caller's frame that a call set: "set `lista` to null".
-void puntatoriImpostati(const CorniceTraccia& prima, const CorniceTraccia& dopo,
+// The variables of the caller's frame that a call set: "set `v` to `27`
+// (was `-1`)"; its pointers too when puntatori ("set `lista` to null"),
+// which is all a call that made, freed or relinked no node did to them.
+void variabiliImpostate(const CorniceTraccia& prima, const CorniceTraccia& dopo, bool puntatori,
                         std::vector<std::string>& parti) {
     if (prima.funzione != dopo.funzione) {
         return;
     }
     for (const VariabileTraccia& v : dopo.variabili) {
         const VariabileTraccia* w = variabileIn(prima.variabili, v.nome);
-        if (w != nullptr && v.inizializzata && v.punta != Bersaglio::assente &&
-            v.rif == Riferimento::assente &&
-            (!w->inizializzata || w->punta != v.punta || w->puntaId != v.puntaId)) {
-            parti.push_back("set " + codice(v.nome) + " to " + bersaglioDetto(v.punta, v.puntaId));
+        if (w == nullptr || !v.inizializzata) {
+            continue;
+        }
+        if (puntatori && v.punta != Bersaglio::assente && v.rif == Riferimento::assente &&
+            puntaAltrove(v, *w)) {
+            parti.push_back("set " + codice(v.nome) + " to " +
+                            (v.punta == Bersaglio::ignoto ? codice(v.valore) + ", which is no node"
+                                                          : bersaglioDetto(v.punta, v.puntaId)));
+        } else if (diValore(v) && diValore(*w) && (v.valore != w->valore || !w->inizializzata)) {
+            parti.push_back("set " + codice(v.nome) + " to " + codice(v.valore) + " (was " +
+                            (w->inizializzata ? codice(w->valore) : std::string("not set")) + ")");
+        }
+    }
+}
+
+// The value members of nodes alive before and after a call that it
+// changed: "`#2.valore` is now `5` (was `3`)".
+void valoriCambiati(const PassoTraccia& passo, const PerId& nodiPrima,
+                    std::vector<std::string>& parti) {
+    for (const NodoTraccia& nodo : passo.nodi) {
+        const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
+        if (vecchio == nullptr || nodo.stato == StatoNodoTraccia::liberato || liberato(vecchio)) {
+            continue;
+        }
+        for (const VariabileTraccia& campo : nodo.campi) {
+            const VariabileTraccia* era = variabileIn(vecchio->campi, campo.nome);
+            if (era != nullptr && !collegamento(campo) && !stessaVariabile(campo, *era)) {
+                parti.push_back(codice("#" + std::to_string(nodo.id) + "." + campo.nome) +
+                                " is now " + codice(testoCampo(campo)) + " (was " +
+                                (era->inizializzata || !era->campi.empty()
+                                     ? codice(testoCampo(*era))
+                                     : std::string("not set")) +
+                                ")");
+            }
         }
     }
 }
@@ -463,7 +565,8 @@ std::string piegataDi(const std::string& chiamata, const PassoTraccia& prima,
     std::vector<std::string> parti;
     for (const std::size_t id : fatti) {
         const std::string posto = postoInLista(ordine, id);
-        parti.push_back((posto.empty() ? "made " : "added ") + nodoDetto(nodi, id) + posto);
+        parti.push_back((posto.empty() ? "made " : "added ") + nodoDetto(nodi, id) + posto +
+                        garbageDi(nodi, id));
     }
     for (const std::size_t id : liberati) {
         parti.push_back("removed " + nodoDetto(nodi, id));
@@ -474,8 +577,10 @@ std::string piegataDi(const std::string& chiamata, const PassoTraccia& prima,
             (ordine == rovescio ? "reversed the list, now " : "relinked the list, now ") +
             valoriDi(ordine, nodi));
     }
-    if (fatti.empty() && liberati.empty() && !prima.pila.empty() && !passo.pila.empty()) {
-        puntatoriImpostati(prima.pila.front(), passo.pila.front(), parti);
+    valoriCambiati(passo, nodiPrima, parti);
+    if (!prima.pila.empty() && !passo.pila.empty()) {
+        variabiliImpostate(prima.pila.front(), passo.pila.front(),
+                           fatti.empty() && liberati.empty(), parti);
     }
     if (passo.conRitorna) {
         parti.push_back("returned " + ritornoLeggibile(passo, &prima));
@@ -493,6 +598,100 @@ std::string piegataDi(const std::string& chiamata, const PassoTraccia& prima,
     return frase(codice(chiamata) + testo);
 }
 
+// The program's own line at passo: the innermost frame that is not the
+// library's (a call into it is at the program's line that made it).
+PostoTraccia postoDelProgramma(const Traccia& intestazione, const PassoTraccia& passo) {
+    for (const CorniceTraccia& cornice : passo.pila) {
+        if (!diLibreria(intestazione, cornice.file)) {
+            return {cornice.file, cornice.riga};
+        }
+    }
+    return {passo.file, passo.riga};
+}
+
+// "line 7", with its file, "`main.cpp` line 7", when the trace has several
+// of the program's files.
+std::string postoDetto(const Traccia& intestazione, const std::string& file, std::size_t riga) {
+    std::size_t propri = 0;
+    for (const SorgenteTraccia& sorgente : intestazione.sorgenti) {
+        propri += sorgente.libreria ? 0U : 1U;
+    }
+    const std::string nome = file.substr(file.rfind('/') + 1);
+    return (propri > 1 || diLibreria(intestazione, file) ? codice(nome) + " " : std::string()) +
+           "line " + std::to_string(riga);
+}
+
+// The pointer variable of a frame that the line's text goes through as
+// "NOME->", "*NOME" or "NOME[", and the expression: "lista->succ".
+bool attraversata(const std::string& testo, const std::string& nome, std::string& espressione,
+                  bool& scritta) {
+    for (std::size_t da = testo.find(nome); da != std::string::npos;
+         da = testo.find(nome, da + 1)) {
+        const std::size_t dopo = da + nome.size();
+        if ((da > 0 && parola(testo[da - 1])) || (dopo < testo.size() && parola(testo[dopo]))) {
+            continue;
+        }
+        std::size_t fine = dopo;
+        if (testo.compare(dopo, 2, "->") == 0) {
+            fine = dopo + 2;
+            while (fine < testo.size() && parola(testo[fine])) {
+                ++fine;
+            }
+        } else if (da > 0 && testo[da - 1] == '*' && (da < 2 || testo[da - 2] != '*')) {
+            --da;
+        } else {
+            continue;
+        }
+        espressione = testo.substr(da, fine - da);
+        std::size_t k = fine;
+        while (k < testo.size() && testo[k] == ' ') {
+            ++k;
+        }
+        scritta = k + 1 < testo.size() && testo[k] == '=' && testo[k + 1] != '=';
+        return true;
+    }
+    return false;
+}
+
+// Why the line where the program crashed crashed, as its text and the
+// frame running it show: ": `lista->succ` read through `lista`, which was
+// never set"; empty when no pointer of the line held anything wrong.
+std::string causaDi(const Traccia& intestazione, const PassoTraccia& ultimo,
+                    const FineTraccia& fine) {
+    const PerId nodi = perId(ultimo);
+    for (const CorniceTraccia& cornice : ultimo.pila) {
+        if (!fine.conPosizione || cornice.file != fine.file || cornice.riga != fine.riga) {
+            continue;
+        }
+        const std::string& testo = rigaDi(intestazione, cornice.file, cornice.riga);
+        for (const VariabileTraccia& v : cornice.variabili) {
+            std::string espressione;
+            bool scritta = false;
+            if (v.punta == Bersaglio::assente ||
+                !attraversata(testo, v.nome, espressione, scritta)) {
+                continue;
+            }
+            std::string cosa;
+            const NodoTraccia* nodo = v.punta == Bersaglio::nodo ? trova(nodi, v.puntaId) : nullptr;
+            if (!v.inizializzata) {
+                cosa = "which was never set";
+            } else if (v.punta == Bersaglio::nullo) {
+                cosa = "which is null";
+            } else if (v.punta == Bersaglio::ignoto) {
+                cosa = "which holds " + codice(v.valore) + ", no node";
+            } else if (liberato(nodo)) {
+                cosa = "which points to #" + std::to_string(v.puntaId) + ", freed at " +
+                       postoDetto(intestazione, nodo->liberato.file, nodo->liberato.riga);
+            } else {
+                continue;
+            }
+            return ": " + codice(espressione) + (scritta ? " written" : " read") + " through " +
+                   codice(v.nome) + ", " + cosa;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prima) {
@@ -505,6 +704,12 @@ std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prim
         valore = valore.substr(riferito + 2);
     }
     const PerId nodi = perId(passo);
+    if (passo.ritornaPunta == Bersaglio::nodo) {
+        return nodoDetto(nodi, passo.ritornaId);
+    }
+    if (passo.ritornaPunta == Bersaglio::nullo) {
+        return "null";
+    }
     for (const PassoTraccia* uno : {&passo, prima}) {
         if (uno == nullptr) {
             continue;
@@ -523,7 +728,16 @@ std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prim
             }
         }
     }
-    return accorcia(testoValido(passo.ritorna), 40);
+    // A link holds the address of the node it points to.
+    for (const NodoTraccia& nodo : passo.nodi) {
+        for (const VariabileTraccia& campo : nodo.campi) {
+            if (campo.punta == Bersaglio::nodo && campo.inizializzata && campo.valore == valore &&
+                !liberato(trova(nodi, campo.puntaId))) {
+                return nodoDetto(nodi, campo.puntaId);
+            }
+        }
+    }
+    return testoValido(passo.ritorna);
 }
 
 std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo,
@@ -545,7 +759,7 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
     std::vector<std::size_t> persi;
     nodiCambiati(passo, nodiPrima, fatti, liberati, persi);
     for (const std::size_t id : fatti) {
-        parti.push_back("made " + nodoDetto(nodi, id));
+        parti.push_back("made " + nodoDetto(nodi, id) + garbageDi(nodi, id));
     }
     nodiModificati(intestazione, passo, *prima, nodiPrima, parti);
     variabiliCambiate(intestazione, passo, *prima, parti);
@@ -557,6 +771,12 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
                         (persi.size() == 1 ? "it" : "them") + " any more");
     }
     pendentiNuovi(passo, *prima, nodi, nodiPrima, parti);
+    if (!passo.uscita.empty()) {
+        parti.push_back("wrote " + codice(visibile(passo.uscita)));
+    }
+    if (!passo.errori.empty()) {
+        parti.push_back("wrote " + codice(visibile(passo.errori)) + " on the standard error");
+    }
     if (parti.empty()) {
         parti.emplace_back("nothing in the list or its pointers changed");
     }
@@ -584,26 +804,72 @@ std::string seguiLibreria(PiegaLibreria& disegno, const Traccia& intestazione,
     return "";
 }
 
+void seguiStoria(StoriaNodi& storia, const Traccia& intestazione, const PassoTraccia& passo,
+                 const PassoTraccia* prima) {
+    const PerId nodiPrima = prima == nullptr ? PerId() : perId(*prima);
+    for (const NodoTraccia& nodo : passo.nodi) {
+        const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
+        if (vecchio == nullptr && storia.fatto.count(nodo.id) == 0) {
+            storia.fatto[nodo.id] = !diLibreria(intestazione, nodo.allocato.file)
+                                        ? nodo.allocato
+                                        : postoDelProgramma(intestazione, passo);
+        }
+        if (nodo.stato != StatoNodoTraccia::perso) {
+            storia.perso.erase(nodo.id);
+        } else if (storia.perso.count(nodo.id) == 0) {
+            storia.perso[nodo.id] = prima == nullptr ? postoDelProgramma(intestazione, passo)
+                                                     : postoDelProgramma(intestazione, *prima);
+        }
+    }
+}
+
 std::string riepilogoDi(const Traccia& intestazione, const PassoTraccia& ultimo,
-                        const FineTraccia& fine) {
-    (void)intestazione;
+                        const FineTraccia& fine, const StoriaNodi& storia) {
     std::string voci;
-    std::size_t mai = 0;
+    if (fine.motivo == MotivoFine::segnale) {
+        voci += "<li>" + perXml(fine.segnale) +
+                (fine.conPosizione ? " at " + postoDetto(intestazione, fine.file, fine.riga)
+                                   : std::string()) +
+                causaDi(intestazione, ultimo, fine) + "; the program was killed (exit status " +
+                std::to_string(fine.stato) + ")</li>\n";
+    }
     const PerId nodi = perId(ultimo);
+    std::string persi;
+    std::string tenuti;
+    std::size_t quantiPersi = 0;
+    std::size_t quantiTenuti = 0;
     for (const NodoTraccia& nodo : ultimo.nodi) {
         if (nodo.stato == StatoNodoTraccia::liberato || nodo.dove != DoveNodo::heap) {
             continue;
         }
-        if (++mai <= 50) {
-            voci += "<li>" + nodoDetto(nodi, nodo.id) + " was never freed: allocated at " +
-                    codice(nodo.allocato.file.substr(nodo.allocato.file.rfind('/') + 1)) +
-                    " line " + std::to_string(nodo.allocato.riga) + "</li>\n";
+        const auto fatto = storia.fatto.find(nodo.id);
+        const PostoTraccia& dove = fatto != storia.fatto.end() ? fatto->second : nodo.allocato;
+        const std::string daDove = "made at " + postoDetto(intestazione, dove.file, dove.riga);
+        if (nodo.stato == StatoNodoTraccia::perso) {
+            const auto perso = storia.perso.find(nodo.id);
+            if (++quantiPersi <= 50) {
+                persi +=
+                    "<li>" + nodoDetto(nodi, nodo.id) + " was lost" +
+                    (perso != storia.perso.end()
+                         ? " at " + postoDetto(intestazione, perso->second.file, perso->second.riga)
+                         : std::string()) +
+                    ", never freed: " + daDove + "</li>\n";
+            }
+        } else if (++quantiTenuti <= 50) {
+            tenuti += "<li>" + nodoDetto(nodi, nodo.id) +
+                      " is still reachable at the end, never freed: " + daDove + "</li>\n";
         }
     }
-    if (mai > 50) {
-        voci += "<li>and " + std::to_string(mai - 50) + " more nodes never freed</li>\n";
+    voci += persi;
+    if (quantiPersi > 50) {
+        voci += "<li>and " + std::to_string(quantiPersi - 50) + " more nodes lost</li>\n";
     }
-    if (mai == 0 && !ultimo.nodi.empty()) {
+    voci += tenuti;
+    if (quantiTenuti > 50) {
+        voci += "<li>and " + std::to_string(quantiTenuti - 50) +
+                " more nodes still reachable, never freed</li>\n";
+    }
+    if (quantiPersi + quantiTenuti == 0 && !ultimo.nodi.empty()) {
         voci += "<li>every node was freed</li>\n";
     }
     const std::vector<const CorniceTraccia*> cornici = corniciDi(ultimo);
@@ -629,9 +895,7 @@ std::string riepilogoDi(const Traccia& intestazione, const PassoTraccia& ultimo,
         case MotivoFine::uscito:
             esito = "the program exited with status " + std::to_string(fine.stato);
             break;
-        case MotivoFine::segnale:
-            esito = "the program was killed by " + perXml(fine.segnale) + " (exit status " +
-                    std::to_string(fine.stato) + ")";
+        case MotivoFine::segnale:  // said first
             break;
         case MotivoFine::passi:
             esito = "tracing stopped after " + std::to_string(fine.passi) +
@@ -645,7 +909,9 @@ std::string riepilogoDi(const Traccia& intestazione, const PassoTraccia& ultimo,
         esito += ", at " + codice(fine.file.substr(fine.file.rfind('/') + 1)) + " line " +
                  std::to_string(fine.riga);
     }
-    voci += "<li>" + esito + "</li>\n";
+    if (fine.motivo != MotivoFine::segnale) {
+        voci += "<li>" + esito + "</li>\n";
+    }
     return "<div class=\"riepilogo\"><p>At the end of the run:</p>\n<ul>\n" + voci + "</ul></div>";
 }
 

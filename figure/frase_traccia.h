@@ -6,7 +6,9 @@
 #ifndef LISTA_FIGURE_FRASE_TRACCIA_H
 #define LISTA_FIGURE_FRASE_TRACCIA_H
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dati_traccia.h"
@@ -37,10 +39,26 @@ struct PiegaLibreria {
 std::string seguiLibreria(PiegaLibreria& piega, const Traccia& intestazione,
                           const PassoTraccia& passo, const PassoTraccia* prima);
 
+// What the summary tells of each node, gathered step by step: the
+// program's own line that made it (its new, or its call that made it in the
+// library), and the program's line whose run lost it, while it stays lost.
+struct StoriaNodi {
+    std::unordered_map<std::size_t, PostoTraccia> fatto;
+    std::unordered_map<std::size_t, PostoTraccia> perso;
+};
+
+// Adds what passo tells (prima: the step before, or null) to storia.
+void seguiStoria(StoriaNodi& storia, const Traccia& intestazione, const PassoTraccia& passo,
+                 const PassoTraccia* prima);
+
 // The summary of the run after its last step, ultimo: HTML of class
-// riepilogo.
+// riepilogo. A crash first, with its cause when the line shows it (the
+// pointer it went through and what that held); then the nodes lost during
+// the run, each with the line that lost it; the nodes still reachable but
+// never freed; the pointers left on freed nodes; how the program ended. A
+// node is placed at the program's own line, never at the library's.
 std::string riepilogoDi(const Traccia& intestazione, const PassoTraccia& ultimo,
-                        const FineTraccia& fine);
+                        const FineTraccia& fine, const StoriaNodi& storia);
 
 // HTML text as plain text: without its tags, with its character references
 // read back.

@@ -377,6 +377,7 @@ struct Disegno {
     std::unordered_set<std::size_t> disegnati;              // node ids drawn in their slots
     long nascosti = 0;                                      // nodes past maxNodi, behind the mark
     long postoAltri = -1;                                   // the slot of that mark
+    std::string ritornata;  // the function a return row names, when prima is not its step
     std::string svg;
 };
 
@@ -644,15 +645,16 @@ long disegnaRitorno(Disegno& d, long y) {
     // The function's name goes first where the row has room for it and the
     // value; else the value alone, which the row must show whole.
     const std::size_t posto = static_cast<std::size_t>((d.m.larghezzaCornice - 16) / carattereNome);
-    const std::string chi = accorcia(testoValido(d.prima->pila.front().funzione), 24);
+    const std::string chi = accorcia(
+        testoValido(d.ritornata.empty() ? d.prima->pila.front().funzione : d.ritornata), 24);
     const std::string valore = passo.conRitorna ? " " + ritornoLeggibile(passo, d.prima) : "";
     std::string detto = chi + " returned" + valore;
     const std::string intero = "\xE2\x86\xA9 " + detto;
     if (accorcia(intero, posto) != intero && !valore.empty()) {
         detto = "returned" + valore;
     }
-    d.svg += "<g class=\"ritornato\" data-funzione=\"" + perXml(d.prima->pila.front().funzione) +
-             "\">\n";
+    d.svg += "<g class=\"ritornato\" data-funzione=\"" +
+             perXml(d.ritornata.empty() ? d.prima->pila.front().funzione : d.ritornata) + "\">\n";
     riquadro(d.svg, "ritorno-bordo", margine, y, d.m.larghezzaCornice, altezzaRitorno - 4);
     scritta(d.svg, "ritorno", margine + 8, y + 16, accorcia("\xE2\x86\xA9 " + detto, posto));
     d.svg += "</g>\n";
@@ -1236,10 +1238,14 @@ std::string cornicePicture(const Disegno& d, const std::string& corpo, long alte
     return svg;
 }
 
-// The picture of passo, with the group's layout and the step before.
+// The picture of passo, with the group's layout and the step before (or the
+// program's step before a call into the library, whose function ritornata
+// is).
 std::string disegnaUno(const DisegnoTraccia& stato, const PassoTraccia& passo,
-                       const PassoTraccia* prima, const PerId& nodi, const std::string& frase) {
+                       const PassoTraccia* prima, const PerId& nodi, const std::string& frase,
+                       const std::string& ritornata = "") {
     Disegno d;
+    d.ritornata = ritornata;
     d.m = misureDi(stato.misure);
     d.traccia = stato.intestazione;
     d.passo = &passo;
@@ -1342,7 +1348,13 @@ PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo
     PassoDisegnato disegnato;
     disegnato.frase = fraseDelPasso(*disegno.intestazione, passo, prima);
     disegnato.piegata = seguiLibreria(disegno.libreria, *disegno.intestazione, passo, prima);
+    seguiStoria(disegno.storia, *disegno.intestazione, passo, prima);
     disegnato.svg = disegnaUno(disegno, passo, prima, nodi, disegnato.frase);
+    if (!disegnato.piegata.empty()) {
+        disegnato.svgPiegata =
+            disegnaUno(disegno, passo, &disegno.libreria.primaDellaChiamata, nodi,
+                       disegnato.piegata, disegno.libreria.funzioneChiamata);
+    }
     disegno.prima = std::move(passo);
     ++disegno.disegnati;
     return disegnato;
@@ -1352,7 +1364,7 @@ std::string riepilogoTraccia(const DisegnoTraccia& disegno, const FineTraccia& f
     if (disegno.disegnati == 0) {
         return "";
     }
-    return riepilogoDi(*disegno.intestazione, disegno.prima, fine);
+    return riepilogoDi(*disegno.intestazione, disegno.prima, fine, disegno.storia);
 }
 
 void disegnaOgniPasso(

@@ -54,12 +54,15 @@ void misuraPasso(MisureTraccia& misure, const PassoTraccia& passo);
 
 // One step drawn: its SVG picture; the sentence that says what the step did,
 // HTML of class frase; and, on the first step back in the program's own code
-// after a call into the library, the sentence for the whole call (piegata),
-// else empty.
+// after a call into the library, the sentence for the whole call (piegata)
+// and the picture marked with what the whole call did (svgPiegata: new
+// nodes, ghosts, links and variables set since the program's step before
+// the call), else both empty.
 struct PassoDisegnato {
     std::string svg;
     std::string frase;
     std::string piegata;
+    std::string svgPiegata;
 };
 
 // What the drawing carries from one step to the next, so that a trace is
@@ -77,6 +80,7 @@ struct DisegnoTraccia {
     long posti = 0;                               // slots taken in this group
     PassoTraccia prima;                           // the step before, once one is drawn
     PiegaLibreria libreria;                       // the call into the library that runs
+    StoriaNodi storia;                            // where each node was made, and lost
     Avanti avanti;                                // each node type's forward link, once seen
 };
 

@@ -174,6 +174,7 @@ void aggiungiPassoPagina(PaginaTraccia& pagina, PassoTraccia& passo) {
     riga += ",\"frase\":" + perJson(disegnato.frase);
     if (!disegnato.piegata.empty()) {
         riga += ",\"piegata\":" + perJson(disegnato.piegata);
+        riga += ",\"svgPiegata\":" + perJson(disegnato.svgPiegata);
     }
     riga += "}";
     comprimi(*pagina.passi, riga);

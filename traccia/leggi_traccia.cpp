@@ -424,6 +424,9 @@ PassoTraccia leggiPasso(const Json& record, const Traccia& traccia, std::size_t 
         }
         passo.conRitorna = true;
         passo.ritorna = stringa(*ritorna, "/ritorna");
+        if (const auto punta = record.find("punta"); punta != record.end()) {
+            passo.ritornaPunta = bersaglio(*punta, "/punta", passo.ritornaId);
+        }
     }
     posizione(traccia, record, "", passo.file, passo.riga);
     passo.funzione = stringa(campo(record, "", "funzione"), "/funzione");
@@ -464,6 +467,9 @@ PassoTraccia leggiPasso(const Json& record, const Traccia& traccia, std::size_t 
         }
     }
     const auto nodoNoto = [&](std::size_t id) { return noti.vivi.count(id) != 0; };
+    if (passo.ritornaPunta == Bersaglio::nodo && !nodoNoto(passo.ritornaId)) {
+        rifiuta("/punta", "node " + std::to_string(passo.ritornaId) + " is not among the nodes");
+    }
     // The links of the nodes this step recorded; the others were checked
     // when they were recorded, and a node they point to is never removed
     // without them being recorded again.

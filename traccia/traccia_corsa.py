@@ -407,9 +407,20 @@ class Tracciatore:
         self.ultimo = (file, riga)
         self.scrittore.passo(self.passi, evento, ritorna, file, riga, funzione, contesto, pila,
                              nodi, rimossi, self.uscita.del_passo(),
-                             self.errori_programma.del_passo())
+                             self.errori_programma.del_passo(), self.punta_ritornato(ritorna))
         self.passi += 1
         self.avanzamento.passi(self.passi)
+
+    def punta_ritornato(self, ritorna):
+        """The node a returned pointer designates (a node's id, freed or
+        not; None for nullptr; "?" for memory that is no node), or "" when
+        the value returned is no address."""
+        if ritorna is None or not ritorna.startswith("0x"):
+            return ""
+        try:
+            return self.memoria.id_di(int(ritorna, 16), False)
+        except ValueError:
+            return ""
 
     def contesto_script(self, chiamante):
         """In a script run: the script line of a call from the shell, or
@@ -419,7 +430,7 @@ class Tracciatore:
             nome = frame.name() or ""
             if nome in ("avviaSessione", "chiudiSessione"):
                 return False
-            if nome == "esegui":
+            if nome == "eseguiSullaLista":
                 try:
                     sessione = frame.read_var("sessione")
                     self.radice_sessione = int(sessione["lista"].address)

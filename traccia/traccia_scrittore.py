@@ -36,8 +36,10 @@ class Scrittore:
                      "libreria": libreria, "tipi": tipi})
 
     def passo(self, numero, evento, ritorna, file, riga, funzione, contesto, pila, nodi,
-              rimossi, uscita, errori):
-        """A step; ritorna and contesto are left out when None, nodi (the
+              rimossi, uscita, errori, ritorna_punta=""):
+        """A step; ritorna and contesto are left out when None, ritorna_punta
+        (the node a returned pointer designates, as a variable's punta) when
+        "", nodi (the
         JSON text of the array of the nodes that changed, see Nodi.passo)
         when None, rimossi (the ids of the nodes that stopped existing) and
         uscita and errori (what the program wrote during the step) when
@@ -45,6 +47,8 @@ class Scrittore:
         oggetto = {"passo": numero, "evento": evento}
         if ritorna is not None:
             oggetto["ritorna"] = ritorna
+            if ritorna_punta != "":
+                oggetto["punta"] = ritorna_punta
         oggetto["file"] = file
         oggetto["riga"] = riga
         oggetto["funzione"] = funzione

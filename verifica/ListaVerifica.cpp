@@ -361,8 +361,8 @@ int controllaSorgenti(int argc, char** argv) {
         html.aperta = true;
     }
 
-    Lavoro lavoro;
-    if (!creaLavoro(lavoro)) {
+    comando::Lavoro lavoro;
+    if (!comando::creaLavoro(lavoro, "ListaVerifica", "LISTA_VERIFICA_TIENI")) {
         return errore(std::string("cannot make a scratch folder: ") + std::strerror(errno));
     }
     prendiSegnali();

@@ -78,13 +78,17 @@ comando::Figlio figlioDi(const std::vector<std::string>& argomenti) {
 }
 
 // Runs a tool (the compiler, nm, objcopy, addr2line) with the user's
-// environment, its standard output into uscita unless that is empty, and
-// waits for it; returns its status as a shell gives it, or -1 when it cannot
-// start.
-int eseguiStrumento(const std::vector<std::string>& argomenti, const std::string& uscita = "") {
+// environment, its standard output into uscita and its standard error into
+// errori unless they are empty, and waits for it; returns its status as a
+// shell gives it, or -1 when it cannot start.
+int eseguiStrumento(const std::vector<std::string>& argomenti, const std::string& uscita = "",
+                    const std::string& errori = "") {
     comando::Figlio figlio = figlioDi(argomenti);
     if (!uscita.empty()) {
         figlio.redirezioni.push_back({STDOUT_FILENO, -1, uscita});
+    }
+    if (!errori.empty()) {
+        figlio.redirezioni.push_back({STDERR_FILENO, -1, errori});
     }
     return comando::eseguiFiglio(figlio).stato;
 }
@@ -156,13 +160,47 @@ std::string demangla(const std::string& simbolo) {
     return risultato;
 }
 
-// A function of the sources named as one of lista.h's, with other parameters:
-// it is not checked, and the learner is told why.
+// A function of the sources named as one of lista.h's, with another
+// signature (other parameters, another return type, inline, in a namespace,
+// on a NodoLista of the learner's whose members differ): it is not checked,
+// and the learner is told why, with the two signatures side by side.
 struct Omonima {
-    std::string dove;     // file:line, or the file
-    std::string simbolo;  // its mangled name
+    std::string dove;  // file:line, or the file
+    std::string sua;   // its signature, as the source has it
     const Firma* firma;
+    std::string perche;  // why it differs, when the signatures alone do not say
 };
+
+// What each function of lista.h returns, as the header writes it.
+const char* tipoRitornato(Funzione f) {
+    switch (f) {
+        case Funzione::ribaltaRicorsivo:
+            return "NodoLista*&";
+        case Funzione::esiste:
+            return "bool";
+        case Funzione::eliminaElemPostoDispari:
+        case Funzione::eliminaElemPostoPari:
+            return "int";
+        default:
+            return "void";
+    }
+}
+
+// A function's signature as lista.h declares it: void InsTesta(NodoLista*&, int).
+std::string firmaDiListaH(const Firma& f) {
+    return std::string(tipoRitornato(f.funzione)) + " " + demangla(f.simbolo);
+}
+
+// The function of lista.h that a demangled name names, ignoring its
+// namespaces and parameters (mio::InsTesta(NodoLista*, int)); null for none.
+const Firma* firmaDelNome(const std::string& demangolato) {
+    std::string nome = demangolato.substr(0, demangolato.find('('));
+    const std::size_t ultimi = nome.rfind("::");
+    if (ultimi != std::string::npos) {
+        nome = nome.substr(ultimi + 2);
+    }
+    return firmaPerNome(nome);
+}
 
 // The functions of lista.h that an object file defines, those named as one
 // of them with other parameters, and whether it defines main.
@@ -198,22 +236,156 @@ bool definizioni(const std::string& oggetto, const std::string& scratch, std::si
         if (nomeSorgente(file, sorgenti, assoluti).empty()) {
             numero = 0;
         }
-        for (std::size_t i = 0; i < numeroFunzioni; ++i) {
-            const Firma& f = firma(static_cast<Funzione>(i));
-            const std::string nome = f.nome;
-            const std::string prefisso = "_Z" + std::to_string(nome.size()) + nome;
-            if (simbolo == f.simbolo) {
-                trovate.push_back(Definizione{f.funzione, sorgente, numero});
-            } else if (simbolo.size() > prefisso.size() &&
-                       simbolo.compare(0, prefisso.size(), prefisso) == 0) {
-                omonime.push_back(Omonima{numero > 0
-                                              ? sorgenti[sorgente] + ":" + std::to_string(numero)
-                                              : sorgenti[sorgente],
-                                          simbolo, &f});
-            }
+        const std::string demangolato = demangla(simbolo);
+        const Firma* f = firmaDelNome(demangolato);
+        if (f == nullptr) {
+            continue;
+        }
+        const std::string posto =
+            numero > 0 ? sorgenti[sorgente] + ":" + std::to_string(numero) : sorgenti[sorgente];
+        if (simbolo == f->simbolo && tipo == "T") {
+            trovate.push_back(Definizione{f->funzione, sorgente, numero});
+        } else if (simbolo == f->simbolo) {
+            // A weak definition with the header's name: an inline one.
+            omonime.push_back(Omonima{posto, "inline " + firmaDiListaH(*f), f, "it is inline"});
+        } else {
+            omonime.push_back(Omonima{posto, demangolato, f, ""});
         }
     }
     return true;
+}
+
+// What nm cannot see: the return type (not in a function's mangled name),
+// a NodoLista of the learner's whose members differ from lista.h's, and
+// (g++ only) an inline definition that nothing calls, which no object holds.
+// A second look at source sorgente moves those of its definitions into
+// omonime. The source is compiled again inside a small file of checks: one
+// line a check, whose error names the learner's type (the template is never
+// defined for it).
+void controllaFirme(const std::string& compilatore, const std::string& include,
+                    const std::string& scratch, std::size_t sorgente,
+                    const std::vector<std::string>& sorgenti,
+                    const std::vector<std::string>& assoluti, std::vector<Definizione>& trovate,
+                    std::vector<Omonima>& omonime) {
+    const std::string file = sorgenti[sorgente];
+    const auto postoDi = [&file](int riga) {
+        return riga > 0 ? file + ":" + std::to_string(riga) : file;
+    };
+    std::vector<std::size_t> sue;
+    for (std::size_t i = 0; i < trovate.size(); ++i) {
+        if (trovate[i].sorgente == sorgente) {
+            sue.push_back(i);
+        }
+    }
+    // An inline definition that nothing calls: g++ keeps it when asked.
+    if (compilatore.find("clang") == std::string::npos) {
+        const std::string oggetto = scratch + "/in_linea.o";
+        if (eseguiStrumento(
+                {compilatore, "-std=c++17", "-g", "-O0", "-w", "-fkeep-inline-functions",
+                 "-I" + include, "-c", comando::comeFile(file), "-o", oggetto},
+                "", scratch + "/in_linea.txt") == 0) {
+            std::vector<Definizione> inLinea;
+            std::vector<Omonima> altre;
+            bool haMain = false;
+            definizioni(oggetto, scratch, sorgente, sorgenti, assoluti, inLinea, altre, haMain);
+            for (const Omonima& o : altre) {
+                bool vista = false;
+                for (const Omonima& gia : omonime) {
+                    vista = vista || (gia.firma == o.firma && gia.sua == o.sua);
+                }
+                if (!vista && o.perche == "it is inline") {
+                    omonime.push_back(o);
+                }
+            }
+        }
+    }
+    if (sue.empty()) {
+        return;
+    }
+    std::string controlli = "#include \"" + assoluti[sorgente] +
+                            "\"\n#include <cstddef>\n#include <type_traits>\n"
+                            "template <int K, class T> struct ListaVerificaFirma;\n";
+    const int rigaNodo = 5;
+    controlli +=
+        "static_assert(std::is_same<decltype(NodoLista::valore), int>::value && "
+        "std::is_same<decltype(NodoLista::succ), NodoLista*>::value && "
+        "offsetof(NodoLista, valore) == 0 && offsetof(NodoLista, succ) == sizeof(void*) && "
+        "sizeof(NodoLista) == 2 * sizeof(void*), \"NodoLista\");\n";
+    for (std::size_t k = 0; k < sue.size(); ++k) {
+        const Firma& f = firma(trovate[sue[k]].funzione);
+        std::string parametri = demangla(f.simbolo);
+        parametri = parametri.substr(parametri.find('('));
+        const std::string numero = std::to_string(k);
+        controlli += "template <> struct ListaVerificaFirma<" + numero + ", " +
+                     tipoRitornato(f.funzione) + " (*)" + parametri + "> {};\nListaVerificaFirma<" +
+                     numero + ", decltype(&::" + f.nome + ")> listaVerificaFirma" + numero + ";\n";
+    }
+    const std::string nomeControlli = scratch + "/firme.cpp";
+    {
+        std::ofstream uscita(nomeControlli, std::ios::trunc);
+        uscita << controlli;
+    }
+    const std::string errori = scratch + "/firme.txt";
+    if (eseguiStrumento({compilatore, "-std=c++17", "-fsyntax-only", "-w", "-I" + include,
+                         "-fno-diagnostics-color", nomeControlli},
+                        "", errori) == 0) {
+        return;
+    }
+    // path:line:col: error: ..., on the file of checks.
+    std::vector<std::string> erroreSullaRiga(static_cast<std::size_t>(rigaNodo) + 2 * sue.size() +
+                                             1);
+    std::istringstream righe(leggiFile(errori));
+    std::string riga;
+    const std::string prefisso = nomeControlli + ":";
+    while (std::getline(righe, riga)) {
+        if (riga.compare(0, prefisso.size(), prefisso) != 0 ||
+            riga.find(": error: ") == std::string::npos) {
+            continue;
+        }
+        const std::size_t numero = std::strtoul(riga.c_str() + prefisso.size(), nullptr, 10);
+        if (numero < erroreSullaRiga.size() && erroreSullaRiga[numero].empty()) {
+            erroreSullaRiga[numero] = riga;
+        }
+    }
+    std::vector<bool> via(sue.size(), false);
+    for (std::size_t k = 0; k < sue.size(); ++k) {
+        const Definizione& d = trovate[sue[k]];
+        const Firma& f = firma(d.funzione);
+        if (!erroreSullaRiga[static_cast<std::size_t>(rigaNodo)].empty()) {
+            omonime.push_back(Omonima{postoDi(d.riga), firmaDiListaH(f), &f,
+                                      "its NodoLista is the source's own, whose members differ "
+                                      "from lista.h's { int valore; NodoLista* succ; }"});
+            via[k] = true;
+            continue;
+        }
+        // The learner's type, as the error names it: ListaVerificaFirma<K, TYPE>.
+        const std::string& errore =
+            erroreSullaRiga[static_cast<std::size_t>(rigaNodo) + 2 * (k + 1)];
+        const std::string cerca = "ListaVerificaFirma<" + std::to_string(k) + ", ";
+        const std::size_t inizio = errore.find(cerca);
+        if (inizio == std::string::npos) {
+            continue;
+        }
+        std::size_t fine = inizio + cerca.size();
+        for (int aperte = 1; fine < errore.size(); ++fine) {
+            aperte += errore[fine] == '<' ? 1 : errore[fine] == '>' ? -1 : 0;
+            if (aperte == 0) {
+                break;
+            }
+        }
+        std::string tipo = errore.substr(inizio + cerca.size(), fine - inizio - cerca.size());
+        const std::size_t puntatore = tipo.find("(*)");
+        if (puntatore != std::string::npos) {
+            tipo.replace(puntatore, 3, f.nome);
+        }
+        omonime.push_back(Omonima{postoDi(d.riga), tipo, &f, ""});
+        via[k] = true;
+    }
+    for (std::size_t k = sue.size(); k-- > 0;) {
+        if (via[k]) {
+            trovate.erase(trovate.begin() + static_cast<std::ptrdiff_t>(sue[k]));
+        }
+    }
 }
 
 // --- A crash, as the sanitizer reported it ----------------------------------------
@@ -611,24 +783,6 @@ bool trovaPercorsi(Percorsi& p) {
     return true;
 }
 
-Lavoro::~Lavoro() {
-    if (!cartella.empty() && std::getenv("LISTA_VERIFICA_TIENI") == nullptr) {
-        std::error_code codice;
-        fs::remove_all(cartella, codice);
-    }
-}
-
-bool creaLavoro(Lavoro& lavoro) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string modello =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/ListaVerifica-XXXXXX";
-    if (mkdtemp(modello.data()) == nullptr) {
-        return false;
-    }
-    lavoro.cartella = modello;
-    return true;
-}
-
 namespace {
 
 // The learner's sources, compiled one object each with the sanitizers.
@@ -675,6 +829,8 @@ int compilaSorgenti(const Percorsi& percorsi, const std::vector<std::string>& so
                          compilati.omonime, haMain)) {
             return errore("cannot read the symbols of " + sorgenti[i] + " (nm, from binutils)");
         }
+        controllaFirme(compilatore, percorsi.include, cartella, i, sorgenti, compilati.assoluti,
+                       compilati.trovate, compilati.omonime);
         // The learner's main gives way to the bench's.
         if (haMain && eseguiStrumento({"objcopy", "--weaken-symbol=main", oggetto}) != 0) {
             return errore("cannot set aside the main of " + sorgenti[i] + " (objcopy)");
@@ -693,9 +849,13 @@ int scegliFunzioni(const Richiesta& richiesta, const Compilati& compilati,
                    std::vector<Definizione>& scelte) {
     const std::vector<std::string>& sorgenti = richiesta.sorgenti;
     for (const Omonima& o : compilati.omonime) {
-        std::fprintf(stderr, "%s: warning: %s is not checked: lista.h declares %s\n",
-                     o.dove.c_str(), demangla(o.simbolo).c_str(),
-                     demangla(o.firma->simbolo).c_str());
+        const std::string perche =
+            o.perche.empty() ? "its signature differs from lista.h's" : o.perche;
+        std::fprintf(stderr,
+                     "%s: warning: %s is not checked: %s\n%s: note: here:    %s\n%s: note: "
+                     "lista.h: %s\n",
+                     o.dove.c_str(), o.firma->nome, perche.c_str(), o.dove.c_str(), o.sua.c_str(),
+                     o.dove.c_str(), firmaDiListaH(*o.firma).c_str());
     }
     if (compilati.trovate.empty()) {
         std::string elencoSorgenti;
@@ -705,6 +865,21 @@ int scegliFunzioni(const Richiesta& richiesta, const Compilati& compilati,
         return errore(elencoSorgenti +
                       ": defines none of the list's functions with the signatures of lista.h "
                       "(InsTesta(NodoLista*& lista, int valore), ...)");
+    }
+    // One function defined by two sources: the program could not link.
+    const auto posto = [&sorgenti](const Definizione& d) {
+        return sorgenti[d.sorgente] + (d.riga > 0 ? ":" + std::to_string(d.riga) : "");
+    };
+    for (std::size_t i = 0; i < compilati.trovate.size(); ++i) {
+        for (std::size_t j = i + 1; j < compilati.trovate.size(); ++j) {
+            const Definizione& a = compilati.trovate[i];
+            const Definizione& b = compilati.trovate[j];
+            if (a.funzione == b.funzione && a.sorgente != b.sorgente) {
+                return errore(std::string(firma(a.funzione).nome) + " is defined twice, at " +
+                              posto(a) + " and at " + posto(b) +
+                              ": a program defines each function once");
+            }
+        }
     }
     std::vector<Definizione> trovate;
     for (const Definizione& d : compilati.trovate) {

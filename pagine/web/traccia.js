@@ -278,7 +278,11 @@
       return null;
     }
     var passo = JSON.parse(righePassi[k]);
-    var documento = analizzatore.parseFromString(passo.svg, 'image/svg+xml');
+    // With the library's lines hidden, the step back from a call into it is
+    // drawn with what the whole call did marked.
+    var piegato = !scelta.checked && passo.piegata && passo.svgPiegata;
+    var documento = analizzatore.parseFromString(piegato ? passo.svgPiegata : passo.svg,
+      'image/svg+xml');
     var titolo = '';
     if (documento.getElementsByTagName('parsererror').length > 0) {
       disegno.textContent = 'This picture could not be read.';

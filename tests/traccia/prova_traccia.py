@@ -433,13 +433,18 @@ def contratto(record, sorgente):
     visti = 0  # the highest id so far
     for i, p in enumerate(record[1:-1]):
         chiavi = [k for k in p]
-        attese = ["passo", "evento"] + (["ritorna"] if "ritorna" in p else []) + [
+        attese = ["passo", "evento"] + (["ritorna"] if "ritorna" in p else []) + (
+            ["punta"] if "punta" in p else []) + [
             "file", "riga", "funzione"] + (["contesto"] if "contesto" in p else []) + [
             "pila"] + [k for k in ("nodi", "rimossi", "uscita", "errori") if k in p]
         verifica(chiavi == attese, "step %d keys: %s" % (i, chiavi))
         verifica(p["passo"] == i, "steps numbered from 0")
         verifica(p["evento"] in ("riga", "chiamata", "ritorno"), "evento")
         verifica("ritorna" not in p or p["evento"] == "ritorno", "ritorna only on a return")
+        verifica("punta" not in p or ("ritorna" in p and p["ritorna"].startswith("0x") and
+                                      (p["punta"] in (None, "?") or p["punta"] in attuali or
+                                       any(n["id"] == p["punta"] for n in p.get("nodi", [])))),
+                 "a returned address's node: %s" % p.get("punta"))
         verifica(p["file"] in testa["sorgenti"], "step %d file %s is a source" % (i, p["file"]))
         verifica(1 <= p["riga"] <= len(testa["sorgenti"][p["file"]]), "line within the file")
         verifica("(" not in p["funzione"], "function names without parameters")

@@ -1,6 +1,8 @@
 // Draws a trace for the tests: reads TRACE.jsonl and writes DIR/step-NNNN.svg
-// for every step and DIR/pagina.html, as ListaTraccia would, making DIR; and
-// DIR/frasi.html, each step's sentence and the summary, to read them.
+// for every step and DIR/pagina.html, as ListaTraccia would, making DIR;
+// DIR/folded-NNNN.svg, the picture of a whole call into the library, on the
+// step back from it; and DIR/frasi.html, each step's sentence and the
+// summary, to read them.
 //   scrivi_traccia TRACE.jsonl DIR [MAX_NODES]
 // Exits 1, with leggiTraccia's message, on a malformed trace.
 #include <cstdio>
@@ -40,9 +42,13 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < traccia.passi.size(); ++i) {
         PassoTraccia passo = traccia.passi[i];
         const PassoDisegnato disegnato = disegnaPassoSeguente(disegno, passo);
-        char nome[32];
+        char nome[40];
         std::snprintf(nome, sizeof nome, "/step-%04zu.svg", i);
         std::ofstream(cartella + nome, std::ios::binary) << disegnato.svg;
+        if (!disegnato.svgPiegata.empty()) {
+            std::snprintf(nome, sizeof nome, "/folded-%04zu.svg", i);
+            std::ofstream(cartella + nome, std::ios::binary) << disegnato.svgPiegata;
+        }
         frasi << "<p>" << i << ": " << disegnato.frase;
         if (!disegnato.piegata.empty()) {
             frasi << " <b>folded:</b> " << disegnato.piegata;

@@ -304,14 +304,15 @@ TEST(TracciaReale, TheSummaryListsTheNodesNeverFreedWithTheLinesThatMadeThem) {
             continue;
         }
         ++mai;
-        const std::string file = nodo.allocato.file.substr(nodo.allocato.file.rfind('/') + 1);
+        // InsTesta made them, called at line 11 of the program (never the
+        // library's line); InitLista lost them at line 16.
         const std::string voce = "#" + std::to_string(nodo.id) + " (value " +
                                  nodo.campi.at(0).valore +
-                                 ") was never freed: allocated at <code>" + file + "</code> line " +
-                                 std::to_string(nodo.allocato.riga);
+                                 ") was lost at line 16, never freed: made at line 11";
         EXPECT_NE(riepilogo.find(voce), std::string::npos) << voce << "\n" << riepilogo;
     }
     EXPECT_EQ(mai, 3u);
+    EXPECT_EQ(riepilogo.find("lista.cpp"), std::string::npos) << riepilogo;
     EXPECT_NE(riepilogo.find("<code>vecchio</code> of <code>main</code> was left pointing to #"),
               std::string::npos)
         << riepilogo;

@@ -11,8 +11,9 @@
 #   nessuna    sources that define none of the functions: status 2, and
 #              the warning AVVISO when set
 #   errore     sources that do not compile: status 2, the compiler's message
-#   avvio      sources whose static initialisation does not end: status 2,
-#              and the message AVVISO
+#   avvio      sources not checked as a whole (an endless static
+#              initialisation, a function defined twice): status 2, and the
+#              message AVVISO
 #   opzioni    --help, --version, the teacher's options out of place, bad values
 #   orfano     every function is right, and no process named lista_orfano
 #              (which the sources fork) is left once the check has ended

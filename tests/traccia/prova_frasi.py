@@ -1,0 +1,299 @@
+#!/usr/bin/env python3
+"""The tests of what the trace says: learner's programs, each traced by
+ListaTraccia and drawn by scrivi_traccia, checked on their JSON (held to the
+trace's contract too) and on their sentences: each step's, each folded call
+into the library's, with its picture, and the summary.
+
+  prova_frasi.py LISTATRACCIA SCRIVI_TRACCIA WORKDIR CASE
+
+Exits 0 when the case passes, 1 when it fails, 77 when gdb is missing or may
+not trace here (then it says why)."""
+
+import html
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # nothing written in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from prova_traccia import (  # noqa: E402
+    Fallito, contratto, esegui_caso, passi, prova, puo_tracciare, verifica)
+
+# --- the programs -----------------------------------------------------------
+
+VALORE = r"""#include "lista.h"
+void imposta(NodoLista* nodo, int da) {
+    nodo->valore = da;
+}
+int main() {
+    NodoLista* lista = nullptr;
+    InsTesta(lista, 3);
+    imposta(lista, 7);
+    int v = -1;
+    v = lista->valore + 1;
+    DelTesta(lista);
+    return v == 8 ? 0 : 1;
+}
+"""
+
+# The garbage that a forgotten InitLista leaves: sporca's locals lie where
+# costruisci's will, each the address of a global whose words point on.
+GARBAGE = r"""#include "lista.h"
+#include <iostream>
+unsigned long rumore[8];
+int sporca() {
+    NodoLista* a = reinterpret_cast<NodoLista*>(&rumore[0]);
+    NodoLista* b = a;
+    NodoLista* c = a;
+    return (a == b) + (b == c);
+}
+int conta(NodoLista* l) {
+    int n = 0;
+    while (l != nullptr && n < 9) {
+        ++n;
+        l = l->succ;
+    }
+    return n;
+}
+int costruisci() {
+    NodoLista* lista;
+    int x;
+    InsTesta(lista, 1);
+    x = conta(lista);
+    return x;
+}
+int main() {
+    rumore[1] = reinterpret_cast<unsigned long>(&rumore[2]);
+    rumore[3] = reinterpret_cast<unsigned long>(&rumore[4]);
+    sporca();
+    std::cout << costruisci() << " nodes\n";
+    return 0;
+}
+"""
+
+PIEGATE = r"""#include "lista.h"
+int main() {
+    NodoLista* lista = nullptr;
+    InsTesta(lista, 1);
+    InsCoda(lista, 2);
+    InsCoda(lista, 3);
+    int v = -1;
+    EstrCoda(lista, v);
+    DelPos(lista, 1);
+    ribaltaIterativo(lista);
+    DelTesta(lista);
+    DelTesta(lista);
+    return v == 3 ? 0 : 1;
+}
+"""
+
+PERDITE = r"""#include "lista.h"
+int main() {
+    NodoLista* lista = nullptr;
+    InsTesta(lista, 3);
+    InsTesta(lista, 4);
+    NodoLista* altro = new NodoLista{9, nullptr};
+    altro = nullptr;
+    lista->succ = nullptr;
+    return altro == nullptr ? 0 : 1;
+}
+"""
+
+CRASH = r"""#include "lista.h"
+int main() {
+    NodoLista* lista = nullptr;
+    InsTesta(lista, 1);
+    NodoLista* mai;
+    int x = mai->valore;
+    return x;
+}
+"""
+
+# Nodes returned by a factory, through two calls, and by a recursion.
+RITORNATI = r"""#include "lista.h"
+NodoLista* crea(int v) { return new NodoLista{v, nullptr}; }
+NodoLista* inoltra(int v) { return crea(v); }
+NodoLista* costruisci(int da, int a) {
+    if (da > a) {
+        return nullptr;
+    }
+    NodoLista* n = inoltra(da);
+    n->succ = costruisci(da + 1, a);
+    return n;
+}
+int main() {
+    NodoLista* lista = costruisci(1, 3);
+    while (lista != nullptr) {
+        NodoLista* via = lista;
+        lista = lista->succ;
+        delete via;
+    }
+    return 0;
+}
+"""
+
+# --- reading what was traced ----------------------------------------------
+
+
+class Esito:
+    """A traced program: its records, each step's sentence and folded
+    sentence as plain text, the summary's items, and the folder of its
+    pictures."""
+
+    def __init__(self, record, frasi, piegate, riepilogo, cartella):
+        self.record = record
+        self.frasi = frasi  # step -> sentence
+        self.piegate = piegate  # step -> the folded call's sentence
+        self.riepilogo = riepilogo  # the summary's items, in order
+        self.cartella = cartella
+
+    def con(self, schema):
+        """The steps whose sentence matches schema."""
+        return [s for s, f in sorted(self.frasi.items()) if re.search(schema, f)]
+
+    def piegata(self, schema):
+        """The step whose folded sentence matches schema, and the SVG drawn
+        for it (what the whole call did)."""
+        for s, f in sorted(self.piegate.items()):
+            if re.search(schema, f):
+                with open(os.path.join(self.cartella, "folded-%04d.svg" % s),
+                          encoding="utf-8") as svg:
+                    return s, svg.read()
+        raise Fallito("no folded call says %r: %s" % (schema, self.piegate))
+
+
+def testo(frammento):
+    return html.unescape(re.sub(r"<[^>]*>", "", frammento)).strip()
+
+
+def traccia(t, nome, sorgente, stato_atteso):
+    stato, _, errori, record, _ = t(nome, sorgente)
+    verifica(stato == stato_atteso, "status %d: %s" % (stato, errori[-2000:]))
+    contratto(record, nome)
+    cartella = os.path.join(t.cartella, "disegni")
+    esito = subprocess.run([t.scrivi, os.path.join(t.cartella, "traccia.jsonl"), cartella],
+                           capture_output=True, text=True, timeout=120)
+    verifica(esito.returncode == 0, "scrivi_traccia: %s" % esito.stderr)
+    with open(os.path.join(cartella, "frasi.html"), encoding="utf-8") as f:
+        pagina = f.read()
+    frasi = {}
+    piegate = {}
+    for numero, corpo in re.findall(r"<p>(\d+): (.*?)</p>\n", pagina):
+        frase, _, piegata = corpo.partition(" <b>folded:</b> ")
+        frasi[int(numero)] = testo(frase)
+        if piegata:
+            piegate[int(numero)] = testo(piegata)
+    riepilogo = [testo(v) for v in re.findall(r"<li>(.*?)</li>", pagina)]
+    return Esito(record, frasi, piegate, riepilogo, cartella)
+
+
+def mai_perso(esito):
+    for p in passi(esito.record):
+        persi = [n["id"] for n in p["nodi"] if n["stato"] == "perso"]
+        verifica(not persi, "step %d: lost %s in a correct program" % (p["passo"], persi))
+    verifica(not esito.con(r"lost"), "a sentence says lost: %s" % esito.con(r"lost"))
+
+
+# --- the cases ----------------------------------------------------------------------
+
+def caso_valore(t):
+    """A value written into a node and into a variable is said, old and new."""
+    e = traccia(t, "valore.cpp", VALORE, 0)
+    verifica(e.con(r"^#1\.valore is now 7 \(was 3\)\.$"), "the member's write: %s" % e.frasi)
+    verifica(e.con(r"^v is now -1 \(was not set\)\.$"), "v declared: %s" % e.frasi)
+    verifica(e.con(r"^v is now 8 \(was -1\)\.$"), "v written: %s" % e.frasi)
+
+
+def caso_garbage(t):
+    """A forgotten InitLista: the new node's link holds garbage, said by its
+    address, and the walk that follows it reads garbage, said at each step."""
+    e = traccia(t, "garbage.cpp", GARBAGE, 0)
+    fatto = e.con(r"made #1 \(value 1\), whose succ holds 0x[0-9a-f]+, which is no node")
+    verifica(len(fatto) == 1, "the node made with a garbage link: %s" % e.frasi)
+    verifica(len(e.con(r"^l now holds 0x[0-9a-f]+, which is no node \(was #1\)\.$")) == 1,
+             "l leaves the node for the garbage: %s" % e.frasi)
+    verifica(len(e.con(r"^l now holds 0x[0-9a-f]+, which is no node: "
+                       r"the program read garbage\.$")) == 2,
+             "l follows the garbage twice: %s" % e.frasi)
+    verifica(e.con(r"^Wrote 4 nodes\\n\.$"), "what it wrote: %s" % e.frasi)
+
+
+def caso_piegate(t):
+    """Folded calls say every effect on the list and on v, and their
+    pictures mark it: InsCoda's node new, DelPos's ghost, the links
+    ribaltaIterativo set."""
+    e = traccia(t, "piegate.cpp", PIEGATE, 0)
+    _, svg = e.piegata(r"^InsCoda\(lista, 2\) added #2 \(value 2\) at the end\.$")
+    verifica('class="nodo nuovo" data-id="2"' in svg, "InsCoda's node is new in its picture")
+    _, svg = e.piegata(r"^EstrCoda\(lista, v\) set v to 3 \(was -1\)\.$")
+    _, svg = e.piegata(r"^DelPos\(lista, 1\) removed #2 \(value 2\)\.$")
+    verifica(re.search(r'class="liberato"[^>]*data-id="2"', svg),
+             "DelPos's ghost in its picture")
+    _, svg = e.piegata(r"^ribaltaIterativo\(lista\) reversed the list, now 3 1 and set lista "
+                       r"to #3\.$")
+    verifica('class="collegamento ricollegato" data-da="3" data-a="1"' in svg,
+             "the link the reversal set is marked")
+    verifica(not [s for s, f in e.piegate.items() if "changed nothing" in f],
+             "no call changed nothing: %s" % e.piegate)
+
+
+def caso_perdite(t):
+    """The summary names the program's lines, never the library's: a node lost
+    at its line apart from one still reachable."""
+    e = traccia(t, "perdite.cpp", PERDITE, 0)
+    verifica(e.riepilogo == [
+        "#1 (value 3) was lost at line 8, never freed: made at line 4",
+        "#3 (value 9) was lost at line 7, never freed: made at line 6",
+        "#2 (value 4) is still reachable at the end, never freed: made at line 5",
+        "the program exited with status 0"], "the summary: %s" % e.riepilogo)
+
+
+def caso_crash(t):
+    """A crash comes first in the summary, with its cause in words."""
+    e = traccia(t, "crash.cpp", CRASH, 139)
+    verifica(e.riepilogo[0] == "SIGSEGV at line 6: mai->valore read through mai, which was never "
+             "set; the program was killed (exit status 139)", "the crash: %s" % e.riepilogo)
+    verifica(e.riepilogo[1:] == [
+        "#1 (value 1) is still reachable at the end, never freed: made at line 4"],
+        "then the node: %s" % e.riepilogo)
+
+
+def caso_ritornati(t):
+    """Nodes returned by a factory, through two calls and by a recursion
+    are named as nodes."""
+    e = traccia(t, "ritornati.cpp", RITORNATI, 0)
+    verifica(len(e.con(r"^crea returned #\d \(value \d\)")) == 3, "crea's: %s" % e.frasi)
+    verifica(len(e.con(r"^inoltra returned #\d \(value \d\) into n")) == 3,
+             "inoltra's: %s" % e.frasi)
+    verifica(e.con(r"^costruisci returned #1 \(value 1\) into lista"), "the list: %s" % e.frasi)
+    verifica(e.con(r"^costruisci returned null into n->succ"), "the end: %s" % e.frasi)
+    verifica(not e.con(r"0x"), "no address: %s" % e.con(r"0x"))
+
+
+CASI = {
+    "valore": caso_valore,
+    "garbage": caso_garbage,
+    "piegate": caso_piegate,
+    "perdite": caso_perdite,
+    "crash": caso_crash,
+    "ritornati": caso_ritornati,
+}
+
+
+def main():
+    programma, scrivi, lavoro, nome = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+    cartella = os.path.join(lavoro, "frasi", nome)
+    shutil.rmtree(cartella, ignore_errors=True)
+    motivo = puo_tracciare(programma, cartella)
+    if motivo is not None:
+        print("ListaTraccia.frasi.%s skipped: %s" % (nome, motivo))
+        return 77
+    t = prova(programma, cartella)
+    t.scrivi = scrivi
+    return esegui_caso(CASI, nome, t, "ListaTraccia.frasi.")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
