@@ -238,6 +238,7 @@ class Tracciatore:
         if cornice.ultima_riga is not None:
             cornice.eseguite.add(cornice.ultima_riga)
             self.valori.riga_finita(cornice, cornice.ultima_riga)
+        self.valori.rientra(cornice, pc)
         cornice.pc = pc
         cornice.riga = riga
         if self.ritornato is not None and self.ritornato[0] is cornice:
