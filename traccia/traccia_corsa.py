@@ -403,7 +403,8 @@ class Tracciatore:
         if globali is not None:
             pila.append(globali)
         # A local node lives while its frame does, and its variable is in scope.
-        memoria.togli_locali({n.id for c in self.pila for n in c.nodi_pila.values()})
+        if memoria.nodi.variabili:
+            memoria.togli_locali({n.id for c in self.pila for n in c.nodi_pila.values()})
         nodi, rimossi = memoria.stati(radici, altre)
         self.ultimo = (file, riga)
         self.scrittore.passo(self.passi, evento, ritorna, file, riga, funzione, contesto, pila,
