@@ -377,8 +377,13 @@ class Tracciatore:
         for i, c in enumerate(scritte):
             if i == interne and omesse:
                 pila.append({"omesse": omesse})
-            pila.append({"funzione": c.funzione.nome, "file": c.funzione.file, "riga": c.riga,
-                         "variabili": self.valori.variabili(c, i == 0, indirizzi_var, radici)})
+            variabili = self.valori.variabili(c, i == 0, indirizzi_var, radici)
+            # An outer frame that gives its variables again is written as before.
+            if c.testo is None or c.testo[0] is not variabili or c.testo[1] != c.riga:
+                c.testo = (variabili, c.riga, Scrittore.testo(
+                    {"funzione": c.funzione.nome, "file": c.funzione.file, "riga": c.riga,
+                     "variabili": variabili}))
+            pila.append(c.testo[2])
         altre = None
         if nascoste:
             def altre():
