@@ -509,9 +509,18 @@ Esito verificaUna(const Contesto& contesto, const std::string& nome, const fs::p
         }
         esito.messaggio = "the check wrote no result";
     } else if (stato == 2 && errori.find("static initialisation") != std::string::npos) {
-        // Never a function's fault: the row says the program's.
+        // Never a function's fault: the row says the program's, in the
+        // check's words without its "ListaVerifica: NAME: not checked: ".
         esito.stato = Esito::Stato::limite;
-        esito.messaggio = primeRighe(errori, 40);
+        std::istringstream righe(errori);
+        for (std::string riga; std::getline(righe, riga);) {
+            if (riga.find("static initialisation") != std::string::npos) {
+                const std::size_t dopo = riga.find("not checked: ");
+                esito.messaggio = primeRighe(
+                    dopo == std::string::npos ? riga : riga.substr(dopo + 13), 1);
+                break;
+            }
+        }
     } else if (stato == 2) {
         const bool nessuna = errori.find("none of") != std::string::npos ||
                              errori.find("defines no") != std::string::npos;
