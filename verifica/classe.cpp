@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -516,8 +517,8 @@ Esito verificaUna(const Contesto& contesto, const std::string& nome, const fs::p
         for (std::string riga; std::getline(righe, riga);) {
             if (riga.find("static initialisation") != std::string::npos) {
                 const std::size_t dopo = riga.find("not checked: ");
-                esito.messaggio = primeRighe(
-                    dopo == std::string::npos ? riga : riga.substr(dopo + 13), 1);
+                esito.messaggio =
+                    primeRighe(dopo == std::string::npos ? riga : riga.substr(dopo + 13), 1);
                 break;
             }
         }
@@ -1279,7 +1280,13 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
     prendiSegnaliIsolamento();
     unsigned lavori = opzioni.lavori;
     if (lavori == 0) {
-        lavori = std::max(1U, std::thread::hardware_concurrency());
+        // One for each core this process may run on (taskset's included).
+        cpu_set_t nuclei;
+        CPU_ZERO(&nuclei);
+        lavori = sched_getaffinity(0, sizeof nuclei, &nuclei) == 0
+                     ? static_cast<unsigned>(CPU_COUNT(&nuclei))
+                     : std::thread::hardware_concurrency();
+        lavori = std::max(1U, lavori);
     }
     lavori = static_cast<unsigned>(
         std::min<std::size_t>(lavori, std::max<std::size_t>(consegne.size(), 1)));
@@ -1317,7 +1324,8 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
                 esito = verificaUna(contesto, consegne[i], fs::path(lavoro) / std::to_string(i),
                                     corse[quale], testo);
             }
-            fs::remove_all(fs::path(lavoro) / std::to_string(i), codice);
+            std::error_code rimossa;  // this thread's own
+            fs::remove_all(fs::path(lavoro) / std::to_string(i), rimossa);
             if (segnaleIsolamento() != 0) {
                 return;  // stopped in the middle: not in the summary
             }

@@ -179,9 +179,8 @@ def prova_classe():
 
     def verificata(nome, giuste, sbagliate):
         r = riga(nome)
-        atteso((r.get('status'), r.get('right'), r.get('wrong')) == ('checked', str(giuste),
-                                                                      str(sbagliate)),
-               f'{nome!r}: {r}')
+        trovata = (r.get('status'), r.get('right'), r.get('wrong'))
+        atteso(trovata == ('checked', str(giuste), str(sbagliate)), f'{nome!r}: {r}')
         return r
 
     def limite(nome, parole):
