@@ -262,8 +262,9 @@ def caso_crash(t):
 
 def caso_ritornati(t):
     """Nodes returned by a factory, through two calls and by a recursion
-    are named as nodes."""
+    are named as nodes, and none of them is ever lost."""
     e = traccia(t, "ritornati.cpp", RITORNATI, 0)
+    mai_perso(e)
     verifica(len(e.con(r"^crea returned #\d \(value \d\)")) == 3, "crea's: %s" % e.frasi)
     verifica(len(e.con(r"^inoltra returned #\d \(value \d\) into n")) == 3,
              "inoltra's: %s" % e.frasi)
