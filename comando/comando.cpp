@@ -110,6 +110,26 @@ std::string comeFile(const std::string& nome) {
     return !nome.empty() && nome[0] == '-' ? "./" + nome : nome;
 }
 
+void Lavoro::rimuovi() {
+    if (!cartella.empty() && (tieni == nullptr || std::getenv(tieni) == nullptr)) {
+        std::error_code codice;
+        std::filesystem::remove_all(cartella, codice);
+    }
+    cartella.clear();
+}
+
+bool creaLavoro(Lavoro& lavoro, const char* programma, const char* tieni) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string modello =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + programma + "-XXXXXX";
+    if (mkdtemp(modello.data()) == nullptr) {
+        return false;
+    }
+    lavoro.cartella = modello;
+    lavoro.tieni = tieni;
+    return true;
+}
+
 std::string cercaNelPath(const std::string& nome) {
     if (nome.find('/') != std::string::npos) {
         return access(nome.c_str(), X_OK) == 0 ? nome : std::string();

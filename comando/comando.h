@@ -63,6 +63,23 @@ std::string eseguibileProprio();
 // The folder of that program, or empty.
 std::string cartellaEseguibile();
 
+// The temporary folder of a run, $TMPDIR/PROGRAMMA-XXXXXX (under /tmp when
+// TMPDIR is unset), removed with everything in it when the Lavoro goes, or
+// before (rimuovi); kept, to look into, when the environment variable tieni
+// is set.
+struct Lavoro {
+    std::string cartella;
+    const char* tieni = nullptr;
+    Lavoro() = default;
+    Lavoro(const Lavoro&) = delete;
+    Lavoro& operator=(const Lavoro&) = delete;
+    ~Lavoro() { rimuovi(); }
+    void rimuovi();
+};
+
+// Makes the folder of lavoro; false, with errno, when it cannot.
+bool creaLavoro(Lavoro& lavoro, const char* programma, const char* tieni);
+
 // True when testo ends with coda.
 bool finisceCon(const std::string& testo, const std::string& coda);
 

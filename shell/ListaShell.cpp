@@ -109,7 +109,7 @@ bool sembraCpp(const std::string& nome, int fd) {
 }
 
 // What the command thread needs, and the status it leaves.
-struct Lavoro {
+struct CompitoDelFilo {
     Lettore* lettore;
     const OpzioniShell* opzioni;
     Registro* registro;
@@ -130,7 +130,7 @@ void* lavora(void* dati) {
         sigaddset(&segnali, s);
     }
     pthread_sigmask(SIG_UNBLOCK, &segnali, nullptr);
-    auto* lavoro = static_cast<Lavoro*>(dati);
+    auto* lavoro = static_cast<CompitoDelFilo*>(dati);
     lavoro->partito = true;
     lavoro->stato =
         eseguiShell(*lavoro->lettore, *lavoro->opzioni, *lavoro->registro, stdout, stderr);
@@ -165,7 +165,7 @@ void preparaSegnali() {
 // When the system cannot give that much (a limit on the address space), the
 // stack is halved until a thread starts, and a note says so once: the
 // session's recursion limit follows the stack it got.
-int eseguiSuPilaGrande(Lavoro& lavoro) {
+int eseguiSuPilaGrande(CompitoDelFilo& lavoro) {
     constexpr std::size_t pilaMinima = std::size_t{1} << 20;
     std::size_t pila = pilaComandi;
     pthread_t filo{};
@@ -375,7 +375,7 @@ int main(int argc, char** argv) {
 
     Lettore lettore;
     apriLettore(lettore, fileno(ingresso), opzioni.interattivo);
-    Lavoro lavoro{&lettore, &opzioni, &registro, 0, false};
+    CompitoDelFilo lavoro{&lettore, &opzioni, &registro, 0, false};
     int stato = eseguiSuPilaGrande(lavoro);
     chiudiLettore(lettore);
     if (ingresso != stdin) {

@@ -240,7 +240,7 @@ std::string usoDi(const VoceComando& voce) {
     return s;
 }
 
-Analisi analizzaRiga(std::string_view riga, Comando& comando, ErroreRiga& errore) {
+Analisi analizzaRiga(std::string_view riga, ComandoAnalizzato& comando, ErroreRiga& errore) {
     if (!controllaTesto(riga, errore)) {
         return Analisi::Errore;
     }

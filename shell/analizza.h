@@ -39,7 +39,7 @@ extern const std::size_t numeroComandi;
 
 // A parsed command, with the line's text without its comment and without
 // the blanks around it.
-struct Comando {
+struct ComandoAnalizzato {
     Operazione operazione = Operazione::Help;
     int argomenti[2] = {0, 0};
     std::string_view testo;
@@ -58,7 +58,7 @@ enum class Analisi { Vuota, Comando, Errore };
 // not text (NUL, control characters, invalid UTF-8), an unknown name (with
 // the closest name suggested), a missing or extra argument, a token that is
 // not an integer, or an integer outside int. comando.testo points into riga.
-Analisi analizzaRiga(std::string_view riga, Comando& comando, ErroreRiga& errore);
+Analisi analizzaRiga(std::string_view riga, ComandoAnalizzato& comando, ErroreRiga& errore);
 
 // How a command is written: its name and its parameters, as "InsPos v pos".
 std::string usoDi(const VoceComando& voce);

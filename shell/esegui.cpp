@@ -99,7 +99,7 @@ void scriviRigaLista(std::string& uscita, const NodoLista* lista) {
     uscita.push_back('\n');
 }
 
-Risposta esegui(Sessione& sessione, const Comando& comando) {
+Risposta eseguiSullaLista(Sessione& sessione, const ComandoAnalizzato& comando) {
     NodoLista*& lista = sessione.lista;
     int& valore = sessione.valore;
     const int a = comando.argomenti[0];

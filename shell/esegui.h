@@ -57,7 +57,7 @@ void avviaSessione(Sessione& sessione);
 // and reported as the error "out of memory", and the list is as it was: the
 // library allocates a node before it links it, and the report's own strings
 // are allocated before the library is called.
-Risposta esegui(Sessione& sessione, const Comando& comando);
+Risposta eseguiSullaLista(Sessione& sessione, const ComandoAnalizzato& comando);
 
 // Frees every node still allocated: the list's and the unreachable chains'.
 void chiudiSessione(Sessione& sessione);

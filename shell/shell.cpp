@@ -141,7 +141,7 @@ int segnala(Contesto& c, std::size_t colonna, const char* messaggio) {
 
 // The node that a reading command read or found, for the pictures, or
 // null: the library gives only the value, so this walks as the command did.
-const NodoLista* nodoLetto(const Comando& comando, const NodoLista* lista,
+const NodoLista* nodoLetto(const ComandoAnalizzato& comando, const NodoLista* lista,
                            const std::string& risultato) {
     std::size_t indice = 0;
     switch (comando.operazione) {
@@ -172,7 +172,7 @@ const NodoLista* nodoLetto(const Comando& comando, const NodoLista* lista,
 
 // Reports a command that ran: its result line, its list line, and the step
 // for the pictures.
-void riferisci(Contesto& c, const Comando& comando, const Risposta& risposta) {
+void riferisci(Contesto& c, const ComandoAnalizzato& comando, const Risposta& risposta) {
     std::string& testo = c.inAttesa;
     if (!risposta.risultato.empty()) {
         testo.append(risposta.risultato).push_back('\n');
@@ -192,8 +192,8 @@ void riferisci(Contesto& c, const Comando& comando, const Risposta& risposta) {
 }
 
 // Runs one list command and reports it. Returns the status it leaves.
-int eseguiComando(Contesto& c, const Comando& comando) {
-    const Risposta risposta = esegui(c.sessione, comando);
+int eseguiComando(Contesto& c, const ComandoAnalizzato& comando) {
+    const Risposta risposta = eseguiSullaLista(c.sessione, comando);
     if (!risposta.errore.empty()) {
         return segnala(c, 1, risposta.errore.c_str());
     }
@@ -316,7 +316,7 @@ int eseguiShell(Lettore& lettore, const OpzioniShell& opzioni, Registro& registr
                 stato = segnala(c, rigaMassima + 1, messaggio.c_str());
                 continue;
             }
-            Comando comando;
+            ComandoAnalizzato comando;
             ErroreRiga errore;
             const Analisi analisi = analizzaRiga(riga, comando, errore);
             if (analisi == Analisi::Vuota) {

@@ -35,6 +35,12 @@ int compilaSorgenti(const Opzioni& opzioni, const Percorsi& percorsi, const Lavo
     // go where they are removed with it.
     comando::Figlio compila = figlioDelTracciatore();
     compila.argomenti = {compilatore, "-std=c++17", "-g", "-O0", "-pipe", "-I" + percorsi.include};
+    // clang++ leaves out of the debugging information the members of the
+    // types of libraries (std::string's) that it expects another object to
+    // describe: the gdb side needs them to show a value whole.
+    if (compilatore.find("clang") != std::string::npos) {
+        compila.argomenti.push_back("-fstandalone-debug");
+    }
     compila.argomenti.insert(compila.argomenti.end(), opzioni.prima.begin(), opzioni.prima.end());
     // The whole library, even when the sources call none of it: the
     // gdb side reads the list's types from its debugging information.

@@ -43,23 +43,8 @@ bool trovaPercorsi(Percorsi& p) {
     return true;
 }
 
-void Lavoro::rimuovi() {
-    if (!cartella.empty() && std::getenv("LISTA_TRACCIA_TIENI") == nullptr) {
-        std::error_code codice;
-        fs::remove_all(cartella, codice);
-    }
-    cartella.clear();
-}
-
 bool creaLavoro(Lavoro& lavoro) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string modello =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/ListaTraccia-XXXXXX";
-    if (mkdtemp(modello.data()) == nullptr) {
-        return false;
-    }
-    lavoro.cartella = modello;
-    return true;
+    return comando::creaLavoro(lavoro, "ListaTraccia", "LISTA_TRACCIA_TIENI");
 }
 
 }  // namespace tracciatore

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "comando.h"
+
 namespace tracciatore {
 
 // What the launcher needs, in the build tree or in an installed prefix.
@@ -24,19 +26,10 @@ struct Percorsi {
 bool trovaPercorsi(Percorsi& p);
 
 // The temporary folder of a run, removed at the end, or before the outputs
-// are written (rimuovi).
-struct Lavoro {
-    std::string cartella;
-    Lavoro() = default;
-    Lavoro(const Lavoro&) = delete;
-    Lavoro& operator=(const Lavoro&) = delete;
-    ~Lavoro() { rimuovi(); }
-    // Removes the folder and what it holds, unless LISTA_TRACCIA_TIENI is set.
-    void rimuovi();
-};
+// are written (rimuovi); kept when LISTA_TRACCIA_TIENI is set.
+using comando::Lavoro;
 
-// Makes the folder of a run under $TMPDIR (or /tmp); false, with errno, when
-// it cannot.
+// Makes the folder of a run; false, with errno, when it cannot.
 bool creaLavoro(Lavoro& lavoro);
 
 }  // namespace tracciatore

@@ -255,6 +255,7 @@ class Tracciatore:
         if cornice.ultima_riga is not None:
             cornice.eseguite.add(cornice.ultima_riga)
             self.valori.riga_finita(cornice, cornice.ultima_riga)
+        self.valori.rientra(cornice, pc)
         cornice.pc = pc
         cornice.riga = riga
         if self.ritornato is not None and self.ritornato[0] is cornice:
@@ -448,7 +449,7 @@ class Tracciatore:
             nome = frame.name() or ""
             if nome in ("avviaSessione", "chiudiSessione"):
                 return False
-            if nome == "esegui":
+            if nome == "eseguiSullaLista":
                 try:
                     sessione = frame.read_var("sessione")
                     self.radice_sessione = int(sessione["lista"].address)

@@ -138,7 +138,39 @@ def testo_valore(tipo, dati, profondita=0):
                 record["campi"] = dentro
             campi.append(record)
         return None, campi
-    return valore.format_string(max_elements=0, repeat_threshold=0), None
+    return testo_gdb(valore), None
+
+
+def e_testo(tipo):
+    """Whether a gdb type's values are text: an array of chars, or a value
+    whose printer shows a string (std::string)."""
+    t = tipo.strip_typedefs()
+    if t.code == gdb.TYPE_CODE_ARRAY:
+        e = t.target().strip_typedefs()
+        return e.code == gdb.TYPE_CODE_CHAR or (e.code == gdb.TYPE_CODE_INT and e.name in CARATTERI)
+    return False
+
+
+def testo_gdb(valore):
+    """A value as gdb prints it; text whole, where gdb would cut it at
+    `print elements`: a std::string as a string literal, a char array with
+    its runs of one char as gdb writes them (`'\\000' <repeats 65534
+    times>`, exact, and short for a large buffer)."""
+    visore = gdb.default_visualizer(valore)
+    suggerimento = getattr(visore, "display_hint", None)
+    if suggerimento is not None and suggerimento() == "string":
+        return valore.format_string(max_elements=0, repeat_threshold=0)
+    if e_testo(valore.type):
+        return valore.format_string(max_elements=0)
+    return valore.format_string()
+
+
+def testo_semplice(tipo):
+    """Whether a gdb type is a char, a floating point number, or an enum,
+    which testo_valore shows as the source would print them."""
+    t = tipo.strip_typedefs()
+    return t.code in (gdb.TYPE_CODE_FLT, gdb.TYPE_CODE_CHAR, gdb.TYPE_CODE_ENUM) or (
+        t.code == gdb.TYPE_CODE_INT and t.name in CARATTERI and t.sizeof == 1)
 
 
 def e_puro(tipo, profondita=0):
@@ -312,10 +344,13 @@ class Memoria:
         return trovato
 
     def prepara(self, mappa, simboli):
-        """Finds the node types, once, from what the traced code's new
-        expressions make and the types of its variables (simboli, in the
-        sources' order); then decides which calls of operator new in the
-        traced code make a node, and at which line each is."""
+        """Finds the node types, once, from the types of the traced code's
+        variables and what its new expressions make (simboli: the learner's
+        symbols and the library's, each in the sources' order; the learner's
+        types first); and decides which calls of operator new in the traced
+        code make a node, and at which line each is."""
+        propri, della_libreria = simboli
+        self.esplora_simboli(propri)
         self.mappa = mappa
         self.alias = {}
         for righe in mappa.sorgenti.values():
@@ -337,16 +372,19 @@ class Memoria:
             dove = {"file": f.file, "riga": riga}
             for pc, tipo in zip(pcs, self.siti_nodo(f, riga, pcs)):
                 self.siti[pc] = (dove, tipo)
-        for simbolo in simboli:
-            try:
-                self.esplora(simbolo.type)
-            except (gdb.error, RuntimeError):
-                continue
+        self.esplora_simboli(della_libreria)
         for tipo in self.tipi:
             tipo.completa()
             for nome, _, o, _, _, punta in tipo.membri:
                 if punta:
                     self.celle_nodo.append((o, tipo.nome, nome))
+
+    def esplora_simboli(self, simboli):
+        for simbolo in simboli:
+            try:
+                self.esplora(simbolo.type)
+            except (gdb.error, RuntimeError):
+                continue
 
     def descrizioni(self):
         """The node types as the trace's header lists them."""

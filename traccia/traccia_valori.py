@@ -16,7 +16,8 @@ import struct
 
 import gdb
 
-from traccia_memoria import VERGINE, e_nodo, membri_di, testo_valore, tipo_di_oggetto
+from traccia_memoria import (VERGINE, e_nodo, membri_di, testo_gdb, testo_semplice, testo_valore,
+                             tipo_di_oggetto)
 
 # Nearby variables of a frame closer than this are read as one block.
 VICINE = 256
@@ -83,7 +84,7 @@ class Cornice:
     __slots__ = ("funzione", "fp", "pc", "riga", "eseguite", "ultima_riga", "ultimo_pc",
                  "riferimenti", "righe_tracciate", "nascosta", "cache", "ritorno",
                  "per_riferimento", "ingresso", "scritte", "radici", "testi_vla", "vuote",
-                 "nodi_pila", "nodi_nuovi")
+                 "nodi_pila", "nodi_nuovi", "rientrati")
 
     def __init__(self, funzione, fp, righe_tracciate):
         self.funzione = funzione
@@ -107,6 +108,9 @@ class Cornice:
         # (address, name) -> the node a local of a node type is, while in scope
         self.nodi_pila = {}
         self.nodi_nuovi = None  # the same, being made anew as the frame is read
+        # Keys of the locals of a block entered again (a loop's body) whose
+        # declaration's line has not run to its end since.
+        self.rientrati = set()
 
 
 class Valori:
@@ -140,6 +144,7 @@ class Valori:
         self.nodi_globali = {}  # (address, name) -> the node a global of a node type is
         self.strutture_globali = {}  # address -> ("::", name) of globals holding node pointers
         self.interni_tipi = {}  # a type's name -> whether it holds node pointers or nodes
+        self.blocchi_pc = {}  # pc -> keys of the locals of the block that starts there
 
     # --- types ----------------------------------------------------------
 
@@ -350,8 +355,10 @@ class Valori:
         if genere == "bool":
             b = dati[0]
             return ("true" if b == 1 else "false" if b == 0 else str(b)), None
+        if testo_semplice(tipo_gdb):
+            return testo_valore(tipo_gdb, dati)[0], None
         if len(dati) <= 64:
-            return gdb.Value(dati, tipo_gdb).format_string(), None
+            return testo_gdb(gdb.Value(dati, tipo_gdb)), None
         # A large value (formatting 64 KiB takes gdb a tenth of a second)
         # is formatted again only when its bytes change, if they alone make
         # its text (no pointer inside, whose target could change instead).
@@ -360,13 +367,13 @@ class Valori:
         if puro is None:
             puro = self.puri[nome] = self.e_puro(tipo_gdb)
         if not puro:
-            return gdb.Value(dati, tipo_gdb).format_string(), None
+            return testo_gdb(gdb.Value(dati, tipo_gdb)), None
         chiave = (nome, dati)
         testo = self.testi.get(chiave)
         if testo is None:
             if len(self.testi) >= 64:
                 self.testi.clear()
-            testo = self.testi[chiave] = gdb.Value(dati, tipo_gdb).format_string()
+            testo = self.testi[chiave] = testo_gdb(gdb.Value(dati, tipo_gdb))
         return testo, None
 
     def e_puro(self, tipo, profondita=0):
@@ -590,10 +597,36 @@ class Valori:
             if dati != ingresso[chiave]:
                 cornice.scritte.add(chiave)
 
+    def rientra(self, cornice, pc):
+        """A frame is at pc, where a block starts (a loop's body, entered
+        again at each turn): its locals have no value until their
+        declarations run again, and are no longer "left pointing" anywhere."""
+        chiavi = self.blocchi_pc.get(pc)
+        if chiavi is None:
+            chiavi = frozenset()
+            blocco = gdb.block_for_pc(pc)
+            if blocco is not None and blocco.function is None and blocco.start == pc:
+                chiavi = frozenset((s.name, s.line, str(s.type)) for s in blocco
+                                   if s.is_variable and s.addr_class != gdb.SYMBOL_LOC_STATIC)
+            self.blocchi_pc[pc] = chiavi
+        if not chiavi or cornice.ultima_riga is None:
+            return
+        cornice.rientrati |= chiavi
+        cornice.per_riferimento -= chiavi
+        cornice.scritte -= chiavi
+        if cornice.ingresso:
+            # One declared without code is set again once its bytes change.
+            vars_ = [v for v in self.visibili(cornice.funzione, pc)
+                     if v.chiave in chiavi and v.chiave in cornice.ingresso]
+            if vars_:
+                cornice.ingresso.update(self.leggi_locali(cornice, vars_))
+
     def riga_finita(self, cornice, riga):
         """A frame has run a line to its end: a reference declared on it (not
         a parameter) is bound again (a loop's body runs its declaration at
         every turn), and is read anew."""
+        if cornice.rientrati:
+            cornice.rientrati = {k for k in cornice.rientrati if k[1] != riga}
         if cornice.riferimenti:
             inizio = cornice.funzione.inizio
             for chiave in [k for k in cornice.riferimenti
@@ -623,7 +656,8 @@ class Valori:
         """What an outer frame's variables depend on, or None to read them."""
         mem = self.macchina.inferiore.read_memory
         parti = [self.memoria.versione_nodi, cornice.pc, frozenset(cornice.eseguite),
-                 frozenset(cornice.per_riferimento), len(cornice.scritte)]
+                 frozenset(cornice.per_riferimento), len(cornice.scritte),
+                 frozenset(cornice.rientrati)]
         for _, _, dati in blocchi:
             if dati is None:
                 return None
@@ -764,7 +798,11 @@ class Valori:
         once the frame has run its declaration's line to the end (or come
         back to it, as a loop does); either once a call that had it by
         reference is back."""
-        if v.argomento or v.statico is not None or v.chiave in cornice.per_riferimento:
+        if v.argomento or v.statico is not None:
+            return True
+        if v.chiave in cornice.rientrati and not v.senza_codice:
+            return False
+        if v.chiave in cornice.per_riferimento:
             return True
         if v.senza_codice and cornice.ingresso is not None and v.chiave in cornice.ingresso:
             return v.chiave in cornice.scritte
@@ -844,7 +882,8 @@ class Valori:
         if c.ingresso is not None:
             self.aggiorna_scritte(c, vars_)
         # Which locals have no value changes only with what inizializzata reads.
-        chiave = (c.pc, c.riga, len(c.eseguite), len(c.scritte), len(c.per_riferimento))
+        chiave = (c.pc, c.riga, len(c.eseguite), len(c.scritte), len(c.per_riferimento),
+                  len(c.rientrati))
         if c.vuote is None or c.vuote[0] != chiave:
             scost = f.scostamenti or {}
             c.vuote = (chiave, [c.fp + scost[v.chiave] for v in vars_
@@ -918,7 +957,8 @@ class Valori:
     @staticmethod
     def chiave_radici(c):
         """What decides which of a frame's locals count (see parti_radici)."""
-        return (c.pc, len(c.eseguite), len(c.per_riferimento), len(c.scritte))
+        return (c.pc, len(c.eseguite), len(c.per_riferimento), len(c.scritte),
+                len(c.rientrati))
 
     def rileggi(self, cornici, radici):
         """radici_nascoste with nothing kept from the step before."""
@@ -1010,13 +1050,16 @@ class Valori:
         trovate[v.statico] = v
 
     def simboli(self):
-        """The symbols whose types may lead to node types: the learner's
-        globals, then the functions of the traced files (the learner's
-        first, in the sources' order) with their parameters and locals."""
+        """The symbols whose types may lead to node types, as (the
+        learner's, the library's): the learner's globals, then the functions
+        of the traced files, in the sources' order, with their parameters
+        and locals."""
         ordine = {file: i for i, file in enumerate(self.mappa.sorgenti)}
-        simboli = list(self.mappa.variabili_globali)
+        propri = list(self.mappa.variabili_globali)
+        della_libreria = []
         for f in sorted(self.mappa.funzioni,
                         key=lambda f: (f.libreria, ordine.get(f.file, 0), f.riga)):
+            simboli = della_libreria if f.libreria else propri
             simboli.append(f.simbolo)
             visti = set()
             for pcs in f.voci_riga.values():
@@ -1028,7 +1071,7 @@ class Valori:
                         if blocco.function is not None:
                             break
                         blocco = blocco.superblock
-        return simboli
+        return propri, della_libreria
 
     def statici_di(self, f):
         """The static locals of a function, in all its blocks."""

@@ -173,7 +173,14 @@ bool scriviEsito(int fd, const nlohmann::json& esito, const std::vector<TracciaC
     return close(fd) == 0;
 }
 
-int controllaSorgenti(int argc, char** argv) {
+// What each step of controllaSorgenti returns when it is to go on; any other
+// value is the status it ends with, its message already written.
+constexpr int continua = -1;
+
+// Reads the options into opzioni, the operands after them into sorgenti.
+// Returns continua, or 0 after --help or --version, 2 after the message of a
+// bad option.
+int leggiOpzioni(int argc, char** argv, Opzioni& opzioni, std::vector<std::string>& sorgenti) {
     enum {
         opzioneJson = 256,
         opzioneCasi,
@@ -210,7 +217,6 @@ int controllaSorgenti(int argc, char** argv) {
         {"version", no_argument, nullptr, opzioneVersione},
         {nullptr, 0, nullptr, 0},
     };
-    Opzioni opzioni;
     opterr = 0;
     int scelta = 0;
     while ((scelta = getopt_long(argc, argv, ":h", lunghe, nullptr)) != -1) {
@@ -292,27 +298,35 @@ int controllaSorgenti(int argc, char** argv) {
                                                            optopt >= opzioneJson || optopt == 'h'));
         }
     }
-    const std::vector<std::string> sorgenti(argv + optind, argv + argc);
-    if (!opzioni.cartellaClasse.empty()) {
-        if (!sorgenti.empty()) {
-            return usoErrato("--class takes no source files: it checks those in " +
-                             opzioni.cartellaClasse);
-        }
-        if (!opzioni.fileJson.empty()) {
-            return usoErrato("--class writes --html and --csv, not --json");
-        }
-        OpzioniClasse classe;
-        classe.cartella = opzioni.cartellaClasse;
-        classe.fileHtml = opzioni.fileHtml;
-        classe.fileCsv = opzioni.fileCsv;
-        classe.senzaIsolamento = opzioni.senzaIsolamento;
-        classe.inoltro = opzioni.inoltro;
-        classe.lavori = static_cast<unsigned>(opzioni.lavori);
-        if (opzioni.secondi > 0) {
-            classe.limiti.secondi = static_cast<double>(opzioni.secondi);
-        }
-        return eseguiClasse(classe);
+    sorgenti.assign(argv + optind, argv + argc);
+    return continua;
+}
+
+// A teacher's run over the submissions in opzioni.cartellaClasse (--class).
+int controllaClasse(const Opzioni& opzioni, const std::vector<std::string>& sorgenti) {
+    if (!sorgenti.empty()) {
+        return usoErrato("--class takes no source files: it checks those in " +
+                         opzioni.cartellaClasse);
     }
+    if (!opzioni.fileJson.empty()) {
+        return usoErrato("--class writes --html and --csv, not --json");
+    }
+    OpzioniClasse classe;
+    classe.cartella = opzioni.cartellaClasse;
+    classe.fileHtml = opzioni.fileHtml;
+    classe.fileCsv = opzioni.fileCsv;
+    classe.senzaIsolamento = opzioni.senzaIsolamento;
+    classe.inoltro = opzioni.inoltro;
+    classe.lavori = static_cast<unsigned>(opzioni.lavori);
+    if (opzioni.secondi > 0) {
+        classe.limiti.secondi = static_cast<double>(opzioni.secondi);
+    }
+    return eseguiClasse(classe);
+}
+
+// The options that go only with --class, and the sources: some, each a
+// readable C++ source. Returns continua, or 2 after saying what is wrong.
+int controllaOperandi(const Opzioni& opzioni, const std::vector<std::string>& sorgenti) {
     if (opzioni.descrittoreEsito >= 0 && (!opzioni.fileJson.empty() || !opzioni.fileHtml.empty())) {
         return usoErrato("--result-fd writes neither --json nor --html");
     }
@@ -338,6 +352,86 @@ int controllaSorgenti(int argc, char** argv) {
                           "': " + std::strerror(prova ? EISDIR : (errno != 0 ? errno : ENOENT)));
         }
     }
+    return continua;
+}
+
+// Writes what the verdicts give besides the standard output: --json, the
+// result of a run of --class's (--result-fd), and --html with the trace of
+// each wrong function. Returns continua, 128 + N after signal N, or 2 after
+// saying why an output could not be written.
+int scriviUscite(const Opzioni& opzioni, const Richiesta& richiesta,
+                 const std::vector<Verdetto>& verdetti, const std::string& cartella,
+                 UscitaJson& json, UscitaJson& html) {
+    const std::vector<std::string>& sorgenti = richiesta.sorgenti;
+    std::string motivo;
+    if (json.aperta) {
+        const std::string testo = jsonVerdetti(verdetti, richiesta);
+        json.aperta = false;
+        if (!scriviFileNuovo(json.file, testo, motivo)) {
+            abbandonaFileNuovo(json.file);
+            return errore("cannot write " + opzioni.fileJson + ": " + motivo);
+        }
+        if (!concludiFileNuovo(json.file, motivo)) {
+            return errore("cannot write " + opzioni.fileJson + ": " + motivo);
+        }
+    }
+    if (opzioni.descrittoreEsito >= 0) {
+        const nlohmann::json esito = nlohmann::json::parse(jsonVerdetti(verdetti, richiesta));
+        prendiSegnaliIsolamento();
+        std::string senzaTracce;
+        const std::vector<TracciaCaso> tracce =
+            tracceDi(esito, sorgenti, cartella + "/tracce", senzaTracce);
+        if (segnaleIsolamento() != 0) {
+            return 128 + segnaleIsolamento();
+        }
+        if (!scriviEsito(opzioni.descrittoreEsito, esito, tracce, senzaTracce)) {
+            return errore(std::string("cannot write the result: ") + std::strerror(errno));
+        }
+    }
+    if (html.aperta) {
+        // The page is made from the same result as --json, and traces each
+        // wrong function on its case.
+        const nlohmann::json esito = nlohmann::json::parse(jsonVerdetti(verdetti, richiesta));
+        // The tracer runs under the signals of isolamento.h, which stop it
+        // at once.
+        prendiSegnaliIsolamento();
+        std::string senzaTracce;
+        const std::vector<TracciaCaso> tracce =
+            tracceDi(esito, sorgenti, cartella + "/tracce", senzaTracce);
+        if (segnaleIsolamento() != 0) {
+            return 128 + segnaleIsolamento();
+        }
+        std::ostringstream pagina;
+        std::string titolo;
+        for (const std::string& s : sorgenti) {
+            titolo += (titolo.empty() ? "" : ", ") + s;
+        }
+        scriviPaginaVerifica(pagina, esito, titolo, tracce, senzaTracce);
+        html.aperta = false;
+        if (!scriviFileNuovo(html.file, pagina.str(), motivo)) {
+            abbandonaFileNuovo(html.file);
+            return errore("cannot write " + opzioni.fileHtml + ": " + motivo);
+        }
+        if (!concludiFileNuovo(html.file, motivo)) {
+            return errore("cannot write " + opzioni.fileHtml + ": " + motivo);
+        }
+    }
+    return continua;
+}
+
+int controllaSorgenti(int argc, char** argv) {
+    Opzioni opzioni;
+    std::vector<std::string> sorgenti;
+    int stato = leggiOpzioni(argc, argv, opzioni, sorgenti);
+    if (stato != continua) {
+        return stato;
+    }
+    if (!opzioni.cartellaClasse.empty()) {
+        return controllaClasse(opzioni, sorgenti);
+    }
+    if ((stato = controllaOperandi(opzioni, sorgenti)) != continua) {
+        return stato;
+    }
 
     Percorsi percorsi;
     if (!trovaPercorsi(percorsi)) {
@@ -361,8 +455,8 @@ int controllaSorgenti(int argc, char** argv) {
         html.aperta = true;
     }
 
-    Lavoro lavoro;
-    if (!creaLavoro(lavoro)) {
+    comando::Lavoro lavoro;
+    if (!comando::creaLavoro(lavoro, "ListaVerifica", "LISTA_VERIFICA_TIENI")) {
         return errore(std::string("cannot make a scratch folder: ") + std::strerror(errno));
     }
     prendiSegnali();
@@ -373,7 +467,7 @@ int controllaSorgenti(int argc, char** argv) {
     richiesta.seme = opzioni.seme;
     richiesta.funzioni = opzioni.funzioni;
     std::vector<Verdetto> verdetti;
-    const int stato = verificaSorgenti(percorsi, richiesta, lavoro.cartella, verdetti);
+    stato = verificaSorgenti(percorsi, richiesta, lavoro.cartella, verdetti);
     if (stato != 0) {
         return stato;
     }
@@ -382,57 +476,9 @@ int controllaSorgenti(int argc, char** argv) {
     for (const Verdetto& v : verdetti) {
         tutteGiuste = tutteGiuste && v.giusta;
     }
-    if (json.aperta) {
-        const std::string testo = jsonVerdetti(verdetti, richiesta);
-        json.aperta = false;
-        if (!scriviFileNuovo(json.file, testo, motivo)) {
-            abbandonaFileNuovo(json.file);
-            return errore("cannot write " + opzioni.fileJson + ": " + motivo);
-        }
-        if (!concludiFileNuovo(json.file, motivo)) {
-            return errore("cannot write " + opzioni.fileJson + ": " + motivo);
-        }
-    }
-    if (opzioni.descrittoreEsito >= 0) {
-        const nlohmann::json esito = nlohmann::json::parse(jsonVerdetti(verdetti, richiesta));
-        prendiSegnaliIsolamento();
-        std::string senzaTracce;
-        const std::vector<TracciaCaso> tracce =
-            tracceDi(esito, sorgenti, lavoro.cartella + "/tracce", senzaTracce);
-        if (segnaleIsolamento() != 0) {
-            return 128 + segnaleIsolamento();
-        }
-        if (!scriviEsito(opzioni.descrittoreEsito, esito, tracce, senzaTracce)) {
-            return errore(std::string("cannot write the result: ") + std::strerror(errno));
-        }
-    }
-    if (html.aperta) {
-        // The page is made from the same result as --json, and traces each
-        // wrong function on its case.
-        const nlohmann::json esito = nlohmann::json::parse(jsonVerdetti(verdetti, richiesta));
-        // The tracer runs under the signals of isolamento.h, which stop it
-        // at once.
-        prendiSegnaliIsolamento();
-        std::string senzaTracce;
-        const std::vector<TracciaCaso> tracce =
-            tracceDi(esito, sorgenti, lavoro.cartella + "/tracce", senzaTracce);
-        if (segnaleIsolamento() != 0) {
-            return 128 + segnaleIsolamento();
-        }
-        std::ostringstream pagina;
-        std::string titolo;
-        for (const std::string& s : sorgenti) {
-            titolo += (titolo.empty() ? "" : ", ") + s;
-        }
-        scriviPaginaVerifica(pagina, esito, titolo, tracce, senzaTracce);
-        html.aperta = false;
-        if (!scriviFileNuovo(html.file, pagina.str(), motivo)) {
-            abbandonaFileNuovo(html.file);
-            return errore("cannot write " + opzioni.fileHtml + ": " + motivo);
-        }
-        if (!concludiFileNuovo(html.file, motivo)) {
-            return errore("cannot write " + opzioni.fileHtml + ": " + motivo);
-        }
+    if ((stato = scriviUscite(opzioni, richiesta, verdetti, lavoro.cartella, json, html)) !=
+        continua) {
+        return stato;
     }
     return tutteGiuste ? 0 : 1;
 }

@@ -625,14 +625,93 @@ std::vector<std::string> funzioniUsate(const std::vector<Esito>& esiti) {
     return nomi;
 }
 
+// --- Mistakes in common ---------------------------------------------------------------
+// The wrong submissions of a function that fail on the same case (the list
+// and the arguments) in the same way (the kind of failure) make a group.
+
+struct Gruppo {
+    std::string chiave;
+    std::string testo;               // "DelCoda crashes on [0]"
+    std::vector<std::size_t> esiti;  // the submissions, in order of name
+};
+
+std::string testoErrore(const std::string& nome, const json& controesempio) {
+    const std::string tipo = controesempio.value("tipo", "");
+    const char* come = tipo == "crash"     ? "crashes"
+                       : tipo == "tempo"   ? "does not return"
+                       : tipo == "valore"  ? "leaves a wrong valore"
+                       : tipo == "ritorna" ? "returns a wrong value"
+                       : tipo == "nodi"    ? "keeps the wrong nodes"
+                       : tipo == "memoria" ? "gets the memory wrong"
+                                           : "leaves a wrong list";
+    std::string testo =
+        nome + " " + come + " on " +
+        testoLista(controesempio.contains("lista") ? controesempio["lista"] : json::array());
+    std::string argomenti;
+    if (controesempio.contains("argomenti") && controesempio["argomenti"].is_object()) {
+        for (const auto& [chiave, valore] : controesempio["argomenti"].items()) {
+            argomenti += (argomenti.empty() ? "" : ", ") +
+                         (valore.is_string() ? "called on " + valore.get<std::string>()
+                                             : chiave + " " + valore.dump());
+        }
+    }
+    return argomenti.empty() ? testo : testo + " with " + argomenti;
+}
+
+// The groups of the function nome, the largest first (then in order of
+// their first submission).
+std::vector<Gruppo> gruppiDi(const std::vector<Esito>& esiti, const std::string& nome) {
+    std::vector<Gruppo> gruppi;
+    for (std::size_t i = 0; i < esiti.size(); ++i) {
+        const json* f = funzioneDi(esiti[i], nome);
+        if (f == nullptr || f->value("esito", "") != "sbagliata" || !f->contains("controesempio")) {
+            continue;
+        }
+        const json& ce = (*f)["controesempio"];
+        const std::string chiave = ce.value("tipo", "") + " " +
+                                   (ce.contains("lista") ? ce["lista"].dump() : "") + " " +
+                                   (ce.contains("argomenti") ? ce["argomenti"].dump() : "");
+        auto gruppo = std::find_if(gruppi.begin(), gruppi.end(),
+                                   [&chiave](const Gruppo& g) { return g.chiave == chiave; });
+        if (gruppo == gruppi.end()) {
+            gruppi.push_back(Gruppo{chiave, testoErrore(nome, ce), {}});
+            gruppo = gruppi.end() - 1;
+        }
+        gruppo->esiti.push_back(i);
+    }
+    std::stable_sort(gruppi.begin(), gruppi.end(), [](const Gruppo& a, const Gruppo& b) {
+        return a.esiti.size() > b.esiti.size();
+    });
+    return gruppi;
+}
+
+std::string quanteConsegne(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " submission" : " submissions");
+}
+
 std::string scriviCsv(const std::vector<Esito>& esiti, const std::string& cartellaPagine) {
     const std::vector<std::string> nomi = funzioniUsate(esiti);
     std::string csv = "submission,status,right,wrong";
     for (const std::string& nome : nomi) {
         csv += "," + cellaCsv(nome) + "," + cellaCsv(nome + " why");
     }
-    csv += ",page,messages\r\n";
-    for (const Esito& e : esiti) {
+    csv += ",page,messages";
+    // Then, for each function, the mistake the submission shares with others.
+    std::vector<std::vector<std::string>> errori(esiti.size());
+    for (const std::string& nome : nomi) {
+        csv += "," + cellaCsv(nome + " mistake");
+        for (std::vector<std::string>& e : errori) {
+            e.emplace_back();
+        }
+        for (const Gruppo& g : gruppiDi(esiti, nome)) {
+            for (const std::size_t i : g.esiti) {
+                errori[i].back() = g.testo + ": " + quanteConsegne(g.esiti.size());
+            }
+        }
+    }
+    csv += "\r\n";
+    for (std::size_t indice = 0; indice < esiti.size(); ++indice) {
+        const Esito& e = esiti[indice];
         std::size_t giuste = 0;
         std::size_t sbagliate = 0;
         std::string celle;
@@ -651,7 +730,11 @@ std::string scriviCsv(const std::vector<Esito>& esiti, const std::string& cartel
                (verificata ? std::to_string(giuste) : std::string()) + "," +
                (verificata ? std::to_string(sbagliate) : std::string()) + celle + "," +
                cellaCsv(e.pagina.empty() ? std::string() : cartellaPagine + "/" + e.pagina) + "," +
-               cellaCsv(e.messaggio) + "\r\n";
+               cellaCsv(e.messaggio);
+        for (const std::string& errore : errori[indice]) {
+            csv += "," + cellaCsv(errore);
+        }
+        csv += "\r\n";
     }
     return csv;
 }
@@ -751,6 +834,34 @@ void scriviTabella(std::ostream& o, const std::vector<Esito>& esiti,
           << sbagliate << "</td><td>" << assenti << "</td></tr>\n";
     }
     o << "</tbody>\n</table>\n</div>\n</section>\n";
+    o << "<section id=\"errori\" aria-labelledby=\"titolo-errori\">\n"
+      << "<h2 id=\"titolo-errori\">Mistakes in common</h2>\n"
+      << "<p>For each function, the submissions that fail on the same case in the same "
+         "way, the most common first.</p>\n<ul class=\"errori\">\n";
+    bool nessuno = true;
+    for (const std::string& nome : nomi) {
+        for (const Gruppo& g : gruppiDi(esiti, nome)) {
+            nessuno = false;
+            o << "<li><strong>" << perXml(g.testo)
+              << "</strong>: " << quanteConsegne(g.esiti.size()) << " (";
+            for (std::size_t k = 0; k < g.esiti.size(); ++k) {
+                const Esito& e = esiti[g.esiti[k]];
+                o << (k > 0 ? ", " : "");
+                if (e.pagina.empty()) {
+                    o << perXml(e.nome);
+                } else {
+                    o << "<a href=\""
+                      << perXml(cartellaPagine + "/" + e.pagina + "#" + ancoraFunzione(nome))
+                      << "\">" << perXml(e.nome) << "</a>";
+                }
+            }
+            o << ")</li>\n";
+        }
+    }
+    if (nessuno) {
+        o << "<li>None: every function checked is right.</li>\n";
+    }
+    o << "</ul>\n</section>\n";
 }
 
 int fallisci(const std::string& messaggio) {

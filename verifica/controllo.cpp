@@ -783,24 +783,6 @@ bool trovaPercorsi(Percorsi& p) {
     return true;
 }
 
-Lavoro::~Lavoro() {
-    if (!cartella.empty() && std::getenv("LISTA_VERIFICA_TIENI") == nullptr) {
-        std::error_code codice;
-        fs::remove_all(cartella, codice);
-    }
-}
-
-bool creaLavoro(Lavoro& lavoro) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string modello =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/ListaVerifica-XXXXXX";
-    if (mkdtemp(modello.data()) == nullptr) {
-        return false;
-    }
-    lavoro.cartella = modello;
-    return true;
-}
-
 namespace {
 
 // The learner's sources, compiled one object each with the sanitizers.

@@ -30,17 +30,6 @@ bool trovaPercorsi(Percorsi& p);
 extern volatile std::sig_atomic_t segnaleRicevuto;
 void prendiSegnali();
 
-// The scratch folder of a run (under $TMPDIR), removed with everything in
-// it when the Lavoro goes (kept when LISTA_VERIFICA_TIENI is set).
-struct Lavoro {
-    std::string cartella;
-    Lavoro() = default;
-    Lavoro(const Lavoro&) = delete;
-    Lavoro& operator=(const Lavoro&) = delete;
-    ~Lavoro();
-};
-bool creaLavoro(Lavoro& lavoro);
-
 // What to check.
 struct Richiesta {
     std::vector<std::string> sorgenti;  // as the user named them

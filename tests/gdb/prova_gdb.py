@@ -56,7 +56,8 @@ CASI = [
     # A learner's own node types: one value, several values, two links
     # (walked along the one that goes furthest).
     ("print mio", "Nodo* 0x? (3 nodes) = {1, 2, 3}"),
-    ("print coppie", "Coppia* 0x? (2 nodes) = {{chiave = 1, peso = 0.5}, {chiave = 2, peso = 1.5}}"),
+    ("print coppie",
+     "Coppia* 0x? (2 nodes) = {{chiave = 1, peso = 0.5}, {chiave = 2, peso = 1.5}}"),
     ("print testa", "DNodo* 0x? (3 nodes along next) = {1, 2, 3}"),
     ("print coda", "DNodo* 0x? (3 nodes along prev) = {3, 2, 1}"),
     ("print/r mio", "(Nodo *) 0x?"),

@@ -506,14 +506,14 @@ void provaLimite(std::size_t& limite) {
     for (std::size_t i = 0; i <= limite; ++i) {
         InsTesta(sessione.lista, static_cast<int>(i));
     }
-    Comando comando;
+    ComandoAnalizzato comando;
     ErroreRiga errore;
     ASSERT_EQ(analizzaRiga("ribaltaRicorsivo", comando, errore), Analisi::Comando);
-    EXPECT_NE(
-        esegui(sessione, comando).errore.find("more than " + std::to_string(limite) + " nodes"),
-        std::string::npos);
+    EXPECT_NE(eseguiSullaLista(sessione, comando)
+                  .errore.find("more than " + std::to_string(limite) + " nodes"),
+              std::string::npos);
     DelTesta(sessione.lista);
-    EXPECT_EQ(esegui(sessione, comando).errore, "");
+    EXPECT_EQ(eseguiSullaLista(sessione, comando).errore, "");
     EXPECT_EQ(sessione.lista->valore, 0);
     chiudiSessione(sessione);
 }
@@ -582,7 +582,7 @@ TEST(ShellMemoria, AFailedAllocationAnywhereInACommandChangesNothing) {
         "eliminaElemPostoPari",
     };
     for (const char* riga : righe) {
-        Comando comando;
+        ComandoAnalizzato comando;
         ErroreRiga errore;
         ASSERT_EQ(analizzaRiga(riga, comando, errore), Analisi::Comando) << riga;
         bool fallita = true;
@@ -595,7 +595,7 @@ TEST(ShellMemoria, AFailedAllocationAnywhereInACommandChangesNothing) {
                 sessione.valore = 77;
                 const auto nodi = nodiDi(sessione.lista);
                 fallisciDopo(riuscite);
-                const Risposta risposta = esegui(sessione, comando);
+                const Risposta risposta = eseguiSullaLista(sessione, comando);
                 fallita = !disarmaFallimento();
                 if (fallita) {
                     EXPECT_EQ(risposta.errore, "out of memory");

@@ -18,8 +18,8 @@ import sys
 sys.dont_write_bytecode = True  # nothing written in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from prova_traccia import (  # noqa: E402
-    Fallito, campo, contratto, esegui_caso, nodo, passi, prova, puo_tracciare, succ, valore, variabile,
-    verifica)
+    Fallito, campo, contratto, esegui_caso, nodo, passi, prova, puo_tracciare, succ, valore,
+    variabile, verifica)
 
 PROGRAMMI = os.path.join(os.path.dirname(os.path.abspath(__file__)), "nodi")
 
@@ -107,6 +107,11 @@ def caso_proprio(t):
              "reversed: %s" % collegamenti(passo))
     verifica(variabile(passo["pila"][0], "head")["punta"] == 1, "head at the reversed list's first")
     verifica([n["stato"] for n in ps[-1]["nodi"]] == ["liberato"] * 4, "all freed")
+    # The loop's body entered again: via has no value until its line runs
+    # again, not the node it held at the turn before, freed since.
+    riga = riga_con(record, "proprio.cpp", "Nodo* via = head;")
+    via = [variabile(p["pila"][0], "via")["valore"] for p in al_passo(ps, "proprio.cpp", riga)]
+    verifica(via == [None] * 4, "via at its declaration, each turn: %s" % via)
     # Before the reversal, pushes at the head: 4 -> 3 -> 2 -> 1.
     prima = al_passo(ps, "proprio.cpp", riga_con(record, "proprio.cpp", "head = reverse(head);"))
     verifica(collegamenti(prima[0]) == {1: None, 2: 1, 3: 2, 4: 3},
@@ -131,6 +136,11 @@ def caso_valori(t):
     verifica([campo(secondo, m)["valore"] for m in ("peso", "nome", "sigla", "attiva")] ==
              ["0.1", '"ciao"', "'\\n'", "false"], "the second's: %s" % secondo["campi"])
     verifica(succ(secondo) == 1, "the second links to the first")
+    chiamata = next(p for p in ps if p["funzione"] == "aggiungi" and p["evento"] == "chiamata")
+    verifica([variabile(chiamata["pila"][0], v)["valore"] for v in ("peso", "nome", "sigla")] ==
+             ["2.5", '"a name of more than forty characters, never cut"', "'a'"],
+             "the parameters' values, as the source would print them: %s" %
+             chiamata["pila"][0]["variabili"])
     dopo = al_passo(ps, "valori.cpp", riga_con(record, "valori.cpp", "while (elenco != nullptr)"))
     verifica([campo(nodo(dopo[0], 2), m)["valore"] for m in ("peso", "nome")] ==
              ["3", '"ciao!"'], "the values written: %s" % nodo(dopo[0], 2)["campi"])
@@ -180,7 +190,8 @@ def caso_sentinella(t):
     primo = al_passo(ps, "sentinella.cpp", riga)[0]
     verifica(variabile(primo["pila"][0], "coda")["punta"] == ident and
              succ(nodo(primo, ident)) is not None, "coda points at the dummy head, linked on")
-    fuori = next(i for i, p in enumerate(ps) if p["funzione"] == "main" and i > ps.index(dentro[-1]))
+    ultimo_dentro = ps.index(dentro[-1])
+    fuori = next(i for i, p in enumerate(ps) if p["funzione"] == "main" and i > ultimo_dentro)
     verifica(record[1 + fuori].get("rimossi") == [ident] and nodo(ps[fuori], ident) is None,
              "gone with its frame, no ghost: %s" % record[1 + fuori].get("rimossi"))
     verifica(all(nodo(p, ident) is None for p in ps[fuori:]), "never seen again")
@@ -269,6 +280,26 @@ def caso_non_impostato(t):
              "a local node: its members set one by one: %s" % locale["campi"])
 
 
+def caso_fissi(t):
+    """Nodes that no new made: a global dummy head, and a local array of nodes."""
+    record, ps, tipi = traccia_programma(t, "fissi.cpp")
+    nessuno_perso(ps)
+    verifica([tipo["nome"] for tipo in record[0]["tipi"]] == ["Nodo", "NodoLista"],
+             "the learner's node type first: %s" % list(tipi))
+    passo = al_passo(ps, "fissi.cpp", riga_con(record, "fissi.cpp", "int somma = 0;"))[0]
+    verifica([(n["dove"], n.get("nome"), n["allocato"]["riga"]) for n in passo["nodi"]] ==
+             [("pila", "nodi[0]", 11), ("pila", "nodi[1]", 11), ("pila", "nodi[2]", 11),
+              ("globale", "::sentinella", 8)], "where each lives: %s" % passo["nodi"])
+    verifica(collegamenti(passo) == {1: 2, 2: 3, 3: None, 4: 1},
+             "linked in a row from the global: %s" % collegamenti(passo))
+    nodi = variabile(passo["pila"][0], "nodi")
+    verifica(nodi["valore"] is None and [(c["nome"], c["nodo"]) for c in nodi["campi"]] ==
+             [("[0]", 1), ("[1]", 2), ("[2]", 3)], "the array, by its nodes: %s" % nodi)
+    globale = [c for c in passo["pila"] if c["funzione"] == "::"][0]
+    verifica(variabile(globale, "sentinella")["nodo"] == 4, "the global is node 4")
+    verifica(collegamenti(ps[-1])[4] is None, "unlinked at the end")
+
+
 CASI = {
     "proprio": caso_proprio,
     "valori": caso_valori,
@@ -279,6 +310,7 @@ CASI = {
     "due_liste": caso_due_liste,
     "perdita": caso_perdita,
     "non_impostato": caso_non_impostato,
+    "fissi": caso_fissi,
 }
 
 

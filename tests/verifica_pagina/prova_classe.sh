@@ -75,20 +75,20 @@ attesa() { # WHAT ROW PATTERN
     printf '%s\n' "$2" | grep -E -q -- "$3" || fallito "$1: the row is: $2"
 }
 attesa header "$(head -n 1 "$csv")" \
-    '^submission,status,right,wrong,InsTesta,InsTesta why,EstrCoda,EstrCoda why,DelCoda,DelCoda why,page,messages.$'
+    '^submission,status,right,wrong,InsTesta,InsTesta why,EstrCoda,EstrCoda why,DelCoda,DelCoda why,page,messages,InsTesta mistake,EstrCoda mistake,DelCoda mistake.$'
 # Each row ends with CRLF, as RFC 4180 has it.
 [ "$(tr -cd '\r' <"$csv" | wc -c)" -ge 6 ] || fallito "the rows do not end with CRLF"
-attesa giusta "$(riga giusta.cpp)" '^giusta\.cpp,checked,2,0,right,,,,right,,riepilogo/giusta\.cpp\.html,.$'
+attesa giusta "$(riga giusta.cpp)" '^giusta\.cpp,checked,2,0,right,,,,right,,riepilogo/giusta\.cpp\.html,,,,.$'
 attesa sbagliata "$(riga sbagliata.cpp)" \
-    '^sbagliata\.cpp,checked,1,1,right,,,,wrong,"?sbagliata\.cpp:[0-9]+: DelCoda is wrong: DelCoda\(lista\) on \[0\] crashed\..*,riepilogo/sbagliata\.cpp\.html,.$'
+    '^sbagliata\.cpp,checked,1,1,right,,,,wrong,"?sbagliata\.cpp:[0-9]+: DelCoda is wrong: DelCoda\(lista\) on \[0\] crashed\..*,riepilogo/sbagliata\.cpp\.html,,,,DelCoda crashes on \[0\]: 1 submission.$'
 attesa non_compila "$(riga non_compila.cpp)" \
     '^non_compila\.cpp,does not compile,,,,,,,,,riepilogo/non_compila\.cpp\.html,"non_compila\.cpp:'
 grep -q "non_compila.cpp:.*error" "$csv" || fallito "the compiler's message is not in the CSV"
 attesa ciclo "$(riga '"rossi, mario"')" \
-    '^"rossi, mario",checked,1,1,right,,wrong,"estrai\.cpp:[0-9]+: EstrCoda is wrong: EstrCoda\(lista, valore\) on \[0\] with valore 0 did not return\..*,riepilogo/rossi__mario\.html,.$'
-attesa maligna "$(riga maligna.cpp)" '^maligna\.cpp,checked,1,0,right,,,,,,riepilogo/maligna\.cpp\.html,.$'
+    '^"rossi, mario",checked,1,1,right,,wrong,"estrai\.cpp:[0-9]+: EstrCoda is wrong: EstrCoda\(lista, valore\) on \[0\] with valore 0 did not return\..*,riepilogo/rossi__mario\.html,,,EstrCoda does not return on \[0\] with valore 0: 1 submission,.$'
+attesa maligna "$(riga maligna.cpp)" '^maligna\.cpp,checked,1,0,right,,,,,,riepilogo/maligna\.cpp\.html,,,,.$'
 # It could read neither the submission beside it nor the page before it.
-attesa spia "$(riga spia.cpp)" '^spia\.cpp,checked,1,0,right,,,,,,riepilogo/spia\.cpp\.html,.$'
+attesa spia "$(riga spia.cpp)" '^spia\.cpp,checked,1,0,right,,,,,,riepilogo/spia\.cpp\.html,,,,.$'
 
 # A folder of submissions that holds the trees the sandbox reads is refused.
 if ${limita:+"$limita"} "$verifica" --class / --csv "$lavoro/radice.csv" --html "$lavoro/radice.html" \
@@ -123,6 +123,7 @@ soli="$lavoro/soli"
 mkdir -p "$soli"
 cp "$lavoro/giusta.originale" "$soli/giusta.cpp"
 cp "$sorgente/sbagliata.cpp" "$soli/sbagliata.cpp"
+cp "$sorgente/sbagliata.cpp" "$soli/sbagliata_copia.cpp"
 ${limita:+"$limita"} "$verifica" --class "$soli" --cases 300 --csv "$lavoro/soli.csv" >/dev/null 2>&1 ||
     fallito "--class on the submissions alone"
 for consegna in giusta.cpp sbagliata.cpp; do
@@ -133,4 +134,9 @@ for consegna in giusta.cpp sbagliata.cpp; do
     [ "$(printf '%s' "$a" | cut -d, -f1-4)" = "$(printf '%s' "$b" | cut -d, -f1-4)" ] ||
         fallito "$consegna: alone $b, among the others $a"
 done
+# The two that fail alike are one group, in each one's row.
+[ "$(grep -c 'DelCoda crashes on \[0\]: 2 submissions' "$lavoro/soli.csv")" = 2 ] ||
+    fallito "the two copies of sbagliata.cpp are not grouped: $(cat "$lavoro/soli.csv")"
+grep -q '<strong>DelCoda crashes on \[0\]</strong>: 1 submission' "$uscita/riepilogo.html" ||
+    fallito "the summary page does not group the mistakes"
 echo "--class: 6 submissions, the CSV, the pages, the sandbox"
