@@ -61,7 +61,10 @@ constexpr long minimoPerRiga = 3;
 // so that the picture is never shrunk there.
 constexpr long larghezzaMassima = 760;
 constexpr long massimoCornici = 9;  // frames drawn; in a deeper stack, the middle ones are hidden
-constexpr const char* sbiadito = " opacity=\"0.3\"";  // the arrows of a frame that does not run
+// The arrows of a frame that does not run: lighter, yet each of their colours
+// at least 3:1 against the white background (the grey-blue #5a6b7d of a
+// waiting frame's pointer gives #7b8997, 3.6:1).
+constexpr const char* sbiadito = " opacity=\"0.8\"";
 
 std::string n(long numero) { return std::to_string(numero); }
 
@@ -532,12 +535,21 @@ void percorsoLegame(std::string& svg, const Misure& m, Punto a, long x, Punto b,
 void percorsoPuntatore(std::string& svg, long sx, long sy, long uscita, Punto p,
                        bool primaColonna) {
     const long ty = p.y + altezzaBox - 9;
-    // Into a box of the first column, straight across the corridor; else
-    // under the boxes before it.
-    const long sotto = primaColonna ? ty : p.y + altezzaBox + 40;
-    svg += "<path d=\"M" + n(sx) + "," + n(sy) + " H" + n(uscita) + " C" + n(uscita + 40) + "," +
-           n(std::max(sy, sotto)) + " " + n(p.x - 30) + "," + n(sotto) + " " + n(p.x - 18) + "," +
-           n(ty) + " H" + n(p.x - 8) + "\"/>\n";
+    if (primaColonna) {
+        // Into a box of the first column, straight across the corridor.
+        svg += "<path d=\"M" + n(sx) + "," + n(sy) + " H" + n(uscita) + " C" + n(uscita + 40) +
+               "," + n(std::max(sy, ty)) + " " + n(p.x - 30) + "," + n(ty) + " " + n(p.x - 18) +
+               "," + n(ty) + " H" + n(p.x - 8) + "\"/>\n";
+    } else {
+        // Down the corridor, left of every box; along the gap under the
+        // box's row; up the gap before it.
+        const long sotto = p.y + altezzaBox + 48;
+        const long corsia = uscita + 36;
+        svg += "<path d=\"M" + n(sx) + "," + n(sy) + " H" + n(uscita) + " C" + n(corsia) + "," +
+               n(sy) + " " + n(corsia) + "," + n(sotto) + " " + n(corsia + 8) + "," + n(sotto) +
+               " H" + n(p.x - 28) + " C" + n(p.x - 18) + "," + n(sotto) + " " + n(p.x - 18) + "," +
+               n(ty) + " " + n(p.x - 8) + "," + n(ty) + "\"/>\n";
+    }
     testaFreccia(svg, p.x - 1, ty, Verso::destra);
 }
 

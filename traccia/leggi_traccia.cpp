@@ -564,7 +564,10 @@ PassoTraccia leggiPasso(const Json& record, const Traccia& traccia, std::size_t 
     return passo;
 }
 
-void leggiFine(const Json& record, Traccia& traccia, std::size_t letti) {
+// The last record into traccia.fine; letti, the steps read before it, or
+// nullptr when they were not read (nor the header, whose sources a place
+// is then not checked against).
+void leggiFine(const Json& record, Traccia& traccia, const std::size_t* letti) {
     FineTraccia& fine = traccia.fine;
     const std::string motivo = stringa(campo(record, "", "fine"), "/fine");
     if (motivo == "uscito") {
@@ -593,12 +596,15 @@ void leggiFine(const Json& record, Traccia& traccia, std::size_t letti) {
                 "\"file\" and \"riga\" are both null or neither");
     }
     fine.conPosizione = !file.is_null();
-    if (fine.conPosizione) {
+    if (fine.conPosizione && letti != nullptr) {
         posizione(traccia, record, "", fine.file, fine.riga);
+    } else if (fine.conPosizione) {
+        fine.file = stringa(file, "/file");
+        fine.riga = naturale(riga, "/riga", 1);
     }
     fine.passi = naturale(campo(record, "", "passi"), "/passi", 0);
-    if (fine.passi != letti) {
-        rifiuta("/passi", std::to_string(letti) + " steps were recorded");
+    if (letti != nullptr && fine.passi != *letti) {
+        rifiuta("/passi", std::to_string(*letti) + " steps were recorded");
     }
     fine.uscita = stringa(campo(record, "", "uscita"), "/uscita");
     fine.errori = stringa(campo(record, "", "errori"), "/errori");
@@ -660,7 +666,7 @@ bool leggiTracciaAPassi(std::istream& ingresso, Traccia& traccia,
                 ++letti;
                 ogni(passo);
             } else if (record.contains("fine")) {
-                leggiFine(record, traccia, letti);
+                leggiFine(record, traccia, &letti);
             } else {
                 rifiuta("", "a step (\"passo\") or the last record (\"fine\") expected");
             }
@@ -691,4 +697,48 @@ bool leggiTraccia(std::istream& ingresso, Traccia& traccia, std::string& errore,
         nome);
     traccia.passi = std::move(passi);
     return letta;
+}
+
+bool leggiFineDallaCoda(const std::string& coda, FineTraccia& fine, PostoTraccia& ultimoPasso,
+                        std::string& errore) {
+    std::vector<std::string> righe;
+    std::size_t da = 0;
+    while (da < coda.size()) {
+        const std::size_t a = std::min(coda.find('\n', da), coda.size());
+        if (a > da) {
+            righe.push_back(coda.substr(da, a - da));
+        }
+        da = a + 1;
+    }
+    ultimoPasso = PostoTraccia{};
+    if (righe.empty()) {
+        errore = "the trace is empty";
+        return false;
+    }
+    const Json record = Json::parse(righe.back(), nullptr, false);
+    if (record.is_discarded() || !record.is_object() || !record.contains("fine")) {
+        errore = "the trace ends without its last record (\"fine\")";
+        return false;
+    }
+    Traccia traccia;
+    try {
+        leggiFine(record, traccia, nullptr);
+    } catch (const Malformato& m) {
+        errore = (m.dove.empty() ? "" : m.dove + ": ") + m.cosa;
+        return false;
+    } catch (const Json::exception& e) {
+        errore = e.what();
+        return false;
+    }
+    fine = traccia.fine;
+    if (righe.size() >= 2) {
+        const Json passo = Json::parse(righe[righe.size() - 2], nullptr, false);
+        if (passo.is_object() && passo.contains("passo") &&
+            passo.value("file", Json()).is_string() &&
+            passo.value("riga", Json()).is_number_unsigned()) {
+            ultimoPasso.file = passo["file"].get<std::string>();
+            ultimoPasso.riga = passo["riga"].get<std::size_t>();
+        }
+    }
+    return true;
 }

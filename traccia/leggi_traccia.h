@@ -28,4 +28,12 @@ bool leggiTracciaAPassi(std::istream& ingresso, Traccia& traccia,
                         const std::function<void(PassoTraccia& passo)>& ogni, std::string& errore,
                         const std::string& nome = "trace");
 
+// The last record of a trace from coda, the trace's last lines (at least
+// the last one; the last step's before it), without reading the header or
+// the steps: into fine, and where the last step was into ultimoPasso (empty
+// when coda has no step). A place is not checked against the sources. False,
+// with errore, when the last line is not a last record.
+bool leggiFineDallaCoda(const std::string& coda, FineTraccia& fine, PostoTraccia& ultimoPasso,
+                        std::string& errore);
+
 #endif

@@ -3,64 +3,41 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <nlohmann/json.hpp>
+
+#include "leggi_traccia.h"
 
 namespace tracciatore {
 
 namespace {
 
-// The JSON record quale lines from the end of a trace (0: the last one), or
-// a discarded value.
-nlohmann::json recordDalFondo(const std::string& testo, std::size_t quale) {
-    std::size_t fine = testo.size();
-    if (fine > 0 && testo[fine - 1] == '\n') {
-        --fine;
-    }
-    for (;; --quale) {
-        const std::size_t inizio = fine == 0 ? std::string::npos : testo.rfind('\n', fine - 1);
-        const std::size_t da = inizio == std::string::npos ? 0 : inizio + 1;
-        if (quale == 0) {
-            return nlohmann::json::parse(testo.begin() + static_cast<std::ptrdiff_t>(da),
-                                         testo.begin() + static_cast<std::ptrdiff_t>(fine), nullptr,
-                                         false);
-        }
-        if (inizio == std::string::npos) {
-            return nlohmann::json::value_t::discarded;
-        }
-        fine = inizio;
-    }
-}
-
 // The line that says, as a compiler would, where and why a run that did not
 // exit 0 ended, from the trace's last record; dove names the output that
 // shows the steps, empty when there is none to name.
-std::string comeFinita(const nlohmann::json& fine, const Opzioni& opzioni,
-                       const std::string& dove) {
+std::string comeFinita(const FineTraccia& fine, const Opzioni& opzioni, const std::string& dove) {
     std::string testo;
-    if (fine.value("file", nlohmann::json()).is_string()) {
-        testo = fine["file"].get<std::string>();
-        if (fine.value("riga", nlohmann::json()).is_number_integer()) {
-            testo += ":" + std::to_string(fine["riga"].get<long>());
-        }
-        testo += ": ";
+    if (fine.conPosizione) {
+        testo = fine.file + ":" + std::to_string(fine.riga) + ": ";
     }
-    const std::string come = fine.value("fine", "");
-    const long passi = fine.value("passi", 0L);
+    const std::size_t passi = fine.passi;
     const std::string ultimo = passi > 0 ? " at step " + std::to_string(passi - 1) : "";
     const std::string prima = dove.empty() ? "" : "; " + dove + " shows the steps before it";
-    if (come == "segnale") {
-        testo += "the program was killed by " + fine.value("segnale", std::string("a signal")) +
-                 ultimo + prima;
-    } else if (come == "passi") {
-        testo += "stopped after " + std::to_string(passi) + " steps (--max-steps)" +
-                 (dove.empty() ? "" : "; " + dove + " shows them");
-    } else if (come == "tempo") {
-        testo +=
-            "stopped after " + secondiScritti(opzioni.secondi) + " s (--timeout)" + ultimo + prima;
-    } else {
-        testo += "the program exited with status " + std::to_string(fine.value("stato", 0)) +
-                 " after " + std::to_string(passi) + " steps" +
-                 (dove.empty() ? "" : "; " + dove + " shows them");
+    switch (fine.motivo) {
+        case MotivoFine::segnale:
+            testo += "the program was killed by " + fine.segnale + ultimo + prima;
+            break;
+        case MotivoFine::passi:
+            testo += "stopped after " + std::to_string(passi) + " steps (--max-steps)" +
+                     (dove.empty() ? "" : "; " + dove + " shows them");
+            break;
+        case MotivoFine::tempo:
+            testo += "stopped after " + secondiScritti(opzioni.secondi) + " s (--timeout)" +
+                     ultimo + prima;
+            break;
+        case MotivoFine::uscito:
+            testo += "the program exited with status " + std::to_string(fine.stato) + " after " +
+                     std::to_string(passi) + " steps" +
+                     (dove.empty() ? "" : "; " + dove + " shows them");
+            break;
     }
     return testo;
 }
@@ -95,16 +72,17 @@ std::string ultimeRighe(const std::string& nome, std::size_t quante) {
 
 void scriviUltimaRiga(const std::string& coda, int stato, const Opzioni& opzioni,
                       const std::string& dove) {
-    nlohmann::json fine = recordDalFondo(coda, 0);
-    if (fine.is_object() && fine.value("file", nlohmann::json()).is_null()) {
+    FineTraccia fine;
+    PostoTraccia ultimo;
+    std::string errore;
+    const bool letta = leggiFineDallaCoda(coda, fine, ultimo, errore);
+    if (letta && !fine.conPosizione && ultimo.riga > 0) {
         // Where it exited: at its last step's line.
-        const nlohmann::json ultimo = recordDalFondo(coda, 1);
-        if (ultimo.is_object() && ultimo.contains("passo")) {
-            fine["file"] = ultimo.value("file", nlohmann::json());
-            fine["riga"] = ultimo.value("riga", nlohmann::json());
-        }
+        fine.conPosizione = true;
+        fine.file = ultimo.file;
+        fine.riga = ultimo.riga;
     }
-    if (stato != 0 && fine.is_object() && fine.contains("fine")) {
+    if (stato != 0 && letta) {
         std::fprintf(stderr, "ListaTraccia: %s\n", comeFinita(fine, opzioni, dove).c_str());
     } else if (opzioni.predefinito) {
         std::fprintf(stderr, "ListaTraccia: wrote %s\n", opzioni.filePagina.c_str());

@@ -271,6 +271,20 @@
     return involucro;
   }
 
+  // A picture wider than its region says so: the region's edge is shaded
+  // where more of it hides, and a line under it says how to see the rest.
+  function segnaScorrimento() {
+    var oltre = disegno.scrollWidth > disegno.clientWidth + 1;
+    disegno.classList.toggle('scorre', oltre);
+    disegno.classList.toggle('fine-destra', oltre && disegno.scrollLeft + disegno.clientWidth >= disegno.scrollWidth - 1);
+    var riga = el('scorri');
+    if (riga) {
+      riga.hidden = !oltre;
+    }
+  }
+  disegno.addEventListener('scroll', segnaScorrimento);
+  window.addEventListener('resize', segnaScorrimento);
+
   var righePassi = [];
   function mostra(j) {
     var k = mostrati[j];
@@ -304,6 +318,7 @@
       figura.style.height = 'auto';
       disegno.replaceChildren(figura);
     }
+    segnaScorrimento();
     var uscita = el('uscita');
     uscita.textContent = uscitaFino(k);
     uscita.scrollTop = uscita.scrollHeight;

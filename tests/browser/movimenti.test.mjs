@@ -375,7 +375,13 @@ try {
         for (let e = p; e && e !== svg; e = e.parentElement) {
           opacita *= Number(getComputedStyle(e).opacity);
         }
-        return opacita * Number(stile.strokeOpacity) <= 0.35 || chiaro(stile.stroke);
+        // Fainter than the running frame's, yet at 3:1 against the white
+        // background: the colour blended at its opacity.
+        const a = opacita * Number(stile.strokeOpacity);
+        const lineare = (v) => { const x = (a * v + (1 - a) * 255) / 255; return x <= 0.03928 ? x / 12.92 : ((x + 0.055) / 1.055) ** 2.4; };
+        const [r, g, b] = colore(stile.stroke).map(lineare);
+        const contrasto = 1.05 / (0.2126 * r + 0.7152 * g + 0.0722 * b + 0.05);
+        return (a < 1 || chiaro(stile.stroke)) && contrasto >= 3;
       }),
       righeIntere: [...document.querySelectorAll('#righe-file li')].every((li) => li.scrollWidth <= li.clientWidth + 1),
       sorgenteIntera: document.getElementById('righe-file').scrollWidth <= document.getElementById('righe-file').clientWidth,
@@ -406,6 +412,17 @@ try {
     await stretta.locator('#righe-file li[aria-current="step"]').textContent());
   assert.equal(await stretta.locator('#disegno').getAttribute('tabindex'), '0');
   assert.ok(await stretta.evaluate(() => document.documentElement.scrollWidth <= 390), 'the page fits 390 px');
+  // The picture fits its region, or the region shows that it scrolls: a
+  // shaded edge and the line that says so.
+  const scorre = await stretta.evaluate(() => {
+    const d = document.getElementById('disegno');
+    const riga = document.getElementById('scorri');
+    return { oltre: d.scrollWidth > d.clientWidth + 1, segnata: d.classList.contains('scorre'),
+      detta: !riga.hidden && riga.getBoundingClientRect().height > 0,
+      ombra: getComputedStyle(d).boxShadow !== 'none' };
+  });
+  assert.ok(!scorre.oltre || (scorre.segnata && scorre.detta && scorre.ombra), `at 390 px the picture scrolls unseen: ${JSON.stringify(scorre)}`);
+  assert.ok(scorre.oltre, 'the picture is wider than 390 px, and so shows that it scrolls');
   assert.ok(await stretta.evaluate(() => [...document.querySelectorAll('#righe-file li, #vicine li')]
     .every((li) => li.scrollWidth <= li.clientWidth + 1)), 'every source line is whole at 390 px');
   await stretta.context().close();

@@ -416,8 +416,8 @@ TEST(TracciaReale, TenNodesAtTheDeepestStepShowTheRunningFrameAndTheListTogether
                                         std::stol(bordo.attributi.at("height")));
             corrente = true;
         }
-        // The arrows of the frames that do not run are faint; the running
-        // frame's are not.
+        // The arrows of the frames that do not run are fainter, at 3:1
+        // against the background still; the running frame's are not.
         if (e.nome == "g" && (haClasse(e, "puntatore") || haClasse(e, "riferimento")) &&
             e.attributi.at("data-a") != "nullo") {
             const auto opacita = e.attributi.find("opacity");
@@ -425,7 +425,8 @@ TEST(TracciaReale, TenNodesAtTheDeepestStepShowTheRunningFrameAndTheListTogether
                 EXPECT_EQ(opacita, e.attributi.end());
             } else {
                 ASSERT_NE(opacita, e.attributi.end());
-                EXPECT_LE(std::stod(opacita->second), 0.35);
+                EXPECT_LT(std::stod(opacita->second), 1.0);
+                EXPECT_GE(std::stod(opacita->second), 0.8);
             }
         }
     }

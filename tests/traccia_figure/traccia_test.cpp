@@ -291,6 +291,31 @@ TEST(LeggiTraccia, TheMeasureOfEveryStepIsThatOfTheRecordsRead) {
     EXPECT_NE(errore.find("error: not JSON"), std::string::npos) << errore;
 }
 
+TEST(LeggiTraccia, TheLastRecordIsReadFromTheTracesLastLinesAlone) {
+    FineTraccia fine;
+    PostoTraccia ultimo;
+    std::string errore;
+    // A run that ended with no place of its own: its last step's is given.
+    ASSERT_TRUE(
+        leggiFineDallaCoda(std::string(giusta[2]) + "\n" + giusta[3] + "\n", fine, ultimo, errore))
+        << errore;
+    EXPECT_EQ(fine.motivo, MotivoFine::uscito);
+    EXPECT_EQ(fine.passi, 2u);
+    EXPECT_FALSE(fine.conPosizione);
+    EXPECT_EQ(ultimo.file, "p.cpp");
+    EXPECT_EQ(ultimo.riga, 3u);
+    const std::string segnale = traccia(
+        4, "\"uscito\", \"stato\": 0, \"segnale\": null, \"file\": null, \"riga\": null",
+        "\"segnale\", \"stato\": 139, \"segnale\": \"SIGSEGV\", \"file\": \"p.cpp\", \"riga\": 2");
+    ASSERT_TRUE(leggiFineDallaCoda(segnale, fine, ultimo, errore)) << errore;
+    EXPECT_EQ(fine.motivo, MotivoFine::segnale);
+    EXPECT_EQ(fine.segnale, "SIGSEGV");
+    EXPECT_EQ(fine.riga, 2u);
+    EXPECT_FALSE(leggiFineDallaCoda(std::string(giusta[2]) + "\n", fine, ultimo, errore));
+    EXPECT_NE(errore.find("last record"), std::string::npos) << errore;
+    EXPECT_FALSE(leggiFineDallaCoda("", fine, ultimo, errore));
+}
+
 TEST(LeggiTraccia, KeepsWhatWasReadBeforeTheFault) {
     std::istringstream ingresso(traccia(3, "\"passo\": 1", "\"passo\": 7"));
     Traccia t;
