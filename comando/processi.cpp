@@ -15,8 +15,6 @@
 
 #include "comando.h"
 
-extern char** environ;
-
 namespace comando {
 
 namespace {

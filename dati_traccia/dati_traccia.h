@@ -64,7 +64,8 @@ struct PostoTraccia {
 
 // A variable of a frame, a field of a struct variable or an element of an
 // array variable, or a member of a node: all in one form.
-struct VariabileTraccia {
+// Its fields are variables too: its copies recurse, as deep as the fields go.
+struct VariabileTraccia {       // NOLINT(misc-no-recursion)
     std::string nome;           // "lista", "l.testa" inside a struct is "testa", "[0]"
     std::string tipo;           // as gdb prints it: "NodoLista *", "int", "NodoLista *&"
     bool inizializzata = true;  // false: not set, or not readable, and valore is empty

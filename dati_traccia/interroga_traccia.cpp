@@ -85,6 +85,7 @@ const VariabileTraccia* campoDi(const NodoTraccia& nodo, const std::string& nome
     return variabileIn(nodo.campi, nome);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): as deep as the variable's fields
 std::string testoCampo(const VariabileTraccia& campo) {
     if (!campo.campi.empty()) {
         std::string testo = "{";
@@ -190,6 +191,7 @@ void impara(Avanti& scelti, const PerId& nodi, std::size_t id) {
 
 namespace {
 
+// NOLINTNEXTLINE(misc-no-recursion): as deep as the variable's fields
 const VariabileTraccia* primoPuntatore(const std::vector<VariabileTraccia>& variabili) {
     for (const VariabileTraccia& v : variabili) {
         if ((v.punta != Bersaglio::assente && v.inizializzata) || v.nodo != 0) {
@@ -227,6 +229,7 @@ std::size_t nodoDiTesta(const VariabileTraccia& testa) {
     return testa.inizializzata && testa.punta == Bersaglio::nodo ? testa.puntaId : 0;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): as deep as the variable's fields
 bool stessaVariabile(const VariabileTraccia& a, const VariabileTraccia& b) {
     if (a.inizializzata != b.inizializzata || a.valore != b.valore || a.punta != b.punta ||
         a.puntaId != b.puntaId || a.nodo != b.nodo || a.rif != b.rif || a.rifNodo != b.rifNodo ||
@@ -259,6 +262,7 @@ bool stessoNodo(const NodoTraccia& a, const NodoTraccia& b) {
 
 namespace {
 
+// NOLINTNEXTLINE(misc-no-recursion): as deep as the variable's fields
 void aggiungiInRiga(std::vector<VariabileTraccia>& righe, const VariabileTraccia& v,
                     const std::string& nome) {
     righe.push_back(v);

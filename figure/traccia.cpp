@@ -1291,6 +1291,7 @@ std::string disegnaUno(const DisegnoTraccia& stato, const PassoTraccia& passo,
 namespace {
 
 // A variable's row, and those of its fields, as campiInRiga names them.
+// NOLINTNEXTLINE(misc-no-recursion): as deep as the variable's fields, read from the trace
 void misuraVariabile(MisureTraccia& misure, const VariabileTraccia& v, const std::string& nome) {
     misure.nome = std::max(misure.nome, puntiDi(accorcia(testoValido(nome), massimoNome)));
     if (puntatore(v)) {

@@ -68,18 +68,18 @@ enum class Restituisce { niente, booleano, intero, riferimento };
 
 // One row of the table.
 struct Voce {
-    Id id;
     std::string_view nome;
+    std::string_view descrizione;
+    Id id;
     Valore valore;
+    Restituisce restituisce;
     bool scriveValore;
     bool pos;
-    Restituisce restituisce;
-    std::string_view descrizione;
 };
 
 inline constexpr Voce voci[] = {
 #define LISTA_VOCE(nome, ritorno, parametri, valore, scriveValore, pos, restituisce, descrizione) \
-    {Id::nome, #nome, Valore::valore, scriveValore, pos, Restituisce::restituisce, descrizione},
+    {#nome, descrizione, Id::nome, Valore::valore, Restituisce::restituisce, scriveValore, pos},
     LISTA_OPERAZIONI(LISTA_VOCE)
 #undef LISTA_VOCE
 };

@@ -63,6 +63,31 @@ bool haRisultato(Operazione operazione) {
            voce.restituisce == operazioni::Restituisce::intero;
 }
 
+// The note of InitLista on a list that has nodes: they are lost, and kept
+// in sessione.perse to be freed at the end.
+void notaInitLista(Risposta& r, Sessione& sessione) {
+    if (sessione.lista != nullptr) {
+        const std::size_t persi = lunghezza(sessione.lista);
+        r.nota = nodi(persi) + (persi == 1 ? " is" : " are") +
+                 " no longer reachable (InitLista frees nothing)";
+        sessione.perse.push_back(sessione.lista);
+    }
+}
+
+// The note of InsPos v pos where it inserts nothing, or where pos < 1 means
+// index 1. pos > 1 inserts after the node at pos - 1; any pos <= 1 after the
+// first.
+void notaInsPos(Risposta& r, const NodoLista* lista, int v, int pos) {
+    nota(r, "InsPos inserted nothing",
+         mancano(lista, pos <= 1 ? 1 : static_cast<std::size_t>(pos), pos));
+    if (lista == nullptr) {
+        r.nota += " (InsTesta inserts first)";
+    } else if (pos < 1) {
+        r.nota = "InsPos " + std::to_string(v) + " " + std::to_string(pos) + ": position " +
+                 std::to_string(pos) + " means index 1 (InsTesta inserts at index 0)";
+    }
+}
+
 }  // namespace
 
 std::size_t pilaDelFilo() {
@@ -114,12 +139,7 @@ Risposta eseguiSullaLista(Sessione& sessione, const ComandoAnalizzato& comando) 
         }
         switch (comando.operazione) {
             case Operazione::InitLista:
-                if (lista != nullptr) {
-                    const std::size_t persi = lunghezza(lista);
-                    r.nota = nodi(persi) + (persi == 1 ? " is" : " are") +
-                             " no longer reachable (InitLista frees nothing)";
-                    sessione.perse.push_back(lista);
-                }
+                notaInitLista(r, sessione);
                 InitLista(lista);
                 break;
             case Operazione::InsTesta:
@@ -129,17 +149,7 @@ Risposta eseguiSullaLista(Sessione& sessione, const ComandoAnalizzato& comando) 
                 InsCoda(lista, a);
                 break;
             case Operazione::InsPos:
-                // pos > 1 inserts after the node at pos - 1; any pos <= 1 after
-                // the first.
-                nota(r, "InsPos inserted nothing",
-                     mancano(lista, b <= 1 ? 1 : static_cast<std::size_t>(b), b));
-                if (lista == nullptr) {
-                    r.nota += " (InsTesta inserts first)";
-                } else if (b < 1) {
-                    r.nota = "InsPos " + std::to_string(a) + " " + std::to_string(b) +
-                             ": position " + std::to_string(b) +
-                             " means index 1 (InsTesta inserts at index 0)";
-                }
+                notaInsPos(r, lista, a, b);
                 InsPos(lista, a, b);
                 break;
             case Operazione::EstrTesta:

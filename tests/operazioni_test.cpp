@@ -73,7 +73,8 @@ TEST(Operazioni, EachRowIsListaHsDeclaration) {
 // A call by the row passes valore and pos where the function takes them and
 // gives back what it returned.
 TEST(Operazioni, ChiamaPassesWhatEachRowTakes) {
-    struct Caso {
+    // The fields in the order a case reads, padding and all.
+    struct Caso {  // NOLINT(clang-analyzer-optin.performance.Padding)
         operazioni::Id id;
         int valore;
         int pos;

@@ -1,9 +1,12 @@
 #include "compila.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "comando.h"
 #include "processi.h"
@@ -78,7 +81,15 @@ int compilaSorgenti(const Opzioni& opzioni, const Percorsi& percorsi, const Lavo
 int preparaProgramma(const Opzioni& opzioni, const Percorsi& percorsi, const Lavoro& lavoro,
                      Programma& programma) {
     if (opzioni.modo == Modo::sorgenti) {
-        programma.percorso = lavoro.cartella + "/" + opzioni.nome;
+        // The program goes in a folder of its own, so that its name, the
+        // first source's whatever it is, is never one of the run's work
+        // files (uscita, errori, traccia.jsonl, ...).
+        const std::string cartella = lavoro.cartella + "/programma";
+        if (mkdir(cartella.c_str(), 0700) != 0) {
+            return errore("cannot make a folder in " + lavoro.cartella + ": " +
+                          std::strerror(errno));
+        }
+        programma.percorso = cartella + "/" + opzioni.nome;
         const int stato = compilaSorgenti(opzioni, percorsi, lavoro, programma.percorso);
         if (stato != continua) {
             return stato;

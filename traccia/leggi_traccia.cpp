@@ -194,6 +194,7 @@ void posizione(const Traccia& traccia, const Json& record, const std::string& do
     rifiuta(dove + "/file", "\"" + file + "\" is not one of the header's sources");
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): as deep as the record's fields, already parsed
 VariabileTraccia leggiVariabile(const Json& record, const std::string& dove) {
     oggetto(record, dove);
     VariabileTraccia variabile;
@@ -353,6 +354,7 @@ NodoTraccia leggiNodo(const Traccia& traccia, const Json& record, const std::str
 // Checks that every node a variable (or member, or field) names is one of
 // the step's: noto(id) says whether it is.
 template <typename Noto>
+// NOLINTNEXTLINE(misc-no-recursion): as deep as the variable's fields
 void nodiNominati(const VariabileTraccia& v, const std::string& dove, const Noto& noto) {
     const auto controlla = [&](std::size_t id, const char* dentro) {
         if (!noto(id)) {

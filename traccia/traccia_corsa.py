@@ -616,7 +616,10 @@ def esegui(percorso_config):
         gdb.execute("set exec-wrapper %s" % involucro, to_string=True)
 
     t = Tracciatore(config)
-    scrivi_esito = lambda: scrivi_json(config["esito"], esito)
+
+    def scrivi_esito():
+        scrivi_json(config["esito"], esito)
+
     try:
         gdb.execute("file %s" % shlex_quote(config["programma"]), to_string=True)
     except gdb.error as e:
@@ -861,5 +864,3 @@ def shlex_quote(testo):
 def scrivi_json(percorso, oggetto):
     with open(percorso, "w", encoding="utf-8") as f:
         json.dump(oggetto, f)
-
-

@@ -53,7 +53,6 @@ class Funzione:
         self.voci_riga = {}  # line -> its line-table addresses, in order
 
 
-
 class Mappa:
     """The traced files, functions, lines and call sites of the program."""
 
@@ -213,8 +212,8 @@ class Mappa:
         try:
             b = gdb.Breakpoint(source=f.simbolo.symtab.filename, function=f.simbolo.name,
                                internal=True)
-            indirizzi = [int(l.address) for l in b.locations
-                         if f.inizio <= int(l.address) < f.fine]
+            indirizzi = [int(posto.address) for posto in b.locations
+                         if f.inizio <= int(posto.address) < f.fine]
             b.delete()
             if indirizzi:
                 return min(indirizzi)

@@ -253,6 +253,7 @@ class TipoGdb:
             campi.append({"nome": nome, "tipo": testo_tipo, "valore": None})
         return campi, collegamenti
 
+
 class Macchina:
     """The program's process: its memory, registers and pointer format."""
 

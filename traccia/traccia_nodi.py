@@ -44,7 +44,6 @@ class Nodo:
         self.punte = None  # (what they depend on, its links' targets' ids)
 
 
-
 class Nodi:
     """Every node of the run, by id and by address."""
 

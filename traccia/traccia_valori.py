@@ -239,8 +239,8 @@ class Valori:
         if risposta is None:
             t = tipo.strip_typedefs()
             risposta = (t.code in (gdb.TYPE_CODE_STRUCT, gdb.TYPE_CODE_ARRAY)
-                  and tipo_di_oggetto(t) is None
-                  and bool(self.puntatori_interni(t) or self.oggetti_interni(t)))
+                        and tipo_di_oggetto(t) is None
+                        and bool(self.puntatori_interni(t) or self.oggetti_interni(t)))
             self.interni_tipi[nome] = risposta
         return risposta
 

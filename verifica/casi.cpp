@@ -18,7 +18,7 @@ const std::vector<Firma>& firme() {
     static const std::vector<Firma> tutte = [] {
         std::vector<Firma> f;
         for (const operazioni::Voce& v : operazioni::voci) {
-            f.push_back(Firma{v.id, v.nome.data(), operazioni::simbolo(v),
+            f.push_back(Firma{v.nome.data(), operazioni::simbolo(v), v.id,
                               v.valore != operazioni::Valore::nessuno,
                               v.valore == operazioni::Valore::perRiferimento, v.pos,
                               v.restituisce != operazioni::Restituisce::niente});

@@ -24,13 +24,13 @@ constexpr std::size_t numeroFunzioni = operazioni::numeroOperazioni;
 
 // What a function takes and gives, from its row of the table.
 struct Firma {
-    Funzione funzione;
     const char* nome;
     std::string simbolo;  // the mangled name of the header's signature
-    bool haValore;        // an int valore parameter (by value or int&)
-    bool valoreUscita;    // valore is an int& whose final value is checked
-    bool haPos;           // an int pos parameter
-    bool ritorna;         // returns a value (bool, int, or the reference)
+    Funzione funzione;
+    bool haValore;      // an int valore parameter (by value or int&)
+    bool valoreUscita;  // valore is an int& whose final value is checked
+    bool haPos;         // an int pos parameter
+    bool ritorna;       // returns a value (bool, int, or the reference)
 };
 
 const Firma& firma(Funzione f);

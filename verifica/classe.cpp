@@ -240,7 +240,8 @@ bool copiaCartella(int da, int a, const std::string& qui, int profondita, Copia&
         }
         struct stat info {};
         const std::string sicuro = nomeSicuro(nome);
-        const std::string relativo = qui.empty() ? sicuro : qui + "/" + sicuro;
+        const std::string relativo =
+            qui.empty() ? sicuro : std::string(qui).append("/").append(sicuro);
         bool fatto = true;
         if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
             fatto = copiaFile_(fd, a, sicuro, copia);
@@ -1108,7 +1109,7 @@ std::string cellaCsv(const std::string& testo) {
 }
 
 std::string nomeTerminale(const std::string& nome) {
-    const std::string s = nomeSicuro(nome);
+    std::string s = nomeSicuro(nome);
     const bool semplice = !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
         return u >= 0x80 || std::isalnum(u) != 0 || std::strchr(" .,_-+()", c) != nullptr;

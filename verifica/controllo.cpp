@@ -51,12 +51,14 @@ void riceviSegnale(int numero) { segnaleRicevuto = numero; }
 // cannot be limited under the sanitizers, whose shadow memory is reserved
 // up front; the bench refuses a call more than a few hundred blocks, and the
 // sanitizer's allocator any large block (max_allocation_size_mb).
-const std::vector<comando::Limite> limitiControllo = {
-    {RLIMIT_CPU, 60, 61},
-    {RLIMIT_FSIZE, 64u << 20, 64u << 20},
-    {RLIMIT_CORE, 0, 0},
-    {RLIMIT_NPROC, 0, 0},
-};
+std::vector<comando::Limite> limitiControllo() {
+    return {
+        {RLIMIT_CPU, 60, 61},
+        {RLIMIT_FSIZE, 64u << 20, 64u << 20},
+        {RLIMIT_CORE, 0, 0},
+        {RLIMIT_NPROC, 0, 0},
+    };
+}
 
 const char* const opzioniAsan =
     "ASAN_OPTIONS=detect_leaks=0:symbolize=0:halt_on_error=1:exitcode=86:"
@@ -106,7 +108,7 @@ int eseguiControllo(const std::vector<std::string>& argomenti, const std::string
                           {STDERR_FILENO, -1, errori}};
     figlio.ambiente = {"PATH=/usr/bin:/bin", "LC_ALL=C", opzioniAsan, opzioniUbsan};
     figlio.soloAmbiente = true;
-    figlio.limiti = limitiControllo;
+    figlio.limiti = limitiControllo();
     figlio.secondi = secondi;
     return comando::eseguiFiglio(figlio).stato;
 }
@@ -267,7 +269,7 @@ void controllaFirme(const std::string& compilatore, const std::string& include,
                     const std::vector<std::string>& sorgenti,
                     const std::vector<std::string>& assoluti, std::vector<Definizione>& trovate,
                     std::vector<Omonima>& omonime) {
-    const std::string file = sorgenti[sorgente];
+    const std::string& file = sorgenti[sorgente];
     const auto postoDi = [&file](int riga) {
         return riga > 0 ? file + ":" + std::to_string(riga) : file;
     };
@@ -316,9 +318,19 @@ void controllaFirme(const std::string& compilatore, const std::string& include,
         std::string parametri = demangla(f.simbolo);
         parametri = parametri.substr(parametri.find('('));
         const std::string numero = std::to_string(k);
-        controlli += "template <> struct ListaVerificaFirma<" + numero + ", " +
-                     tipoRitornato(f.funzione) + " (*)" + parametri + "> {};\nListaVerificaFirma<" +
-                     numero + ", decltype(&::" + f.nome + ")> listaVerificaFirma" + numero + ";\n";
+        controlli.append("template <> struct ListaVerificaFirma<")
+            .append(numero)
+            .append(", ")
+            .append(tipoRitornato(f.funzione))
+            .append(" (*)")
+            .append(parametri)
+            .append("> {};\nListaVerificaFirma<")
+            .append(numero)
+            .append(", decltype(&::")
+            .append(f.nome)
+            .append(")> listaVerificaFirma")
+            .append(numero)
+            .append(";\n");
     }
     const std::string nomeControlli = scratch + "/firme.cpp";
     {

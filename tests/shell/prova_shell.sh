@@ -75,6 +75,7 @@ Try 'ListaShell --help' for more information."
     # The page must not overwrite the script it is made from.
     esegui --html "$lavoro/a.lista" "$lavoro/a.lista" </dev/null
     atteso 2 "" "ListaShell: --html $lavoro/a.lista is the script itself"
+    # shellcheck disable=SC2094 # the script read is the page asked for, on purpose
     esegui --html "$lavoro/a.lista" <"$lavoro/a.lista"
     atteso 2 "" "ListaShell: --html $lavoro/a.lista is the script itself"
     [ "$(cat "$lavoro/a.lista")" = "InsTesta 1" ] || fallisci "the script was overwritten"
@@ -228,6 +229,7 @@ coprocesso)
     echo "EstrCoda" >&"${LISTA[1]}"
     IFS= read -r -t 20 risposta <&"${LISTA[0]}" || fallisci "no answer to EstrCoda"
     [ "$risposta" = "valore 3" ] || fallisci "answer to EstrCoda: '$risposta'"
+    # shellcheck disable=SC1083 # bash closes the descriptor held in LISTA[1]
     exec {LISTA[1]}>&-
     wait "$LISTA_PID"
     stato=$?

@@ -32,6 +32,11 @@ stato_atteso() { # STATUS WHAT
     [ "$stato" = "$1" ] || fallisci "$2: status $stato, expected $1; stderr: $(head -c 600 ../err)"
 }
 
+# How many entries a folder holds, hidden ones too.
+quanti() { # DIR
+    find "$1" -mindepth 1 -maxdepth 1 -printf . | wc -c
+}
+
 # The fingerprint of a folder: every name, with its type and its bytes.
 impronta() { # DIR
     (cd "$1" && find . -mindepth 1 -printf '%p %y %l\n' | sort && find . -type f -exec md5sum {} + | sort)
@@ -46,7 +51,7 @@ rifiuti)
     # a message, before any command runs.
     esegui -q --svg passi --html pagina.html prova.lista
     stato_atteso 0 "the first run"
-    [ "$(ls passi | wc -l)" = 7 ] || fallisci "the first run wrote $(ls passi | wc -l) pictures"
+    [ "$(quanti passi)" = 7 ] || fallisci "the first run wrote $(quanti passi) pictures"
     mkdir -p vuota/step-0003.svg piena/step-0003.svg
     touch piena/step-0003.svg/x piena/step-0009.svg
     mkfifo fifo/step-0001.svg 2>/dev/null || { mkdir -p fifo && mkfifo fifo/step-0001.svg; }
@@ -106,12 +111,12 @@ link)
     # The page may lie in the --svg folder, even one that the run makes.
     esegui -q --svg nuova --html nuova/indice.html prova.lista
     stato_atteso 0 "the page in a new --svg folder"
-    [ "$(ls nuova | wc -l)" = 8 ] && grep -q '</html>' nuova/indice.html ||
+    [ "$(quanti nuova)" = 8 ] && grep -q '</html>' nuova/indice.html ||
         fallisci "the new folder holds: $(ls nuova)"
     # And the folder may be spelled otherwise in the page's path.
     esegui -q --svg altra --html ./altra/indice.html prova.lista
     stato_atteso 0 "the page in a new --svg folder spelled otherwise"
-    [ "$(ls altra | wc -l)" = 8 ] || fallisci "the new folder holds: $(ls altra)"
+    [ "$(quanti altra)" = 8 ] || fallisci "the new folder holds: $(ls altra)"
     for f in passi/step-0001.svg comune/p.html; do
         [ -f "$f" ] && [ ! -L "$f" ] || fallisci "$f is not a new regular file"
     done
@@ -178,7 +183,7 @@ EOF
     [ "$(cat comune/altrui.html)" = "root's page" ] || fallisci "another user's page was changed"
     [ "$(ls -A comune)" = altrui.html ] || fallisci "a temporary file was left: $(ls -A comune)"
     [ -e chiusa/step-0009.svg ] || fallisci "the stale picture was removed"
-    [ "$(ls mia | wc -l)" = 7 ] || fallisci "the own folder holds $(ls mia | wc -l) pictures"
+    [ "$(quanti mia)" = 7 ] || fallisci "the own folder holds $(quanti mia) pictures"
     : "$altro"
     ;;
 
@@ -200,7 +205,7 @@ scrittura)
     # The run went on to its end.
     [ "$(wc -l <../out)" = 1 ] || fallisci "stdout: $(cat ../out)"
     cmp -s pagina.html pagina.prima || fallisci "the earlier page was changed"
-    ls -A passi | grep -v '^step-[0-9]*\.svg$' && fallisci "a temporary file was left"
+    find passi -mindepth 1 -maxdepth 1 ! -name 'step-[0-9]*.svg' | grep . && fallisci "a temporary file was left"
     for f in passi/*.svg; do
         tail -c 7 "$f" | grep -q '</svg>' || fallisci "$f is half-written"
     done

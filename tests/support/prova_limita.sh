@@ -40,6 +40,7 @@ timeout 60 "$limita" --bytes 10 yes >"$lavoro/out" 2>/dev/null
 # Without end in memory: a string doubled until stopped at 100 MB, by the
 # option or by the environment, in the program itself, in its child, and in
 # a grandchild left running in the background once the program ended.
+# shellcheck disable=SC2016 # expanded by the bash that runs it
 crescita='x=a; while :; do x=$x$x; done'
 controlla_memoria() {
     local come=$1
@@ -56,6 +57,7 @@ controlla_memoria child env LISTA_LIMITA_MEMORIA=100000000 "$limita" \
     bash -c "bash -c '$crescita'; echo dopo"
 controlla_memoria grandchild "$limita" --memory 100000000 bash -c "(bash -c '$crescita' &); exit 0"
 # Under the limit, the program runs to its end.
+# shellcheck disable=SC2016 # expanded by the bash that runs it
 timeout 60 "$limita" --memory 100000000 bash -c 'x=$(head -c 10000000 /dev/zero | tr "\\0" a); echo ${#x}' \
     >"$lavoro/out" 2>"$lavoro/err"
 stato=$?

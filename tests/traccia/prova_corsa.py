@@ -184,7 +184,7 @@ def caso_segnali(t):
     for nome, testo, stato_atteso, fine, segnale, riga, uscita in SEGNALI:
         stato, stdout, errori, record, _ = t(nome, testo)
         verifica(stato == stato_atteso, "%s: status %d, not %d: %s" % (nome, stato, stato_atteso,
-                                                                      errori))
+                                                                       errori))
         ultimo = record[-1] if record else {}
         verifica((ultimo.get("fine"), ultimo.get("stato"), ultimo.get("segnale")) ==
                  (fine, stato_atteso, segnale), "%s: last record %s" % (nome, ultimo))
@@ -332,6 +332,7 @@ def scrivi(cartella, file):
         os.makedirs(os.path.dirname(percorso), exist_ok=True)
         with open(percorso, "w", encoding="utf-8") as f:
             f.write(testo)
+
 
 # The lambda's captures are read on its opening line, in the middle of line 4.
 CATTURA = r"""#include "lista.h"

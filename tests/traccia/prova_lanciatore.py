@@ -227,7 +227,7 @@ def interrompi(t, fase, numero, passi_massimi):
     fifo = os.path.join(cartella, "fifo")
     sorgente = os.path.join(cartella, fase + ".cpp")
     scrivi(cartella, fase + ".cpp", {"compila": '#include "fifo"\nint main() { return 0; }\n',
-                                      "traccia": INFINITO, "disegna": LUNGO}[fase])
+                                     "traccia": INFINITO, "disegna": LUNGO}[fase])
     tracciatore = subprocess.Popen(
         [t.programma, "--json", "fermo.jsonl", "--html", "fermo.html", "--timeout", "60",
          "--max-steps", str(passi_massimi), sorgente], cwd=cartella, stdin=subprocess.DEVNULL,

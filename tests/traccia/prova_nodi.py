@@ -155,9 +155,9 @@ def caso_doppia(t):
     verifica(collegamenti(passo, "next") == {1: 2, 2: 3, 3: None} and
              collegamenti(passo, "prev") == {1: None, 2: 1, 3: 2},
              "both ways: %s %s" % (collegamenti(passo, "next"), collegamenti(passo, "prev")))
-    l = variabile(passo["pila"][0], "l")
-    verifica(l["valore"] is None and [(c["nome"], c["punta"]) for c in l["campi"]] ==
-             [("testa", 1), ("coda", 3)], "DLista by its members: %s" % l)
+    dl = variabile(passo["pila"][0], "l")
+    verifica(dl["valore"] is None and [(c["nome"], c["punta"]) for c in dl["campi"]] ==
+             [("testa", 1), ("coda", 3)], "DLista by its members: %s" % dl)
     dentro = next(p for p in ps if p["funzione"] == "inCoda" and p["evento"] == "riga")
     r = variabile(dentro["pila"][0], "l")
     verifica(r["tipo"] == "DLista &" and r["rif"] == {"funzione": "main", "nome": "l"} and
@@ -219,7 +219,7 @@ def caso_due_collegamenti(t):
     verifica(collegamenti(passo, "capo") == {1: None, 2: 1, 3: 1} and
              collegamenti(passo, "amico") == {1: 3, 2: 1, 3: 2},
              "each link where it points: %s %s" % (collegamenti(passo, "capo"),
-                                                  collegamenti(passo, "amico")))
+                                                   collegamenti(passo, "amico")))
 
 
 def caso_due_liste(t):

@@ -28,7 +28,7 @@ DOVE = {"file": "a.cpp", "riga": 3}
 def collega(nodi, nodo, valore, succ):
     """Gives a node of a NodoLista-like type its members, as the reader does."""
     nodi.imposta(nodo, [{"nome": "valore", "tipo": "int", "valore": str(valore)},
-                  {"nome": "succ", "tipo": "N *", "valore": "0x%x" % succ}], [(1, succ)])
+                        {"nome": "succ", "tipo": "N *", "valore": "0x%x" % succ}], [(1, succ)])
 
 
 def passo(nodi, radici, altre=None):
@@ -111,7 +111,7 @@ class LibriNodi(unittest.TestCase):
         for nodo, figli in ((radice, (0x20, 0x30)), (sinistro, (0, 0)), (destro, (0x10, 0)),
                             (solo, (0, 0))):
             nodi.imposta(nodo, [{"nome": "s", "tipo": "T *", "valore": hex(figli[0])},
-                          {"nome": "d", "tipo": "T *", "valore": hex(figli[1])}],
+                                {"nome": "d", "tipo": "T *", "valore": hex(figli[1])}],
                          [(0, figli[0]), (1, figli[1])])
         scritti, _ = passo(nodi, [0x10])
         self.assertEqual([n["stato"] for n in scritti],
@@ -146,7 +146,7 @@ class LibriNodi(unittest.TestCase):
         nodi = Nodi()
         n = nodi.nuovo(0x100, "N", "pila", DOVE, "n")
         nodi.imposta(n, [{"nome": "valore", "tipo": "int", "valore": None},
-                   {"nome": "succ", "tipo": "N *", "valore": None}], [(1, None)])
+                         {"nome": "succ", "tipo": "N *", "valore": None}], [(1, None)])
         scritti, _ = passo(nodi, [])
         self.assertEqual(scritti[0]["campi"][1], {"nome": "succ", "tipo": "N *",
                                                   "valore": None, "punta": "?"})

@@ -277,7 +277,7 @@ def traccia(programma, cartella, nome, testo, opzioni=(), ingresso=None, dopo=()
         comando += ["--", *dopo]
     inizio = time.monotonic()
     esito = esegui(comando, cwd=cartella, input=ingresso or "", capture_output=True,
-                           text=True, timeout=120)
+                   text=True, timeout=120)
     secondi = time.monotonic() - inizio
     record = []
     if os.path.exists(json_file):
@@ -729,7 +729,7 @@ def caso_errato(t):
     verifica(not record, "no trace")
     verifica(not os.path.exists(os.path.join(t.cartella, "traccia.jsonl")), "no --json file")
     esito = esegui([t.programma, "errato.cpp"], cwd=t.cartella, capture_output=True,
-                           text=True, timeout=120)
+                   text=True, timeout=120)
     verifica(esito.returncode == 2 and not os.path.exists(os.path.join(t.cartella, "errato.html")),
              "no page left behind")
     # An --svg folder keeps an earlier run's pictures when the sources do not compile.
@@ -738,12 +738,12 @@ def caso_errato(t):
     with open(os.path.join(vecchie, "step-0000.svg"), "w", encoding="utf-8") as f:
         f.write("<svg/>")
     esito = esegui([t.programma, "--svg", "vecchie", "errato.cpp"], cwd=t.cartella,
-                           capture_output=True, text=True, timeout=120)
+                   capture_output=True, text=True, timeout=120)
     verifica(esito.returncode == 2 and os.listdir(vecchie) == ["step-0000.svg"],
              "the earlier pictures stay: %d %r" % (esito.returncode, os.listdir(vecchie)))
     # A program built without debugging information: status 2, saying how to build it.
     esito = esegui([t.programma, "--json", "vero.jsonl", "--", shutil.which("true")],
-                           cwd=t.cartella, capture_output=True, text=True, timeout=120)
+                   cwd=t.cartella, capture_output=True, text=True, timeout=120)
     verifica(esito.returncode == 2 and "build it with -g against lista::traccia" in esito.stderr
              and not os.path.exists(os.path.join(t.cartella, "vero.jsonl")),
              "a program without -g: %d %r" % (esito.returncode, esito.stderr))
@@ -753,7 +753,7 @@ def caso_errato(t):
     subprocess.run(["c++", "-g", "-O0", "-o", "senza", "senza.cpp"], cwd=t.cartella, check=True,
                    timeout=120)
     esito = esegui([t.programma, "--json", "senza.jsonl", "--", "./senza"],
-                           cwd=t.cartella, capture_output=True, text=True, timeout=120)
+                   cwd=t.cartella, capture_output=True, text=True, timeout=120)
     verifica(esito.returncode == 2 and "no debug information for the list library" in esito.stderr
              and not os.path.exists(os.path.join(t.cartella, "senza.jsonl")),
              "a program without the library: %d %r" % (esito.returncode, esito.stderr))
@@ -809,7 +809,7 @@ def caso_argomenti(t):
     contratto(record, "argomenti.cpp")
     verifica([valore(n) for n in passi(record)[-1]["nodi"]] == [5, -3, 0], "3 nodes")
     esito = esegui([t.programma, "argomenti.cpp", "--json", "dopo.jsonl", "--", "7"],
-                           cwd=t.cartella, capture_output=True, text=True, timeout=120)
+                   cwd=t.cartella, capture_output=True, text=True, timeout=120)
     verifica(esito.returncode == 1 and esito.stdout == "7 ",
              "an option after the source: %d %r %r" % (esito.returncode, esito.stdout,
                                                        esito.stderr))
@@ -835,6 +835,17 @@ def caso_script(t):
     ultimo = ps[-1]
     verifica([n["stato"] for n in ultimo["nodi"]] == ["raggiungibile", "liberato"],
              "the session's list holds what is reachable")
+
+
+def caso_nomi(t):
+    """A learner's file traced whatever its name, those of the tracer's own
+    work files and the library's among them."""
+    for nome in ("uscita", "errori", "traccia", "esito", "config", "gdb", "programma", "lista"):
+        stato, _, errori, record, _ = t(nome + ".cpp", INSCODA)
+        verifica(stato == 0, "%s.cpp: status %d: %s" % (nome, stato, errori))
+        contratto(record, nome + ".cpp")
+        propri = {p["file"] for p in passi(record) if p.get("funzione") == "main"}
+        verifica(propri == {nome + ".cpp"}, "%s.cpp: main's steps are in %s" % (nome, propri))
 
 
 def caso_solo_libreria(t):
@@ -879,11 +890,11 @@ def caso_uscite(t):
     os.makedirs(aperta)
     os.chmod(aperta, 0o777)
     esito = esegui([t.programma, "--svg", "aperta", "inscoda.cpp"], cwd=cartella,
-                           capture_output=True, text=True, timeout=120)
+                   capture_output=True, text=True, timeout=120)
     verifica(esito.returncode == 2 and "--svg aperta" in esito.stderr and not os.listdir(aperta),
              "a folder others can write: %d %r" % (esito.returncode, esito.stderr))
     esito = esegui([t.programma, "inscoda.cpp"], cwd=cartella, capture_output=True,
-                           text=True, timeout=120)
+                   text=True, timeout=120)
     verifica(esito.returncode == 0, "status %d: %s" % (esito.returncode, esito.stderr))
     verifica("inscoda.html" in esito.stderr, "says where the page is: %r" % esito.stderr)
     with open(os.path.join(cartella, "inscoda.html"), encoding="utf-8") as f:
@@ -947,13 +958,13 @@ def caso_uso(t):
             f.write("int main() { return 0; }\n")
     for argomenti, atteso in USI:
         esito = esegui([t.programma, *argomenti], cwd=cartella, capture_output=True,
-                               text=True, timeout=60)
+                       text=True, timeout=60)
         verifica(esito.returncode == 2, "%s: status %d" % (argomenti, esito.returncode))
         verifica(atteso in esito.stderr, "%s: %r" % (argomenti, esito.stderr))
     verifica(not os.path.exists(os.path.join(cartella, "a.html")), "nothing written")
     # Without gdb: status 2, naming the package.
     esito = esegui([t.programma, "a.cpp"], cwd=cartella, capture_output=True, text=True,
-                           timeout=60, env=dict(os.environ, LISTA_GDB="no-such-gdb"))
+                   timeout=60, env=dict(os.environ, LISTA_GDB="no-such-gdb"))
     verifica(esito.returncode == 2 and "Debian: apt-get install gdb" in esito.stderr,
              "without gdb: %d %r" % (esito.returncode, esito.stderr))
     verifica(not os.path.exists(os.path.join(cartella, "a.html")), "no page without gdb")
@@ -976,6 +987,7 @@ CASI = {
     "struttura": caso_struttura,
     "script": caso_script,
     "solo_libreria": caso_solo_libreria,
+    "nomi": caso_nomi,
     "ritorni": caso_ritorni,
     "globale": caso_globale,
     "uscite": caso_uscite,

@@ -363,12 +363,14 @@ def caso_celle(t):
             celle.append((chiamata, v["cella"]))
     testa = {"funzione": "main", "nome": "lista"}
     # Values 5, 2, 8, 1, 5 make nodes 1..5; the list is 1 (4), 2 (2), 5 (1), 5 (5), 8 (3).
+
     def link(ident):
         return {"nodo": ident, "campo": "succ"}
     verifica(celle == [(1, testa), (2, testa), (3, testa), (3, link(2)), (3, link(1)),
                        (4, testa), (5, testa), (5, link(4)), (5, link(2))],
              "the cells walked: %s" % celle)
-    passi_avanti = [p for p in ps if p["funzione"] == "inserisciOrdinato" and p["riga"] == camminata]
+    passi_avanti = [p for p in ps
+                    if p["funzione"] == "inserisciOrdinato" and p["riga"] == camminata]
     verifica(len(passi_avanti) == 4, "one step a cell walked past: %d" % len(passi_avanti))
     fuori = [variabile(p["pila"][0], "collegamento")["cella"] for p in ps
              if p["funzione"] == "inserisciOrdinato" and p["evento"] == "chiamata"]
@@ -383,6 +385,7 @@ def caso_allocati(t):
         nuovo = riga_con(record, LIBRERIA, "lista = new NodoLista{valore, lista};")
         libera = riga_con(record, LIBRERIA, "delete primo;")
         ultimo = passi(record)[-1]
+
         def campi(v):
             return [{"nome": "valore", "tipo": "int", "valore": v},
                     {"nome": "succ", "tipo": "NodoLista *", "valore": "0x0", "punta": None}]
