@@ -193,27 +193,38 @@ void scriviCorpo(std::ostream& o, const json& esito, const std::vector<TracciaCa
     o << "<section id=\"tabella\" aria-labelledby=\"titolo-tabella\">\n"
       << "<h2 id=\"titolo-tabella\">Each function</h2>\n"
       << "<div class=\"scorre\" tabindex=\"0\" role=\"group\" aria-labelledby=\"titolo-tabella\">\n"
-      << "<table>\n<thead><tr><th scope=\"col\">Function</th><th scope=\"col\">Where</th>"
-      << "<th scope=\"col\">Verdict</th><th scope=\"col\">Cases</th><th scope=\"col\">Why</th>"
-      << "</tr></thead>\n<tbody>\n";
+      // The verdict and why come first after the name, so that a narrow
+      // screen shows them without scrolling.
+      // On a narrow screen each row is a block of its own (verifica.css);
+      // the roles keep it a table for screen readers.
+      << "<table class=\"verdetti\" role=\"table\">\n<thead role=\"rowgroup\"><tr role=\"row\">"
+      << "<th scope=\"col\" role=\"columnheader\">Function</th>"
+      << "<th scope=\"col\" role=\"columnheader\">Verdict</th>"
+      << "<th scope=\"col\" role=\"columnheader\">Why</th>"
+      << "<th scope=\"col\" role=\"columnheader\">Cases</th>"
+      << "<th scope=\"col\" role=\"columnheader\">Where</th></tr></thead>\n"
+      << "<tbody role=\"rowgroup\">\n";
     for (const json& funzione : funzioni.is_array() ? funzioni : json::array()) {
         const std::string nome = stringa(funzione, "nome");
         const bool errata = sbagliata(funzione);
-        o << "<tr class=\"" << (errata ? "sbagliata" : "giusta") << "\"><th scope=\"row\">"
-          << perXml(nome) << "</th><td>" << perXml(stringa(funzione, "file")) << ":"
-          << campo(funzione, "riga").dump() << "</td><td>";
+        o << "<tr role=\"row\" class=\"" << (errata ? "sbagliata" : "giusta")
+          << "\"><th scope=\"row\" role=\"rowheader\">" << perXml(nome)
+          << "</th><td role=\"cell\" data-nome=\"Verdict\">";
         if (errata) {
             o << "<a href=\"#" << perXml(ancoraFunzione(nome))
               << "\">wrong<span class=\"solo-lettore\">: " << perXml(nome) << "</span></a>";
         } else {
             o << "right";
         }
-        o << "</td><td>" << campo(funzione, "casi").dump() << "</td><td>";
+        o << "</td><td role=\"cell\" class=\"perche\" data-nome=\"Why\">";
         if (errata) {
             o << perXml(stringa(campo(funzione, "controesempio"), "motivo")) << " <a href=\"#"
               << perXml(ancoraTraccia(nome)) << "\">trace of " << perXml(nome) << "</a>";
         }
-        o << "</td></tr>\n";
+        o << "</td><td role=\"cell\" data-nome=\"Cases\">" << campo(funzione, "casi").dump()
+          << "</td><td role=\"cell\" class=\"dove\" data-nome=\"Where\">"
+          << perXml(stringa(funzione, "file")) << ":" << campo(funzione, "riga").dump()
+          << "</td></tr>\n";
     }
     o << "</tbody>\n</table>\n</div>\n</section>\n";
     for (const json& funzione : funzioni.is_array() ? funzioni : json::array()) {

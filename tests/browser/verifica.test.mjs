@@ -156,6 +156,12 @@ async function provaPagina() {
     if (larghezza === 1280) {
       await scheda.screenshot({ path: schermata, fullPage: true });
     }
+    // Each wrong verdict's Verdict and Why lie within the screen, unscrolled.
+    const fuori = await scheda.evaluate((l) => [...document.querySelectorAll(
+      'table.verdetti tr.sbagliata td[data-nome="Verdict"], table.verdetti tr.sbagliata td.perche')]
+      .filter((c) => c.getBoundingClientRect().right > l || c.getBoundingClientRect().width < 40)
+      .map((c) => c.dataset.nome), larghezza);
+    assert.deepEqual(fuori, [], `verdict cells out of view at ${larghezza} px`);
     assert.deepEqual(erroriScheda, []);
   }
   assert.deepEqual(errori, []);
