@@ -126,6 +126,23 @@ struct UscitaJson {
     }
 };
 
+// Writes testo whole into uscita and renames it into place; false after
+// saying why it could not.
+bool concludiUscita(UscitaJson& uscita, const std::string& nome, const std::string& testo) {
+    std::string motivo;
+    uscita.aperta = false;
+    if (!scriviFileNuovo(uscita.file, testo, motivo)) {
+        abbandonaFileNuovo(uscita.file);
+        errore("cannot write " + nome + ": " + motivo);
+        return false;
+    }
+    if (!concludiFileNuovo(uscita.file, motivo)) {
+        errore("cannot write " + nome + ": " + motivo);
+        return false;
+    }
+    return true;
+}
+
 // --- The program -----------------------------------------------------------------------
 
 struct Opzioni {
@@ -363,57 +380,36 @@ int scriviUscite(const Opzioni& opzioni, const Richiesta& richiesta,
                  const std::vector<Verdetto>& verdetti, const std::string& cartella,
                  UscitaJson& json, UscitaJson& html) {
     const std::vector<std::string>& sorgenti = richiesta.sorgenti;
-    std::string motivo;
-    if (json.aperta) {
-        const std::string testo = jsonVerdetti(verdetti, richiesta);
-        json.aperta = false;
-        if (!scriviFileNuovo(json.file, testo, motivo)) {
-            abbandonaFileNuovo(json.file);
-            return errore("cannot write " + opzioni.fileJson + ": " + motivo);
-        }
-        if (!concludiFileNuovo(json.file, motivo)) {
-            return errore("cannot write " + opzioni.fileJson + ": " + motivo);
-        }
+    if (json.aperta && !concludiUscita(json, opzioni.fileJson, jsonVerdetti(verdetti, richiesta))) {
+        return 2;
     }
-    if (opzioni.descrittoreEsito >= 0) {
-        const nlohmann::json esito = nlohmann::json::parse(jsonVerdetti(verdetti, richiesta));
-        prendiSegnaliIsolamento();
-        std::string senzaTracce;
-        const std::vector<TracciaCaso> tracce =
-            tracceDi(esito, sorgenti, cartella + "/tracce", senzaTracce);
-        if (segnaleIsolamento() != 0) {
-            return 128 + segnaleIsolamento();
-        }
-        if (!scriviEsito(opzioni.descrittoreEsito, esito, tracce, senzaTracce)) {
-            return errore(std::string("cannot write the result: ") + std::strerror(errno));
-        }
+    if (opzioni.descrittoreEsito < 0 && !html.aperta) {
+        return continua;
+    }
+    // The result and the page are made from the same verdicts as --json, with
+    // the trace of each wrong function on its case. The tracer runs under the
+    // signals of isolamento.h, which stop it at once.
+    const nlohmann::json esito = nlohmann::json::parse(jsonVerdetti(verdetti, richiesta));
+    prendiSegnaliIsolamento();
+    std::string senzaTracce;
+    const std::vector<TracciaCaso> tracce =
+        tracceDi(esito, sorgenti, cartella + "/tracce", senzaTracce);
+    if (segnaleIsolamento() != 0) {
+        return 128 + segnaleIsolamento();
+    }
+    if (opzioni.descrittoreEsito >= 0 &&
+        !scriviEsito(opzioni.descrittoreEsito, esito, tracce, senzaTracce)) {
+        return errore(std::string("cannot write the result: ") + std::strerror(errno));
     }
     if (html.aperta) {
-        // The page is made from the same result as --json, and traces each
-        // wrong function on its case.
-        const nlohmann::json esito = nlohmann::json::parse(jsonVerdetti(verdetti, richiesta));
-        // The tracer runs under the signals of isolamento.h, which stop it
-        // at once.
-        prendiSegnaliIsolamento();
-        std::string senzaTracce;
-        const std::vector<TracciaCaso> tracce =
-            tracceDi(esito, sorgenti, cartella + "/tracce", senzaTracce);
-        if (segnaleIsolamento() != 0) {
-            return 128 + segnaleIsolamento();
-        }
         std::ostringstream pagina;
         std::string titolo;
         for (const std::string& s : sorgenti) {
             titolo += (titolo.empty() ? "" : ", ") + s;
         }
         scriviPaginaVerifica(pagina, esito, titolo, tracce, senzaTracce);
-        html.aperta = false;
-        if (!scriviFileNuovo(html.file, pagina.str(), motivo)) {
-            abbandonaFileNuovo(html.file);
-            return errore("cannot write " + opzioni.fileHtml + ": " + motivo);
-        }
-        if (!concludiFileNuovo(html.file, motivo)) {
-            return errore("cannot write " + opzioni.fileHtml + ": " + motivo);
+        if (!concludiUscita(html, opzioni.fileHtml, pagina.str())) {
+            return 2;
         }
     }
     return continua;
