@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """The cost of a long trace's page: time, memory and bytes a step.
 
-  traccia_pagina.py LISTATRACCIA [INSERTIONS [WORKDIR [OPTION...]]]
+  traccia_pagina.py [--own] LISTATRACCIA [INSERTIONS [WORKDIR [OPTION...]]]
 
 Traces a program that makes a list of INSERTIONS nodes (default 2000) with
-InsTesta, with the default limits, twice: with --json only (gdb and the
+InsTesta (with --own, of a node type of its own, pushed at the front), with the default limits, twice: with --json only (gdb and the
 recording) and with --html only (the same, then the trace read a line at a
 time and drawn), and any OPTIONs given to ListaTraccia (as --timeout 300
 --max-steps 100000, for the whole run past the default limits). Prints for
@@ -25,6 +25,22 @@ int main() {
     NodoLista* lista = nullptr;
     for (int i = 0; i < %d; ++i) {
         InsTesta(lista, i);
+    }
+    return 0;
+}
+"""
+
+PROPRIO = """struct Nodo {
+    int val;
+    Nodo* next;
+};
+
+void push(Nodo*& testa, int v) { testa = new Nodo{v, testa}; }
+
+int main() {
+    Nodo* testa = nullptr;
+    for (int i = 0; i < %d; ++i) {
+        push(testa, i);
     }
     return 0;
 }
@@ -79,6 +95,10 @@ def misura(comando, cartella):
 
 
 def main():
+    programma = PROGRAMMA
+    if len(sys.argv) > 1 and sys.argv[1] == "--own":
+        programma = PROPRIO
+        del sys.argv[1]
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     tracciatore = os.path.abspath(sys.argv[1])
@@ -87,7 +107,7 @@ def main():
         prefix="traccia-pagina-")
     sorgente = os.path.join(cartella, "inserimenti.cpp")
     with open(sorgente, "w", encoding="utf-8") as f:
-        f.write(PROGRAMMA % quanti)
+        f.write(programma % quanti)
     json_file = os.path.join(cartella, "inserimenti.jsonl")
     pagina = os.path.join(cartella, "inserimenti.html")
     altre = sys.argv[4:]

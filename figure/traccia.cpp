@@ -153,7 +153,16 @@ std::string testoVariabile(const VariabileTraccia& v) {
     if (v.nodo != 0) {
         return "#" + std::to_string(v.nodo);
     }
-    return v.inizializzata ? accorcia(testoValido(v.valore), massimoValore) : "?";
+    if (!v.inizializzata) {
+        return "?";
+    }
+    // A value too long for its cell: its start and how much more; the
+    // variable's title has it whole.
+    const std::string valore = testoValido(v.valore);
+    const long punti = puntiDi(valore);
+    return punti <= massimoValore ? valore
+                                  : inizioDi(valore, massimoValore - 5) + " +" +
+                                        std::to_string(punti - (massimoValore - 5));
 }
 
 // A reference that names its cell is drawn as an arrow to that cell; any
@@ -655,22 +664,37 @@ long disegnaRitorno(Disegno& d, long y) {
         return y;
     }
     // The function's name goes first where the row has room for it and the
-    // value; else the value alone, which the row must show whole.
-    const std::size_t posto = static_cast<std::size_t>((d.m.larghezzaCornice - 16) / carattereNome);
-    const std::string chi = accorcia(
-        testoValido(d.ritornata.empty() ? d.prima->pila.front().funzione : d.ritornata), 24);
+    // value; else the value alone; and a value wider than the row is
+    // wrapped onto more lines, never cut.
+    const long posto = (d.m.larghezzaCornice - 16) / carattereNome;
+    const std::string funzione =
+        testoValido(d.ritornata.empty() ? d.prima->pila.front().funzione : d.ritornata);
     const std::string valore = passo.conRitorna ? " " + ritornoLeggibile(passo, d.prima) : "";
-    std::string detto = chi + " returned" + valore;
-    const std::string intero = "\xE2\x86\xA9 " + detto;
-    if (accorcia(intero, posto) != intero && !valore.empty()) {
-        detto = "returned" + valore;
+    std::string detto = "\xE2\x86\xA9 " + funzione + " returned" + valore;
+    if (puntiDi(detto) > posto && !valore.empty()) {
+        detto = "\xE2\x86\xA9 returned" + valore;
     }
+    std::vector<std::string> righe;
+    while (puntiDi(detto) > posto) {
+        // At the last space that fits, else at the row's width.
+        std::string testa = inizioDi(detto, posto);
+        const std::size_t taglio = testa.rfind(' ');
+        if (taglio != std::string::npos && taglio > 4) {
+            testa = testa.substr(0, taglio);
+        }
+        righe.push_back(testa);
+        detto = detto.substr(testa.size() + (detto[testa.size()] == ' ' ? 1 : 0));
+    }
+    righe.push_back(detto);
+    const long altezza = altezzaRitorno + 16 * static_cast<long>(righe.size() - 1);
     d.svg += "<g class=\"ritornato\" data-funzione=\"" +
              perXml(d.ritornata.empty() ? d.prima->pila.front().funzione : d.ritornata) + "\">\n";
-    riquadro(d.svg, "ritorno-bordo", margine, y, d.m.larghezzaCornice, altezzaRitorno - 4);
-    scritta(d.svg, "ritorno", margine + 8, y + 16, accorcia("\xE2\x86\xA9 " + detto, posto));
+    riquadro(d.svg, "ritorno-bordo", margine, y, d.m.larghezzaCornice, altezza - 4);
+    for (std::size_t k = 0; k < righe.size(); ++k) {
+        scritta(d.svg, "ritorno", margine + 8, y + 16 + 16 * static_cast<long>(k), righe[k]);
+    }
     d.svg += "</g>\n";
-    return y + altezzaRitorno;
+    return y + altezza;
 }
 
 // One variable's row in its frame, whose cell goes into celle.
@@ -697,6 +721,9 @@ void disegnaVariabile(Disegno& d, std::size_t i, const VariabileTraccia& v, long
     d.svg += "<g class=\"" + classi + "\" data-nome=\"" + perXml(v.nome) + "\">\n";
     if (!v.illeggibile.empty()) {
         d.svg += "<title>" + perXml(accorcia(testoValido(v.illeggibile), 120)) + "</title>\n";
+    } else if (v.inizializzata && v.campi.empty() &&
+               puntiDi(testoValido(v.valore)) > massimoValore) {
+        d.svg += "<title>" + perXml(v.nome + " = " + testoValido(v.valore)) + "</title>\n";
     }
     scritta(d.svg, "nome", x + 8, yv + 19, accorcia(testoValido(v.nome), massimoNome));
     riquadro(d.svg, "campo-variabile", cella.x, cella.y, cella.w, cellaVariabile);
@@ -882,7 +909,7 @@ bool indietroSbagliato(const Disegno& d, const NodoTraccia& nodo, const Variabil
 std::string etichettaNodo(const NodoTraccia& nodo) {
     std::string etichetta = "#" + std::to_string(nodo.id);
     if (nodo.dove != DoveNodo::heap) {
-        etichetta += " " + accorcia(testoValido(nodo.nome), 10);
+        etichetta += " " + testoValido(nodo.nome);
     }
     return etichetta + (liberato(nodo) ? " freed" : "");
 }

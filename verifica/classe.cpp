@@ -508,6 +508,10 @@ Esito verificaUna(const Contesto& contesto, const std::string& nome, const fs::p
             return esito;
         }
         esito.messaggio = "the check wrote no result";
+    } else if (stato == 2 && errori.find("static initialisation") != std::string::npos) {
+        // Never a function's fault: the row says the program's.
+        esito.stato = Esito::Stato::limite;
+        esito.messaggio = primeRighe(errori, 40);
     } else if (stato == 2) {
         const bool nessuna = errori.find("none of") != std::string::npos ||
                              errori.find("defines no") != std::string::npos;
@@ -577,11 +581,14 @@ std::string limiteSuperato(const LimitiClasse& limiti, const Consumo& consumo) {
 void sorveglia(std::vector<Sorvegliata>& corse, const LimitiClasse& limiti, bool isolate,
                const std::atomic<bool>& fine) {
     for (unsigned giro = 0; !fine.load(); ++giro) {
+        const bool qualcuna = std::any_of(corse.begin(), corse.end(),
+                                          [](const Sorvegliata& c) { return c.pid.load() > 0; });
+        const Processi tutti = qualcuna ? processiOra() : Processi();
         for (Sorvegliata& corsa : corse) {
             const pid_t pid = corsa.pid.load();
             Consumo consumo;
             std::vector<pid_t> pids;
-            if (pid <= 0 || !consumoDi(pid, isolate, consumo, pids)) {
+            if (pid <= 0 || !consumoDi(tutti, pid, isolate, consumo, pids)) {
                 continue;
             }
             std::string tmp;

@@ -304,9 +304,11 @@ void controllaFirme(const std::string& compilatore, const std::string& include,
     if (sue.empty()) {
         return;
     }
-    std::string controlli = "#include \"" + assoluti[sorgente] +
-                            "\"\n#include <cstddef>\n#include <type_traits>\n"
-                            "template <int K, class T> struct ListaVerificaFirma;\n";
+    // The source comes in by -include: a name may hold a '"', which no
+    // #include line can.
+    std::string controlli =
+        "// the source, by -include\n#include <cstddef>\n#include <type_traits>\n"
+        "template <int K, class T> struct ListaVerificaFirma;\n";
     const int rigaNodo = 5;
     controlli +=
         "static_assert(std::is_same<decltype(NodoLista::valore), int>::value && "
@@ -339,7 +341,7 @@ void controllaFirme(const std::string& compilatore, const std::string& include,
     }
     const std::string errori = scratch + "/firme.txt";
     if (eseguiStrumento({compilatore, "-std=c++17", "-fsyntax-only", "-w", "-I" + include,
-                         "-fno-diagnostics-color", nomeControlli},
+                         "-fno-diagnostics-color", "-include", assoluti[sorgente], nomeControlli},
                         "", errori) == 0) {
         return;
     }

@@ -198,16 +198,18 @@ bool isolamentoConDimensione(const std::string& bwrap) {
 
 namespace {
 
-struct Processo {
-    pid_t padre = 0;
-    unsigned long long memoria = 0;
-    double cpu = 0;
-};
+thread_local Consumo* inCartella = nullptr;
 
-// Every process of the host: its parent, resident memory and CPU time
-// (its own and its reaped children's), from /proc/PID/stat.
-std::map<pid_t, Processo> processiOra() {
-    std::map<pid_t, Processo> tutti;
+int contaVoce(const char*, const struct stat* info, int, FTW*) {
+    ++inCartella->tmpFile;
+    inCartella->tmpByte += static_cast<unsigned long long>(info->st_blocks) * 512ULL;
+    return 0;
+}
+
+}  // namespace
+
+Processi processiOra() {
+    Processi tutti;
     DIR* proc = opendir("/proc");
     if (proc == nullptr) {
         return tutti;
@@ -220,24 +222,34 @@ std::map<pid_t, Processo> processiOra() {
         if (pid <= 0 || *fine != '\0') {
             continue;
         }
-        std::ifstream file(std::string("/proc/") + voce->d_name + "/stat");
-        std::string riga;
-        std::getline(file, riga);
-        // The name, in parentheses, may hold anything: the fields follow the last ')'.
-        const std::size_t chiusa = riga.rfind(')');
-        if (chiusa == std::string::npos) {
+        char percorso[64];
+        std::snprintf(percorso, sizeof percorso, "/proc/%ld/stat", pid);
+        const int fd = open(percorso, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
             continue;
         }
-        std::istringstream campi(riga.substr(chiusa + 2));
+        char riga[1024];
+        const ssize_t letti = read(fd, riga, sizeof riga - 1);
+        close(fd);
+        if (letti <= 0) {
+            continue;
+        }
+        riga[letti] = '\0';
+        // The name, in parentheses, may hold anything: the fields follow the last ')'.
+        const char* chiusa = std::strrchr(riga, ')');
+        if (chiusa == nullptr || chiusa[1] == '\0') {
+            continue;
+        }
+        // Field 3 (state) first: ppid is 4, utime 14 ... cstime 17, rss 24.
+        std::istringstream campi(chiusa + 2);
         std::vector<std::string> c;
-        for (std::string campo; campi >> campo;) {
+        for (std::string campo; c.size() < 22 && campi >> campo;) {
             c.push_back(campo);
         }
-        // c[0] is field 3 (state): ppid 4, utime 14 ... cstime 17, rss 24.
         if (c.size() < 22) {
             continue;
         }
-        Processo p;
+        ProcessoOra p;
         p.padre = static_cast<pid_t>(std::strtol(c[1].c_str(), nullptr, 10));
         for (std::size_t i = 11; i <= 14; ++i) {
             p.cpu += std::strtod(c[i].c_str(), nullptr) / tic;
@@ -249,20 +261,10 @@ std::map<pid_t, Processo> processiOra() {
     return tutti;
 }
 
-thread_local Consumo* inCartella = nullptr;
-
-int contaVoce(const char*, const struct stat* info, int, FTW*) {
-    ++inCartella->tmpFile;
-    inCartella->tmpByte += static_cast<unsigned long long>(info->st_blocks) * 512ULL;
-    return 0;
-}
-
-}  // namespace
-
-bool consumoDi(pid_t radice, bool isolato, Consumo& consumo, std::vector<pid_t>& pids) {
+bool consumoDi(const Processi& tutti, pid_t radice, bool isolato, Consumo& consumo,
+               std::vector<pid_t>& pids) {
     consumo = Consumo();
     pids.clear();
-    const std::map<pid_t, Processo> tutti = processiOra();
     if (tutti.count(radice) == 0) {
         return false;
     }
@@ -280,15 +282,20 @@ bool consumoDi(pid_t radice, bool isolato, Consumo& consumo, std::vector<pid_t>&
         }
     }
     for (const pid_t pid : pids) {
-        const Processo& p = tutti.at(pid);
+        const ProcessoOra& p = tutti.at(pid);
         consumo.memoria += p.memoria;
         consumo.cpu += p.cpu;
     }
     consumo.processi = pids.size();
     if (isolato && pids.size() > 1) {
+        // Until bwrap has made the sandbox, its child's root is this one's,
+        // whose /tmp is not the sandbox's.
+        const std::string radiceSandbox = "/proc/" + std::to_string(pids[1]) + "/root";
+        struct stat qui {};
+        struct stat la {};
         struct statvfs tmp {};
-        const std::string radiceSandbox = "/proc/" + std::to_string(pids[1]) + "/root/tmp";
-        if (statvfs(radiceSandbox.c_str(), &tmp) == 0) {
+        if (stat("/", &qui) == 0 && stat(radiceSandbox.c_str(), &la) == 0 &&
+            qui.st_dev != la.st_dev && statvfs((radiceSandbox + "/tmp").c_str(), &tmp) == 0) {
             consumo.tmpByte = static_cast<unsigned long long>(tmp.f_blocks - tmp.f_bfree) *
                               static_cast<unsigned long long>(tmp.f_frsize);
             consumo.tmpFile = static_cast<unsigned long long>(tmp.f_files - tmp.f_ffree);

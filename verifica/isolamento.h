@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -87,11 +88,25 @@ struct Consumo {
     unsigned long long tmpFile = 0;
 };
 
-// The processes descended from radice (the bwrap that eseguiLimitato started), what
-// they use, and, with isolato, the sandbox's /tmp, seen through the root of
-// its first process. pids gets every process, radice's first, so that they
-// can be killed at once. False when radice is gone.
-bool consumoDi(pid_t radice, bool isolato, Consumo& consumo, std::vector<pid_t>& pids);
+// A process of the host now: its parent, resident memory and CPU time (its
+// own and its reaped children's), from /proc/PID/stat.
+struct ProcessoOra {
+    pid_t padre = 0;
+    unsigned long long memoria = 0;
+    double cpu = 0;
+};
+using Processi = std::map<pid_t, ProcessoOra>;
+
+// Every process of the host, read once for all the runs being watched.
+Processi processiOra();
+
+// The processes of tutti descended from radice (the bwrap that
+// eseguiLimitato started), what they use, and, with isolato, the sandbox's
+// /tmp, seen through the root of its first process. pids gets every
+// process, radice's first, so that they can be killed at once. False when
+// radice is gone.
+bool consumoDi(const Processi& tutti, pid_t radice, bool isolato, Consumo& consumo,
+               std::vector<pid_t>& pids);
 
 // The bytes and files under a folder (a run without the sandbox).
 void consumoCartella(const std::string& cartella, Consumo& consumo);
