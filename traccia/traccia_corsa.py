@@ -394,8 +394,13 @@ class Tracciatore:
         for i, c in enumerate(scritte):
             if i == interne and omesse:
                 pila.append({"omesse": omesse})
-            pila.append({"funzione": c.funzione.nome, "file": c.funzione.file, "riga": c.riga,
-                         "variabili": self.valori.variabili(c, i == 0, indirizzi_var, radici)})
+            variabili = self.valori.variabili(c, i == 0, indirizzi_var, radici)
+            # An outer frame that gives its variables again is written as before.
+            if c.testo is None or c.testo[0] is not variabili or c.testo[1] != c.riga:
+                c.testo = (variabili, c.riga, Scrittore.testo(
+                    {"funzione": c.funzione.nome, "file": c.funzione.file, "riga": c.riga,
+                     "variabili": variabili}))
+            pila.append(c.testo[2])
         altre = None
         if nascoste:
             def altre():
@@ -420,7 +425,8 @@ class Tracciatore:
         if globali is not None:
             pila.append(globali)
         # A local node lives while its frame does, and its variable is in scope.
-        memoria.togli_locali({n.id for c in self.pila for n in c.nodi_pila.values()})
+        if memoria.nodi.variabili:
+            memoria.togli_locali({n.id for c in self.pila for n in c.nodi_pila.values()})
         nodi, rimossi = memoria.stati(radici, altre)
         self.ultimo = (file, riga)
         self.scrittore.passo(self.passi, evento, ritorna, file, riga, funzione, contesto, pila,

@@ -550,7 +550,8 @@ class Memoria:
     def togli_locali(self, vivi):
         """Removes the local nodes that are not among vivi (the nodes of the
         frames still on the stack, their variables in scope)."""
-        for nodo in [n for n in self.vivi.values() if n.dove == "pila" and n.id not in vivi]:
+        for nodo in [n for n in self.nodi.variabili.values()
+                     if n.dove == "pila" and n.id not in vivi]:
             self.nodi.rimuovi(nodo)
 
     # --- reading --------------------------------------------------------

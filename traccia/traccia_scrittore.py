@@ -25,6 +25,11 @@ class Scrittore:
     def __init__(self, percorso):
         self.file = open(percorso, "w", encoding="utf-8")
 
+    @staticmethod
+    def testo(oggetto):
+        """An object as the trace's JSON text."""
+        return json.dumps(oggetto, ensure_ascii=False, separators=(",", ":"))
+
     def scrivi(self, oggetto):
         self.file.write(json.dumps(oggetto, ensure_ascii=False, separators=(",", ":")))
         self.file.write("\n")
@@ -44,7 +49,7 @@ class Scrittore:
         JSON text of the array of the nodes that changed, see Nodi.passo)
         when None, rimossi (the ids of the nodes that stopped existing) and
         uscita and errori (what the program wrote during the step) when
-        empty."""
+        empty; a frame of pila may be given as its JSON text already."""
         oggetto = {"passo": numero, "evento": evento}
         if ritorna is not None:
             oggetto["ritorna"] = ritorna
@@ -55,8 +60,9 @@ class Scrittore:
         oggetto["funzione"] = funzione
         if contesto is not None:
             oggetto["contesto"] = contesto
-        oggetto["pila"] = pila
-        testo = json.dumps(oggetto, ensure_ascii=False, separators=(",", ":"))[:-1]
+        testo = self.testo(oggetto)[:-1]
+        testo += ',"pila":[' + ",".join(c if isinstance(c, str) else self.testo(c)
+                                        for c in pila) + "]"
         if nodi is not None:
             testo += ',"nodi":' + nodi
         if rimossi:

@@ -84,7 +84,7 @@ class Cornice:
     __slots__ = ("funzione", "fp", "pc", "riga", "eseguite", "ultima_riga", "ultimo_pc",
                  "riferimenti", "righe_tracciate", "nascosta", "cache", "ritorno",
                  "per_riferimento", "ingresso", "scritte", "radici", "testi_vla", "vuote",
-                 "nodi_pila", "nodi_nuovi", "rientrati")
+                 "nodi_pila", "nodi_nuovi", "rientrati", "testo")
 
     def __init__(self, funzione, fp, righe_tracciate):
         self.funzione = funzione
@@ -111,6 +111,7 @@ class Cornice:
         # Keys of the locals of a block entered again (a loop's body) whose
         # declaration's line has not run to its end since.
         self.rientrati = set()
+        self.testo = None  # (its variables' objects, line, the JSON text of the frame)
 
 
 class Valori:
