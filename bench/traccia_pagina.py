@@ -4,9 +4,10 @@
   traccia_pagina.py [--own] LISTATRACCIA [INSERTIONS [WORKDIR [OPTION...]]]
 
 Traces a program that makes a list of INSERTIONS nodes (default 2000) with
-InsTesta (with --own, of a node type of its own, pushed at the front), with the default limits, twice: with --json only (gdb and the
-recording) and with --html only (the same, then the trace read a line at a
-time and drawn), and any OPTIONs given to ListaTraccia (as --timeout 300
+InsTesta (with --own, of a node type of its own, pushed at the front), with
+the default limits, twice: with --json only (gdb and the recording) and
+with --html only (the same, then the trace read a line at a time and drawn),
+and any OPTIONs given to ListaTraccia (as --timeout 300
 --max-steps 100000, for the whole run past the default limits). Prints for
 each the wall time and the peak memory of the whole process tree
 (ListaTraccia, gdb and the program, sampled every 20 ms), and the page's bytes

@@ -107,8 +107,10 @@ class Mappa:
             for intestazione, nome in self.intestazioni(st, cartelle):
                 self.aggiungi_file(intestazione, nome, None, False)
         if self.nome_libreria in self.sorgenti:
-            # A learner's file of the same name: the library's goes by its full path.
-            self.nome_libreria = libreria.fullname()
+            # A learner's file of the same name: the library's goes by the
+            # path of its own source (gdb's full name for it may be found
+            # relative to here, as the learner's).
+            self.nome_libreria = config.get("libreria_testo") or libreria.fullname()
         self.aggiungi_file(libreria, self.nome_libreria, config.get("libreria_testo"), True)
         self.trova_chiamate(gdb.newest_frame().architecture())
 

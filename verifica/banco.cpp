@@ -252,16 +252,33 @@ bool chiamaRegistrando(Funzione f, NodoLista*& testa, const Caso& c, Esito& e) {
     return lancio != Lancio::niente;
 }
 
+// A node as the pictures and the trace number it: #1 the case's head, #2 the
+// next..., then the nodes the call allocated, in order. chi is its place
+// in the walk's tables: the case's index, or n + its index among the call's
+// blocks.
+std::string nomeNodo(std::size_t chi, std::size_t n) {
+    if (chi < n) {
+        return "#" + testo(static_cast<long long>(chi + 1));
+    }
+    std::size_t prima = 0;
+    for (std::size_t j = 0; j < chi - n && j < numeroNuovi; ++j) {
+        prima += nuovi[j].byte == sizeof(NodoLista) ? 1 : 0;
+    }
+    return "#" + testo(static_cast<long long>(n + prima + 1));
+}
+
 // Walks the list a call left, with a bound: each link must lead to a live
 // node, one of the case's or one that the call allocated, and none twice.
 // Fills r.lista with its values, nodi with where each node was (its index
-// in originali, -1 for a new one) and vistoA with the index at which the walk
-// met each of the case's nodes (-1: not met); what is wrong with it goes
-// into problemaLista or problemaMemoria, and the walk stops there. The nodes
-// are found by address in sorted tables, for the long lists.
+// in originali, -1 for a new one), chiVisti with each one's place (for
+// nomeNodo) and vistoA with the index at which the walk met each of the
+// case's nodes (-1: not met); what is wrong with it goes into problemaLista
+// or problemaMemoria, in the trace's words, and the walk stops there. The
+// nodes are found by address in sorted tables, for the long lists.
 void percorriLista(const NodoLista* testa, const std::vector<NodoLista*>& originali, Risultato& r,
-                   std::vector<int>& nodi, std::vector<long long>& vistoA,
-                   std::string& problemaLista, std::string& problemaMemoria) {
+                   std::vector<int>& nodi, std::vector<std::size_t>& chiVisti,
+                   std::vector<long long>& vistoA, std::string& problemaLista,
+                   std::string& problemaMemoria) {
     const std::size_t n = originali.size();
     std::vector<std::pair<const NodoLista*, std::size_t>> perIndirizzo(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -270,7 +287,9 @@ void percorriLista(const NodoLista* testa, const std::vector<NodoLista*>& origin
     std::sort(perIndirizzo.begin(), perIndirizzo.end());
     vistoA.assign(n + limiteBlocchi, -1);
     for (const NodoLista* p = testa; p != nullptr; p = p->succ) {
-        const std::string indice = testo(static_cast<long long>(r.lista.size()));
+        // The link that leads here: the head, or the succ of the node before.
+        const std::string collegamento =
+            chiVisti.empty() ? std::string("lista") : "the succ of " + nomeNodo(chiVisti.back(), n);
         const auto trovato = std::lower_bound(perIndirizzo.begin(), perIndirizzo.end(),
                                               std::make_pair(p, std::size_t{0}));
         std::size_t chi = 0;  // the node's place in vistoA
@@ -287,21 +306,27 @@ void percorriLista(const NodoLista* testa, const std::vector<NodoLista*>& origin
             }
             resoDallaChiamata = resoDallaChiamata || (nuovi[j].indirizzo == p && nuovi[j].reso);
         }
-        if ((id >= 0 && liberato(p)) || (id == -2 && resoDallaChiamata)) {
-            problemaMemoria = "index " + indice + " links a node that it freed";
+        if (id >= 0 && liberato(p)) {
+            problemaMemoria =
+                collegamento + " was left pointing to " + nomeNodo(chi, n) + ", which is freed";
+            break;
+        }
+        if (id == -2 && resoDallaChiamata) {
+            problemaMemoria =
+                collegamento + " was left pointing to a node that the call allocated and freed";
             break;
         }
         if (id < -1) {
-            problemaLista = "index " + indice + " links memory that is not one of the list's nodes";
+            problemaLista = collegamento + " points to memory that is not a node of the list";
             break;
         }
         if (vistoA[chi] >= 0) {
-            problemaLista = "the list has a cycle: after index " +
-                            testo(static_cast<long long>(r.lista.size() - 1)) +
-                            " it links back to the node at index " + testo(vistoA[chi]);
+            problemaLista = "the list has a cycle: " + collegamento + " points back to " +
+                            nomeNodo(chi, n) + ", at index " + testo(vistoA[chi]);
             break;
         }
         vistoA[chi] = static_cast<long long>(r.lista.size());
+        chiVisti.push_back(chi);
         nodi.push_back(id);
         r.lista.push_back(p->valore);
     }
@@ -312,24 +337,47 @@ std::string blocchi(std::size_t n) {
 }
 
 // Why the nodes differ, in words: the first that is not where it should be.
-std::string diversiNodi(const std::vector<int>& nodi, const std::vector<int>& nodiAtt) {
+std::string diversiNodi(const std::vector<int>& nodi, const std::vector<std::size_t>& chiVisti,
+                        const std::vector<int>& nodiAtt, std::size_t n) {
     for (std::size_t i = 0; i < nodi.size(); ++i) {
         if (nodi[i] == nodiAtt[i]) {
             continue;
         }
-        const std::string dove = "the node at index " + testo(static_cast<long long>(i));
-        if (nodi[i] == -1) {
-            return dove + " is a new one, expected the one that was at index " + testo(nodiAtt[i]) +
-                   ": nodes were copied instead of relinked";
-        }
+        const std::string dove = "at index " + testo(static_cast<long long>(i));
+        const std::string qui = nomeNodo(chiVisti[i], n);
         if (nodiAtt[i] == -1) {
-            return dove + " is the one that was at index " + testo(nodi[i]) +
-                   ", expected the new node";
+            return "a new node should be " + dove + ", but " + qui + " is there";
         }
-        return dove + " is the one that was at index " + testo(nodi[i]) +
-               ", expected the one that was at index " + testo(nodiAtt[i]);
+        const std::string atteso = nomeNodo(static_cast<std::size_t>(nodiAtt[i]), n);
+        if (nodi[i] == -1) {
+            return atteso + " should be " + dove + ", but a new node, " + qui +
+                   ", is there: values were copied instead of nodes relinked";
+        }
+        return atteso + " should be " + dove + ", but " + qui + " is there";
     }
     return {};
+}
+
+// Why the returned value differs, in words.
+std::string diversoRitorno(Funzione f, const Caso& c, const Risultato& r, const Risultato& att) {
+    if (f == Funzione::ribaltaRicorsivo) {
+        return "it did not return the reference it was given";
+    }
+    if (f == Funzione::esiste) {
+        for (std::size_t i = 0; i < c.lista.size(); ++i) {
+            if (c.lista[i] == c.valore) {
+                return "it returned false, but #" + testo(static_cast<long long>(i + 1)) +
+                       " holds " + testo(c.valore);
+            }
+        }
+        return "it returned true, but no node holds " + testo(c.valore);
+    }
+    const std::size_t n = c.lista.size();
+    return "it returned " + testo(*r.ritorna) + ", expected " + testo(*att.ritorna) +
+           ": the nodes at " +
+           (f == Funzione::eliminaElemPostoPari ? "even indices (0, 2...)"
+                                                : "odd indices (1, 3...)") +
+           " of a list of " + testo(static_cast<long long>(n)) + (n == 1 ? " node" : " nodes");
 }
 
 // Why what the call left differs, in words.
@@ -343,8 +391,8 @@ std::string diversaMemoria(const Caso& c, const std::vector<NodoLista*>& origina
     if (r.liberati < att.liberati) {
         for (std::size_t i = 0; i < originali.size(); ++i) {
             if (vistoA[i] < 0 && !liberato(originali[i])) {
-                return "a node leaked: the one that held " + testo(c.lista[i]) + " at index " +
-                       testo(static_cast<long long>(i)) + " was unlinked but not freed";
+                return "#" + testo(static_cast<long long>(i + 1)) + " (value " + testo(c.lista[i]) +
+                       ") was unlinked but never freed: it leaked";
             }
         }
         return {};
@@ -363,15 +411,17 @@ Esito provaCaso(Funzione f, const Caso& c) {
     std::vector<NodoLista*> originali;
     NodoLista* testa = costruisciLista(c, originali);
     std::vector<int> nodi;
+    std::vector<std::size_t> chiVisti;
     std::vector<long long> vistoA;
     nodi.reserve(c.lista.size() + limiteBlocchi);
+    chiVisti.reserve(c.lista.size() + limiteBlocchi);
     Risultato& r = e.ottenuto;
     r.lista.reserve(c.lista.size() + limiteBlocchi);
     const bool eccezione = chiamaRegistrando(f, testa, c, e);
     std::string problemaLista;
     std::string problemaMemoria;
     if (!eccezione) {
-        percorriLista(testa, originali, r, nodi, vistoA, problemaLista, problemaMemoria);
+        percorriLista(testa, originali, r, nodi, chiVisti, vistoA, problemaLista, problemaMemoria);
     }
 
     if (eccezione) {
@@ -395,12 +445,10 @@ Esito provaCaso(Funzione f, const Caso& c) {
                        : "valore is " + testo(*r.valore) + ", expected " + testo(*att.valore);
     } else if (r.ritorna != att.ritorna) {
         e.tipo = Tipo::ritorna;
-        e.motivo = f == Funzione::ribaltaRicorsivo
-                       ? "it did not return the reference it was given"
-                       : "it returned " + testo(*r.ritorna) + ", expected " + testo(*att.ritorna);
+        e.motivo = diversoRitorno(f, c, r, att);
     } else if (nodi != nodiAtt) {
         e.tipo = Tipo::nodi;
-        e.motivo = diversiNodi(nodi, nodiAtt);
+        e.motivo = diversiNodi(nodi, chiVisti, nodiAtt, c.lista.size());
     } else if (r.allocati != att.allocati || r.liberati != att.liberati || troppiLiberati) {
         e.tipo = Tipo::memoria;
         e.motivo = diversaMemoria(c, originali, vistoA, r, att);

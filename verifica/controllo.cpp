@@ -679,18 +679,17 @@ std::string chiamata(Funzione f, const Caso& c) {
     const Firma& fi = firma(f);
     std::string s = std::string(fi.nome) + "(" + testoCollegamento(nodiPrimaDelCollegamento(f, c));
     if (fi.haValore) {
-        s +=
-            fi.valoreUscita && f != Funzione::esiste ? ", valore" : ", " + std::to_string(c.valore);
+        s += fi.valoreUscita ? ", valore" : ", " + std::to_string(c.valore);
     }
     if (fi.haPos) {
         s += ", " + std::to_string(c.pos);
     }
     s += ")";
-    s += " on " + elenco(c.lista);
-    if (fi.valoreUscita && f != Funzione::esiste) {
-        s += " with valore " + std::to_string(c.valore);
+    // valore by reference: a variable, so that the call compiles as written.
+    if (fi.valoreUscita) {
+        s = "int valore = " + std::to_string(c.valore) + "; " + s + ";";
     }
-    return s;
+    return s + " on " + elenco(c.lista);
 }
 
 std::string ritornato(Funzione f, long long r) {
@@ -710,9 +709,21 @@ std::string dato(Funzione f, Tipo t, const Risultato& r) {
             return "valore " + std::to_string(r.valore.value_or(0));
         case Tipo::ritorna:
             return "returned " + ritornato(f, r.ritorna.value_or(0));
-        case Tipo::memoria:
-            return elenco(r.lista) + " allocating " + std::to_string(r.allocati) + " and freeing " +
-                   std::to_string(r.liberati);
+        case Tipo::memoria: {
+            const auto quanti = [](std::size_t n, const char* uno, const char* piu) {
+                return std::to_string(n) + " " + (n == 1 ? uno : piu);
+            };
+            std::string memoria;
+            if (r.allocati > 0) {
+                memoria = quanti(r.allocati, "block", "blocks") + " left allocated";
+            }
+            if (r.liberati > 0) {
+                memoria +=
+                    (memoria.empty() ? "" : ", ") + quanti(r.liberati, "node", "nodes") + " freed";
+            }
+            return elenco(r.lista) + " (" +
+                   (memoria.empty() ? std::string("nothing allocated or freed") : memoria) + ")";
+        }
         default:
             return elenco(r.lista);
     }
@@ -727,13 +738,45 @@ std::string datoOttenuto(Funzione f, const Controesempio& c) {
     if (c.tipo == Tipo::lista && c.motivo.find("the list has a cycle") == 0) {
         coda = "...";
     } else if (c.tipo == Tipo::lista &&
-               c.motivo.find("that is not one of the list's nodes") != std::string::npos) {
+               c.motivo.find("memory that is not a node of the list") != std::string::npos) {
         coda = "?";
     }
     if (coda != nullptr) {
         s.insert(s.size() - 1, std::string(c.ottenuto.lista.empty() ? "" : " ") + coda);
     }
     return s;
+}
+
+// The verdict line of a wrong function after "NAME is wrong: ": the call,
+// then what it gave against what it should have; where the two would read
+// the same (a link to a freed node, the right values in copied nodes), what
+// differs instead.
+std::string fraseVerdetto(Funzione f, const Controesempio& c) {
+    const Risultato att = atteso(f, c.caso);
+    const std::string s = chiamata(f, c.caso) + " ";
+    if (c.tipo == Tipo::crash) {
+        return s + "crashed";
+    }
+    if (c.tipo == Tipo::tempo) {
+        return s + "did not return";
+    }
+    if (!c.finito) {
+        return s + "ran out of memory";
+    }
+    if (c.tipo == Tipo::ritorna) {
+        return s + "returned " + ritornato(f, c.ottenuto.ritorna.value_or(0)) + ", expected " +
+               ritornato(f, att.ritorna.value_or(0));
+    }
+    const std::string ottenuto = datoOttenuto(f, c);
+    const std::string voluto = dato(f, c.tipo, att);
+    if (ottenuto == voluto) {
+        const char* ma = c.tipo == Tipo::nodi ? "in other nodes than expected"
+                         : c.motivo.find("freed") != std::string::npos
+                             ? "with a link to a freed node"
+                             : "not with the memory expected";
+        return s + "gave " + elenco(c.ottenuto.lista) + " as expected, but " + ma;
+    }
+    return s + "gave " + ottenuto + ", expected " + voluto;
 }
 
 std::string posto(const Verdetto& v, const std::vector<std::string>& sorgenti) {
@@ -1078,21 +1121,8 @@ std::string testoVerdetti(const std::vector<Verdetto>& verdetti, const Richiesta
         ++sbagliate;
         const Funzione f = v.definizione.funzione;
         const Controesempio& c = v.controesempio;
-        const Risultato att = atteso(f, c.caso);
-        std::string riga =
-            posto(v, sorgenti) + ": " + firma(f).nome + " is wrong: " + chiamata(f, c.caso) + " ";
-        if (c.tipo == Tipo::crash) {
-            riga += "crashed";
-        } else if (c.tipo == Tipo::tempo) {
-            riga += "did not return";
-        } else if (!c.finito) {
-            riga += "ran out of memory";
-        } else if (c.tipo == Tipo::ritorna) {
-            riga += "returned " + ritornato(f, c.ottenuto.ritorna.value_or(0)) + ", expected " +
-                    ritornato(f, att.ritorna.value_or(0));
-        } else {
-            riga += "gave " + datoOttenuto(f, c) + ", expected " + dato(f, c.tipo, att);
-        }
+        const std::string riga =
+            posto(v, sorgenti) + ": " + firma(f).nome + " is wrong: " + fraseVerdetto(f, c);
         testo += riga + "\n" + posto(v, sorgenti) + ": note: " + c.motivo + "\n";
     }
     for (const Verdetto& v : verdetti) {
@@ -1147,6 +1177,7 @@ std::string jsonVerdetti(const std::vector<Verdetto>& verdetti, const Richiesta&
             ce["ottenuto"] = c.finito ? jsonRisultato(f, c.ottenuto) : Json(nullptr);
             ce["tipo"] = nomeTipo(c.tipo);
             ce["motivo"] = c.motivo;
+            ce["frase"] = fraseVerdetto(f, c);
             j["controesempio"] = ce;
         }
         radice["funzioni"].push_back(j);

@@ -68,7 +68,8 @@ std::string dato(const std::string& tipo, const json& r, const std::string& moti
     if (ottenuto && tipo == "lista" && motivo.rfind("the list has a cycle", 0) == 0) {
         coda = "...";
     } else if (ottenuto && tipo == "lista" &&
-               motivo.find("that is not one of the list's nodes") != std::string::npos) {
+               (motivo.find("that is not one of the list's nodes") != std::string::npos ||
+                motivo.find("memory that is not a node of the list") != std::string::npos)) {
         coda = "?";
     }
     if (!coda.empty()) {
@@ -270,6 +271,10 @@ std::string rigaVerdetto(const json& funzione) {
         return dove + nome + " is right (" + campo(funzione, "casi").dump() + " cases)";
     }
     const json& caso = campo(funzione, "controesempio");
+    // The check's own words, when the result holds them.
+    if (campo(caso, "frase").is_string()) {
+        return dove + nome + " is wrong: " + stringa(caso, "frase");
+    }
     std::string testo = dove + nome + " is wrong: " + chiamataCaso(funzione) + " on " +
                         testoLista(campo(caso, "lista"));
     const operazioni::Voce* voce = operazioni::voceDi(nome);

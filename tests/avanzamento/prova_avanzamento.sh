@@ -18,7 +18,8 @@ rm -rf "$lavoro"
 mkdir -p "$lavoro"
 cd "$lavoro" || exit 1
 sessione="lista-avanzamento-$$"
-presa="$lavoro/tmux.sock"
+sessioni=0
+presa="$lavoro/tmux-0.sock"
 t() { tmux -S "$presa" "$@"; }
 trap 't kill-server 2>/dev/null' EXIT
 
@@ -31,16 +32,24 @@ fallisci() {
     exit 1
 }
 
-# al_terminale COMMAND: runs COMMAND at a terminal of 120 columns, with what
-# is written to it kept in terminale.log, and waits for its end (at most a
-# minute); the session stays for its screen to be read.
-al_terminale() {
+# avvia COMMAND: starts COMMAND at a terminal of 120 columns, in a tmux
+# server of its own (one just ended may not have let go of its socket yet),
+# with what is written to it kept in terminale.log.
+avvia() {
     t kill-server 2>/dev/null
+    sessioni=$((sessioni + 1))
+    presa="$lavoro/tmux-$sessioni.sock"
     rm -f "$lavoro/terminale.log"
     t -f /dev/null new-session -d -s "$sessione" -x 120 -y 50 \
         "read -r _; $1; echo \"[exit status \$?]\"; sleep 60"
     t pipe-pane -t "$sessione" -o "cat >'$lavoro/terminale.log'"
     t send-keys -t "$sessione" Enter
+}
+
+# al_terminale COMMAND: runs COMMAND as avvia does and waits for its end (at
+# most a minute); the session stays for its screen to be read.
+al_terminale() {
+    avvia "$1"
     aspetta '^\[exit status [0-9]+\]$' 600
 }
 
@@ -119,12 +128,7 @@ FINE
     sullo_schermo_no 'steps recorded'
     [ -s giro.html ] || fallisci "no page"
 
-    t kill-server 2>/dev/null
-    rm -f "$lavoro/terminale.log"
-    t -f /dev/null new-session -d -s "$sessione" -x 120 -y 50 \
-        "read -r _; '$programma' --html domanda.html domanda.cpp; echo \"[exit status \$?]\"; sleep 60"
-    t pipe-pane -t "$sessione" -o "cat >'$lavoro/terminale.log'"
-    t send-keys -t "$sessione" Enter
+    avvia "'$programma' --html domanda.html domanda.cpp"
     aspetta '^number\? ?$' 300
     sleep 1.5  # the tracer would have rewritten its line in this time
     aspetta '^number\? ?$'

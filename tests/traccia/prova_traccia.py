@@ -834,12 +834,22 @@ def caso_script(t):
 def caso_nomi(t):
     """A learner's file traced whatever its name, those of the tracer's own
     work files and the library's among them."""
-    for nome in ("uscita", "errori", "traccia", "esito", "config", "gdb", "programma", "lista"):
+    os.makedirs(os.path.join(t.cartella, "src"), exist_ok=True)
+    for nome in ("uscita", "errori", "traccia", "esito", "config", "gdb", "programma", "lista",
+                 "src/lista"):
         stato, _, errori, record, _ = t(nome + ".cpp", INSCODA)
         verifica(stato == 0, "%s.cpp: status %d: %s" % (nome, stato, errori))
-        contratto(record, nome + ".cpp")
+        if nome + ".cpp" != LIBRERIA:
+            contratto(record, nome + ".cpp")
         propri = {p["file"] for p in passi(record) if p.get("funzione") == "main"}
         verifica(propri == {nome + ".cpp"}, "%s.cpp: main's steps are in %s" % (nome, propri))
+        # The library's steps go by a name of the library's own, never the
+        # learner's file, whose name or path it may share.
+        suo = os.path.realpath(os.path.join(t.cartella, nome + ".cpp"))
+        altri = {p["file"] for p in passi(record) if p.get("funzione") == "InsCoda"}
+        verifica(len(altri) == 1 and not altri & propri and
+                 os.path.realpath(os.path.join(t.cartella, next(iter(altri)))) != suo,
+                 "%s.cpp: the library's steps are in %s" % (nome, altri))
 
 
 def caso_solo_libreria(t):

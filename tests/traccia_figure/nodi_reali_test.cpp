@@ -43,10 +43,13 @@ const Corsa& corsa(const std::string& nome) {
         return trovata->second;
     }
     Corsa& c = fatte[nome];
-    const std::string comando = "cd '" + lavoro.string() + "' && '" + tracciatore + "' --json " +
-                                nome + ".jsonl --html " + nome + ".html '" +
-                                (sorgenti / (nome + ".cpp")).string() + "' >" + nome + ".out 2>" +
-                                nome + ".err";
+    const std::string comando =
+        "cd '" + lavoro.string() + "' && '" + tracciatore + "' --json " + nome + ".jsonl --html " +
+        nome + ".html '" +
+        (std::filesystem::exists(sorgenti / (nome + ".cpp")) ? sorgenti / (nome + ".cpp")
+                                                             : lavoro / (nome + ".cpp"))
+            .string() +
+        "' >" + nome + ".out 2>" + nome + ".err";
     const int stato = std::system(comando.c_str());  // NOLINT(cert-env33-c): a test's own command
     EXPECT_TRUE(WIFEXITED(stato)) << nome;
     std::ifstream ingresso(lavoro / (nome + ".jsonl"));
@@ -113,6 +116,9 @@ TEST(NodiReali, EveryPictureMarksItsNodesAndLinksAndEveryChangeIsSaid) {
                 }
                 // No text cut with an ellipsis.
                 EXPECT_EQ(e.testo.find("\xE2\x80\xA6"), std::string::npos) << e.testo;
+            }
+            for (const std::string& sbaglio : attraversamenti(visto)) {
+                ADD_FAILURE() << sbaglio;
             }
             if (s > 0) {
                 const PerId prima = perId(c.traccia.passi[s - 1]);
@@ -185,6 +191,27 @@ TEST(NodiReali, NodesOnTheStackOrGlobalSayWhereTheyLive) {
     EXPECT_TRUE(inPila);
 }
 
+TEST(NodiReali, AReferenceToALinkAndAPointerToOneAreArrowsIntoItsCell) {
+    const Corsa& c = corsa("celle");
+    std::set<std::string> riferimenti;
+    std::set<std::string> celle;
+    for (const std::string& svg : c.svg) {
+        for (const Elemento& e : leggi(svg).tutti) {
+            if (e.nome == "g" && haClasse(e, "riferimento")) {
+                riferimenti.insert(e.attributi.at("data-a"));
+            }
+            if (e.nome == "g" && haClasse(e, "puntatore") && haClasse(e, "cella")) {
+                celle.insert(e.attributi.at("data-a"));
+            }
+        }
+    }
+    EXPECT_EQ(riferimenti.count("1.next"), 1u);
+    EXPECT_EQ(celle.count("main.head"), 1u);
+    EXPECT_EQ(celle.count("2.next"), 1u);
+    EXPECT_TRUE(detto(c, "l bound to #1.next"));
+    EXPECT_TRUE(detto(c, "#2.next now points to #3 (was null), written through *c"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +224,49 @@ int main(int argc, char** argv) {
     sorgenti = argv[2];
     lavoro = argv[3];
     std::filesystem::create_directories(lavoro);
+    std::ofstream(lavoro / "costruisci.cpp") << "#include \"lista.h\"\n"
+                                                "NodoLista* costruisci(int da, int a) {\n"
+                                                "    if (da > a) {\n"
+                                                "        return nullptr;\n"
+                                                "    }\n"
+                                                "    NodoLista* resto = costruisci(da + 1, a);\n"
+                                                "    return new NodoLista{da, resto};\n"
+                                                "}\n"
+                                                "int main() {\n"
+                                                "    NodoLista* lista = costruisci(1, 10);\n"
+                                                "    ribaltaIterativo(lista);\n"
+                                                "    while (lista != nullptr) {\n"
+                                                "        DelTesta(lista);\n"
+                                                "    }\n"
+                                                "    return 0;\n"
+                                                "}\n";
+    std::ofstream(lavoro / "celle.cpp") << "struct Nodo {\n"
+                                           "    int val;\n"
+                                           "    Nodo* next;\n"
+                                           "};\n"
+                                           "void inCoda(Nodo*& l, int v) {\n"
+                                           "    if (l == nullptr) {\n"
+                                           "        l = new Nodo{v, nullptr};\n"
+                                           "        return;\n"
+                                           "    }\n"
+                                           "    inCoda(l->next, v);\n"
+                                           "}\n"
+                                           "int main() {\n"
+                                           "    Nodo* head = nullptr;\n"
+                                           "    inCoda(head, 1);\n"
+                                           "    inCoda(head, 2);\n"
+                                           "    Nodo** c = &head;\n"
+                                           "    while (*c != nullptr) {\n"
+                                           "        c = &(*c)->next;\n"
+                                           "    }\n"
+                                           "    *c = new Nodo{3, nullptr};\n"
+                                           "    while (head != nullptr) {\n"
+                                           "        Nodo* via = head;\n"
+                                           "        head = head->next;\n"
+                                           "        delete via;\n"
+                                           "    }\n"
+                                           "    return 0;\n"
+                                           "}\n";
     // A first program tells whether gdb may trace here.
     const std::string prova = "cd '" + lavoro.string() + "' && '" + tracciatore +
                               "' --json prova.jsonl '" + (sorgenti / "perdita.cpp").string() +

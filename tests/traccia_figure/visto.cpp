@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 Visto leggi(const std::string& svg) {
     Visto visto;
@@ -93,4 +94,105 @@ Visto leggi(const std::string& svg) {
         }
     }
     return visto;
+}
+
+namespace {
+
+// The points along a path's d (M, H, V and C commands), a curve sampled.
+std::vector<std::pair<double, double>> puntiDi(const std::string& d) {
+    std::vector<std::pair<double, double>> punti;
+    std::istringstream testo(d);
+    char comando = 0;
+    double x = 0;
+    double y = 0;
+    const auto numero = [&]() {
+        double v = 0;
+        testo >> v;
+        if (testo.peek() == ',') {
+            testo.get();
+        }
+        return v;
+    };
+    while (testo >> comando) {
+        if (comando == 'M') {
+            x = numero();
+            y = numero();
+            punti.emplace_back(x, y);
+        } else if (comando == 'H' || comando == 'V') {
+            const double a = numero();
+            const double da = comando == 'H' ? x : y;
+            for (int k = 1; k <= 40; ++k) {
+                const double v = da + (a - da) * k / 40.0;
+                punti.emplace_back(comando == 'H' ? v : x, comando == 'H' ? y : v);
+            }
+            (comando == 'H' ? x : y) = a;
+        } else if (comando == 'C') {
+            const double x1 = numero(), y1 = numero(), x2 = numero(), y2 = numero();
+            const double x3 = numero(), y3 = numero();
+            for (int k = 1; k <= 40; ++k) {
+                const double t = k / 40.0, u = 1 - t;
+                punti.emplace_back(
+                    u * u * u * x + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3,
+                    u * u * u * y + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y3);
+            }
+            x = x3;
+            y = y3;
+        }
+    }
+    return punti;
+}
+
+}  // namespace
+
+std::vector<std::string> attraversamenti(const Visto& visto) {
+    struct Scatola {
+        double x, y, w, h;
+    };
+    std::map<std::string, Scatola> scatole;
+    for (std::size_t i = 0; i < visto.tutti.size(); ++i) {
+        const Elemento& e = visto.tutti[i];
+        if (e.nome != "g" || e.attributi.count("data-tipo") == 0) {
+            continue;
+        }
+        double w = 0;
+        for (std::size_t j = i + 1; j < visto.tutti.size() && visto.tutti[j].nome != "g"; ++j) {
+            const Elemento& r = visto.tutti[j];
+            if (r.nome == "rect" && (haClasse(r, "campo") || haClasse(r, "campo-succ"))) {
+                w = std::max(w, (r.attributi.count("x") ? std::stod(r.attributi.at("x")) : 0) +
+                                    std::stod(r.attributi.at("width")));
+            }
+        }
+        scatole[e.attributi.at("data-id")] = {e.dx, e.dy, w, 36};
+    }
+    std::vector<std::string> sbagli;
+    for (std::size_t i = 0; i < visto.tutti.size(); ++i) {
+        const Elemento& e = visto.tutti[i];
+        if (e.nome != "g" || e.attributi.count("data-a") == 0) {
+            continue;
+        }
+        const std::string a = e.attributi.at("data-a");
+        const std::string da = e.attributi.count("data-da") ? e.attributi.at("data-da") : "";
+        const std::string verso = a.substr(0, a.find('.'));
+        for (std::size_t j = i + 1; j < visto.tutti.size() && visto.tutti[j].nome != "g"; ++j) {
+            if (visto.tutti[j].nome != "path") {
+                continue;
+            }
+            for (const auto& [px, py] : puntiDi(visto.tutti[j].attributi.at("d"))) {
+                for (const auto& [id, b] : scatole) {
+                    if (id == verso || id == da) {
+                        continue;
+                    }
+                    if (px > b.x + 1 && px < b.x + b.w - 1 && py > b.y + 1 && py < b.y + b.h - 1) {
+                        sbagli.push_back(e.classi.front() + " " + da + ">" + a + " through #" + id);
+                        break;
+                    }
+                }
+                if (!sbagli.empty() &&
+                    sbagli.back().find(da + ">" + a + " ") != std::string::npos) {
+                    break;
+                }
+            }
+        }
+    }
+    return sbagli;
 }

@@ -31,4 +31,8 @@ struct Visto {
 
 Visto leggi(const std::string& svg);
 
+// The arrows of a picture that run through a node's box other than the ones
+// they leave from or go to, each as "CLASS da>a through #ID".
+std::vector<std::string> attraversamenti(const Visto& visto);
+
 #endif

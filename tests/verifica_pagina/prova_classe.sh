@@ -85,7 +85,7 @@ attesa non_compila "$(riga non_compila.cpp)" \
     '^non_compila\.cpp,does not compile,,,,,,,,,riepilogo/non_compila\.cpp\.html,"non_compila\.cpp:'
 grep -q "non_compila.cpp:.*error" "$csv" || fallito "the compiler's message is not in the CSV"
 attesa ciclo "$(riga '"rossi, mario"')" \
-    '^"rossi, mario",checked,1,1,right,,wrong,"estrai\.cpp:[0-9]+: EstrCoda is wrong: EstrCoda\(lista, valore\) on \[0\] with valore 0 did not return\..*,riepilogo/rossi__mario\.html,,,EstrCoda does not return on \[0\] with valore 0: 1 submission,.$'
+    '^"rossi, mario",checked,1,1,right,,wrong,"estrai\.cpp:[0-9]+: EstrCoda is wrong: int valore = 0; EstrCoda\(lista, valore\); on \[0\] did not return\..*,riepilogo/rossi__mario\.html,,,EstrCoda does not return on \[0\] with valore 0: 1 submission,.$'
 attesa maligna "$(riga maligna.cpp)" '^maligna\.cpp,checked,1,0,right,,,,,,riepilogo/maligna\.cpp\.html,,,,.$'
 # It could read neither the submission beside it nor the page before it.
 attesa spia "$(riga spia.cpp)" '^spia\.cpp,checked,1,0,right,,,,,,riepilogo/spia\.cpp\.html,,,,.$'

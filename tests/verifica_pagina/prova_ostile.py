@@ -177,8 +177,8 @@ def prova_classe():
 
     def verificata(nome, giuste, sbagliate):
         r = riga(nome)
-        atteso((r.get('status'), r.get('right'), r.get('wrong')) == ('checked', str(giuste),
-                                                                      str(sbagliate)),
+        atteso((r.get('status'), r.get('right'), r.get('wrong')) ==
+               ('checked', str(giuste), str(sbagliate)),
                f'{nome!r}: {r}')
         return r
 
