@@ -35,14 +35,6 @@ std::vector<std::string> ambientePulito(const std::string& casa,
     return ambiente;
 }
 
-namespace {
-
-volatile std::sig_atomic_t segnale = 0;
-
-void prendi(int numero) { segnale = numero; }
-
-}  // namespace
-
 int eseguiLimitato(const Esecuzione& esecuzione) {
     comando::Figlio figlio;
     figlio.argomenti = esecuzione.argomenti;
@@ -71,21 +63,14 @@ int eseguiLimitato(const Esecuzione& esecuzione) {
     }
     figlio.chiudiAltri = true;
     figlio.secondi = l.secondi;
-    figlio.segnale = &segnale;
+    figlio.segnale = &comando::segnaleRicevuto;
     figlio.avviato = esecuzione.avviato;
     return comando::eseguiFiglio(figlio).stato;
 }
 
-void prendiSegnaliIsolamento() {
-    struct sigaction azione {};
-    azione.sa_handler = prendi;
-    sigemptyset(&azione.sa_mask);
-    for (const int numero : {SIGINT, SIGTERM, SIGHUP}) {
-        sigaction(numero, &azione, nullptr);
-    }
-}
+void prendiSegnaliIsolamento() { comando::prendiSegnali(); }
 
-int segnaleIsolamento() { return segnale; }
+int segnaleIsolamento() { return comando::segnaleRicevuto; }
 
 std::vector<std::string> comandoIsolato(const std::string& bwrap,
                                         const std::vector<std::string>& comando,
@@ -177,8 +162,10 @@ bool isolamentoFunziona(const std::string& bwrap, std::string& motivo) {
 }
 
 bool isolamentoConDimensione(const std::string& bwrap) {
-    char nome[] = "/tmp/ListaVerifica-bwrap-XXXXXX";
-    const int fd = mkstemp(nome);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string nome =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/ListaVerifica-bwrap-XXXXXX";
+    const int fd = mkstemp(nome.data());
     if (fd < 0) {
         return false;
     }
@@ -192,7 +179,7 @@ bool isolamentoConDimensione(const std::string& bwrap) {
     std::ifstream file(nome);
     std::ostringstream testo;
     testo << file.rdbuf();
-    std::remove(nome);
+    std::remove(nome.c_str());
     return testo.str().find("--size") != std::string::npos;
 }
 
