@@ -156,7 +156,7 @@ TEST(FormeTraccia, ADoublyLinkedListHasItsBackLinksAndABrokenOneIsMarked) {
     // The list keeps its forward way once the back link is wrong.
     const std::size_t via = passoCon(d, "l.testa now points to #3 (was #2)");
     ASSERT_LT(via, d.svg.size());
-    EXPECT_NE(leggi(d.svg[via]).tutti.at(2).testo.find("The list from testa: 3."),
+    EXPECT_NE(leggi(d.svg[via]).tutti.at(2).testo.find("The list from l.testa: 3."),
               std::string::npos);
     EXPECT_NE(d.frasi[via + 1].find("#3.prev is left pointing to #2, which is freed"),
               std::string::npos)
