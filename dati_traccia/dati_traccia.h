@@ -110,6 +110,19 @@ struct NodoTraccia {
     PostoTraccia liberato;  // where it was freed, when stato is liberato
 };
 
+// A memory error of the program, caught at the instruction that made it.
+enum class GenereErrore {
+    liberato,  // a read or write through a freed node
+    doppio,    // a node freed again
+};
+struct ErroreMemoria {
+    GenereErrore genere = GenereErrore::liberato;
+    bool scrittura = false;  // liberato: a write, else a read
+    std::size_t nodo = 0;    // the node's id
+    std::string campo;       // liberato: the member read or written
+    PostoTraccia dove;       // the traced line that made it
+};
+
 enum class EventoTraccia { riga, chiamata, ritorno };
 
 struct PassoTraccia {
@@ -135,8 +148,9 @@ struct PassoTraccia {
     // Every node that exists at this step, alive or freed, in order of id:
     // the reader keeps each node's last record from the steps before.
     std::vector<NodoTraccia> nodi;
-    std::string uscita;  // what the program wrote on stdout during this step
-    std::string errori;  // and on stderr
+    std::string uscita;                  // what the program wrote on stdout during this step
+    std::string errori;                  // and on stderr
+    std::vector<ErroreMemoria> memoria;  // made since the step before, in order
 };
 
 enum class MotivoFine { uscito, segnale, passi, tempo };
@@ -150,8 +164,9 @@ struct FineTraccia {
     std::string file;      // when conPosizione
     std::size_t riga = 0;  // when conPosizione
     std::size_t passi = 0;
-    std::string uscita;  // the whole output
-    std::string errori;  // the whole of stderr
+    std::string uscita;                  // the whole output
+    std::string errori;                  // the whole of stderr
+    std::vector<ErroreMemoria> memoria;  // made after the last step
 };
 
 struct Traccia {

@@ -154,6 +154,11 @@ std::string frase(const std::string& testo) {
     return "<span class=\"frase\">" + testo + ".</span>";
 }
 
+// The sentence of a step whose line made a memory error, marked so.
+std::string fraseErrore(const std::string& testo) {
+    return "<span class=\"frase errore\">" + testo + ".</span>";
+}
+
 // The nodes that stato has now and had not before: "#2 #3".
 std::string elencoNodi(const std::vector<std::size_t>& ids) {
     std::string testo;
@@ -692,6 +697,52 @@ std::string causaDi(const Traccia& intestazione, const PassoTraccia& ultimo,
     return "";
 }
 
+// A memory error in words, from the step whose line made it (contesto) and
+// the nodes as they are: "line 39 read `#5.valore` through `ultimo`, but #5
+// was freed at line 30", "line 14 freed #2 again, through `lista`: it was
+// freed at line 12".
+std::string erroreDetto(const Traccia& intestazione, const ErroreMemoria& errore,
+                        const PassoTraccia& contesto, const PerId& nodi, const StoriaNodi* storia) {
+    const NodoTraccia* nodo = trova(nodi, errore.nodo);
+    const std::string ghost = "#" + std::to_string(errore.nodo);
+    std::string liberatoA = "freed";
+    const auto proprio = storia == nullptr
+                             ? std::unordered_map<std::size_t, PostoTraccia>::const_iterator()
+                             : storia->liberato.find(errore.nodo);
+    if (storia != nullptr && proprio != storia->liberato.end()) {
+        liberatoA += " at " + postoDetto(intestazione, proprio->second.file, proprio->second.riga);
+    } else if (nodo != nullptr && liberato(nodo)) {
+        liberatoA += " at " + postoDetto(intestazione, nodo->liberato.file, nodo->liberato.riga);
+    }
+    // The pointer the line went through: one of its frame's that points to
+    // the node and that the line's text names.
+    std::string via;
+    const std::string& testo = rigaDi(intestazione, errore.dove.file, errore.dove.riga);
+    for (const CorniceTraccia& cornice : contesto.pila) {
+        if (cornice.file != errore.dove.file || !via.empty()) {
+            continue;
+        }
+        for (const VariabileTraccia& v : cornice.variabili) {
+            std::string espressione;
+            bool scritta = false;
+            const bool nomina = errore.genere == GenereErrore::liberato
+                                    ? attraversata(testo, v.nome, espressione, scritta)
+                                    : chiamataIn(testo, v.nome) == std::string::npos &&
+                                          testo.find(v.nome) != std::string::npos;
+            if (v.punta == Bersaglio::nodo && v.puntaId == errore.nodo && nomina) {
+                via = codice(v.nome);
+                break;
+            }
+        }
+    }
+    const std::string riga = postoDetto(intestazione, errore.dove.file, errore.dove.riga);
+    if (errore.genere == GenereErrore::doppio) {
+        return riga + " freed " + ghost + " again" + (via.empty() ? "" : ", through " + via) +
+               ": it was " + liberatoA;
+    }
+    return riga + (errore.scrittura ? " wrote " : " read ") + codice(ghost + "." + errore.campo) +
+           (via.empty() ? "" : " through " + via) + ", but " + ghost + " was " + liberatoA;
+}
 }  // namespace
 
 std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prima) {
@@ -741,7 +792,7 @@ std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prim
 }
 
 std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo,
-                          const PassoTraccia* prima) {
+                          const PassoTraccia* prima, const StoriaNodi* storia) {
     std::vector<std::string> parti;
     if (prima == nullptr) {
         parti.push_back("the trace begins in " + codice(passo.funzione));
@@ -749,6 +800,9 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
     }
     const PerId nodi = perId(passo);
     const PerId nodiPrima = perId(*prima);
+    for (const ErroreMemoria& errore : passo.memoria) {
+        parti.push_back("memory error: " + erroreDetto(intestazione, errore, *prima, nodi, storia));
+    }
     if (passo.evento == EventoTraccia::chiamata) {
         legamiChiamata(passo, parti);
     } else if (passo.evento == EventoTraccia::ritorno && !prima->pila.empty()) {
@@ -780,7 +834,7 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
     if (parti.empty()) {
         parti.emplace_back("nothing in the list or its pointers changed");
     }
-    return frase(unisci(parti));
+    return passo.memoria.empty() ? frase(unisci(parti)) : fraseErrore(unisci(parti));
 }
 
 std::string seguiLibreria(PiegaLibreria& disegno, const Traccia& intestazione,
@@ -808,6 +862,21 @@ void seguiStoria(StoriaNodi& storia, const Traccia& intestazione, const PassoTra
                  const PassoTraccia* prima) {
     const PerId nodiPrima = prima == nullptr ? PerId() : perId(*prima);
     for (const NodoTraccia& nodo : passo.nodi) {
+        if (nodo.stato == StatoNodoTraccia::liberato && !liberato(trova(nodiPrima, nodo.id)) &&
+            storia.liberato.count(nodo.id) == 0) {
+            storia.liberato[nodo.id] = !diLibreria(intestazione, nodo.liberato.file)
+                                           ? nodo.liberato
+                                           : postoDelProgramma(intestazione, passo);
+        }
+    }
+    if (!passo.memoria.empty()) {
+        const PerId nodi = perId(passo);
+        for (const ErroreMemoria& errore : passo.memoria) {
+            storia.errori.push_back(erroreDetto(intestazione, errore,
+                                                prima == nullptr ? passo : *prima, nodi, &storia));
+        }
+    }
+    for (const NodoTraccia& nodo : passo.nodi) {
         const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
         if (vecchio == nullptr && storia.fatto.count(nodo.id) == 0) {
             storia.fatto[nodo.id] = !diLibreria(intestazione, nodo.allocato.file)
@@ -830,10 +899,22 @@ std::string riepilogoDi(const Traccia& intestazione, const PassoTraccia& ultimo,
         voci += "<li>" + perXml(fine.segnale) +
                 (fine.conPosizione ? " at " + postoDetto(intestazione, fine.file, fine.riga)
                                    : std::string()) +
-                causaDi(intestazione, ultimo, fine) + "; the program was killed (exit status " +
-                std::to_string(fine.stato) + ")</li>\n";
+                (fine.memoria.empty() ? causaDi(intestazione, ultimo, fine)
+                                      : ", after the memory error it made there") +
+                "; the program was killed (exit status " + std::to_string(fine.stato) + ")</li>\n";
     }
     const PerId nodi = perId(ultimo);
+    std::vector<std::string> errori = storia.errori;
+    for (const ErroreMemoria& errore : fine.memoria) {
+        errori.push_back(erroreDetto(intestazione, errore, ultimo, nodi, &storia));
+    }
+    for (std::size_t k = 0; k < errori.size() && k < 50; ++k) {
+        voci += "<li class=\"errore\">memory error: " + errori[k] + "</li>\n";
+    }
+    if (errori.size() > 50) {
+        voci += "<li class=\"errore\">and " + std::to_string(errori.size() - 50) +
+                " more memory errors</li>\n";
+    }
     std::string persi;
     std::string tenuti;
     std::size_t quantiPersi = 0;

@@ -20,10 +20,22 @@
 // address; anything else as gdb gave it.
 std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prima);
 
+// What the summary tells of each node, gathered step by step: the
+// program's own line that made it (its new, or its call that made it in the
+// library), and the program's line whose run lost it, while it stays lost.
+struct StoriaNodi {
+    std::unordered_map<std::size_t, PostoTraccia> fatto;
+    std::unordered_map<std::size_t, PostoTraccia> perso;
+    std::unordered_map<std::size_t, PostoTraccia> liberato;  // the program's line that freed it
+    std::vector<std::string> errori;  // each memory error of the run, in words, in order
+};
+
 // The sentence of passo, from what changed since prima (null for the first
 // step): HTML of class frase.
+// storia, when given, places a freed node at the program's line that freed
+// it.
 std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo,
-                          const PassoTraccia* prima);
+                          const PassoTraccia* prima, const StoriaNodi* storia = nullptr);
 
 // A call from the program into the library, while it runs.
 struct PiegaLibreria {
@@ -39,21 +51,14 @@ struct PiegaLibreria {
 std::string seguiLibreria(PiegaLibreria& piega, const Traccia& intestazione,
                           const PassoTraccia& passo, const PassoTraccia* prima);
 
-// What the summary tells of each node, gathered step by step: the
-// program's own line that made it (its new, or its call that made it in the
-// library), and the program's line whose run lost it, while it stays lost.
-struct StoriaNodi {
-    std::unordered_map<std::size_t, PostoTraccia> fatto;
-    std::unordered_map<std::size_t, PostoTraccia> perso;
-};
-
 // Adds what passo tells (prima: the step before, or null) to storia.
 void seguiStoria(StoriaNodi& storia, const Traccia& intestazione, const PassoTraccia& passo,
                  const PassoTraccia* prima);
 
 // The summary of the run after its last step, ultimo: HTML of class
 // riepilogo. A crash first, with its cause when the line shows it (the
-// pointer it went through and what that held); then the nodes lost during
+// pointer it went through and what that held); every memory error, each
+// with its line, pointer and node; then the nodes lost during
 // the run, each with the line that lost it; the nodes still reachable but
 // never freed; the pointers left on freed nodes; how the program ended. A
 // node is placed at the program's own line, never at the library's.

@@ -1386,9 +1386,9 @@ PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo
         estendi(impianto, passo, *prima, nodi);
     }
     PassoDisegnato disegnato;
-    disegnato.frase = fraseDelPasso(*disegno.intestazione, passo, prima);
-    disegnato.piegata = seguiLibreria(disegno.libreria, *disegno.intestazione, passo, prima);
     seguiStoria(disegno.storia, *disegno.intestazione, passo, prima);
+    disegnato.frase = fraseDelPasso(*disegno.intestazione, passo, prima, &disegno.storia);
+    disegnato.piegata = seguiLibreria(disegno.libreria, *disegno.intestazione, passo, prima);
     disegnato.svg = disegnaUno(disegno, passo, prima, nodi, disegnato.frase);
     if (!disegnato.piegata.empty()) {
         disegnato.svgPiegata =

@@ -403,6 +403,40 @@ struct NodiNoti {
     std::unordered_set<std::size_t> rimossi;  // ids never to be used again
 };
 
+// The memory errors of a step or of the last record ("memoria"), each
+// {"errore", "accesso"?, "nodo", "campo"?, "file", "riga"}.
+std::vector<ErroreMemoria> leggiErrori(const Json& record, const Traccia& traccia) {
+    std::vector<ErroreMemoria> errori;
+    const auto memoria = record.find("memoria");
+    if (memoria == record.end()) {
+        return errori;
+    }
+    vettore(*memoria, "/memoria");
+    for (std::size_t i = 0; i < memoria->size(); ++i) {
+        const std::string dove = "/memoria/" + std::to_string(i);
+        const Json& voce = oggetto((*memoria)[i], dove);
+        ErroreMemoria errore;
+        const std::string genere = stringa(campo(voce, dove, "errore"), dove + "/errore");
+        if (genere == "liberato") {
+            errore.genere = GenereErrore::liberato;
+            const std::string accesso = stringa(campo(voce, dove, "accesso"), dove + "/accesso");
+            if (accesso != "lettura" && accesso != "scrittura") {
+                rifiuta(dove + "/accesso", "\"lettura\" or \"scrittura\" expected");
+            }
+            errore.scrittura = accesso == "scrittura";
+            errore.campo = stringa(campo(voce, dove, "campo"), dove + "/campo");
+        } else if (genere == "doppio") {
+            errore.genere = GenereErrore::doppio;
+        } else {
+            rifiuta(dove + "/errore", "\"liberato\" or \"doppio\" expected");
+        }
+        errore.nodo = naturale(campo(voce, dove, "nodo"), dove + "/nodo", 1);
+        posizione(traccia, voce, dove, errore.dove.file, errore.dove.riga);
+        errori.push_back(std::move(errore));
+    }
+    return errori;
+}
+
 PassoTraccia leggiPasso(const Json& record, const Traccia& traccia, std::size_t atteso,
                         NodiNoti& noti) {
     PassoTraccia passo;
@@ -522,6 +556,13 @@ PassoTraccia leggiPasso(const Json& record, const Traccia& traccia, std::size_t 
     if (const auto errori = record.find("errori"); errori != record.end()) {
         passo.errori = stringa(*errori, "/errori");
     }
+    passo.memoria = leggiErrori(record, traccia);
+    for (std::size_t i = 0; i < passo.memoria.size(); ++i) {
+        if (!nodoNoto(passo.memoria[i].nodo)) {
+            rifiuta("/memoria/" + std::to_string(i) + "/nodo",
+                    "node " + std::to_string(passo.memoria[i].nodo) + " is not among the nodes");
+        }
+    }
     return passo;
 }
 
@@ -569,6 +610,7 @@ void leggiFine(const Json& record, Traccia& traccia, const std::size_t* letti) {
     }
     fine.uscita = stringa(campo(record, "", "uscita"), "/uscita");
     fine.errori = stringa(campo(record, "", "errori"), "/errori");
+    fine.memoria = leggiErrori(record, traccia);
     traccia.conFine = true;
 }
 

@@ -28,6 +28,7 @@ import traceback
 
 import gdb
 
+from traccia_errori import ErroriMemoria
 from traccia_mappa import Mappa
 from traccia_memoria import Macchina, Memoria
 from traccia_scrittore import Scrittore
@@ -85,12 +86,12 @@ class PuntoDelete(gdb.Breakpoint):
         super().__init__(specifica, internal=True)
         self.silent = True
         self.tracciatore = tracciatore
+        self.sized = "unsigned long" in specifica
 
     def stop(self):
         if self.tracciatore.pavimento:
             return False
-        return self.tracciatore.protetto(self.tracciatore.memoria.a_delete,
-                                         self.tracciatore.pila)
+        return self.tracciatore.protetto(self.tracciatore.a_delete, self.sized)
 
 
 class Tracciatore:
@@ -133,6 +134,7 @@ class Tracciatore:
         self.macchina = None
         self.memoria = None
         self.valori = None
+        self.errori_memoria = None
 
     def prepara(self):
         """Sets every breakpoint, with the program stopped at main."""
@@ -142,8 +144,10 @@ class Tracciatore:
         mappa = self.mappa
         mappa.carica(self.config, self.script)
         self.memoria.prepara(mappa, self.valori.simboli())
+        self.errori_memoria = ErroriMemoria(self.macchina, self.memoria, mappa)
+        self.errori_memoria.prepara(gdb.newest_frame().architecture())
         self.valori.prepara_globali()
-        punti = set(mappa.siti_ritorno) | mappa.siti_new
+        punti = set(mappa.siti_ritorno) | mappa.siti_new | set(self.errori_memoria.accessi)
         for pc, (f, _) in mappa.pc_righe.items():
             if pc in mappa.salti:
                 continue
@@ -169,6 +173,13 @@ class Tracciatore:
             if len(self.errori) < 5:
                 self.errori.append(traceback.format_exc())
             return False
+
+    def a_delete(self, sized):
+        """At operator delete: a node freed twice is an error, and a node
+        freed is a ghost."""
+        indirizzo = self.macchina.registro(self.macchina.reg_arg)
+        self.errori_memoria.a_delete(indirizzo, sized, lambda: self.memoria.dove_chiamata(self.pila))
+        self.memoria.a_delete(self.pila)
 
     def nuova_cornice(self, funzione, fp):
         righe = not self.solo_libreria or funzione.libreria
@@ -197,10 +208,16 @@ class Tracciatore:
         return cornice
 
     def a_riga(self, pc):
+        if pc in self.errori_memoria.accessi:
+            self.errori_memoria.a_accesso(pc)
+            if (pc not in self.mappa.pc_righe and pc not in self.mappa.siti_new
+                    and pc not in self.mappa.siti_ritorno):
+                return
         self.svuota_differita()
         fp = self.macchina.registro(self.macchina.reg_fp)
         if pc in self.mappa.siti_new:
             nuovo = self.memoria.dopo_new(pc, self.pila)
+            self.errori_memoria.dopo_new()
             if nuovo is not None and self.pila:
                 self.appena_fatti.append((self.pila[-1], nuovo, self.pila[-1].riga))
         if pc in self.mappa.siti_ritorno:
@@ -414,7 +431,8 @@ class Tracciatore:
         self.ultimo = (file, riga)
         self.scrittore.passo(self.passi, evento, ritorna, file, riga, funzione, contesto, pila,
                              nodi, rimossi, self.uscita.del_passo(),
-                             self.errori_programma.del_passo(), self.punta_ritornato(ritorna))
+                             self.errori_programma.del_passo(), self.punta_ritornato(ritorna),
+                             self.errori_memoria.del_passo())
         self.passi += 1
         self.avanzamento.passi(self.passi)
 
@@ -692,7 +710,8 @@ def esegui(percorso_config):
     t.leggi_uscita()
     esito["avanzamento"] = t.avanzamento.concludi(t.passi)
     t.scrittore.fine(fine, stato, segnale, dove_file, dove_riga, t.passi, t.uscita.tutto(),
-                     t.errori_programma.tutto())
+                     t.errori_programma.tutto(),
+                     t.errori_memoria.del_passo() if t.errori_memoria is not None else [])
     t.scrittore.chiudi()
     esito["stato"] = stato
     esito["passi"] = t.passi

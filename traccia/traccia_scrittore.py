@@ -41,8 +41,9 @@ class Scrittore:
                      "libreria": libreria, "tipi": tipi})
 
     def passo(self, numero, evento, ritorna, file, riga, funzione, contesto, pila, nodi,
-              rimossi, uscita, errori, ritorna_punta=""):
-        """A step; ritorna and contesto are left out when None, ritorna_punta
+              rimossi, uscita, errori, ritorna_punta="", memoria=()):
+        """A step; memoria holds the memory errors since the step before
+        (see traccia_errori); ritorna and contesto are left out when None, ritorna_punta
         (the node a returned pointer designates, as a variable's punta) when
         "", nodi (the
         JSON text of the array of the nodes that changed, see Nodi.passo)
@@ -66,16 +67,21 @@ class Scrittore:
             testo += ',"nodi":' + nodi
         if rimossi:
             testo += ',"rimossi":' + json.dumps(rimossi)
-        for chiave, valore in (("uscita", uscita), ("errori", errori)):
+        for chiave, valore in (("uscita", uscita), ("errori", errori), ("memoria", memoria)):
             if valore:
-                testo += ',"%s":%s' % (chiave, json.dumps(valore, ensure_ascii=False))
+                testo += ',"%s":%s' % (chiave, json.dumps(valore, ensure_ascii=False,
+                                                                 separators=(",", ":")))
         self.file.write(testo + "}\n")
 
-    def fine(self, fine, stato, segnale, file, riga, passi, uscita, errori):
-        """The last record: how and where the run ended, and the whole of
-        the program's stdout and stderr."""
-        self.scrivi({"fine": fine, "stato": stato, "segnale": segnale, "file": file,
-                     "riga": riga, "passi": passi, "uscita": uscita, "errori": errori})
+    def fine(self, fine, stato, segnale, file, riga, passi, uscita, errori, memoria=()):
+        """The last record: how and where the run ended, the whole of the
+        program's stdout and stderr, and the memory errors after the last
+        step (left out when none)."""
+        oggetto = {"fine": fine, "stato": stato, "segnale": segnale, "file": file,
+                   "riga": riga, "passi": passi, "uscita": uscita, "errori": errori}
+        if memoria:
+            oggetto["memoria"] = list(memoria)
+        self.scrivi(oggetto)
 
     def chiudi(self):
         self.file.close()

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -509,9 +510,18 @@ Esito verificaUna(const Contesto& contesto, const std::string& nome, const fs::p
         }
         esito.messaggio = "the check wrote no result";
     } else if (stato == 2 && errori.find("static initialisation") != std::string::npos) {
-        // Never a function's fault: the row says the program's.
+        // Never a function's fault: the row says the program's, in the
+        // check's words without its "ListaVerifica: NAME: not checked: ".
         esito.stato = Esito::Stato::limite;
-        esito.messaggio = primeRighe(errori, 40);
+        std::istringstream righe(errori);
+        for (std::string riga; std::getline(righe, riga);) {
+            if (riga.find("static initialisation") != std::string::npos) {
+                const std::size_t dopo = riga.find("not checked: ");
+                esito.messaggio =
+                    primeRighe(dopo == std::string::npos ? riga : riga.substr(dopo + 13), 1);
+                break;
+            }
+        }
     } else if (stato == 2) {
         const bool nessuna = errori.find("none of") != std::string::npos ||
                              errori.find("defines no") != std::string::npos;
@@ -1270,7 +1280,13 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
     prendiSegnaliIsolamento();
     unsigned lavori = opzioni.lavori;
     if (lavori == 0) {
-        lavori = std::max(1U, std::thread::hardware_concurrency());
+        // One for each core this process may run on (taskset's included).
+        cpu_set_t nuclei;
+        CPU_ZERO(&nuclei);
+        lavori = sched_getaffinity(0, sizeof nuclei, &nuclei) == 0
+                     ? static_cast<unsigned>(CPU_COUNT(&nuclei))
+                     : std::thread::hardware_concurrency();
+        lavori = std::max(1U, lavori);
     }
     lavori = static_cast<unsigned>(
         std::min<std::size_t>(lavori, std::max<std::size_t>(consegne.size(), 1)));
@@ -1308,7 +1324,8 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
                 esito = verificaUna(contesto, consegne[i], fs::path(lavoro) / std::to_string(i),
                                     corse[quale], testo);
             }
-            fs::remove_all(fs::path(lavoro) / std::to_string(i), codice);
+            std::error_code rimossa;  // this thread's own
+            fs::remove_all(fs::path(lavoro) / std::to_string(i), rimossa);
             if (segnaleIsolamento() != 0) {
                 return;  // stopped in the middle: not in the summary
             }

@@ -283,6 +283,23 @@
     }
   }
   disegno.addEventListener('scroll', segnaScorrimento);
+
+  // A node whose values are too long for its cells takes focus: its title,
+  // which the pointer shows on hover, is then written under the picture.
+  disegno.addEventListener('focusin', function (evento) {
+    var riga = el('intero');
+    var titolo = evento.target.querySelector ? evento.target.querySelector(':scope > title') : null;
+    if (riga && titolo && evento.target !== disegno) {
+      riga.textContent = titolo.textContent;
+      riga.hidden = false;
+    }
+  });
+  disegno.addEventListener('focusout', function () {
+    var riga = el('intero');
+    if (riga) {
+      riga.hidden = true;
+    }
+  });
   window.addEventListener('resize', segnaScorrimento);
 
   var righePassi = [];

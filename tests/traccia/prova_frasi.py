@@ -134,6 +134,32 @@ int main() {
 }
 """
 
+PENDENTE = r"""#include "lista.h"
+#include <iostream>
+int main() {
+    NodoLista* lista = nullptr;
+    InsTesta(lista, 3);
+    InsTesta(lista, 5);
+    NodoLista* ultimo = lista->succ;
+    DelCoda(lista);
+    std::cout << ultimo->valore << "\n";
+    ultimo->valore = 4;
+    DelTesta(lista);
+    return 0;
+}
+"""
+
+DOPPIO = r"""#include "lista.h"
+int main() {
+    NodoLista* lista = nullptr;
+    InsTesta(lista, 1);
+    NodoLista* copia = lista;
+    delete lista;
+    delete copia;
+    return 0;
+}
+"""
+
 # --- reading what was traced ----------------------------------------------
 
 
@@ -185,7 +211,7 @@ def traccia(t, nome, sorgente, stato_atteso):
         frasi[int(numero)] = testo(frase)
         if piegata:
             piegate[int(numero)] = testo(piegata)
-    riepilogo = [testo(v) for v in re.findall(r"<li>(.*?)</li>", pagina)]
+    riepilogo = [testo(v) for v in re.findall(r"<li[^>]*>(.*?)</li>", pagina)]
     return Esito(record, frasi, piegate, riepilogo, cartella)
 
 
@@ -262,8 +288,9 @@ def caso_crash(t):
 
 def caso_ritornati(t):
     """Nodes returned by a factory, through two calls and by a recursion
-    are named as nodes."""
+    are named as nodes, and none of them is ever lost."""
     e = traccia(t, "ritornati.cpp", RITORNATI, 0)
+    mai_perso(e)
     verifica(len(e.con(r"^crea returned #\d \(value \d\)")) == 3, "crea's: %s" % e.frasi)
     verifica(len(e.con(r"^inoltra returned #\d \(value \d\) into n")) == 3,
              "inoltra's: %s" % e.frasi)
@@ -272,7 +299,50 @@ def caso_ritornati(t):
     verifica(not e.con(r"0x"), "no address: %s" % e.con(r"0x"))
 
 
+def errori_memoria(esito):
+    return [e for r in esito.record for e in r.get("memoria", [])]
+
+
+def caso_pendente(t):
+    """A read and a write through a freed node are caught at their lines, said
+    with the pointer and the node, and the run goes on to its end."""
+    e = traccia(t, "pendente.cpp", PENDENTE, 0)
+    verifica(errori_memoria(e) == [
+        {"errore": "liberato", "accesso": "lettura", "nodo": 1, "campo": "valore",
+         "file": "pendente.cpp", "riga": 9},
+        {"errore": "liberato", "accesso": "scrittura", "nodo": 1, "campo": "valore",
+         "file": "pendente.cpp", "riga": 10}], "the errors: %s" % errori_memoria(e))
+    letto = "line 9 read #1.valore through ultimo, but #1 was freed at line 8"
+    scritto = "line 10 wrote #1.valore through ultimo, but #1 was freed at line 8"
+    verifica(len(e.con("^Memory error: " + re.escape(letto) + "; wrote ")) == 1,
+             "the read, at the step after it: %s" % e.frasi)
+    verifica(len(e.con("^Memory error: " + re.escape(scritto) + r"\.$")) == 1,
+             "the write: %s" % e.frasi)
+    verifica(e.riepilogo[:2] == ["memory error: " + letto, "memory error: " + scritto],
+             "the summary lists them first: %s" % e.riepilogo)
+    verifica(passi(e.record)[-1]["riga"] == 13, "the run goes on to its end")
+
+
+def caso_doppio(t):
+    """A double free is caught at its line; the C library still stops the
+    program there, as it would without the tracer, and the summary says
+    so first."""
+    e = traccia(t, "doppio.cpp", DOPPIO, 134)
+    verifica(e.record[-1].get("memoria") == [
+        {"errore": "doppio", "nodo": 1, "file": "doppio.cpp", "riga": 7}],
+        "the last record holds it: %s" % e.record[-1])
+    verifica(e.record[-1]["riga"] == 7 and e.record[-1]["segnale"] == "SIGABRT",
+             "stopped at its line: %s" % e.record[-1])
+    verifica(e.riepilogo[:2] == [
+        "SIGABRT at line 7, after the memory error it made there; the program was killed "
+        "(exit status 134)",
+        "memory error: line 7 freed #1 again, through copia: it was freed at line 6"],
+        "the summary: %s" % e.riepilogo)
+
+
 CASI = {
+    "pendente": caso_pendente,
+    "doppio": caso_doppio,
     "valore": caso_valore,
     "garbage": caso_garbage,
     "piegate": caso_piegate,

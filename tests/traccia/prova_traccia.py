@@ -423,7 +423,7 @@ def contratto(record, sorgente):
     verifica("NodoLista" in tipi, "the library's node type")
     ultimo = record[-1]
     verifica(list(ultimo) == ["fine", "stato", "segnale", "file", "riga", "passi", "uscita",
-                              "errori"],
+                              "errori"] + (["memoria"] if "memoria" in ultimo else []),
              "last record keys: %s" % list(ultimo))
     verifica(ultimo["fine"] in ("uscito", "segnale", "passi", "tempo"), "fine")
     verifica(ultimo["passi"] == len(record) - 2, "passi counts the steps")
@@ -436,7 +436,7 @@ def contratto(record, sorgente):
         attese = ["passo", "evento"] + (["ritorna"] if "ritorna" in p else []) + (
             ["punta"] if "punta" in p else []) + [
             "file", "riga", "funzione"] + (["contesto"] if "contesto" in p else []) + [
-            "pila"] + [k for k in ("nodi", "rimossi", "uscita", "errori") if k in p]
+            "pila"] + [k for k in ("nodi", "rimossi", "uscita", "errori", "memoria") if k in p]
         verifica(chiavi == attese, "step %d keys: %s" % (i, chiavi))
         verifica(p["passo"] == i, "steps numbered from 0")
         verifica(p["evento"] in ("riga", "chiamata", "ritorno"), "evento")
@@ -450,6 +450,12 @@ def contratto(record, sorgente):
         verifica("(" not in p["funzione"], "function names without parameters")
         verifica("uscita" not in p or p["uscita"], "a step carries only output it wrote")
         verifica("errori" not in p or p["errori"], "a step carries only errors it wrote")
+        for e in p.get("memoria", []):
+            verifica(list(e) in (["errore", "accesso", "nodo", "campo", "file", "riga"],
+                                 ["errore", "nodo", "file", "riga"]) and
+                     e["errore"] in ("liberato", "doppio") and
+                     e.get("accesso", "lettura") in ("lettura", "scrittura") and
+                     e["file"] in testa["sorgenti"], "a memory error: %s" % e)
         uscita += p.get("uscita", "")
         errori += p.get("errori", "")
         # Nodes change in place: a step holds only those whose record changed.

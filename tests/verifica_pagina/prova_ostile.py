@@ -20,6 +20,7 @@ Exits 77 (skipped) where bubblewrap is missing or cannot make a sandbox.
 import csv
 import io
 import os
+import pty
 import shutil
 import signal
 import stat
@@ -68,9 +69,10 @@ def copia(nome, come=None, sostituzioni=None):
     return destinazione
 
 
-def esegui(argomenti, secondi=240, **altro):
+def esegui(argomenti, secondi=240, stderr=subprocess.PIPE, **altro):
     inizio = time.monotonic()
-    fatto = subprocess.run([verifica] + argomenti, capture_output=True, timeout=secondi, **altro)
+    fatto = subprocess.run([verifica] + argomenti, stdout=subprocess.PIPE, stderr=stderr,
+                           timeout=secondi, **altro)
     return fatto, time.monotonic() - inizio
 
 
@@ -177,9 +179,8 @@ def prova_classe():
 
     def verificata(nome, giuste, sbagliate):
         r = riga(nome)
-        atteso((r.get('status'), r.get('right'), r.get('wrong')) ==
-               ('checked', str(giuste), str(sbagliate)),
-               f'{nome!r}: {r}')
+        trovata = (r.get('status'), r.get('right'), r.get('wrong'))
+        atteso(trovata == ('checked', str(giuste), str(sbagliate)), f'{nome!r}: {r}')
         return r
 
     def limite(nome, parole):
@@ -295,6 +296,15 @@ def prova_uscite():
             argomenti = ['--csv', percorso] if che == 'csv' else [
                 '--html', percorso if che == 'html' else percorso + '.html']
             rifiuto(argomenti, 'another user\'s ' + che, 'another user')
+    # On a terminal, which submission is being checked; nothing of it in a file.
+    principale, secondario = pty.openpty()
+    fatto, _ = esegui(base + ['--csv', os.path.join(uscita, 'terminale.csv')], stderr=secondario)
+    os.close(secondario)
+    scritto = os.read(principale, 65536).decode('utf-8', 'replace')
+    os.close(principale)
+    atteso('1 of 1, checking giusta.cpp' in scritto and '\r\x1b[K' in scritto,
+           f'the terminal showed {scritto!r}')
+    atteso(b'checking' not in fatto.stdout, 'the progress went to the standard output')
     # A rerun leaves no page of the earlier class.
     pagine = os.path.join(uscita, 'rerun')
     fatto, _ = esegui(base + ['--html', pagine + '.html'])
@@ -333,13 +343,12 @@ def prova_interruzione():
     atteso([x['submission'] for x in r] == ['a_giusta.cpp'], f'after Ctrl-C the CSV is {r}')
     macchina_pulita()
     # Initialisations that never end: reported as such, never as a function.
-    fatto, _ = esegui(['--class', classe, '--cases', '50', '--time-limit', '5', '--csv',
-                       file_csv])
+    fatto, _ = esegui(['--class', classe, '--cases', '50', '--csv', file_csv])
     for x in righe(file_csv):
         if x['submission'] == 'a_giusta.cpp':
             continue
-        atteso(x['status'] == 'not checked' and ('static initialisation' in x['messages'] or
-                                                 'time limit' in x['messages']),
+        atteso(x['status'] == 'not checked' and x['messages'].startswith(
+            "the program's static initialisation did not end"),
                f'an endless initialisation: {x}')
     macchina_pulita()
 
