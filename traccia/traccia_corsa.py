@@ -278,6 +278,9 @@ class Tracciatore:
                    for r in self.ritorni)
 
     def a_chiamata(self, funzione, pc):
+        if "~" in funzione.nome:
+            # A destructor: a node it destroys keeps its members as they were.
+            self.memoria.in_distruzione(self.macchina.registro(self.macchina.reg_arg))
         fp = self.macchina.registro(self.macchina.reg_fp)
         while self.pila and self.pila[-1].fp is not None and self.pila[-1].fp <= fp:
             self.pila.pop()

@@ -298,6 +298,7 @@ class Memoria:
         self.celle_nodo = []  # (offset, node type's name, member) of every link
         self.non_impostati = set()  # ids of the nodes that have no value yet
         self.vergini = {}  # id -> indices of the members not set yet, of a node filled
+        self.distrutti = set()  # ids of the heap nodes a destructor was called for
         self.dimensione_new = None  # what the operator new running was asked for
         self.siti = {}  # pc after a call of operator new -> ({file, riga}, node type or None)
         self.mappa = None
@@ -487,6 +488,15 @@ class Memoria:
         self.vergini[nodo.id] = set(range(len(TIPI[nodo.tipo].membri)))
         return True
 
+    def in_distruzione(self, indirizzo):
+        """A destructor is called for the object at indirizzo: a heap node
+        there keeps the members it has now, which its ghost will show, not
+        what the destructor leaves in its memory (a std::string's freed
+        buffer)."""
+        nodo = self.vivi.get(indirizzo)
+        if nodo is not None and nodo.dove == "heap":
+            self.distrutti.add(nodo.id)
+
     def a_delete(self, pila):
         indirizzo = self.macchina.registro(self.macchina.reg_arg)
         nodo = self.vivi.get(indirizzo)
@@ -611,6 +621,8 @@ class Memoria:
         mem = self.macchina.inferiore.read_memory
         for nodo in nodi:
             tipo = TIPI[nodo.tipo]
+            if nodo.id in self.distrutti:
+                continue
             if dati is None:
                 try:
                     pezzo = bytes(mem(nodo.indirizzo, tipo.dimensione))

@@ -141,6 +141,10 @@ def caso_valori(t):
              ["2.5", '"a name of more than forty characters, never cut"', "'a'"],
              "the parameters' values, as the source would print them: %s" %
              chiamata["pila"][0]["variabili"])
+    fantasma = nodo(ps[-1], 1)
+    verifica(fantasma["stato"] == "liberato" and valore(fantasma, "nome") ==
+             '"a name of more than forty characters, never cut"',
+             "a freed node's ghost with its members before its destructor: %s" % fantasma)
     dopo = al_passo(ps, "valori.cpp", riga_con(record, "valori.cpp", "while (elenco != nullptr)"))
     verifica([campo(nodo(dopo[0], 2), m)["valore"] for m in ("peso", "nome")] ==
              ["3", '"ciao!"'], "the values written: %s" % nodo(dopo[0], 2)["campi"])
