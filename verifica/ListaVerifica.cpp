@@ -379,7 +379,8 @@ int controllaOperandi(const Opzioni& opzioni, const std::vector<std::string>& so
 // The verdicts' JSON with, for each wrong function, its counterexample as a
 // program to compile and run ("programma"), the one that is traced.
 std::string jsonConProgrammi(const std::vector<Verdetto>& verdetti, const Richiesta& richiesta) {
-    nlohmann::ordered_json radice = nlohmann::ordered_json::parse(jsonVerdetti(verdetti, richiesta));
+    nlohmann::ordered_json radice =
+        nlohmann::ordered_json::parse(jsonVerdetti(verdetti, richiesta));
     for (nlohmann::ordered_json& funzione : radice["funzioni"]) {
         if (funzione.contains("controesempio")) {
             funzione["controesempio"]["programma"] =
