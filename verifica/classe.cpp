@@ -1227,7 +1227,7 @@ int eseguiClasse(const OpzioniClasse& opzioni) {
         if (!contesto.tmpLimitato) {
             std::fprintf(stderr,
                          "ListaVerifica: warning: this bubblewrap cannot bound the size of a "
-                         "sandbox's /tmp (--size, bubblewrap 0.10); it is watched instead\n");
+                         "sandbox's /tmp (it has no --size); it is watched instead\n");
         }
     }
     // The outputs, checked and opened before anything runs.

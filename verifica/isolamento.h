@@ -76,7 +76,7 @@ std::vector<std::string> comandoIsolato(const std::string& bwrap,
                                         const std::vector<std::string>& nascoste = {},
                                         unsigned long long tmp = 0);
 
-// True when this bwrap bounds the size of a tmpfs (--size, bubblewrap 0.10).
+// True when this bwrap bounds the size of a tmpfs (--size, which older ones lack).
 bool isolamentoConDimensione(const std::string& bwrap);
 
 // What a run and every process it started use now, as the host sees them.

@@ -8,7 +8,7 @@ the pages and the machine after the run.
 - classe: a forged result, names like options, a page forged by a daemon,
   writes to inherited descriptors, each resource bound, terminal escapes and
   line breaks in names, CSV formulas, a name that is not UTF-8, a top-level
-  link, what an earlier run left;
+  link, what an earlier run left, a traced program that writes 100,000 bytes;
 - uscite: a FIFO, a device, a link and another user's file or folder at each
   output, and a rerun into the same folder;
 - interruzione: Ctrl-C in the middle, and static initialisations that sleep
@@ -128,6 +128,7 @@ def prova_classe():
     copia('memoria.cpp')
     copia('disco.cpp')
     copia('file.cpp')
+    copia('rumore.cpp')
     copia('spia.cpp', sostituzioni={'LISTA_CSV': file_csv, 'LISTA_VECCHIA': vecchia})
     copia('giusta.cpp', '-rf.cpp')
     os.makedirs(os.path.join(classe, 'opzione'))
@@ -208,6 +209,10 @@ def prova_classe():
     atteso("<script>alert('FALSIFICATA')" not in html and html.startswith('<!DOCTYPE html>') and
            'Content-Security-Policy' in html, 'the page of demone.cpp is not the grader\'s')
     verificata('descrittori.cpp', 1, 0)
+    # What a learner's program writes reaches a page a few KB at most.
+    verificata('rumore.cpp', 0, 1)
+    with open(os.path.join(uscita, 'riepilogo', 'rumore.cpp.html'), encoding='utf-8') as f:
+        atteso('A' * 4000 not in f.read(), 'the page of rumore.cpp holds all it wrote')
     # Each bound, with its row.
     limite('processi.cpp', 'more than 48 processes')
     limite('memoria.cpp', 'of memory')
