@@ -104,12 +104,17 @@ std::string valoriDetti(const NodoTraccia& nodo) {
             valori.push_back(&campo);
         }
     }
+    // A member never written is said so, where a picture draws "?".
+    const auto detto = [](const VariabileTraccia& campo) {
+        return campo.inizializzata || !campo.campi.empty() ? testoCampo(campo)
+                                                           : std::string("not set");
+    };
     if (valori.size() == 1) {
-        return "value " + testoCampo(*valori.front());
+        return "value " + detto(*valori.front());
     }
     std::string testo;
     for (const VariabileTraccia* campo : valori) {
-        testo += (testo.empty() ? "" : ", ") + campo->nome + " " + testoCampo(*campo);
+        testo += (testo.empty() ? "" : ", ") + campo->nome + " " + detto(*campo);
     }
     return testo;
 }

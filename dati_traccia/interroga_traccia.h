@@ -66,7 +66,8 @@ const VariabileTraccia* campoDi(const NodoTraccia& nodo, const std::string& nome
 std::string testoCampo(const VariabileTraccia& campo);
 
 // The node's values as a sentence names them: "value 4" for a node with one
-// value member, "val 2.5, nome \"ciao\"" for several; empty for none.
+// value member, "val 2.5, nome \"ciao\"" for several, "value not set" for
+// one never written; empty for none.
 std::string valoriDetti(const NodoTraccia& nodo);
 
 // A node as a sentence names it: "#3 (value 4)", or "#3" when it has no

@@ -110,6 +110,11 @@ std::string destinazione(const std::string& testo, const std::string& funzione) 
     if (i == std::string::npos) {
         return "";
     }
+    // With two calls on the line, as in "l = f(1, f(2, nullptr));", which
+    // one returned is not told: the inner one's value goes into the other.
+    if (chiamataIn(testo.substr(i + funzione.size()), funzione) != std::string::npos) {
+        return "";
+    }
     while (i > 0 && testo[i - 1] == ' ') {
         --i;
     }
@@ -222,7 +227,7 @@ std::string scrittoPerCampo(const Traccia& intestazione, const PassoTraccia& pri
     }
     const std::string& testo = rigaDi(intestazione, corsa.file, corsa.riga);
     for (const VariabileTraccia& v : corsa.variabili) {
-        if (v.punta == Bersaglio::nodo && v.puntaId == id && v.rif == Riferimento::assente &&
+        if (v.punta == Bersaglio::nodo && v.puntaId == id &&
             testo.find(v.nome + "->" + campo) != std::string::npos) {
             return ", written through " + codice(v.nome + "->" + campo);
         }

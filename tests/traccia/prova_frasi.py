@@ -160,6 +160,28 @@ int main() {
 }
 """
 
+# Two calls of one function on a line; a node made without an initialiser,
+# linked in through a reference.
+NIDIFICATE = r"""#include "lista.h"
+NodoLista* nuovo(int v, NodoLista* dopo) {
+    return new NodoLista{v, dopo};
+}
+void dopoLaTesta(NodoLista*& lista, int valore) {
+    NodoLista* n = new NodoLista;
+    n->valore = valore;
+    n->succ = lista->succ;
+    lista->succ = n;
+}
+int main() {
+    NodoLista* lista = nuovo(1, nuovo(2, nullptr));
+    dopoLaTesta(lista, 9);
+    while (lista != nullptr) {
+        DelTesta(lista);
+    }
+    return 0;
+}
+"""
+
 # --- reading what was traced ----------------------------------------------
 
 
@@ -340,7 +362,23 @@ def caso_doppio(t):
         "the summary: %s" % e.riepilogo)
 
 
+def caso_nidificate(t):
+    """Of two calls on a line, neither is said to return into the variable;
+    a node made without an initialiser has its value not set until written;
+    a link written through a reference says so."""
+    e = traccia(t, "nidificate.cpp", NIDIFICATE, 0)
+    verifica(len(e.con(r"^nuovo returned #\d \(value \d\)\.$")) == 2,
+             "two returns, into no variable: %s" % e.frasi)
+    verifica(e.con(r"^Made #3 \(value not set\); n now points to #3 \(was not set\)\.$"),
+             "the node made without an initialiser: %s" % e.frasi)
+    verifica(e.con(r"^#3\.valore is now 9 \(was not set\)\.$"), "its value: %s" % e.frasi)
+    verifica(e.con(r"^#2\.succ now points to #3 \(was #1\), written through lista->succ\.$"),
+             "the link written through the reference: %s" % e.frasi)
+    mai_perso(e)
+
+
 CASI = {
+    "nidificate": caso_nidificate,
     "pendente": caso_pendente,
     "doppio": caso_doppio,
     "valore": caso_valore,

@@ -11,8 +11,8 @@ the pages and the machine after the run.
   link, what an earlier run left, a traced program that writes 100,000 bytes;
 - uscite: a FIFO, a device, a link and another user's file or folder at each
   output, and a rerun into the same folder;
-- interruzione: Ctrl-C in the middle, and static initialisations that sleep
-  and spin.
+- interruzione: Ctrl-C in the middle, static initialisations that sleep
+  and spin, and a submission that outlasts --time-limit.
 
 Exits 77 (skipped) where bubblewrap is missing or cannot make a sandbox.
 """
@@ -347,10 +347,18 @@ def prova_interruzione():
     r = righe(file_csv)
     atteso([x['submission'] for x in r] == ['a_giusta.cpp'], f'after Ctrl-C the CSV is {r}')
     macchina_pulita()
-    # Initialisations that never end: reported as such, never as a function.
-    fatto, _ = esegui(['--class', classe, '--cases', '50', '--csv', file_csv])
+    # Initialisations that never end: reported as such, never as a function;
+    # a submission that outlasts --time-limit, its row.
+    copia('lento.cpp', 'e_lento.cpp')
+    fatto, _ = esegui(['--class', classe, '--cases', '50', '--time-limit', '8', '--csv',
+                       file_csv])
     for x in righe(file_csv):
         if x['submission'] == 'a_giusta.cpp':
+            continue
+        if x['submission'] == 'e_lento.cpp':
+            atteso(x['status'] == 'not checked' and
+                   'within its time limit of 8 s (--time-limit)' in x['messages'],
+                   f'a submission that outlasts its time: {x}')
             continue
         atteso(x['status'] == 'not checked' and x['messages'].startswith(
             "the program's static initialisation did not end"),
