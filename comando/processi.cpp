@@ -17,7 +17,11 @@
 
 namespace comando {
 
+volatile std::sig_atomic_t segnaleRicevuto = 0;
+
 namespace {
+
+void riceviSegnale(int numero) { segnaleRicevuto = numero; }
 
 // The descriptors the parent opened for the child, closed when it goes.
 struct Aperti {
@@ -204,6 +208,15 @@ EsitoFiglio attendi(const Figlio& figlio, pid_t pid) {
 }
 
 }  // namespace
+
+void prendiSegnali() {
+    struct sigaction azione {};
+    azione.sa_handler = riceviSegnale;
+    sigemptyset(&azione.sa_mask);
+    for (const int numero : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(numero, &azione, nullptr);
+    }
+}
 
 EsitoFiglio eseguiFiglio(const Figlio& figlio) {
     if (figlio.argomenti.empty()) {

@@ -69,6 +69,15 @@ struct Figlio {
     std::string chiSonoIo;
 };
 
+// The signal, SIGINT, SIGTERM or SIGHUP, that reached the program since
+// prendiSegnali, or 0: a flag for Figlio::segnale.
+extern volatile std::sig_atomic_t segnaleRicevuto;
+
+// From now on SIGINT, SIGTERM and SIGHUP are noted in segnaleRicevuto
+// rather than ending the program, so that it can stop what runs and remove
+// what it made.
+void prendiSegnali();
+
 enum class Fine { finito, scaduto, interrotto, nonPartito };
 
 // How a run ended. stato is, as timeout(1) and shells give it: finito, its

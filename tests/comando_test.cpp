@@ -261,4 +261,19 @@ TEST(Processi, EseguiFiglioHandsEachDescriptorOverAsItWas) {
     std::remove(file.c_str());
 }
 
+// After prendiSegnali a SIGTERM is only noted, and a child run with the flag
+// is not started.
+TEST(Processi, PrendiSegnaliNotesTheSignalAndEndsTheRuns) {
+    comando::prendiSegnali();
+    ASSERT_EQ(raise(SIGTERM), 0);
+    EXPECT_EQ(comando::segnaleRicevuto, SIGTERM);
+    comando::Figlio figlio;
+    figlio.argomenti = {"sh", "-c", "exit 0"};
+    figlio.segnale = &comando::segnaleRicevuto;
+    const comando::EsitoFiglio esito = comando::eseguiFiglio(figlio);
+    EXPECT_EQ(esito.fine, comando::Fine::interrotto);
+    EXPECT_EQ(esito.stato, 128 + SIGTERM);
+    comando::segnaleRicevuto = 0;
+    signal(SIGTERM, SIG_DFL);
+}
 }  // namespace

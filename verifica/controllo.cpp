@@ -44,8 +44,6 @@ std::string leggiFile(const std::string& nome) {
     return testo.str();
 }
 
-void riceviSegnale(int numero) { segnaleRicevuto = numero; }
-
 // The limits of a check: the CPU time of the whole child, the size of the
 // files it writes, no processes of its own, no core dumps. The address space
 // cannot be limited under the sanitizers, whose shadow memory is reserved
@@ -806,16 +804,6 @@ Json jsonRisultato(Funzione f, const Risultato& r) {
 
 // SIGINT, SIGTERM or SIGHUP: what runs is killed, the scratch folder removed,
 // and ListaVerifica ends with 128 + the signal's number.
-volatile std::sig_atomic_t segnaleRicevuto = 0;
-
-void prendiSegnali() {
-    struct sigaction azione {};
-    azione.sa_handler = riceviSegnale;
-    sigemptyset(&azione.sa_mask);
-    for (const int numero : {SIGINT, SIGTERM, SIGHUP}) {
-        sigaction(numero, &azione, nullptr);
-    }
-}
 
 // Installed, the files lie at fixed places relative to the program's own
 // folder, so that the tree can be moved; where it was built (or when they

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "casi.h"
+#include "processi.h"
 
 namespace verifica {
 
@@ -26,9 +27,10 @@ struct Percorsi {
 bool trovaPercorsi(Percorsi& p);
 
 // SIGINT, SIGTERM or SIGHUP, once prendiSegnali has been called: what runs
-// is killed, and the checks stop, returning 128 + the signal's number.
-extern volatile std::sig_atomic_t segnaleRicevuto;
-void prendiSegnali();
+// is killed, and the checks stop, returning 128 + the signal's number. The
+// programs' one handler (processi.h).
+using comando::prendiSegnali;
+using comando::segnaleRicevuto;
 
 // What to check.
 struct Richiesta {

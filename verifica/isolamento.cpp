@@ -35,14 +35,6 @@ std::vector<std::string> ambientePulito(const std::string& casa,
     return ambiente;
 }
 
-namespace {
-
-volatile std::sig_atomic_t segnale = 0;
-
-void prendi(int numero) { segnale = numero; }
-
-}  // namespace
-
 int eseguiLimitato(const Esecuzione& esecuzione) {
     comando::Figlio figlio;
     figlio.argomenti = esecuzione.argomenti;
@@ -71,21 +63,14 @@ int eseguiLimitato(const Esecuzione& esecuzione) {
     }
     figlio.chiudiAltri = true;
     figlio.secondi = l.secondi;
-    figlio.segnale = &segnale;
+    figlio.segnale = &comando::segnaleRicevuto;
     figlio.avviato = esecuzione.avviato;
     return comando::eseguiFiglio(figlio).stato;
 }
 
-void prendiSegnaliIsolamento() {
-    struct sigaction azione {};
-    azione.sa_handler = prendi;
-    sigemptyset(&azione.sa_mask);
-    for (const int numero : {SIGINT, SIGTERM, SIGHUP}) {
-        sigaction(numero, &azione, nullptr);
-    }
-}
+void prendiSegnaliIsolamento() { comando::prendiSegnali(); }
 
-int segnaleIsolamento() { return segnale; }
+int segnaleIsolamento() { return comando::segnaleRicevuto; }
 
 std::vector<std::string> comandoIsolato(const std::string& bwrap,
                                         const std::vector<std::string>& comando,
