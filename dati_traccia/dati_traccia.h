@@ -112,14 +112,15 @@ struct NodoTraccia {
 
 // A memory error of the program, caught at the instruction that made it.
 enum class GenereErrore {
-    liberato,  // a read or write through a freed node
-    doppio,    // a node freed again
+    liberato,      // a read or write through a freed node
+    nonImpostato,  // a read of a member never set
+    doppio,        // a node freed again
 };
 struct ErroreMemoria {
     GenereErrore genere = GenereErrore::liberato;
     bool scrittura = false;  // liberato: a write, else a read
     std::size_t nodo = 0;    // the node's id
-    std::string campo;       // liberato: the member read or written
+    std::string campo;       // liberato, nonImpostato: the member read or written
     PostoTraccia dove;       // the traced line that made it
 };
 

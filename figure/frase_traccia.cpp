@@ -730,7 +730,7 @@ std::string erroreDetto(const Traccia& intestazione, const ErroreMemoria& errore
         for (const VariabileTraccia& v : cornice.variabili) {
             std::string espressione;
             bool scritta = false;
-            const bool nomina = errore.genere == GenereErrore::liberato
+            const bool nomina = errore.genere != GenereErrore::doppio
                                     ? attraversata(testo, v.nome, espressione, scritta)
                                     : chiamataIn(testo, v.nome) == std::string::npos &&
                                           testo.find(v.nome) != std::string::npos;
@@ -741,6 +741,10 @@ std::string erroreDetto(const Traccia& intestazione, const ErroreMemoria& errore
         }
     }
     const std::string riga = postoDetto(intestazione, errore.dove.file, errore.dove.riga);
+    if (errore.genere == GenereErrore::nonImpostato) {
+        return riga + " read " + codice(ghost + "." + errore.campo) +
+               (via.empty() ? "" : " through " + via) + ", which was never set";
+    }
     if (errore.genere == GenereErrore::doppio) {
         return riga + " freed " + ghost + " again" + (via.empty() ? "" : ", through " + via) +
                ": it was " + liberatoA;

@@ -417,8 +417,9 @@ std::vector<ErroreMemoria> leggiErrori(const Json& record, const Traccia& tracci
         const Json& voce = oggetto((*memoria)[i], dove);
         ErroreMemoria errore;
         const std::string genere = stringa(campo(voce, dove, "errore"), dove + "/errore");
-        if (genere == "liberato") {
-            errore.genere = GenereErrore::liberato;
+        if (genere == "liberato" || genere == "non_impostato") {
+            errore.genere =
+                genere == "liberato" ? GenereErrore::liberato : GenereErrore::nonImpostato;
             const std::string accesso = stringa(campo(voce, dove, "accesso"), dove + "/accesso");
             if (accesso != "lettura" && accesso != "scrittura") {
                 rifiuta(dove + "/accesso", "\"lettura\" or \"scrittura\" expected");
@@ -428,7 +429,7 @@ std::vector<ErroreMemoria> leggiErrori(const Json& record, const Traccia& tracci
         } else if (genere == "doppio") {
             errore.genere = GenereErrore::doppio;
         } else {
-            rifiuta(dove + "/errore", "\"liberato\" or \"doppio\" expected");
+            rifiuta(dove + "/errore", "\"liberato\", \"non_impostato\" or \"doppio\" expected");
         }
         errore.nodo = naturale(campo(voce, dove, "nodo"), dove + "/nodo", 1);
         posizione(traccia, voce, dove, errore.dove.file, errore.dove.riga);

@@ -1,5 +1,7 @@
 # The program's memory errors, for the gdb side of ListaTraccia: a read or
-# write through a freed node, and a node freed twice, each caught at the
+# write through a freed node, a read of a member never set (that still holds
+# the fill of fresh memory, see traccia_memoria.VERGINE), and a node freed
+# twice, each caught at the
 # instruction that makes it and kept for the next step written. Nothing of
 # the program changes: every instruction of the traced code that reaches
 # memory through a pointer (not a local or a global, which are at fixed
@@ -14,7 +16,7 @@ import re
 
 import gdb
 
-from traccia_memoria import TIPI
+from traccia_memoria import TIPI, VERGINE
 
 # A memory operand as gdb writes it in AT&T syntax: disp(base,index,scale).
 RE_MEMORIA = re.compile(r"(?<![\w%])(-?0x[0-9a-f]+|-?\d+)?\((%\w+)?(?:,(%\w+)(?:,(\d))?)?\)")
@@ -48,13 +50,20 @@ def accessi_di(istruzioni):
     return accessi
 
 
+def membro_a(nodo, scostamento):
+    """(index, name, offset, size) of the member of a node at that offset
+    in it, or None."""
+    tipo = TIPI.get(nodo.tipo)
+    for i, (nome, _, o, d, _, _) in enumerate(tipo.membri if tipo is not None else ()):
+        if o <= scostamento < o + d:
+            return i, nome, o, d
+    return None
+
+
 def campo_a(nodo, scostamento):
     """The name of the member of a node at that offset in it, or None."""
-    tipo = TIPI.get(nodo.tipo)
-    for nome, _, o, d, _, _ in tipo.membri if tipo is not None else ():
-        if o <= scostamento < o + d:
-            return nome
-    return None
+    membro = membro_a(nodo, scostamento)
+    return membro[1] if membro is not None else None
 
 
 class ErroriMemoria:
@@ -97,9 +106,11 @@ class ErroriMemoria:
 
     def a_accesso(self, pc):
         """At an access through a pointer, before it runs: an error when the
-        address is inside a freed node."""
+        address is inside a freed node, or when it reads a member of a live
+        node that still holds the fill of fresh memory (never set)."""
         liberati = self.memoria.liberati
-        if not liberati:
+        vergini = self.memoria.vergini
+        if not liberati and not vergini:
             return
         base, indice, scala, disp, scritto = self.accessi[pc]
         m = self.macchina
@@ -109,6 +120,8 @@ class ErroriMemoria:
         if indice is not None:
             indirizzo += m.registro("$" + indice[1:]) * scala
         indirizzo &= 0xFFFFFFFFFFFFFFFF
+        if vergini and not scritto and self.mai_impostato(indirizzo, pc):
+            return
         for k in range(self.dimensione):
             nodo = liberati.get(indirizzo - k)
             if nodo is None or nodo.dove != "heap":
@@ -121,6 +134,31 @@ class ErroriMemoria:
             record.update(self.dove(pc) or {})
             self.registra(record)
             return
+
+    def mai_impostato(self, indirizzo, pc):
+        """Whether the read at indirizzo is of a live node's member never set
+        (its bytes all the fill still): then it is recorded."""
+        vivi = self.memoria.vivi
+        for k in range(self.dimensione):
+            nodo = vivi.get(indirizzo - k)
+            if nodo is None:
+                continue
+            membro = membro_a(nodo, k)
+            if membro is None or membro[0] not in self.memoria.vergini.get(nodo.id, ()):
+                return False
+            _, nome, o, d = membro
+            try:
+                dati = bytes(self.macchina.inferiore.read_memory(nodo.indirizzo + o, d))
+            except gdb.MemoryError:
+                return False
+            if dati != bytes([VERGINE]) * d:
+                return False
+            record = {"errore": "non_impostato", "accesso": "lettura", "nodo": nodo.id,
+                      "campo": nome}
+            record.update(self.dove(pc) or {})
+            self.registra(record)
+            return True
+        return False
 
     def a_delete(self, indirizzo, sized, dove):
         """dove() gives where the program is, {"file", "riga"}."""

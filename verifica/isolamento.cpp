@@ -162,8 +162,10 @@ bool isolamentoFunziona(const std::string& bwrap, std::string& motivo) {
 }
 
 bool isolamentoConDimensione(const std::string& bwrap) {
-    char nome[] = "/tmp/ListaVerifica-bwrap-XXXXXX";
-    const int fd = mkstemp(nome);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string nome =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/ListaVerifica-bwrap-XXXXXX";
+    const int fd = mkstemp(nome.data());
     if (fd < 0) {
         return false;
     }
@@ -177,7 +179,7 @@ bool isolamentoConDimensione(const std::string& bwrap) {
     std::ifstream file(nome);
     std::ostringstream testo;
     testo << file.rdbuf();
-    std::remove(nome);
+    std::remove(nome.c_str());
     return testo.str().find("--size") != std::string::npos;
 }
 

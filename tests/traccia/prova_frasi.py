@@ -168,7 +168,8 @@ NodoLista* nuovo(int v, NodoLista* dopo) {
 }
 void dopoLaTesta(NodoLista*& lista, int valore) {
     NodoLista* n = new NodoLista;
-    n->valore = valore;
+    int prima = n->valore;
+    n->valore = valore + prima - prima;
     n->succ = lista->succ;
     lista->succ = n;
 }
@@ -364,13 +365,20 @@ def caso_doppio(t):
 
 def caso_nidificate(t):
     """Of two calls on a line, neither is said to return into the variable;
-    a node made without an initialiser has its value not set until written;
+    a node made without an initialiser has its value not set until written,
+    and a read of it before is an error;
     a link written through a reference says so."""
     e = traccia(t, "nidificate.cpp", NIDIFICATE, 0)
     verifica(len(e.con(r"^nuovo returned #\d \(value \d\)\.$")) == 2,
              "two returns, into no variable: %s" % e.frasi)
     verifica(e.con(r"^Made #3 \(value not set\); n now points to #3 \(was not set\)\.$"),
              "the node made without an initialiser: %s" % e.frasi)
+    verifica(e.con(r"^Memory error: line 7 read #3\.valore through n, which was never set; "
+                   r"prima is now -842150451 \(was not set\)\.$"),
+             "the read of the member never set: %s" % e.frasi)
+    verifica([m for r in e.record for m in r.get("memoria", [])] == [
+        {"errore": "non_impostato", "accesso": "lettura", "nodo": 3, "campo": "valore",
+         "file": "nidificate.cpp", "riga": 7}], "only that read is an error")
     verifica(e.con(r"^#3\.valore is now 9 \(was not set\)\.$"), "its value: %s" % e.frasi)
     verifica(e.con(r"^#2\.succ now points to #3 \(was #1\), written through lista->succ\.$"),
              "the link written through the reference: %s" % e.frasi)

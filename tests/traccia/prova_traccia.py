@@ -453,7 +453,7 @@ def contratto(record, sorgente):
         for e in p.get("memoria", []):
             verifica(list(e) in (["errore", "accesso", "nodo", "campo", "file", "riga"],
                                  ["errore", "nodo", "file", "riga"]) and
-                     e["errore"] in ("liberato", "doppio") and
+                     e["errore"] in ("liberato", "non_impostato", "doppio") and
                      e.get("accesso", "lettura") in ("lettura", "scrittura") and
                      e["file"] in testa["sorgenti"], "a memory error: %s" % e)
         uscita += p.get("uscita", "")
