@@ -721,6 +721,11 @@ void disegnaVariabile(Disegno& d, std::size_t i, const VariabileTraccia& v, long
     d.svg += "<g class=\"" + classi + "\" data-nome=\"" + perXml(v.nome) + "\">\n";
     if (!v.illeggibile.empty()) {
         d.svg += "<title>" + perXml(accorcia(testoValido(v.illeggibile), 120)) + "</title>\n";
+    } else if (v.inizializzata && v.punta == Bersaglio::ignoto) {
+        // Memory that is no node, drawn "?": its address on demand.
+        d.svg += "<title>" +
+                 perXml(v.nome + " holds " + testoValido(v.valore) + ", which is no node") +
+                 "</title>\n";
     } else if (v.inizializzata && v.campi.empty() &&
                puntiDi(testoValido(v.valore)) > massimoValore) {
         d.svg += "<title>" + perXml(v.nome + " = " + testoValido(v.valore)) + "</title>\n";

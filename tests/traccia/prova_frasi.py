@@ -267,6 +267,11 @@ def caso_garbage(t):
                        r"the program read garbage\.$")) == 2,
              "l follows the garbage twice: %s" % e.frasi)
     verifica(e.con(r"^Wrote 4 nodes\\n\.$"), "what it wrote: %s" % e.frasi)
+    # The picture draws l as "?", its address on demand.
+    s = e.con(r"^l now holds 0x[0-9a-f]+, which is no node \(was #1\)\.$")[0]
+    with open(os.path.join(e.cartella, "step-%04d.svg" % s), encoding="utf-8") as f:
+        verifica(re.search(r'data-nome="l">\n<title>l holds 0x[0-9a-f]+, which is no node</title>',
+                           f.read()), "l's address on demand")
 
 
 def caso_piegate(t):
