@@ -197,13 +197,26 @@ void impara(Avanti& scelti, const PerId& nodi, std::size_t id) {
 namespace {
 
 // NOLINTNEXTLINE(misc-no-recursion): as deep as the variable's fields
-const VariabileTraccia* primoPuntatore(const std::vector<VariabileTraccia>& variabili) {
+// The name of a field of the variable named fuori, as campiInRiga gives it.
+std::string nomeDentro(const std::string& fuori, const std::string& campo) {
+    const bool elemento = !campo.empty() && campo.front() == '[';
+    return fuori + (elemento ? "" : ".") + campo;
+}
+
+// The first pointer (or node) among variabili or their fields, with the
+// name it has as a row (prefisso before it); a field's own row, when the
+// frame has its fields in rows already.
+const VariabileTraccia* primoPuntatore(const std::vector<VariabileTraccia>& variabili,
+                                       const std::vector<VariabileTraccia>& righe,
+                                       const std::string& prefisso) {
     for (const VariabileTraccia& v : variabili) {
+        const std::string nome = prefisso.empty() ? v.nome : nomeDentro(prefisso, v.nome);
         if ((v.punta != Bersaglio::assente && v.inizializzata) || v.nodo != 0) {
-            return &v;
+            const VariabileTraccia* riga = prefisso.empty() ? &v : variabileIn(righe, nome);
+            return riga != nullptr ? riga : &v;
         }
         if (v.rif == Riferimento::assente && !v.campi.empty()) {
-            if (const VariabileTraccia* dentro = primoPuntatore(v.campi)) {
+            if (const VariabileTraccia* dentro = primoPuntatore(v.campi, righe, nome)) {
                 return dentro;
             }
         }
@@ -214,7 +227,9 @@ const VariabileTraccia* primoPuntatore(const std::vector<VariabileTraccia>& vari
 }  // namespace
 
 const VariabileTraccia* testaDi(const PassoTraccia& passo) {
-    return passo.pila.empty() ? nullptr : primoPuntatore(passo.pila.back().variabili);
+    return passo.pila.empty()
+               ? nullptr
+               : primoPuntatore(passo.pila.back().variabili, passo.pila.back().variabili, "");
 }
 
 std::vector<std::size_t> ordineLista(const PassoTraccia& passo) {

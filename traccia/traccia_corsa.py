@@ -178,7 +178,8 @@ class Tracciatore:
         """At operator delete: a node freed twice is an error, and a node
         freed is a ghost."""
         indirizzo = self.macchina.registro(self.macchina.reg_arg)
-        self.errori_memoria.a_delete(indirizzo, sized, lambda: self.memoria.dove_chiamata(self.pila))
+        self.errori_memoria.a_delete(indirizzo, sized,
+                                     lambda: self.memoria.dove_chiamata(self.pila))
         self.memoria.a_delete(self.pila)
 
     def nuova_cornice(self, funzione, fp):

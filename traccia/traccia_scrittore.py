@@ -70,7 +70,7 @@ class Scrittore:
         for chiave, valore in (("uscita", uscita), ("errori", errori), ("memoria", memoria)):
             if valore:
                 testo += ',"%s":%s' % (chiave, json.dumps(valore, ensure_ascii=False,
-                                                                 separators=(",", ":")))
+                                                          separators=(",", ":")))
         self.file.write(testo + "}\n")
 
     def fine(self, fine, stato, segnale, file, riga, passi, uscita, errori, memoria=()):

@@ -156,7 +156,7 @@ TEST(FormeTraccia, ADoublyLinkedListHasItsBackLinksAndABrokenOneIsMarked) {
     // The list keeps its forward way once the back link is wrong.
     const std::size_t via = passoCon(d, "l.testa now points to #3 (was #2)");
     ASSERT_LT(via, d.svg.size());
-    EXPECT_NE(leggi(d.svg[via]).tutti.at(2).testo.find("The list from testa: 3."),
+    EXPECT_NE(leggi(d.svg[via]).tutti.at(2).testo.find("The list from l.testa: 3."),
               std::string::npos);
     EXPECT_NE(d.frasi[via + 1].find("#3.prev is left pointing to #2, which is freed"),
               std::string::npos)
@@ -175,6 +175,9 @@ TEST(FormeTraccia, ACircularListIsARowWhoseLastLinkReturnsToItsFirstNode) {
     EXPECT_EQ(visto.posti.at("1").second, visto.posti.at("3").second);
     EXPECT_LT(visto.posti.at("1").first, visto.posti.at("2").first);
     EXPECT_LT(visto.posti.at("2").first, visto.posti.at("3").first);
+    EXPECT_NE(visto.tutti.at(2).testo.find("The list from a: 1, 2, 3, and back to the first."),
+              std::string::npos)
+        << visto.tutti.at(2).testo;
 }
 
 TEST(FormeTraccia, ADummyHeadOnTheStackIsANodeThatHeadsItsList) {

@@ -56,11 +56,17 @@ def prepara():
         sys.exit(77)
 
 
+# The names the hostile processes give themselves, this run's own: ctest runs
+# the entries of this file at once, and one entry's daemon, still within its
+# run, must not be taken for another's leftover.
+NOMI_PROCESSI = {'ostile-demone': f'od-{os.getpid()}', 'ostile-figlio': f'of-{os.getpid()}'}
+
+
 def copia(nome, come=None, sostituzioni=None):
     """Copies ostili/nome into the class as come (bytes or str)."""
     with open(os.path.join(ostili, nome), 'rb') as f:
         testo = f.read()
-    for da, a in (sostituzioni or {}).items():
+    for da, a in {**NOMI_PROCESSI, **(sostituzioni or {})}.items():
         testo = testo.replace(da.encode(), a.encode())
     destinazione = os.path.join(classe.encode(), come.encode() if isinstance(come, str) else
                                 (come or nome.encode()))
@@ -101,7 +107,7 @@ def processi(nome):
 
 
 def macchina_pulita():
-    for nome in ('ostile-demone', 'ostile-figlio'):
+    for nome in NOMI_PROCESSI.values():
         atteso(not processi(nome), f'processes {nome} outlived the run')
     resti = [n for n in os.listdir(os.environ['TMPDIR']) if n.startswith('ListaVerifica-')]
     atteso(not resti, f'scratch folders left: {resti}')
