@@ -1249,7 +1249,13 @@ std::string descrizione(const Disegno& d, const std::string& frase) {
             const bool uno = valoriDetti(nodo).rfind("value ", 0) == 0;
             testoDesc += (k == 0 ? " " : ", ") + (uno ? valori : "(" + valoriDetti(nodo) + ")");
         }
-        testoDesc += ordine.size() > 12 ? ", ...." : ".";
+        // A circular list: its last node links back to its first.
+        const NodoTraccia* ultimo = ordine.empty() ? nullptr : d.nodi.at(ordine.back().first);
+        const VariabileTraccia* chiude =
+            ultimo == nullptr || d.avanti.empty() ? nullptr : campoDi(*ultimo, d.avanti);
+        const bool cerchio = chiude != nullptr && chiude->punta == Bersaglio::nodo &&
+                             chiude->puntaId == ordine.front().first;
+        testoDesc += ordine.size() > 12 ? ", ...." : cerchio ? ", and back to the first." : ".";
     }
     return testoDesc + " " + frase;
 }

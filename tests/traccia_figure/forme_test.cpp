@@ -175,6 +175,9 @@ TEST(FormeTraccia, ACircularListIsARowWhoseLastLinkReturnsToItsFirstNode) {
     EXPECT_EQ(visto.posti.at("1").second, visto.posti.at("3").second);
     EXPECT_LT(visto.posti.at("1").first, visto.posti.at("2").first);
     EXPECT_LT(visto.posti.at("2").first, visto.posti.at("3").first);
+    EXPECT_NE(visto.tutti.at(2).testo.find("The list from a: 1, 2, 3, and back to the first."),
+              std::string::npos)
+        << visto.tutti.at(2).testo;
 }
 
 TEST(FormeTraccia, ADummyHeadOnTheStackIsANodeThatHeadsItsList) {
