@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "allocazioni.h"
+#include "chiamata.h"
 #include "lista.h"
 #include "modello.h"
 #include "operazioni.h"
@@ -104,87 +105,67 @@ std::string passo(Banco& b, Lettore& in) {
     std::ostringstream descrizione;
     descrizione << nome(op) << " on a list of " << n;
 
-    int valore = 0;
-    int pos = 0;
-    int letto = 0;
-    int lettoAtteso = 0;
-    long long risultato = 0;
+    // What the operation takes after the list, read in its order: valore,
+    // then pos. letto is what it is given as valore, and what it leaves there.
+    const operazioni::Voce& voce = operazioni::voce(op);
+    const int valore = voce.valore != operazioni::Valore::nessuno ? leggiValore(in) : 0;
+    const int pos = voce.pos ? leggiPosizione(in, n) : 0;
+    int letto = valore;
+    operazioni::Ritorno ritorno;
+    const Conteggio c =
+        contaDurante([&] { ritorno = operazioni::chiama(op, b.lista, letto, pos); });
+    const long long risultato = ritorno.numero;
+
+    // What the model says: valore as it should be left, and what it returns.
+    int lettoAtteso = valore;
     long long risultatoAtteso = 0;
-    Conteggio c;
     switch (op) {
         case Id::InitLista:  // never chosen: it would lose the nodes
             break;
         case Id::InsTesta:
-            valore = leggiValore(in);
-            c = contaDurante([&] { InsTesta(b.lista, valore); });
             modello::insTesta(b.modello, valore);
             break;
         case Id::InsCoda:
-            valore = leggiValore(in);
-            c = contaDurante([&] { InsCoda(b.lista, valore); });
             modello::insCoda(b.modello, valore);
             break;
         case Id::InsPos:
-            valore = leggiValore(in);
-            pos = leggiPosizione(in, n);
-            c = contaDurante([&] { InsPos(b.lista, valore, pos); });
             modello::insPos(b.modello, valore, pos);
             break;
         case Id::EstrTesta:
-            letto = lettoAtteso = leggiValore(in);
-            c = contaDurante([&] { EstrTesta(b.lista, letto); });
             modello::estrTesta(b.modello, lettoAtteso);
             break;
         case Id::EstrCoda:
-            letto = lettoAtteso = leggiValore(in);
-            c = contaDurante([&] { EstrCoda(b.lista, letto); });
             modello::estrCoda(b.modello, lettoAtteso);
             break;
         case Id::EstrPos:
-            letto = lettoAtteso = leggiValore(in);
-            pos = leggiPosizione(in, n);
-            c = contaDurante([&] { EstrPos(b.lista, letto, pos); });
             modello::estrPos(b.modello, lettoAtteso, pos);
             break;
         case Id::DelTesta:
-            c = contaDurante([&] { DelTesta(b.lista); });
             modello::delTesta(b.modello);
             break;
         case Id::DelCoda:
-            c = contaDurante([&] { DelCoda(b.lista); });
             modello::delCoda(b.modello);
             break;
         case Id::DelPos:
-            pos = leggiPosizione(in, n);
-            c = contaDurante([&] { DelPos(b.lista, pos); });
             modello::delPos(b.modello, pos);
             break;
         case Id::ribaltaIterativo:
-            c = contaDurante([&] { ribaltaIterativo(b.lista); });
             modello::ribalta(b.modello);
             break;
-        case Id::ribaltaRicorsivo: {
-            NodoLista** restituito = nullptr;
-            c = contaDurante([&] { restituito = &ribaltaRicorsivo(b.lista); });
+        case Id::ribaltaRicorsivo:
             modello::ribalta(b.modello);
-            if (restituito != &b.lista) {
+            if (ritorno.riferimento != &b.lista) {
                 return descrizione.str() + ": did not return the reference it was given";
             }
             break;
-        }
-        case Id::esiste: {
-            valore = letto = leggiValore(in);
-            c = contaDurante([&] { risultato = esiste(b.lista, letto); });
+        case Id::esiste:
+            // esiste must not write its argument.
             risultatoAtteso = modello::esiste(b.modello, valore);
-            lettoAtteso = valore;  // esiste must not write its argument
             break;
-        }
         case Id::eliminaElemPostoDispari:
-            c = contaDurante([&] { risultato = eliminaElemPostoDispari(b.lista); });
             risultatoAtteso = modello::eliminaElemPostoDispari(b.modello);
             break;
         case Id::eliminaElemPostoPari:
-            c = contaDurante([&] { risultato = eliminaElemPostoPari(b.lista); });
             risultatoAtteso = modello::eliminaElemPostoPari(b.modello);
             break;
     }
