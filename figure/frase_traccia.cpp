@@ -707,9 +707,34 @@ bool attraversata(const std::string& testo, const std::string& nome, std::string
     return false;
 }
 
+// Whether the line's text deletes the variable nome: "delete nome",
+// "delete[] nome".
+bool cancellata(const std::string& testo, const std::string& nome) {
+    for (std::size_t da = testo.find("delete"); da != std::string::npos;
+         da = testo.find("delete", da + 1)) {
+        if (da > 0 && parola(testo[da - 1])) {
+            continue;
+        }
+        std::size_t k = da + 6;
+        if (testo.compare(k, 2, "[]") == 0) {
+            k += 2;
+        }
+        while (k < testo.size() && testo[k] == ' ') {
+            ++k;
+        }
+        const std::size_t dopo = k + nome.size();
+        if (k > da + 6 && testo.compare(k, nome.size(), nome) == 0 &&
+            (dopo >= testo.size() || !parola(testo[dopo]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Why the line where the program crashed crashed, as its text and the
 // frame running it show: ": `lista->succ` read through `lista`, which was
-// never set"; empty when no pointer of the line held anything wrong.
+// never set", ": `delete h` on `h`, which holds `0x70b846959ac09e63`, no
+// node"; empty when no pointer of the line held anything wrong.
 std::string causaDi(const Traccia& intestazione, const PassoTraccia& ultimo,
                     const FineTraccia& fine) {
     const PerId nodi = perId(ultimo);
@@ -721,9 +746,12 @@ std::string causaDi(const Traccia& intestazione, const PassoTraccia& ultimo,
         for (const VariabileTraccia& v : cornice.variabili) {
             std::string espressione;
             bool scritta = false;
-            if (v.punta == Bersaglio::assente ||
-                !attraversata(testo, v.nome, espressione, scritta)) {
+            if (v.punta == Bersaglio::assente) {
                 continue;
+            }
+            const bool seguita = attraversata(testo, v.nome, espressione, scritta);
+            if (!seguita && (v.punta == Bersaglio::nullo || !cancellata(testo, v.nome))) {
+                continue;  // deleting null does nothing
             }
             std::string cosa;
             const NodoTraccia* nodo = v.punta == Bersaglio::nodo ? trova(nodi, v.puntaId) : nullptr;
@@ -738,6 +766,9 @@ std::string causaDi(const Traccia& intestazione, const PassoTraccia& ultimo,
                        postoDetto(intestazione, nodo->liberato.file, nodo->liberato.riga);
             } else {
                 continue;
+            }
+            if (!seguita) {
+                return ": " + codice("delete " + v.nome) + " on " + codice(v.nome) + ", " + cosa;
             }
             return ": " + codice(espressione) + (scritta ? " written" : " read") + " through " +
                    codice(v.nome) + ", " + cosa;

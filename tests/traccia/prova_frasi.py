@@ -265,6 +265,35 @@ int main() {
 }
 """
 
+# A reversal that forgets to write the head back, and a free that reads the
+# node it has just freed, then deletes the garbage it read.
+LIBERA = r"""struct Nodo { int val; Nodo* next; };
+void push(Nodo*& head, int v) { head = new Nodo{v, head}; }
+void rovescia(Nodo*& head) {
+    Nodo* prev = nullptr;
+    Nodo* cur = head;
+    while (cur != nullptr) {
+        Nodo* n = cur->next;
+        cur->next = prev;
+        prev = cur;
+        cur = n;
+    }
+}
+void libera(Nodo* h) {
+    while (h != nullptr) {
+        delete h;
+        h = h->next;
+    }
+}
+int main() {
+    Nodo* head = nullptr;
+    for (int i = 1; i <= 3; ++i) push(head, i);
+    rovescia(head);
+    libera(head);
+    return 0;
+}
+"""
+
 # --- reading what was traced ----------------------------------------------
 
 
@@ -508,7 +537,24 @@ def caso_strutture(t):
     mai_perso(e)
 
 
+def caso_libera(t):
+    """A crash in a delete of garbage says the garbage; the read through the
+    freed node that fetched it is said at its step; nodes lost at a return
+    are lost at that line."""
+    e = traccia(t, "libera.cpp", LIBERA, 139)
+    verifica(e.con(r"^Memory error: line 16 read #3\.next through h, but #3 was freed at "
+                   r"line 15; h now holds 0x[0-9a-f]+, which is no node \(was #3\)\.$"),
+             "the read through the freed node: %s" % e.frasi)
+    verifica(re.match(r"^SIGSEGV at line 15: delete h on h, which holds 0x[0-9a-f]+, no node; "
+                      r"the program was killed \(exit status 139\)$", e.riepilogo[0]),
+             "the crash's cause: %s" % e.riepilogo)
+    verifica(e.riepilogo[2:4] == ["#1 (value 1) was lost at line 12, never freed: made at line 2",
+                                  "#2 (value 2) was lost at line 12, never freed: made at line 2"],
+             "the lost nodes: %s" % e.riepilogo)
+
+
 CASI = {
+    "libera": caso_libera,
     "strutture": caso_strutture,
     "cicli": caso_cicli,
     "nidificate": caso_nidificate,
