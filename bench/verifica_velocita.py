@@ -14,8 +14,10 @@ write how long each phase took on its standard error. Pin it to one core
 
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 SBAGLIATE = [
@@ -23,7 +25,16 @@ SBAGLIATE = [
     "ribalta_perde.cpp", "esiste_consuma.cpp", "delpos_perde.cpp", "instesta_copia.cpp",
     "deltesta_liberato.cpp", "inscoda_infinita.cpp", "ribalta_ciclo.cpp",
     "pari_scambiato.cpp", "estrpos_azzera.cpp", "dispari_conta.cpp",
-    "instesta_mangia.cpp", "inscoda_senza_succ.cpp",
+    "instesta_mangia.cpp", "inscoda_senza_succ.cpp", "esiste_ordinata.cpp",
+    "inspos_ricorsiva.cpp", "delpos_da_uno.cpp", "esiste_somma.cpp", "ribalta_dieci.cpp",
+]
+
+# A wrong version of 13 different functions, for one run with --html.
+UNA_PER_FUNZIONE = [
+    "inspos_dopo.cpp", "delpos_dopo.cpp", "delcoda_uno.cpp", "estrtesta_vuota.cpp",
+    "ribalta_perde.cpp", "esiste_consuma.cpp", "instesta_copia.cpp", "deltesta_liberato.cpp",
+    "pari_scambiato.cpp", "estrpos_azzera.cpp", "dispari_conta.cpp", "inscoda_senza_succ.cpp",
+    "ribalta_succ.cpp",
 ]
 
 
@@ -66,6 +77,16 @@ def main():
     intero = min(esegui(programma, cartella, ["tutte_giuste.cpp"])[0] for _ in range(giri))
     print(f"tutte_giuste.cpp, all 15 functions, default cases, compilation included: "
           f"{intero:.2f} s")
+    lavoro = tempfile.mkdtemp(prefix="verifica_velocita-")
+    pagina = os.path.join(lavoro, "pagina.html")
+    conPagina = min(esegui(programma, cartella, ["--html", pagina, "tutte_giuste.cpp"])[0]
+                    for _ in range(giri))
+    print(f"tutte_giuste.cpp with --html: {conPagina:.2f} s")
+    tutte = min(esegui(programma, cartella, ["--html", pagina] + UNA_PER_FUNZIONE)[0]
+                for _ in range(max(1, giri // 2)))
+    print(f"{len(UNA_PER_FUNZIONE)} wrong functions, one file each, with --html "
+          f"(as many traces): {tutte:.2f} s")
+    shutil.rmtree(lavoro, ignore_errors=True)
 
     print("shrinking the first failing case:")
     for file in SBAGLIATE:

@@ -39,7 +39,7 @@ int traccia(int argc, char** argv) {
         return stato;
     }
     // From here on a signal leaves nothing behind (see segnali.h).
-    prendiSegnali();
+    prendiSegnaliEFigli();
     Uscite uscite;
     if ((stato = apriUscite(opzioni, uscite)) != continua) {
         return stato;

@@ -7,7 +7,6 @@
 
 namespace tracciatore {
 
-volatile std::sig_atomic_t segnaleRicevuto = 0;
 volatile std::sig_atomic_t soloUscite = 0;
 Temporaneo temporanei[numeroTemporanei];
 volatile std::sig_atomic_t temporaneoAttivo[numeroTemporanei] = {0, 0};
@@ -29,7 +28,7 @@ void riceviSegnale(int numero) {
 
 }  // namespace
 
-void prendiSegnali() {
+void prendiSegnaliEFigli() {
     struct sigaction azione {};
     azione.sa_handler = riceviSegnale;
     sigemptyset(&azione.sa_mask);

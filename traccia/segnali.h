@@ -20,8 +20,9 @@
 
 namespace tracciatore {
 
-// The signal that reached the tracer, 0 while none has.
-extern volatile std::sig_atomic_t segnaleRicevuto;
+// The signal that reached the tracer, 0 while none has: the programs' flag
+// (processi.h), which the tracer's own handler sets.
+using comando::segnaleRicevuto;
 // Not 0 once only the outputs are left to write.
 extern volatile std::sig_atomic_t soloUscite;
 
@@ -39,10 +40,10 @@ extern volatile std::sig_atomic_t temporaneoAttivo[numeroTemporanei];
 // The signals the tracer takes.
 extern const int segnaliPresi[3];
 
-// Installs the handler for segnaliPresi, and makes the tracer the subreaper
-// of what it starts, so that ending a child's group reaps every process of
-// it.
-void prendiSegnali();
+// Installs the tracer's handler for segnaliPresi, and makes the tracer the
+// subreaper of what it starts, so that ending a child's group reaps every
+// process of it.
+void prendiSegnaliEFigli();
 
 // A child of the tracer's, to fill in and run with comando::eseguiFiglio:
 // ended at once by a signal the tracer takes, reaped with its whole group.

@@ -376,11 +376,26 @@ int controllaOperandi(const Opzioni& opzioni, const std::vector<std::string>& so
 // result of a run of --class's (--result-fd), and --html with the trace of
 // each wrong function. Returns continua, 128 + N after signal N, or 2 after
 // saying why an output could not be written.
+// The verdicts' JSON with, for each wrong function, its counterexample as a
+// program to compile and run ("programma"), the one that is traced.
+std::string jsonConProgrammi(const std::vector<Verdetto>& verdetti, const Richiesta& richiesta) {
+    nlohmann::ordered_json radice =
+        nlohmann::ordered_json::parse(jsonVerdetti(verdetti, richiesta));
+    for (nlohmann::ordered_json& funzione : radice["funzioni"]) {
+        if (funzione.contains("controesempio")) {
+            funzione["controesempio"]["programma"] =
+                programmaCaso(nlohmann::json::parse(funzione.dump()));
+        }
+    }
+    return radice.dump() + "\n";
+}
+
 int scriviUscite(const Opzioni& opzioni, const Richiesta& richiesta,
                  const std::vector<Verdetto>& verdetti, const std::string& cartella,
                  UscitaJson& json, UscitaJson& html) {
     const std::vector<std::string>& sorgenti = richiesta.sorgenti;
-    if (json.aperta && !concludiUscita(json, opzioni.fileJson, jsonVerdetti(verdetti, richiesta))) {
+    if (json.aperta &&
+        !concludiUscita(json, opzioni.fileJson, jsonConProgrammi(verdetti, richiesta))) {
         return 2;
     }
     if (opzioni.descrittoreEsito < 0 && !html.aperta) {

@@ -9,6 +9,7 @@
 #include "fotografia.h"
 #include "operazioni.h"
 #include "testo.h"
+#include "traccia_caso.h"
 
 namespace {
 
@@ -150,6 +151,17 @@ void scriviFunzione(std::ostream& o, const json& funzione, const std::vector<Tra
     o << "<p class=\"motivo\">" << perXml(stringa(caso, "motivo")) << "</p>\n";
     o << "<p><a href=\"#" << perXml(ancoraTraccia(nome)) << "\">Step through " << perXml(nome)
       << " on this case, line by line</a></p>\n";
+    // The case as a program of its own, the one that is traced.
+    const std::string idProgramma = "programma-" + ancoraFunzione(nome);
+    o << "<details class=\"programma\">\n<summary>The case as a program to compile and "
+         "run</summary>\n<p>Save it beside your file as <code>caso.cpp</code>, then build it "
+         "with your file, leaving out your own <code>main</code> (<code>g++ -std=c++17 -g "
+         "caso.cpp "
+      << perXml(stringa(funzione, "file"))
+      << "</code>), and run it, or trace it with ListaTraccia.</p>\n<pre id=\""
+      << perXml(idProgramma) << "\"><code>" << perXml(programmaCaso(funzione))
+      << "</code></pre>\n<button type=\"button\" class=\"copia\" data-programma=\""
+      << perXml(idProgramma) << "\" hidden>Copy the program</button>\n</details>\n";
     o << "<div class=\"confronto\">\n";
     const json& atteso = campo(caso, "atteso");
     const json& ottenuto = campo(caso, "ottenuto");

@@ -183,6 +183,28 @@ int main() {
 }
 """
 
+# Loops whose head calls on its own line: each i, j is set before the line
+# ends; n only once crea's call is back.
+CICLI = r"""struct Nodo { int val; Nodo* next; };
+void push(Nodo*& head, int v) { head = new Nodo{v, head}; }
+Nodo* crea(int v) { return new Nodo{v, nullptr}; }
+int main() {
+    Nodo* head = nullptr;
+    for (int i = 1; i <= 2; ++i) push(head, i);
+    for (int k = 0; k < 2; ++k) {
+        for (int j = 5; j < 7; ++j) push(head, j);
+    }
+    Nodo* n = crea(1);
+    n->next = head;
+    while (n != nullptr) {
+        Nodo* dopo = n->next;
+        delete n;
+        n = dopo;
+    }
+    return 0;
+}
+"""
+
 # --- reading what was traced ----------------------------------------------
 
 
@@ -390,7 +412,24 @@ def caso_nidificate(t):
     mai_perso(e)
 
 
+def caso_cicli(t):
+    """A local declared on a line that is still running (a loop's head with
+    a call on it) has its value once the line wrote it, not before; one
+    whose line waits for a call's result has none until it ends."""
+    e = traccia(t, "cicli.cpp", CICLI, 0)
+    verifica(e.con(r"^Call of push, head bound to head of main; i of main is now 1 "
+                   r"\(was not set\)\.$"), "i set before the call: %s" % e.frasi)
+    verifica(e.con(r"^i is now 2 \(was 1\)\.$"), "i's next turn: %s" % e.frasi)
+    verifica(len(e.con(r"j is now 6 \(was 5\)\.$")) == 2, "j's turns: %s" % e.frasi)
+    verifica(not e.con(r"(i|j) is now \d \(was not set\)"), "a set local said unset: %s" % e.frasi)
+    ritorno = e.con(r"^crea returned #7 \(value 1\) into n")
+    verifica(ritorno and e.frasi[ritorno[0] + 1] == "n now points to #7 (was not set).",
+             "n set when its line ends: %s" % e.frasi)
+    mai_perso(e)
+
+
 CASI = {
+    "cicli": caso_cicli,
     "nidificate": caso_nidificate,
     "pendente": caso_pendente,
     "doppio": caso_doppio,

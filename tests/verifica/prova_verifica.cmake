@@ -64,6 +64,11 @@ if(MODO STREQUAL "sbagliata")
     message(FATAL_ERROR "expected ${FUNZIONE} wrong (${TIPO}) on ${LISTA} with ${ARGOMENTI}, "
       "got:\n${voce}\n${uscita}")
   endif()
+  # The case as a program to compile and run: it builds the list and calls.
+  string(JSON programma GET "${voce}" controesempio programma)
+  if(NOT programma MATCHES "int main\\(\\) {\n.*${FUNZIONE}\\(")
+    message(FATAL_ERROR "the counterexample's program does not call ${FUNZIONE}:\n${programma}")
+  endif()
   if(DEFINED RIGA AND NOT uscita MATCHES "^${RIGA}\n")
     message(FATAL_ERROR "the first line does not match '${RIGA}':\n${uscita}")
   endif()
