@@ -426,9 +426,7 @@ void rilevaNodi(const NodoLista* testa, const std::vector<NodoLista*>& originali
         }
         return 0;  // no node: null, or memory that is no node
     };
-    const auto id = [&](std::size_t chi) {
-        return std::stoll(nomeNodo(chi, n).substr(1));
-    };
+    const auto id = [&](std::size_t chi) { return std::stoll(nomeNodo(chi, n).substr(1)); };
     const auto collegamento = [&](const NodoLista* p) -> long long {
         std::size_t chi = 0;
         if (p == nullptr) {
