@@ -904,6 +904,13 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
     for (const std::size_t id : liberati) {
         parti.push_back("freed " + nodoDetto(nodi, id));
     }
+    // A stack node whose frame, or block, ended no longer exists.
+    for (const NodoTraccia& nodo : prima->nodi) {
+        if (nodo.dove == DoveNodo::pila && trova(nodi, nodo.id) == nullptr) {
+            parti.push_back("#" + std::to_string(nodo.id) + " (" + codice(nodo.nome) +
+                            ") is gone: its scope ended");
+        }
+    }
     if (!persi.empty()) {
         parti.push_back("lost: " + elencoNodi(persi) + ", nothing points to " +
                         (persi.size() == 1 ? "it" : "them") + " any more");

@@ -520,7 +520,7 @@ def caso_cicli(t):
 def caso_strutture(t):
     """A struct's members set by its declaration are said, from not set; a
     folded call says what it did to the list it was given, the program's
-    second list too."""
+    second list too; a node on the stack is said gone when its frame is."""
     e = traccia(t, "doppia.cpp", DOPPIA, 0)
     verifica(e.con(r"^l\.testa now points to null \(was not set\); "
                    r"l\.coda now points to null \(was not set\)\.$"),
@@ -534,6 +534,8 @@ def caso_strutture(t):
                  "%s: %s" % (schema, e.piegate))
     verifica(e.con(r"^#\d\.succ now points to #1 \(was not set\), written through coda->succ\.$"),
              "the dummy head's link: %s" % e.frasi)
+    verifica(e.con(r"^fondi returned #1 \(value 1\) into z; #5 \(testa\) is gone: "
+                   r"its scope ended\.$"), "the dummy head goes with fondi: %s" % e.frasi)
     mai_perso(e)
 
 
