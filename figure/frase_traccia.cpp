@@ -770,8 +770,28 @@ std::string causaDi(const Traccia& intestazione, const PassoTraccia& ultimo,
             if (!seguita) {
                 return ": " + codice("delete " + v.nome) + " on " + codice(v.nome) + ", " + cosa;
             }
-            return ": " + codice(espressione) + (scritta ? " written" : " read") + " through " +
-                   codice(v.nome) + ", " + cosa;
+            // The line may go through the pointer more than once (`p = p->prec) s +=
+            // p->val`): which did it, the line does not show; each is named.
+            std::string espressioni = codice(espressione);
+            std::unordered_set<std::string> nominate{espressione};
+            bool lette = !scritta;
+            bool scritte = scritta;
+            std::size_t dal = testo.find(espressione) + espressione.size();
+            std::string altra;
+            bool altraScritta = false;
+            while (attraversata(testo.substr(dal), v.nome, altra, altraScritta)) {
+                dal += testo.substr(dal).find(altra) + altra.size();
+                if (nominate.insert(altra).second) {
+                    espressioni += " or " + codice(altra);
+                    lette = lette || !altraScritta;
+                    scritte = scritte || altraScritta;
+                }
+            }
+            return ": " + espressioni +
+                   (lette && scritte ? " read or written"
+                    : scritte        ? " written"
+                                     : " read") +
+                   " through " + codice(v.nome) + ", " + cosa;
         }
     }
     return "";

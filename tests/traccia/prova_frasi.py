@@ -294,6 +294,30 @@ int main() {
 }
 """
 
+# A doubly linked list whose first node is freed, its successor's back link
+# left on it, then walked backwards.
+INDIETRO = r"""struct DNodo { int val; DNodo* prec; DNodo* succ; };
+struct DLista { DNodo* testa; DNodo* coda; };
+void inCoda(DLista& l, int v) {
+    DNodo* n = new DNodo{v, l.coda, nullptr};
+    if (l.coda == nullptr) l.testa = n; else l.coda->succ = n;
+    l.coda = n;
+}
+void togliPrimo(DLista& l) {
+    DNodo* via = l.testa;
+    l.testa = via->succ;
+    delete via;
+}
+int main() {
+    DLista l{nullptr, nullptr};
+    for (int i = 1; i <= 3; ++i) inCoda(l, i * 10);
+    togliPrimo(l);
+    int s = 0;
+    for (DNodo* p = l.coda; p != nullptr; p = p->prec) s += p->val;
+    return s;
+}
+"""
+
 # --- reading what was traced ----------------------------------------------
 
 
@@ -555,7 +579,24 @@ def caso_libera(t):
              "the lost nodes: %s" % e.riepilogo)
 
 
+def caso_indietro(t):
+    """A back link left on a freed node is said when it is left, and the
+    walk that follows it errs at its line; the crash names every way the
+    line goes through the garbage pointer, since it does not show which."""
+    e = traccia(t, "indietro.cpp", INDIETRO, 139)
+    verifica(e.con(r"^Freed #1 \(value 10\); via is left pointing to #1, which is freed; "
+                   r"#2\.prec is left pointing to #1, which is freed\.$"), "the free: %s" % e.frasi)
+    verifica(e.con(r"^Memory error: line 18 read #1\.val through p, but #1 was freed at line 11; "
+                   r"memory error: line 18 read #1\.prec through p"), "the walk: %s" % e.frasi)
+    verifica(re.match(r"^SIGSEGV at line 18: p->prec or p->val read through p, which holds "
+                      r"0x[0-9a-f]+, no node; the program was killed \(exit status 139\)$",
+                      e.riepilogo[0]), "the crash: %s" % e.riepilogo)
+    verifica("#2.prec was left pointing to #1, which is freed" in e.riepilogo,
+             "the back link left: %s" % e.riepilogo)
+
+
 CASI = {
+    "indietro": caso_indietro,
     "libera": caso_libera,
     "strutture": caso_strutture,
     "cicli": caso_cicli,
