@@ -707,9 +707,34 @@ bool attraversata(const std::string& testo, const std::string& nome, std::string
     return false;
 }
 
+// Whether the line's text deletes the variable nome: "delete nome",
+// "delete[] nome".
+bool cancellata(const std::string& testo, const std::string& nome) {
+    for (std::size_t da = testo.find("delete"); da != std::string::npos;
+         da = testo.find("delete", da + 1)) {
+        if (da > 0 && parola(testo[da - 1])) {
+            continue;
+        }
+        std::size_t k = da + 6;
+        if (testo.compare(k, 2, "[]") == 0) {
+            k += 2;
+        }
+        while (k < testo.size() && testo[k] == ' ') {
+            ++k;
+        }
+        const std::size_t dopo = k + nome.size();
+        if (k > da + 6 && testo.compare(k, nome.size(), nome) == 0 &&
+            (dopo >= testo.size() || !parola(testo[dopo]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Why the line where the program crashed crashed, as its text and the
 // frame running it show: ": `lista->succ` read through `lista`, which was
-// never set"; empty when no pointer of the line held anything wrong.
+// never set", ": `delete h` on `h`, which holds `0x70b846959ac09e63`, no
+// node"; empty when no pointer of the line held anything wrong.
 std::string causaDi(const Traccia& intestazione, const PassoTraccia& ultimo,
                     const FineTraccia& fine) {
     const PerId nodi = perId(ultimo);
@@ -721,9 +746,12 @@ std::string causaDi(const Traccia& intestazione, const PassoTraccia& ultimo,
         for (const VariabileTraccia& v : cornice.variabili) {
             std::string espressione;
             bool scritta = false;
-            if (v.punta == Bersaglio::assente ||
-                !attraversata(testo, v.nome, espressione, scritta)) {
+            if (v.punta == Bersaglio::assente) {
                 continue;
+            }
+            const bool seguita = attraversata(testo, v.nome, espressione, scritta);
+            if (!seguita && (v.punta == Bersaglio::nullo || !cancellata(testo, v.nome))) {
+                continue;  // deleting null does nothing
             }
             std::string cosa;
             const NodoTraccia* nodo = v.punta == Bersaglio::nodo ? trova(nodi, v.puntaId) : nullptr;
@@ -739,8 +767,31 @@ std::string causaDi(const Traccia& intestazione, const PassoTraccia& ultimo,
             } else {
                 continue;
             }
-            return ": " + codice(espressione) + (scritta ? " written" : " read") + " through " +
-                   codice(v.nome) + ", " + cosa;
+            if (!seguita) {
+                return ": " + codice("delete " + v.nome) + " on " + codice(v.nome) + ", " + cosa;
+            }
+            // The line may go through the pointer more than once (`p = p->prec) s +=
+            // p->val`): which did it, the line does not show; each is named.
+            std::string espressioni = codice(espressione);
+            std::unordered_set<std::string> nominate{espressione};
+            bool lette = !scritta;
+            bool scritte = scritta;
+            std::size_t dal = testo.find(espressione) + espressione.size();
+            std::string altra;
+            bool altraScritta = false;
+            while (attraversata(testo.substr(dal), v.nome, altra, altraScritta)) {
+                dal += testo.substr(dal).find(altra) + altra.size();
+                if (nominate.insert(altra).second) {
+                    espressioni += " or " + codice(altra);
+                    lette = lette || !altraScritta;
+                    scritte = scritte || altraScritta;
+                }
+            }
+            return ": " + espressioni +
+                   (lette && scritte ? " read or written"
+                    : scritte        ? " written"
+                                     : " read") +
+                   " through " + codice(v.nome) + ", " + cosa;
         }
     }
     return "";
@@ -872,6 +923,13 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
     variabiliCambiate(intestazione, passo, *prima, parti);
     for (const std::size_t id : liberati) {
         parti.push_back("freed " + nodoDetto(nodi, id));
+    }
+    // A stack node whose frame, or block, ended no longer exists.
+    for (const NodoTraccia& nodo : prima->nodi) {
+        if (nodo.dove == DoveNodo::pila && trova(nodi, nodo.id) == nullptr) {
+            parti.push_back("#" + std::to_string(nodo.id) + " (" + codice(nodo.nome) +
+                            ") is gone: its scope ended");
+        }
     }
     if (!persi.empty()) {
         parti.push_back("lost: " + elencoNodi(persi) + ", nothing points to " +

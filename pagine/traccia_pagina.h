@@ -27,6 +27,7 @@ struct PaginaTraccia {
     std::shared_ptr<Compressione> passi;  // the JSON lines of the pictures, compressed
     std::vector<VoceLegenda> voci;        // the legend's marks
     std::vector<bool> viste;              // which of them a picture used, so far
+    std::size_t apri = 0;                 // the step the page opens at
 };
 
 // Begins the page of a trace whose header is intestazione (kept by
@@ -42,8 +43,9 @@ void concludiPagina(std::ostream& uscita, PaginaTraccia& pagina, const Traccia& 
 
 // Writes the whole self-contained page of a trace read whole. mostraLibreria
 // as for iniziaPagina; a trace whose steps are all the library's (a
-// script's) opens with them shown anyway.
+// script's) opens with them shown anyway. The page opens at step apri (the
+// first shown from it on).
 void scriviPaginaTraccia(std::ostream& uscita, const Traccia& traccia, std::size_t maxNodi,
-                         bool mostraLibreria = false);
+                         bool mostraLibreria = false, std::size_t apri = 0);
 
 #endif

@@ -189,6 +189,15 @@ void scriviFunzione(std::ostream& o, const json& funzione, const std::vector<Tra
       << "\" aria-labelledby=\"titolo-" << perXml(ancoraTraccia(nome)) << "\">\n<h3 id=\"titolo-"
       << perXml(ancoraTraccia(nome)) << "\">" << perXml(chiamata) << " on "
       << perXml(testoLista(campo(caso, "lista"))) << ", line by line</h3>\n";
+    // Where it went wrong (the result's "dove"): the trace opens at that step.
+    if (const json& dove = campo(funzione, "dove"); dove.is_object()) {
+        o << "<p class=\"punto-sbagliato\"><code>"
+          << perXml(stringa(dove, "file") + ":" +
+                    std::to_string(campo(dove, "riga").get<std::size_t>()) +
+                    ": note: " + stringa(dove, "nota"))
+          << "</code> (the trace opens at step " << campo(dove, "passo").get<std::size_t>()
+          << ")</p>\n";
+    }
     if (traccia != tracce.end() && traccia->presente) {
         o << "<iframe class=\"traccia\" title=\"" << perXml(nome)
           << ", line by line, on its counterexample\" sandbox=\"allow-scripts\" srcdoc=\""

@@ -265,6 +265,59 @@ int main() {
 }
 """
 
+# A reversal that forgets to write the head back, and a free that reads the
+# node it has just freed, then deletes the garbage it read.
+LIBERA = r"""struct Nodo { int val; Nodo* next; };
+void push(Nodo*& head, int v) { head = new Nodo{v, head}; }
+void rovescia(Nodo*& head) {
+    Nodo* prev = nullptr;
+    Nodo* cur = head;
+    while (cur != nullptr) {
+        Nodo* n = cur->next;
+        cur->next = prev;
+        prev = cur;
+        cur = n;
+    }
+}
+void libera(Nodo* h) {
+    while (h != nullptr) {
+        delete h;
+        h = h->next;
+    }
+}
+int main() {
+    Nodo* head = nullptr;
+    for (int i = 1; i <= 3; ++i) push(head, i);
+    rovescia(head);
+    libera(head);
+    return 0;
+}
+"""
+
+# A doubly linked list whose first node is freed, its successor's back link
+# left on it, then walked backwards.
+INDIETRO = r"""struct DNodo { int val; DNodo* prec; DNodo* succ; };
+struct DLista { DNodo* testa; DNodo* coda; };
+void inCoda(DLista& l, int v) {
+    DNodo* n = new DNodo{v, l.coda, nullptr};
+    if (l.coda == nullptr) l.testa = n; else l.coda->succ = n;
+    l.coda = n;
+}
+void togliPrimo(DLista& l) {
+    DNodo* via = l.testa;
+    l.testa = via->succ;
+    delete via;
+}
+int main() {
+    DLista l{nullptr, nullptr};
+    for (int i = 1; i <= 3; ++i) inCoda(l, i * 10);
+    togliPrimo(l);
+    int s = 0;
+    for (DNodo* p = l.coda; p != nullptr; p = p->prec) s += p->val;
+    return s;
+}
+"""
+
 # --- reading what was traced ----------------------------------------------
 
 
@@ -491,7 +544,7 @@ def caso_cicli(t):
 def caso_strutture(t):
     """A struct's members set by its declaration are said, from not set; a
     folded call says what it did to the list it was given, the program's
-    second list too."""
+    second list too; a node on the stack is said gone when its frame is."""
     e = traccia(t, "doppia.cpp", DOPPIA, 0)
     verifica(e.con(r"^l\.testa now points to null \(was not set\); "
                    r"l\.coda now points to null \(was not set\)\.$"),
@@ -505,10 +558,46 @@ def caso_strutture(t):
                  "%s: %s" % (schema, e.piegate))
     verifica(e.con(r"^#\d\.succ now points to #1 \(was not set\), written through coda->succ\.$"),
              "the dummy head's link: %s" % e.frasi)
+    verifica(e.con(r"^fondi returned #1 \(value 1\) into z; #5 \(testa\) is gone: "
+                   r"its scope ended\.$"), "the dummy head goes with fondi: %s" % e.frasi)
     mai_perso(e)
 
 
+def caso_libera(t):
+    """A crash in a delete of garbage says the garbage; the read through the
+    freed node that fetched it is said at its step; nodes lost at a return
+    are lost at that line."""
+    e = traccia(t, "libera.cpp", LIBERA, 139)
+    verifica(e.con(r"^Memory error: line 16 read #3\.next through h, but #3 was freed at "
+                   r"line 15; h now holds 0x[0-9a-f]+, which is no node \(was #3\)\.$"),
+             "the read through the freed node: %s" % e.frasi)
+    verifica(re.match(r"^SIGSEGV at line 15: delete h on h, which holds 0x[0-9a-f]+, no node; "
+                      r"the program was killed \(exit status 139\)$", e.riepilogo[0]),
+             "the crash's cause: %s" % e.riepilogo)
+    verifica(e.riepilogo[2:4] == ["#1 (value 1) was lost at line 12, never freed: made at line 2",
+                                  "#2 (value 2) was lost at line 12, never freed: made at line 2"],
+             "the lost nodes: %s" % e.riepilogo)
+
+
+def caso_indietro(t):
+    """A back link left on a freed node is said when it is left, and the
+    walk that follows it errs at its line; the crash names every way the
+    line goes through the garbage pointer, since it does not show which."""
+    e = traccia(t, "indietro.cpp", INDIETRO, 139)
+    verifica(e.con(r"^Freed #1 \(value 10\); via is left pointing to #1, which is freed; "
+                   r"#2\.prec is left pointing to #1, which is freed\.$"), "the free: %s" % e.frasi)
+    verifica(e.con(r"^Memory error: line 18 read #1\.val through p, but #1 was freed at line 11; "
+                   r"memory error: line 18 read #1\.prec through p"), "the walk: %s" % e.frasi)
+    verifica(re.match(r"^SIGSEGV at line 18: p->prec or p->val read through p, which holds "
+                      r"0x[0-9a-f]+, no node; the program was killed \(exit status 139\)$",
+                      e.riepilogo[0]), "the crash: %s" % e.riepilogo)
+    verifica("#2.prec was left pointing to #1, which is freed" in e.riepilogo,
+             "the back link left: %s" % e.riepilogo)
+
+
 CASI = {
+    "indietro": caso_indietro,
+    "libera": caso_libera,
     "strutture": caso_strutture,
     "cicli": caso_cicli,
     "nidificate": caso_nidificate,
