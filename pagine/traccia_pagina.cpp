@@ -140,6 +140,8 @@ void scriviTipi(std::ostream& uscita, const Traccia& traccia) {
 
 }  // namespace
 
+std::vector<VoceLegenda> legendaPaginaTraccia() { return legenda(); }
+
 void iniziaPagina(PaginaTraccia& pagina, const Traccia& intestazione, const MisureTraccia& misure,
                   std::size_t maxNodi, bool mostraLibreria) {
     pagina = PaginaTraccia{};

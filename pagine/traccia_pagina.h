@@ -30,6 +30,11 @@ struct PaginaTraccia {
     std::size_t apri = 0;                 // the step the page opens at
 };
 
+// The marks of a trace's pictures, with the shell's that they share (not its
+// head lista, valore, or the node a command read), each with what a picture
+// that uses it holds (VoceLegenda's segno).
+std::vector<VoceLegenda> legendaPaginaTraccia();
+
 // Begins the page of a trace whose header is intestazione (kept by
 // address), with sizes measured over all its steps.
 void iniziaPagina(PaginaTraccia& pagina, const Traccia& intestazione, const MisureTraccia& misure,

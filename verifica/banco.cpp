@@ -401,6 +401,63 @@ std::string diversaMemoria(const Caso& c, const std::vector<NodoLista*>& origina
            testo(static_cast<long long>(att.liberati));
 }
 
+// The nodes the call left, for the pictures (Risultato's nodi): from the
+// head, each live node once, following the links up to a node met already
+// (a cycle), a freed one or memory that is no node; then the live nodes that
+// nothing reached, the case's and the call's; then the case's freed nodes.
+// Only live memory is read. A node the call allocated and freed again has no
+// value left to tell, and a link to it counts as memory that is no node.
+void rilevaNodi(const NodoLista* testa, const std::vector<NodoLista*>& originali, const Caso& c,
+                Risultato& r) {
+    const std::size_t n = originali.size();
+    // Where p is: its place (nomeNodo's chi) and whether it is live.
+    const auto dove = [&](const NodoLista* p, std::size_t& chi) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (originali[i] == p) {
+                chi = i;
+                return liberato(p) ? 1 : 2;
+            }
+        }
+        for (std::size_t j = numeroNuovi; j-- > 0;) {
+            if (nuovi[j].indirizzo == p && nuovi[j].byte == sizeof(NodoLista) && !nuovi[j].reso) {
+                chi = n + j;
+                return 2;
+            }
+        }
+        return 0;  // no node: null, or memory that is no node
+    };
+    const auto id = [&](std::size_t chi) { return std::stoll(nomeNodo(chi, n).substr(1)); };
+    const auto collegamento = [&](const NodoLista* p) -> long long {
+        std::size_t chi = 0;
+        if (p == nullptr) {
+            return 0;
+        }
+        return dove(p, chi) == 0 ? -1 : id(chi);
+    };
+    std::vector<bool> rilevato(n + numeroNuovi, false);
+    const auto aggiungi = [&](const NodoLista* p, std::size_t chi, StatoRimasto stato) {
+        rilevato[chi] = true;
+        r.nodi.push_back(NodoRimasto{id(chi), p->valore, collegamento(p->succ), stato});
+    };
+    r.testa = collegamento(testa);
+    std::size_t chi = 0;
+    for (const NodoLista* p = testa; p != nullptr && dove(p, chi) == 2 && !rilevato[chi];
+         p = p->succ) {
+        aggiungi(p, chi, StatoRimasto::collegato);
+    }
+    for (std::size_t i = 0; i < n + numeroNuovi; ++i) {
+        const NodoLista* p = i < n ? originali[i] : static_cast<NodoLista*>(nuovi[i - n].indirizzo);
+        if (!rilevato[i] && dove(p, chi) == 2 && chi == i) {
+            aggiungi(p, i, StatoRimasto::perso);
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (liberato(originali[i])) {
+            r.nodi.push_back(NodoRimasto{id(i), c.lista[i], 0, StatoRimasto::liberato});
+        }
+    }
+}
+
 // Calls f on the case and checks the call against the model: the values,
 // valore, the returned value, which nodes stay, and every block allocated
 // and freed. The first difference found, in that order, is the outcome.
@@ -452,6 +509,9 @@ Esito provaCaso(Funzione f, const Caso& c) {
     } else if (r.allocati != att.allocati || r.liberati != att.liberati || troppiLiberati) {
         e.tipo = Tipo::memoria;
         e.motivo = diversaMemoria(c, originali, vistoA, r, att);
+    }
+    if (!eccezione && e.tipo != Tipo::nessuno) {
+        rilevaNodi(testa, originali, c, r);
     }
 
     // Free what is left: the case's nodes and the call's blocks not freed.

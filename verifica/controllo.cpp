@@ -806,6 +806,24 @@ Json jsonRisultato(Funzione f, const Risultato& r) {
     }
     j["allocati"] = r.allocati;
     j["liberati"] = r.liberati;
+    if (!r.nodi.empty() || r.testa != 0) {
+        // A link: a node's id, null, or "ignoto" for memory that is no node.
+        const auto collegamento = [](long long a) {
+            return a > 0 ? Json(a) : a == 0 ? Json(nullptr) : Json("ignoto");
+        };
+        j["testa"] = collegamento(r.testa);
+        j["nodi"] = Json::array();
+        for (const NodoRimasto& nodo : r.nodi) {
+            Json record = {{"id", nodo.id}, {"valore", nodo.valore}};
+            record["stato"] = nodo.stato == StatoRimasto::collegato ? "collegato"
+                              : nodo.stato == StatoRimasto::perso   ? "perso"
+                                                                    : "liberato";
+            if (nodo.stato != StatoRimasto::liberato) {
+                record["succ"] = collegamento(nodo.succ);
+            }
+            j["nodi"].push_back(record);
+        }
+    }
     return j;
 }
 
