@@ -226,7 +226,8 @@ std::string disegnaRimasti(const json& caso, const json& ottenuto) {
         TipoNodo{"NodoLista", {{"valore", "int", false}, {"succ", "NodoLista *", true}}});
     traccia.passi.push_back(passoLista(0, n > 0 ? json(1) : json(nullptr), std::move(prima)));
     traccia.passi.push_back(passoLista(1, campo(ottenuto, "testa"), std::move(dopo)));
-    std::string svg = disegnaPassoTraccia(traccia, 1, 24, true);
+    // Without a style of its own: the page holds the trace pictures' styles.
+    std::string svg = disegnaPassoTraccia(traccia, 1, 24, false);
     // The caption says what the picture is, not a step of a program.
     const std::string dove = "step 1: in main,  line 0";
     for (std::size_t i = svg.find(dove); i != std::string::npos; i = svg.find(dove, i)) {
@@ -273,12 +274,7 @@ void scriviFunzione(std::ostream& o, const json& funzione, const std::vector<Tra
         o << "<div class=\"figura rimasti\" tabindex=\"0\" role=\"group\" aria-label=\"The "
              "nodes the call left\">"
           << rimasti << "</div>\n";
-        // Without its style element, which names every mark.
-        const std::size_t stile = rimasti.find("<style>");
-        const std::size_t fine = rimasti.find("</style>");
-        disegni += stile == std::string::npos || fine == std::string::npos
-                       ? rimasti
-                       : rimasti.substr(0, stile) + rimasti.substr(fine);
+        disegni += rimasti;
     } else if (ottenuto.is_object()) {
         o << "<div class=\"figura\" tabindex=\"0\" role=\"group\" aria-label=\"The obtained list\">"
           << disegnaValori(campo(ottenuto, "lista"),
