@@ -478,10 +478,11 @@ Esito verificaUna(const Contesto& contesto, const std::string& nome, const fs::p
     // Under the watcher, the kernel's own limits of every process of the
     // run: a process that passes one ends, and the row says which in the
     // watcher's words. The compiler that runs out of its address space says
-    // so on its standard error.
+    // so on its standard error, g++ in its words, clang++ in LLVM's.
     const bool senzaMemoria =
         stato == 2 && (errori.find("out of memory allocating") != std::string::npos ||
-                       errori.find("virtual memory exhausted") != std::string::npos);
+                       errori.find("virtual memory exhausted") != std::string::npos ||
+                       errori.find("LLVM ERROR: out of memory") != std::string::npos);
     if (!superato.empty()) {
         esito.stato = Esito::Stato::limite;
         esito.messaggio = superato;
