@@ -475,9 +475,31 @@ Esito verificaUna(const Contesto& contesto, const std::string& nome, const fs::p
     // The run and every process of its sandbox have ended (its PID
     // namespace goes with bwrap): only now is anything of it read.
     const std::string errori = leggiFile(esecuzione.errori, 1U << 16);
+    // Under the watcher, the kernel's own limits of every process of the
+    // run: a process that passes one ends, and the row says which in the
+    // watcher's words. The compiler that runs out of its address space says
+    // so on its standard error.
+    const bool senzaMemoria =
+        stato == 2 && (errori.find("out of memory allocating") != std::string::npos ||
+                       errori.find("virtual memory exhausted") != std::string::npos);
     if (!superato.empty()) {
         esito.stato = Esito::Stato::limite;
         esito.messaggio = superato;
+    } else if (stato == 128 + SIGXCPU || stato == 128 + SIGXFSZ || senzaMemoria) {
+        char testo[160];
+        if (senzaMemoria) {
+            std::snprintf(testo, sizeof testo,
+                          "it used more than %llu MiB of memory (compiler included)",
+                          opzioni.limiti.memoria >> 20);
+        } else if (stato == 128 + SIGXCPU) {
+            std::snprintf(testo, sizeof testo, "it used more than %g s of CPU time",
+                          opzioni.limiti.cpu);
+        } else {
+            std::snprintf(testo, sizeof testo, "it wrote a file of more than %llu MiB",
+                          opzioni.limiti.tmpByte >> 20);
+        }
+        esito.stato = Esito::Stato::limite;
+        esito.messaggio = testo;
     } else if (stato == 0 || stato == 1) {
         const json tutto = json::parse(leggiFile(fileEsito, 64U << 20), nullptr, false);
         if (tutto.is_object() && tutto.contains("esito") && risultatoValido(tutto["esito"])) {

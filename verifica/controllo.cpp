@@ -49,6 +49,13 @@ std::string leggiFile(const std::string& nome) {
 // cannot be limited under the sanitizers, whose shadow memory is reserved
 // up front; the bench refuses a call more than a few hundred blocks, and the
 // sanitizer's allocator any large block (max_allocation_size_mb).
+// The compiler's own limit, on its address space, which no sanitizer
+// needs: an ordinary source, the standard headers and the sanitizers'
+// included, takes a few hundred MiB; one that includes /dev/zero is stopped
+// here ("cc1plus: out of memory allocating ...").
+const std::vector<comando::Limite> limitiCompilatore = {
+    {RLIMIT_AS, rlim_t{2} << 30, rlim_t{2} << 30}};
+
 std::vector<comando::Limite> limitiControllo() {
     return {
         {RLIMIT_CPU, 60, 61},
@@ -82,8 +89,10 @@ comando::Figlio figlioDi(const std::vector<std::string>& argomenti) {
 // errori unless they are empty, and waits for it; returns its status as a
 // shell gives it, or -1 when it cannot start.
 int eseguiStrumento(const std::vector<std::string>& argomenti, const std::string& uscita = "",
-                    const std::string& errori = "") {
+                    const std::string& errori = "",
+                    const std::vector<comando::Limite>& limiti = {}) {
     comando::Figlio figlio = figlioDi(argomenti);
+    figlio.limiti = limiti;
     if (!uscita.empty()) {
         figlio.redirezioni.push_back({STDOUT_FILENO, -1, uscita});
     }
@@ -283,7 +292,7 @@ void controllaFirme(const std::string& compilatore, const std::string& include,
         if (eseguiStrumento(
                 {compilatore, "-std=c++17", "-g", "-O0", "-w", "-fkeep-inline-functions",
                  "-I" + include, "-c", comando::comeFile(file), "-o", oggetto},
-                "", scratch + "/in_linea.txt") == 0) {
+                "", scratch + "/in_linea.txt", limitiCompilatore) == 0) {
             std::vector<Definizione> inLinea;
             std::vector<Omonima> altre;
             bool haMain = false;
@@ -340,7 +349,7 @@ void controllaFirme(const std::string& compilatore, const std::string& include,
     const std::string errori = scratch + "/firme.txt";
     if (eseguiStrumento({compilatore, "-std=c++17", "-fsyntax-only", "-w", "-I" + include,
                          "-fno-diagnostics-color", "-include", assoluti[sorgente], nomeControlli},
-                        "", errori) == 0) {
+                        "", errori, limitiCompilatore) == 0) {
         return;
     }
     // path:line:col: error: ..., on the file of checks.
@@ -860,7 +869,7 @@ int compilaSorgenti(const Percorsi& percorsi, const std::vector<std::string>& so
                                             "-I" + percorsi.include};
         comando.insert(comando.end(), sanitizzatori.begin(), sanitizzatori.end());
         comando.insert(comando.end(), {"-c", comando::comeFile(sorgenti[i]), "-o", oggetto});
-        const int stato = eseguiStrumento(comando);
+        const int stato = eseguiStrumento(comando, "", "", limitiCompilatore);
         if (segnaleRicevuto != 0) {
             return 128 + segnaleRicevuto;
         }

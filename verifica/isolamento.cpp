@@ -46,10 +46,14 @@ int eseguiLimitato(const Esecuzione& esecuzione) {
     figlio.ambiente = esecuzione.ambiente;
     figlio.soloAmbiente = true;
     const Limiti& l = esecuzione.limiti;
-    for (const auto& [risorsa, valore] : {std::pair<int, unsigned long>{RLIMIT_CPU, l.cpu},
-                                          {RLIMIT_AS, l.memoria},
-                                          {RLIMIT_FSIZE, l.file},
-                                          {RLIMIT_NPROC, l.processi}}) {
+    if (l.cpu != 0) {
+        figlio.limiti.push_back(
+            {RLIMIT_CPU, static_cast<rlim_t>(l.cpu), static_cast<rlim_t>(l.cpu) + 1});
+    }
+    for (const auto& [risorsa, valore] : {std::pair<int, unsigned long>{RLIMIT_FSIZE, l.file},
+                                          {RLIMIT_NPROC, l.processi},
+                                          {RLIMIT_NOFILE, l.descrittori},
+                                          {RLIMIT_AS, l.memoria}}) {
         if (valore != 0) {
             figlio.limiti.push_back(
                 {risorsa, static_cast<rlim_t>(valore), static_cast<rlim_t>(valore)});

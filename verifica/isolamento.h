@@ -14,8 +14,10 @@
 #include <vector>
 
 // The limits of one run. secondi is wall-clock time, after which the run and
-// its process group are killed; the others are setrlimit's (0: no limit, for
-// secondi too).
+// its process group are killed; the others are setrlimit's, each process's
+// own, inherited by every process of the run (0: no limit, for secondi too).
+// The hard CPU limit is a second above cpu, so that SIGXCPU, at cpu, is what
+// ends a process that passes it.
 struct Limiti {
     double secondi = 120;
     unsigned long cpu = 120;  // RLIMIT_CPU, seconds
@@ -24,7 +26,10 @@ struct Limiti {
     // limit of the address space, and its checks bound memory their own way.
     unsigned long memoria = 0;
     unsigned long file = 256UL << 20;  // RLIMIT_FSIZE, bytes
-    unsigned long processi = 4096;     // RLIMIT_NPROC
+    // RLIMIT_NPROC: counted over every process of the user on the host, not
+    // the run's alone, and not at all for root.
+    unsigned long processi = 4096;
+    unsigned long descrittori = 1024;  // RLIMIT_NOFILE
 };
 
 // How a program is run.

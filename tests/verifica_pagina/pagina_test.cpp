@@ -1,10 +1,16 @@
 // The pieces of ListaVerifica's page and summary that a mistake would make
 // wrong without the browser noticing: the verdict lines as the check prints
 // them, the CSV's quoting, the program of a case, and the cut of a trace to
-// the learner's call.
+// the learner's call; the kernel's limits of a run.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
 
 #include "classe.h"
+#include "isolamento.h"
 #include "pagina_verifica.h"
 #include "traccia_caso.h"
 
@@ -231,6 +237,45 @@ TEST(PaginaVerifica, TheTraceStartsAtTheCallAndEndsAtItsReturn) {
     EXPECT_EQ(tagliaAllaChiamata(traccia, "DelCoda").passi.size(), 2U);
     // No such call: the whole trace.
     EXPECT_EQ(tagliaAllaChiamata(traccia, "InsPos").passi.size(), 4U);
+}
+
+// A run's limits hold in every process it starts, not only its first, and
+// the process that passes one ends with the kernel's signal for it.
+TEST(PaginaVerifica, EveryProcessOfARunHasTheKernelsLimits) {
+    const std::string cartella = "limiti-di-una-corsa";
+    mkdir(cartella.c_str(), 0700);
+    Esecuzione esecuzione;
+    esecuzione.cartella = cartella;
+    esecuzione.ambiente = ambientePulito(cartella, {});
+    esecuzione.limiti.secondi = 30;
+    esecuzione.limiti.cpu = 1;
+    esecuzione.limiti.file = 1 << 20;
+    esecuzione.uscita = cartella + "/limiti.txt";
+    // sh forks cat, which reads its own limits.
+    esecuzione.argomenti = {"sh", "-c", "cat /proc/self/limits; true"};
+    ASSERT_EQ(eseguiLimitato(esecuzione), 0);
+    std::ifstream file(esecuzione.uscita);
+    std::ostringstream letto;
+    letto << file.rdbuf();
+    const std::string limiti = letto.str();
+    for (const char* riga :
+         {"Max cpu time              1                    2                    seconds",
+          "Max file size             1048576              1048576              bytes",
+          "Max core file size        0                    0                    bytes",
+          "Max open files            1024                 1024                 files"}) {
+        EXPECT_NE(limiti.find(riga), std::string::npos) << riga << " not in\n" << limiti;
+    }
+    const struct {
+        const char* comando;
+        int stato;
+    } casi[] = {
+        {"head -c 2000000 /dev/zero > grande", 128 + SIGXFSZ},
+        {"while :; do :; done", 128 + SIGXCPU},
+    };
+    for (const auto& caso : casi) {
+        esecuzione.argomenti = {"sh", "-c", caso.comando};
+        EXPECT_EQ(eseguiLimitato(esecuzione), caso.stato) << caso.comando;
+    }
 }
 
 }  // namespace
