@@ -352,8 +352,20 @@ void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
     }
 }
 
+// Whether nome is a member (l.testa, teste[1]) of a variable of variabili
+// that had no value, so had no members either.
+bool membroNonImpostato(const std::vector<VariabileTraccia>& variabili, const std::string& nome) {
+    const std::size_t fine = nome.find_first_of(".[");
+    if (fine == std::string::npos || fine == 0) {
+        return false;
+    }
+    const VariabileTraccia* esterna = variabileIn(variabili, nome.substr(0, fine));
+    return esterna != nullptr && !esterna->inizializzata && esterna->campi.empty();
+}
+
 // The pointers and cell pointers that the step set: "`lista` now points to
-// #3 (was null)".
+// #3 (was null)"; a member of a struct that had no value, "`l.testa` now
+// points to null (was not set)".
 void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
                        const PassoTraccia& prima, std::vector<std::string>& parti) {
     const std::vector<const CorniceTraccia*> cornici = corniciDi(passo);
@@ -364,6 +376,11 @@ void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
         }
         for (const VariabileTraccia& v : cornici[i]->variabili) {
             const VariabileTraccia* w = variabileIn(vecchia->variabili, v.nome);
+            VariabileTraccia nonImpostata;
+            nonImpostata.inizializzata = false;
+            if (w == nullptr && membroNonImpostato(vecchia->variabili, v.nome)) {
+                w = &nonImpostata;
+            }
             if (w == nullptr || !v.inizializzata || v.rif != Riferimento::assente || v.nodo != 0) {
                 continue;
             }
@@ -560,6 +577,33 @@ void valoriCambiati(const PassoTraccia& passo, const PerId& nodiPrima,
     }
 }
 
+// The order of the list at passo that a folded call worked on: the one
+// whose head is the caller's pointer the call names first (`InsCoda(y, 2)`:
+// y's list, maybe not the program's first); else the program's list.
+std::vector<std::size_t> ordineDellaChiamata(const std::string& chiamata,
+                                             const PassoTraccia& passo) {
+    const std::size_t aperta = chiamata.find('(');
+    if (aperta == std::string::npos || passo.pila.empty()) {
+        return ordineLista(passo);
+    }
+    const std::size_t inizio = chiamata.find_first_not_of(' ', aperta + 1);
+    const std::size_t fine = chiamata.find_first_of(",) ", inizio);
+    if (inizio == std::string::npos || fine == std::string::npos) {
+        return ordineLista(passo);
+    }
+    const VariabileTraccia* testa =
+        variabileIn(passo.pila.front().variabili, chiamata.substr(inizio, fine - inizio));
+    if (testa == nullptr || !testa->inizializzata || testa->nodo != 0 ||
+        (testa->punta != Bersaglio::nullo && testa->punta != Bersaglio::nodo)) {
+        return ordineLista(passo);
+    }
+    if (testa->punta == Bersaglio::nullo) {
+        return {};
+    }
+    const PerId nodi = perId(passo);
+    return catena(nodi, testa->puntaId, collegamentoAvanti(nodi, testa->puntaId));
+}
+
 // What a whole call did, from the program's step before it (prima) to the
 // one after (passo).
 std::string piegataDi(const std::string& chiamata, const PassoTraccia& prima,
@@ -570,8 +614,8 @@ std::string piegataDi(const std::string& chiamata, const PassoTraccia& prima,
     std::vector<std::size_t> liberati;
     std::vector<std::size_t> persi;
     nodiCambiati(passo, nodiPrima, fatti, liberati, persi);
-    const std::vector<std::size_t> ordine = ordineLista(passo);
-    const std::vector<std::size_t> ordinePrima = ordineLista(prima);
+    const std::vector<std::size_t> ordine = ordineDellaChiamata(chiamata, passo);
+    const std::vector<std::size_t> ordinePrima = ordineDellaChiamata(chiamata, prima);
     std::vector<std::string> parti;
     for (const std::size_t id : fatti) {
         const std::string posto = postoInLista(ordine, id);
@@ -663,9 +707,34 @@ bool attraversata(const std::string& testo, const std::string& nome, std::string
     return false;
 }
 
+// Whether the line's text deletes the variable nome: "delete nome",
+// "delete[] nome".
+bool cancellata(const std::string& testo, const std::string& nome) {
+    for (std::size_t da = testo.find("delete"); da != std::string::npos;
+         da = testo.find("delete", da + 1)) {
+        if (da > 0 && parola(testo[da - 1])) {
+            continue;
+        }
+        std::size_t k = da + 6;
+        if (testo.compare(k, 2, "[]") == 0) {
+            k += 2;
+        }
+        while (k < testo.size() && testo[k] == ' ') {
+            ++k;
+        }
+        const std::size_t dopo = k + nome.size();
+        if (k > da + 6 && testo.compare(k, nome.size(), nome) == 0 &&
+            (dopo >= testo.size() || !parola(testo[dopo]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Why the line where the program crashed crashed, as its text and the
 // frame running it show: ": `lista->succ` read through `lista`, which was
-// never set"; empty when no pointer of the line held anything wrong.
+// never set", ": `delete h` on `h`, which holds `0x70b846959ac09e63`, no
+// node"; empty when no pointer of the line held anything wrong.
 std::string causaDi(const Traccia& intestazione, const PassoTraccia& ultimo,
                     const FineTraccia& fine) {
     const PerId nodi = perId(ultimo);
@@ -677,9 +746,12 @@ std::string causaDi(const Traccia& intestazione, const PassoTraccia& ultimo,
         for (const VariabileTraccia& v : cornice.variabili) {
             std::string espressione;
             bool scritta = false;
-            if (v.punta == Bersaglio::assente ||
-                !attraversata(testo, v.nome, espressione, scritta)) {
+            if (v.punta == Bersaglio::assente) {
                 continue;
+            }
+            const bool seguita = attraversata(testo, v.nome, espressione, scritta);
+            if (!seguita && (v.punta == Bersaglio::nullo || !cancellata(testo, v.nome))) {
+                continue;  // deleting null does nothing
             }
             std::string cosa;
             const NodoTraccia* nodo = v.punta == Bersaglio::nodo ? trova(nodi, v.puntaId) : nullptr;
@@ -694,6 +766,9 @@ std::string causaDi(const Traccia& intestazione, const PassoTraccia& ultimo,
                        postoDetto(intestazione, nodo->liberato.file, nodo->liberato.riga);
             } else {
                 continue;
+            }
+            if (!seguita) {
+                return ": " + codice("delete " + v.nome) + " on " + codice(v.nome) + ", " + cosa;
             }
             return ": " + codice(espressione) + (scritta ? " written" : " read") + " through " +
                    codice(v.nome) + ", " + cosa;

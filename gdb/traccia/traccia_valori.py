@@ -100,8 +100,8 @@ class Cornice:
         self.cache = None  # (what its variables depend on, their objects, nodes they reach)
         self.ritorno = None  # (return address, caller's frame pointer) at a known call site
         self.per_riferimento = set()  # keys of locals a returned call had by reference
-        self.ingresso = None  # key -> bytes at the frame's entry, of locals declared without code
-        self.scritte = set()  # keys of those that a line has written since
+        self.ingresso = None  # key -> bytes at the frame's entry, of its locals (see tenuta)
+        self.scritte = set()  # keys of those whose bytes a line has changed since
         self.testi_vla = {}  # key -> text of a variable-length array, read when innermost
         self.vuote = None  # (what they depend on, addresses of the locals with no value)
         self.radici = None  # left out of a step: see Valori.radici_nascoste
@@ -137,7 +137,7 @@ class Valori:
         self.cache_globali = None  # (their bytes, the frame's object, nodes they reach)
         self.intervalli_pc = {}  # pc -> the frame's blocks to read there
         self.celle_pc = {}  # pc -> [(offset, name)] of the node pointers of the frame
-        self.senza_codice_f = {}  # function start -> its locals declared without code
+        self.tenute_f = {}  # function start -> its locals whose bytes are kept (see tenuta)
         self.errori_scostamenti = {}  # (function start, key) -> why gdb has no address
         self.parametri = set()  # (function start, key) of the functions' parameters
         self.puri = {}  # a type's name -> whether its bytes alone make its text
@@ -545,19 +545,26 @@ class Valori:
                 return None if dati is None else dati[o - a:o - a + dimensione]
         return None
 
+    @staticmethod
+    def tenuta(v):
+        """Whether a local's bytes are kept at its frame's entry: one that
+        has memory of its own in the frame, and may have none at a step."""
+        return (not v.argomento and v.statico is None and not v.grande
+                and v.genere != "rif")
+
     def ingresso(self, cornice):
-        """Keeps, at a frame's entry, the bytes of its locals declared
-        without code: a line has written one once they differ."""
+        """Keeps, at a frame's entry, the bytes of its locals: a line has
+        written one once they differ."""
         f = cornice.funzione
-        vars_ = self.senza_codice_f.get(f.inizio)
+        vars_ = self.tenute_f.get(f.inizio)
         if vars_ is None:
             visti = {}
             for lista in f.visibili.values():
                 for v in lista:
-                    if v.senza_codice and (f.scostamenti or {}).get(v.chiave) is not None:
+                    if self.tenuta(v) and (f.scostamenti or {}).get(v.chiave) is not None:
                         visti.setdefault(v.chiave, v)
             vars_ = list(visti.values())
-            self.senza_codice_f[f.inizio] = vars_
+            self.tenute_f[f.inizio] = vars_
         if not vars_:
             return
         cornice.ingresso = self.leggi_locali(cornice, vars_)
@@ -587,10 +594,10 @@ class Valori:
         return letti
 
     def aggiorna_scritte(self, cornice, vars_):
-        """Marks the locals declared without code that a line has written
-        since the frame's entry (their bytes changed)."""
+        """Marks the locals that a line has written since the frame's entry
+        (their bytes changed)."""
         ingresso = cornice.ingresso
-        pendenti = [v for v in vars_ if v.senza_codice and v.chiave in ingresso
+        pendenti = [v for v in vars_ if v.chiave in ingresso
                     and v.chiave not in cornice.scritte]
         if not pendenti:
             return
@@ -797,12 +804,13 @@ class Valori:
         or a global always; a local declared without code once a line has
         written it (its bytes differ from the frame's entry); another local
         once the frame has run its declaration's line to the end (or come
-        back to it, as a loop does); either once a call that had it by
-        reference is back."""
+        back to it, as a loop does), or, while that line still runs (a call
+        on it, a loop's head), once the line has written it; either once a
+        call that had it by reference is back."""
         if v.argomento or v.statico is not None:
             return True
         if v.chiave in cornice.rientrati and not v.senza_codice:
-            return False
+            return self.scritta_dalla_riga(v, cornice)
         if v.chiave in cornice.per_riferimento:
             return True
         if v.senza_codice and cornice.ingresso is not None and v.chiave in cornice.ingresso:
@@ -812,8 +820,17 @@ class Valori:
         if v.riga in cornice.eseguite:
             return True
         if v.riga in cornice.funzione.voci_riga:
-            return False  # its line has code, which has not yet run to its end
+            # Its line has code, which has not yet run to its end.
+            return self.scritta_dalla_riga(v, cornice)
         return any(r > v.riga for r in cornice.eseguite)
+
+    @staticmethod
+    def scritta_dalla_riga(v, cornice):
+        """Whether the line of a local's declaration, where the frame is,
+        has written it (its bytes differ from the frame's entry, or from
+        the block's entry again): `for (int i = 1; ...) f(i);` sets i before
+        the line ends, `Nodo* n = crea(1);` sets n only after crea's call."""
+        return v.riga == cornice.riga and v.chiave in cornice.scritte
 
     def descrivi_rif(self, indirizzo, indirizzi_var):
         """What is at an address that a reference or a pointer to a cell

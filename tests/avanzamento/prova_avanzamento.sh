@@ -34,39 +34,51 @@ fallisci() {
 
 # avvia COMMAND: starts COMMAND at a terminal of 120 columns, in a tmux
 # server of its own (one just ended may not have let go of its socket yet),
-# with what is written to it kept in terminale.log.
+# with what is written to it kept in terminale.log; the pane stays, for its
+# screen to be read, until the next avvia or the end of the test.
 avvia() {
     t kill-server 2>/dev/null
     sessioni=$((sessioni + 1))
     presa="$lavoro/tmux-$sessioni.sock"
     rm -f "$lavoro/terminale.log"
     t -f /dev/null new-session -d -s "$sessione" -x 120 -y 50 \
-        "read -r _; $1; echo \"[exit status \$?]\"; sleep 60"
+        "read -r _; $1; echo \"[exit status \$?]\"; sleep 300"
     t pipe-pane -t "$sessione" -o "cat >'$lavoro/terminale.log'"
     t send-keys -t "$sessione" Enter
 }
 
-# al_terminale COMMAND: runs COMMAND as avvia does and waits for its end (at
-# most a minute); the session stays for its screen to be read.
+# al_terminale COMMAND: runs COMMAND as avvia does and waits for its end;
+# the session stays for its screen to be read.
 al_terminale() {
     avvia "$1"
-    aspetta '^\[exit status [0-9]+\]$' 600
+    aspetta '^\[exit status [0-9]+\]$'
 }
 
-# aspetta PATTERN [TENTHS]: waits until a line of the screen matches.
+# Every wait looks for what it waits for until a deadline for the whole
+# test, just within its ctest TIMEOUT (300 s tracing, 120 s checking), never
+# for a length of time that an idle machine would need: a loaded one takes
+# many times longer to compile, start gdb and run.
+case $modo in
+traccia) scadenza=$((SECONDS + 280)) ;;
+*) scadenza=$((SECONDS + 110)) ;;
+esac
+
+# aspetta PATTERN: waits until a line of the screen matches.
 aspetta() {
-    for _ in $(seq "${2:-100}"); do
-        t capture-pane -p -t "$sessione" | grep -Eq -- "$1" && return 0
+    until t capture-pane -p -t "$sessione" | grep -Eq -- "$1"; do
+        ((SECONDS < scadenza)) || fallisci "the screen never showed /$1/"
         sleep 0.1
     done
-    fallisci "the screen never showed /$1/"
 }
 
 # scritto PATTERN: what was written to the terminal holds it, the carriage
-# returns taken as line ends.
+# returns taken as line ends. tmux copies the pane's output to the log
+# through cat, which may lag behind the screen: it waits for it.
 scritto() {
-    tr '\r' '\n' <"$lavoro/terminale.log" | grep -Eq -- "$1" ||
-        fallisci "nothing matching /$1/ was written to the terminal"
+    until tr '\r' '\n' <"$lavoro/terminale.log" | grep -Eq -- "$1"; do
+        ((SECONDS < scadenza)) || fallisci "nothing matching /$1/ was written to the terminal"
+        sleep 0.1
+    done
 }
 
 sullo_schermo_no() { # PATTERN: no line of the final screen matches
@@ -129,11 +141,11 @@ FINE
     [ -s giro.html ] || fallisci "no page"
 
     avvia "'$programma' --html domanda.html domanda.cpp"
-    aspetta '^number\? ?$' 300
+    aspetta '^number\? ?$'
     sleep 1.5  # the tracer would have rewritten its line in this time
     aspetta '^number\? ?$'
     t send-keys -t "$sessione" 7 Enter
-    aspetta '^\[exit status 0\]$' 600
+    aspetta '^\[exit status 0\]$'
     aspetta '^number\? 7$'
     sullo_schermo_no 'steps recorded'
 

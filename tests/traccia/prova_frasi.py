@@ -183,6 +183,117 @@ int main() {
 }
 """
 
+# Loops whose head calls on its own line: each i, j is set before the line
+# ends; n only once crea's call is back.
+CICLI = r"""struct Nodo { int val; Nodo* next; };
+void push(Nodo*& head, int v) { head = new Nodo{v, head}; }
+Nodo* crea(int v) { return new Nodo{v, nullptr}; }
+int main() {
+    Nodo* head = nullptr;
+    for (int i = 1; i <= 2; ++i) push(head, i);
+    for (int k = 0; k < 2; ++k) {
+        for (int j = 5; j < 7; ++j) push(head, j);
+    }
+    Nodo* n = crea(1);
+    n->next = head;
+    while (n != nullptr) {
+        Nodo* dopo = n->next;
+        delete n;
+        n = dopo;
+    }
+    return 0;
+}
+"""
+
+# A doubly linked list in a struct declared with its members' values, and a
+# merge with a dummy head on the stack, of two lists built by the library.
+DOPPIA = r"""struct DNodo {
+    int val;
+    DNodo* prec;
+    DNodo* succ;
+};
+struct DLista {
+    DNodo* testa;
+    DNodo* coda;
+};
+void aggiungi(DLista& l, int v) {
+    DNodo* n = new DNodo{v, l.coda, nullptr};
+    if (l.coda == nullptr) {
+        l.testa = n;
+    } else {
+        l.coda->succ = n;
+    }
+    l.coda = n;
+}
+int main() {
+    DLista l{nullptr, nullptr};
+    aggiungi(l, 1);
+    delete l.testa;
+    return 0;
+}
+"""
+
+FONDI = r"""#include "lista.h"
+NodoLista* fondi(NodoLista* a, NodoLista* b) {
+    NodoLista testa;
+    NodoLista* coda = &testa;
+    while (a != nullptr && b != nullptr) {
+        if (a->valore <= b->valore) {
+            coda->succ = a;
+            a = a->succ;
+        } else {
+            coda->succ = b;
+            b = b->succ;
+        }
+        coda = coda->succ;
+    }
+    coda->succ = (a != nullptr) ? a : b;
+    return testa.succ;
+}
+int main() {
+    NodoLista* x = nullptr;
+    NodoLista* y = nullptr;
+    InsCoda(x, 1);
+    InsCoda(x, 4);
+    InsCoda(y, 2);
+    InsCoda(y, 3);
+    NodoLista* z = fondi(x, y);
+    while (z != nullptr) {
+        DelTesta(z);
+    }
+    return 0;
+}
+"""
+
+# A reversal that forgets to write the head back, and a free that reads the
+# node it has just freed, then deletes the garbage it read.
+LIBERA = r"""struct Nodo { int val; Nodo* next; };
+void push(Nodo*& head, int v) { head = new Nodo{v, head}; }
+void rovescia(Nodo*& head) {
+    Nodo* prev = nullptr;
+    Nodo* cur = head;
+    while (cur != nullptr) {
+        Nodo* n = cur->next;
+        cur->next = prev;
+        prev = cur;
+        cur = n;
+    }
+}
+void libera(Nodo* h) {
+    while (h != nullptr) {
+        delete h;
+        h = h->next;
+    }
+}
+int main() {
+    Nodo* head = nullptr;
+    for (int i = 1; i <= 3; ++i) push(head, i);
+    rovescia(head);
+    libera(head);
+    return 0;
+}
+"""
+
 # --- reading what was traced ----------------------------------------------
 
 
@@ -390,7 +501,62 @@ def caso_nidificate(t):
     mai_perso(e)
 
 
+def caso_cicli(t):
+    """A local declared on a line that is still running (a loop's head with
+    a call on it) has its value once the line wrote it, not before; one
+    whose line waits for a call's result has none until it ends."""
+    e = traccia(t, "cicli.cpp", CICLI, 0)
+    verifica(e.con(r"^Call of push, head bound to head of main; i of main is now 1 "
+                   r"\(was not set\)\.$"), "i set before the call: %s" % e.frasi)
+    verifica(e.con(r"^i is now 2 \(was 1\)\.$"), "i's next turn: %s" % e.frasi)
+    verifica(len(e.con(r"j is now 6 \(was 5\)\.$")) == 2, "j's turns: %s" % e.frasi)
+    verifica(not e.con(r"(i|j) is now \d \(was not set\)"), "a set local said unset: %s" % e.frasi)
+    ritorno = e.con(r"^crea returned #7 \(value 1\) into n")
+    verifica(ritorno and e.frasi[ritorno[0] + 1] == "n now points to #7 (was not set).",
+             "n set when its line ends: %s" % e.frasi)
+    mai_perso(e)
+
+
+def caso_strutture(t):
+    """A struct's members set by its declaration are said, from not set; a
+    folded call says what it did to the list it was given, the program's
+    second list too."""
+    e = traccia(t, "doppia.cpp", DOPPIA, 0)
+    verifica(e.con(r"^l\.testa now points to null \(was not set\); "
+                   r"l\.coda now points to null \(was not set\)\.$"),
+             "the struct's members: %s" % e.frasi)
+    mai_perso(e)
+    e = traccia(t, "fondi.cpp", FONDI, 0)
+    for schema in (r"^InsCoda\(x, 1\) added #1 \(value 1\) as the list's only node\.$",
+                   r"^InsCoda\(y, 2\) added #3 \(value 2\) as the list's only node\.$",
+                   r"^InsCoda\(y, 3\) added #4 \(value 3\) at the end\.$"):
+        verifica([f for f in e.piegate.values() if re.search(schema, f)],
+                 "%s: %s" % (schema, e.piegate))
+    verifica(e.con(r"^#\d\.succ now points to #1 \(was not set\), written through coda->succ\.$"),
+             "the dummy head's link: %s" % e.frasi)
+    mai_perso(e)
+
+
+def caso_libera(t):
+    """A crash in a delete of garbage says the garbage; the read through the
+    freed node that fetched it is said at its step; nodes lost at a return
+    are lost at that line."""
+    e = traccia(t, "libera.cpp", LIBERA, 139)
+    verifica(e.con(r"^Memory error: line 16 read #3\.next through h, but #3 was freed at "
+                   r"line 15; h now holds 0x[0-9a-f]+, which is no node \(was #3\)\.$"),
+             "the read through the freed node: %s" % e.frasi)
+    verifica(re.match(r"^SIGSEGV at line 15: delete h on h, which holds 0x[0-9a-f]+, no node; "
+                      r"the program was killed \(exit status 139\)$", e.riepilogo[0]),
+             "the crash's cause: %s" % e.riepilogo)
+    verifica(e.riepilogo[2:4] == ["#1 (value 1) was lost at line 12, never freed: made at line 2",
+                                  "#2 (value 2) was lost at line 12, never freed: made at line 2"],
+             "the lost nodes: %s" % e.riepilogo)
+
+
 CASI = {
+    "libera": caso_libera,
+    "strutture": caso_strutture,
+    "cicli": caso_cicli,
     "nidificate": caso_nidificate,
     "pendente": caso_pendente,
     "doppio": caso_doppio,
