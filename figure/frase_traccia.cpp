@@ -770,8 +770,28 @@ std::string causaDi(const Traccia& intestazione, const PassoTraccia& ultimo,
             if (!seguita) {
                 return ": " + codice("delete " + v.nome) + " on " + codice(v.nome) + ", " + cosa;
             }
-            return ": " + codice(espressione) + (scritta ? " written" : " read") + " through " +
-                   codice(v.nome) + ", " + cosa;
+            // The line may go through the pointer more than once (`p = p->prec) s +=
+            // p->val`): which did it, the line does not show; each is named.
+            std::string espressioni = codice(espressione);
+            std::unordered_set<std::string> nominate{espressione};
+            bool lette = !scritta;
+            bool scritte = scritta;
+            std::size_t dal = testo.find(espressione) + espressione.size();
+            std::string altra;
+            bool altraScritta = false;
+            while (attraversata(testo.substr(dal), v.nome, altra, altraScritta)) {
+                dal += testo.substr(dal).find(altra) + altra.size();
+                if (nominate.insert(altra).second) {
+                    espressioni += " or " + codice(altra);
+                    lette = lette || !altraScritta;
+                    scritte = scritte || altraScritta;
+                }
+            }
+            std::string detto = ": " + espressioni;
+            detto += lette && scritte ? " read or written" : scritte ? " written" : " read";
+            detto += " through " + codice(v.nome);
+            detto += ", " + cosa;
+            return detto;
         }
     }
     return "";
@@ -903,6 +923,13 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
     variabiliCambiate(intestazione, passo, *prima, parti);
     for (const std::size_t id : liberati) {
         parti.push_back("freed " + nodoDetto(nodi, id));
+    }
+    // A stack node whose frame, or block, ended no longer exists.
+    for (const NodoTraccia& nodo : prima->nodi) {
+        if (nodo.dove == DoveNodo::pila && trova(nodi, nodo.id) == nullptr) {
+            parti.push_back("#" + std::to_string(nodo.id) + " (" + codice(nodo.nome) +
+                            ") is gone: its scope ended");
+        }
     }
     if (!persi.empty()) {
         parti.push_back("lost: " + elencoNodi(persi) + ", nothing points to " +

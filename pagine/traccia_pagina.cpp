@@ -65,8 +65,8 @@ void scriviDati(std::ostream& uscita, const PaginaTraccia& pagina, const Traccia
     const bool mostra = pagina.mostraLibreria || !pagina.conProgramma;
     uscita << "],\n\"libreria\":[" << libreria
            << "],\n\"mostraLibreria\":" << (mostra ? "true" : "false") << ",\n\"posti\":["
-           << pagina.posti << "],\n\"uscite\":[" << pagina.uscite
-           << "],\n\"riepilogo\":" << (riepilogo.empty() ? std::string("null") : perJson(riepilogo))
+           << pagina.posti << "],\n\"uscite\":[" << pagina.uscite << "],\n\"apri\":" << pagina.apri
+           << ",\n\"riepilogo\":" << (riepilogo.empty() ? std::string("null") : perJson(riepilogo))
            << ",\n\"fine\":";
     if (!traccia.conFine) {
         uscita << "null}";
@@ -140,6 +140,8 @@ void scriviTipi(std::ostream& uscita, const Traccia& traccia) {
 
 }  // namespace
 
+std::vector<VoceLegenda> legendaPaginaTraccia() { return legenda(); }
+
 void iniziaPagina(PaginaTraccia& pagina, const Traccia& intestazione, const MisureTraccia& misure,
                   std::size_t maxNodi, bool mostraLibreria) {
     pagina = PaginaTraccia{};
@@ -205,13 +207,14 @@ void concludiPagina(std::ostream& uscita, PaginaTraccia& pagina, const Traccia& 
 }
 
 void scriviPaginaTraccia(std::ostream& uscita, const Traccia& traccia, std::size_t maxNodi,
-                         bool mostraLibreria) {
+                         bool mostraLibreria, std::size_t apri) {
     MisureTraccia misure;
     for (const PassoTraccia& passo : traccia.passi) {
         misuraPasso(misure, passo);
     }
     PaginaTraccia pagina;
     iniziaPagina(pagina, traccia, misure, maxNodi, mostraLibreria);
+    pagina.apri = apri;
     for (const PassoTraccia& passo : traccia.passi) {
         PassoTraccia copia = passo;
         aggiungiPassoPagina(pagina, copia);

@@ -27,7 +27,13 @@ struct PaginaTraccia {
     std::shared_ptr<Compressione> passi;  // the JSON lines of the pictures, compressed
     std::vector<VoceLegenda> voci;        // the legend's marks
     std::vector<bool> viste;              // which of them a picture used, so far
+    std::size_t apri = 0;                 // the step the page opens at
 };
+
+// The marks of a trace's pictures, with the shell's that they share (not its
+// head lista, valore, or the node a command read), each with what a picture
+// that uses it holds (VoceLegenda's segno).
+std::vector<VoceLegenda> legendaPaginaTraccia();
 
 // Begins the page of a trace whose header is intestazione (kept by
 // address), with sizes measured over all its steps.
@@ -42,8 +48,9 @@ void concludiPagina(std::ostream& uscita, PaginaTraccia& pagina, const Traccia& 
 
 // Writes the whole self-contained page of a trace read whole. mostraLibreria
 // as for iniziaPagina; a trace whose steps are all the library's (a
-// script's) opens with them shown anyway.
+// script's) opens with them shown anyway. The page opens at step apri (the
+// first shown from it on).
 void scriviPaginaTraccia(std::ostream& uscita, const Traccia& traccia, std::size_t maxNodi,
-                         bool mostraLibreria = false);
+                         bool mostraLibreria = false, std::size_t apri = 0);
 
 #endif

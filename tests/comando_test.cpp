@@ -147,10 +147,15 @@ TEST(Processi, AttendiGruppoEndsWhatTheChildLeftInItsGroup) {
 
 // Runs sh -c script through eseguiFiglio, its standard output into a file
 // under the build tree; uscita is what it wrote there.
-// A file of the running test's own, so that tests run at once never share one.
+// A file of the running test's own, so that tests run at once never share
+// one: named for the test, this process and each call, since two runs of the
+// same test in one folder (a repeated or a concurrent ctest) or two cases of
+// one table must not read each other's output either.
 std::string nomeDelTest(const char* cosa) {
+    static unsigned chiamate = 0;
     const ::testing::TestInfo* prova = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::string("comando_test_") + prova->name() + "_" + cosa + ".txt";
+    return std::string("comando_test_") + prova->name() + "_" + std::to_string(getpid()) + "_" +
+           std::to_string(++chiamate) + "_" + cosa + ".txt";
 }
 
 comando::EsitoFiglio esegui(comando::Figlio figlio, const std::string& script,

@@ -372,13 +372,70 @@ int controllaOperandi(const Opzioni& opzioni, const std::vector<std::string>& so
     return continua;
 }
 
+// The traces of the wrong functions, made when --html or a run of --class's
+// asks for them, under the signals of isolamento.h, which stop the tracer at
+// once; senzaTracce says why there are none. Returns continua, or 128 + N
+// after signal N.
+int faiTracce(const Opzioni& opzioni, const Richiesta& richiesta, const nlohmann::json& esito,
+              const std::string& cartella, std::vector<TracciaCaso>& tracce,
+              std::string& senzaTracce) {
+    if (opzioni.descrittoreEsito < 0 && opzioni.fileHtml.empty()) {
+        return continua;
+    }
+    prendiSegnaliIsolamento();
+    tracce = tracceDi(esito, richiesta.sorgenti, cartella + "/tracce", senzaTracce);
+    return segnaleIsolamento() != 0 ? 128 + segnaleIsolamento() : continua;
+}
+
+// Where each traced function went wrong, into its entry of funzioni as
+// "dove" (doc/verifica.md).
+template <typename Json>
+void aggiungiDove(Json& radice, const std::vector<TracciaCaso>& tracce) {
+    for (Json& funzione : radice["funzioni"]) {
+        for (const TracciaCaso& t : tracce) {
+            if (t.presente && !t.nota.empty() && funzione["nome"] == t.funzione) {
+                funzione["dove"] = {
+                    {"passo", t.passo}, {"file", t.file}, {"riga", t.riga}, {"nota", t.nota}};
+            }
+        }
+    }
+}
+
+// The verdicts as the standard output has them, with the note of where each
+// traced function went wrong after the lines of its verdict.
+std::string testoConDove(const std::string& testo, const nlohmann::json& esito) {
+    std::string risultato;
+    std::istringstream righe(testo);
+    std::string prossima;  // the note to write once the verdict's own lines end
+    std::string prefisso;  // how the verdict's own lines begin
+    for (std::string riga; std::getline(righe, riga);) {
+        if (!prossima.empty() && riga.compare(0, prefisso.size(), prefisso) != 0) {
+            risultato += prossima;
+            prossima.clear();
+        }
+        risultato += riga + "\n";
+        for (const nlohmann::json& funzione : esito["funzioni"]) {
+            if (funzione.contains("dove") && riga == rigaVerdetto(funzione)) {
+                const nlohmann::json& dove = funzione["dove"];
+                prossima = dove["file"].get<std::string>() + ":" +
+                           std::to_string(dove["riga"].get<std::size_t>()) +
+                           ": note: " + dove["nota"].get<std::string>() + "\n";
+                prefisso = riga.substr(0, riga.find(": ") + 2) + "note: ";
+            }
+        }
+    }
+    return risultato + prossima;
+}
+
 // Writes what the verdicts give besides the standard output: --json, the
 // result of a run of --class's (--result-fd), and --html with the trace of
-// each wrong function. Returns continua, 128 + N after signal N, or 2 after
-// saying why an output could not be written.
+// each wrong function. Returns continua, or 2 after saying why an output
+// could not be written.
 // The verdicts' JSON with, for each wrong function, its counterexample as a
-// program to compile and run ("programma"), the one that is traced.
-std::string jsonConProgrammi(const std::vector<Verdetto>& verdetti, const Richiesta& richiesta) {
+// program to compile and run ("programma"), the one that is traced, and
+// where it went wrong.
+std::string jsonConProgrammi(const std::vector<Verdetto>& verdetti, const Richiesta& richiesta,
+                             const std::vector<TracciaCaso>& tracce) {
     nlohmann::ordered_json radice =
         nlohmann::ordered_json::parse(jsonVerdetti(verdetti, richiesta));
     for (nlohmann::ordered_json& funzione : radice["funzioni"]) {
@@ -387,31 +444,20 @@ std::string jsonConProgrammi(const std::vector<Verdetto>& verdetti, const Richie
                 programmaCaso(nlohmann::json::parse(funzione.dump()));
         }
     }
+    aggiungiDove(radice, tracce);
     return radice.dump() + "\n";
 }
 
 int scriviUscite(const Opzioni& opzioni, const Richiesta& richiesta,
-                 const std::vector<Verdetto>& verdetti, const std::string& cartella,
+                 const std::vector<Verdetto>& verdetti, const nlohmann::json& esito,
+                 const std::vector<TracciaCaso>& tracce, const std::string& senzaTracce,
                  UscitaJson& json, UscitaJson& html) {
     const std::vector<std::string>& sorgenti = richiesta.sorgenti;
     if (json.aperta &&
-        !concludiUscita(json, opzioni.fileJson, jsonConProgrammi(verdetti, richiesta))) {
+        !concludiUscita(json, opzioni.fileJson, jsonConProgrammi(verdetti, richiesta, tracce))) {
         return 2;
     }
-    if (opzioni.descrittoreEsito < 0 && !html.aperta) {
-        return continua;
-    }
-    // The result and the page are made from the same verdicts as --json, with
-    // the trace of each wrong function on its case. The tracer runs under the
-    // signals of isolamento.h, which stop it at once.
-    const nlohmann::json esito = nlohmann::json::parse(jsonVerdetti(verdetti, richiesta));
-    prendiSegnaliIsolamento();
-    std::string senzaTracce;
-    const std::vector<TracciaCaso> tracce =
-        tracceDi(esito, sorgenti, cartella + "/tracce", senzaTracce);
-    if (segnaleIsolamento() != 0) {
-        return 128 + segnaleIsolamento();
-    }
+    // The result and the page are made from the same verdicts as --json.
     if (opzioni.descrittoreEsito >= 0 &&
         !scriviEsito(opzioni.descrittoreEsito, esito, tracce, senzaTracce)) {
         return errore(std::string("cannot write the result: ") + std::strerror(errno));
@@ -482,13 +528,21 @@ int controllaSorgenti(int argc, char** argv) {
     if (stato != 0) {
         return stato;
     }
-    std::fputs(testoVerdetti(verdetti, richiesta).c_str(), stdout);
+    nlohmann::json esito = nlohmann::json::parse(jsonVerdetti(verdetti, richiesta));
+    std::vector<TracciaCaso> tracce;
+    std::string senzaTracce;
+    if ((stato = faiTracce(opzioni, richiesta, esito, lavoro.cartella, tracce, senzaTracce)) !=
+        continua) {
+        return stato;
+    }
+    aggiungiDove(esito, tracce);
+    std::fputs(testoConDove(testoVerdetti(verdetti, richiesta), esito).c_str(), stdout);
     bool tutteGiuste = true;
     for (const Verdetto& v : verdetti) {
         tutteGiuste = tutteGiuste && v.giusta;
     }
-    if ((stato = scriviUscite(opzioni, richiesta, verdetti, lavoro.cartella, json, html)) !=
-        continua) {
+    if ((stato = scriviUscite(opzioni, richiesta, verdetti, esito, tracce, senzaTracce, json,
+                              html)) != continua) {
         return stato;
     }
     return tutteGiuste ? 0 : 1;

@@ -258,13 +258,13 @@ bool chiamaRegistrando(Funzione f, NodoLista*& testa, const Caso& c, Esito& e) {
 // blocks.
 std::string nomeNodo(std::size_t chi, std::size_t n) {
     if (chi < n) {
-        return "#" + testo(static_cast<long long>(chi + 1));
+        return "#" + testo(static_cast<long long>(chi) + 1);
     }
     std::size_t prima = 0;
     for (std::size_t j = 0; j < chi - n && j < numeroNuovi; ++j) {
         prima += nuovi[j].byte == sizeof(NodoLista) ? 1 : 0;
     }
-    return "#" + testo(static_cast<long long>(n + prima + 1));
+    return "#" + testo(static_cast<long long>(n + prima) + 1);
 }
 
 // Walks the list a call left, with a bound: each link must lead to a live
@@ -343,17 +343,19 @@ std::string diversiNodi(const std::vector<int>& nodi, const std::vector<std::siz
         if (nodi[i] == nodiAtt[i]) {
             continue;
         }
-        const std::string dove = "at index " + testo(static_cast<long long>(i));
-        const std::string qui = nomeNodo(chiVisti[i], n);
-        if (nodiAtt[i] == -1) {
-            return "a new node should be " + dove + ", but " + qui + " is there";
+        std::string perche = nodiAtt[i] == -1 ? std::string("a new node")
+                                              : nomeNodo(static_cast<std::size_t>(nodiAtt[i]), n);
+        perche += " should be at index " + testo(static_cast<long long>(i));
+        if (nodiAtt[i] != -1 && nodi[i] == -1) {
+            perche += ", but a new node, ";
+            perche += nomeNodo(chiVisti[i], n);
+            perche += ", is there: values were copied instead of nodes relinked";
+        } else {
+            perche += ", but ";
+            perche += nomeNodo(chiVisti[i], n);
+            perche += " is there";
         }
-        const std::string atteso = nomeNodo(static_cast<std::size_t>(nodiAtt[i]), n);
-        if (nodi[i] == -1) {
-            return atteso + " should be " + dove + ", but a new node, " + qui +
-                   ", is there: values were copied instead of nodes relinked";
-        }
-        return atteso + " should be " + dove + ", but " + qui + " is there";
+        return perche;
     }
     return {};
 }
@@ -366,7 +368,7 @@ std::string diversoRitorno(Funzione f, const Caso& c, const Risultato& r, const 
     if (f == Funzione::esiste) {
         for (std::size_t i = 0; i < c.lista.size(); ++i) {
             if (c.lista[i] == c.valore) {
-                return "it returned false, but #" + testo(static_cast<long long>(i + 1)) +
+                return "it returned false, but #" + testo(static_cast<long long>(i) + 1) +
                        " holds " + testo(c.valore);
             }
         }
@@ -391,7 +393,7 @@ std::string diversaMemoria(const Caso& c, const std::vector<NodoLista*>& origina
     if (r.liberati < att.liberati) {
         for (std::size_t i = 0; i < originali.size(); ++i) {
             if (vistoA[i] < 0 && !liberato(originali[i])) {
-                return "#" + testo(static_cast<long long>(i + 1)) + " (value " + testo(c.lista[i]) +
+                return "#" + testo(static_cast<long long>(i) + 1) + " (value " + testo(c.lista[i]) +
                        ") was unlinked but never freed: it leaked";
             }
         }
@@ -399,6 +401,63 @@ std::string diversaMemoria(const Caso& c, const std::vector<NodoLista*>& origina
     }
     return "it freed " + blocchi(r.liberati) + " of the list, expected " +
            testo(static_cast<long long>(att.liberati));
+}
+
+// The nodes the call left, for the pictures (Risultato's nodi): from the
+// head, each live node once, following the links up to a node met already
+// (a cycle), a freed one or memory that is no node; then the live nodes that
+// nothing reached, the case's and the call's; then the case's freed nodes.
+// Only live memory is read. A node the call allocated and freed again has no
+// value left to tell, and a link to it counts as memory that is no node.
+void rilevaNodi(const NodoLista* testa, const std::vector<NodoLista*>& originali, const Caso& c,
+                Risultato& r) {
+    const std::size_t n = originali.size();
+    // Where p is: its place (nomeNodo's chi) and whether it is live.
+    const auto dove = [&](const NodoLista* p, std::size_t& chi) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (originali[i] == p) {
+                chi = i;
+                return liberato(p) ? 1 : 2;
+            }
+        }
+        for (std::size_t j = numeroNuovi; j-- > 0;) {
+            if (nuovi[j].indirizzo == p && nuovi[j].byte == sizeof(NodoLista) && !nuovi[j].reso) {
+                chi = n + j;
+                return 2;
+            }
+        }
+        return 0;  // no node: null, or memory that is no node
+    };
+    const auto id = [&](std::size_t chi) { return std::stoll(nomeNodo(chi, n).substr(1)); };
+    const auto collegamento = [&](const NodoLista* p) -> long long {
+        std::size_t chi = 0;
+        if (p == nullptr) {
+            return 0;
+        }
+        return dove(p, chi) == 0 ? -1 : id(chi);
+    };
+    std::vector<bool> rilevato(n + numeroNuovi, false);
+    const auto aggiungi = [&](const NodoLista* p, std::size_t chi, StatoRimasto stato) {
+        rilevato[chi] = true;
+        r.nodi.push_back(NodoRimasto{id(chi), p->valore, collegamento(p->succ), stato});
+    };
+    r.testa = collegamento(testa);
+    std::size_t chi = 0;
+    for (const NodoLista* p = testa; p != nullptr && dove(p, chi) == 2 && !rilevato[chi];
+         p = p->succ) {
+        aggiungi(p, chi, StatoRimasto::collegato);
+    }
+    for (std::size_t i = 0; i < n + numeroNuovi; ++i) {
+        const NodoLista* p = i < n ? originali[i] : static_cast<NodoLista*>(nuovi[i - n].indirizzo);
+        if (!rilevato[i] && dove(p, chi) == 2 && chi == i) {
+            aggiungi(p, i, StatoRimasto::perso);
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (liberato(originali[i])) {
+            r.nodi.push_back(NodoRimasto{id(i), c.lista[i], 0, StatoRimasto::liberato});
+        }
+    }
 }
 
 // Calls f on the case and checks the call against the model: the values,
@@ -452,6 +511,9 @@ Esito provaCaso(Funzione f, const Caso& c) {
     } else if (r.allocati != att.allocati || r.liberati != att.liberati || troppiLiberati) {
         e.tipo = Tipo::memoria;
         e.motivo = diversaMemoria(c, originali, vistoA, r, att);
+    }
+    if (!eccezione && e.tipo != Tipo::nessuno) {
+        rilevaNodi(testa, originali, c, r);
     }
 
     // Free what is left: the case's nodes and the call's blocks not freed.

@@ -527,7 +527,14 @@ std::string scriviEsito(std::uint64_t indice, Tipo t, const Risultato& r,
         }
         riga << ' ' << (r.valore ? 1 : 0) << ' ' << r.valore.value_or(0) << ' '
              << (r.ritorna ? 1 : 0) << ' ' << r.ritorna.value_or(0) << ' ' << r.allocati << ' '
-             << r.liberati << ' ' << motivo;
+             << r.liberati << ' ' << r.nodi.size() << ' ' << r.testa;
+        for (const NodoRimasto& nodo : r.nodi) {
+            const char stato = nodo.stato == StatoRimasto::collegato ? 'c'
+                               : nodo.stato == StatoRimasto::perso   ? 'p'
+                                                                     : 'l';
+            riga << ' ' << nodo.id << ' ' << stato << ' ' << nodo.valore << ' ' << nodo.succ;
+        }
+        riga << ' ' << motivo;
     }
     return riga.str();
 }
@@ -557,7 +564,20 @@ bool leggiEsito(const std::string& riga, std::uint64_t& indice, Tipo& t, Risulta
     int valore = 0;
     int haRitorna = 0;
     long long ritorna = 0;
-    in >> haValore >> valore >> haRitorna >> ritorna >> r.allocati >> r.liberati;
+    std::size_t rimasti = 0;
+    in >> haValore >> valore >> haRitorna >> ritorna >> r.allocati >> r.liberati >> rimasti >>
+        r.testa;
+    if (!in || rimasti > 200000) {
+        return false;
+    }
+    r.nodi.resize(rimasti);
+    for (NodoRimasto& nodo : r.nodi) {
+        char stato = 0;
+        in >> nodo.id >> stato >> nodo.valore >> nodo.succ;
+        nodo.stato = stato == 'c'   ? StatoRimasto::collegato
+                     : stato == 'p' ? StatoRimasto::perso
+                                    : StatoRimasto::liberato;
+    }
     if (!in) {
         return false;
     }

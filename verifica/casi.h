@@ -44,16 +44,33 @@ struct Caso {
     int pos = 0;
 };
 
+// A node that a call left, numbered as the pictures and the trace number
+// them (#1 the case's head, #2 the next..., then the nodes the call
+// allocated): reached from the head, unreachable, or freed. A link is a
+// node's id (maybe a freed one's), 0 for null, -1 for memory that is no node
+// of the list.
+enum class StatoRimasto { collegato, perso, liberato };
+struct NodoRimasto {
+    long long id = 0;
+    int valore = 0;
+    long long succ = 0;  // not for a freed node
+    StatoRimasto stato = StatoRimasto::collegato;
+};
+
 // What a call gave, or should give: the list's values, the out-parameter
 // valore (Estr*, esiste), the returned value (esiste and the eliminaElem*
 // counts; 1 for ribaltaRicorsivo when it returned the reference it was given,
-// 0 otherwise), and how many blocks it allocated and freed.
+// 0 otherwise), and how many blocks it allocated and freed. For a call that
+// failed, also the nodes it left: those reached from the head in list order,
+// then the unreachable ones, then the freed ones, and where the head points.
 struct Risultato {
     std::vector<int> lista;
     std::optional<int> valore;
     std::optional<long long> ritorna;
     std::size_t allocati = 0;
     std::size_t liberati = 0;
+    long long testa = 0;
+    std::vector<NodoRimasto> nodi;
 };
 
 // How a case failed, in the order they are checked.
@@ -110,8 +127,9 @@ bool leggiCaso(const std::string& riga, Caso& c);
 
 // A result as text: the bench writes one line per case that it checked,
 //   INDEX ok
-//   INDEX TIPO N v1..vN V valore R ritorna ALLOCATI LIBERATI motivo...
-// where V and R are 0 when there is no value (and the value is then 0).
+//   INDEX TIPO N v1..vN V valore R ritorna ALLOCATI LIBERATI K TESTA NODI motivo...
+// where V and R are 0 when there is no value (and the value is then 0), and
+// NODI is K nodes left, each "ID STATO VALORE SUCC" (STATO c, p or l).
 std::string scriviEsito(std::uint64_t indice, Tipo t, const Risultato& r,
                         const std::string& motivo);
 bool leggiEsito(const std::string& riga, std::uint64_t& indice, Tipo& t, Risultato& r,

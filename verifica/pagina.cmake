@@ -10,7 +10,7 @@ add_library(lista_verifica_pagina STATIC
   ${CMAKE_CURRENT_LIST_DIR}/classe.cpp)
 target_include_directories(lista_verifica_pagina PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(lista_verifica_pagina PUBLIC lista_leggi_traccia lista_pagine nlohmann_json::nlohmann_json
-  PRIVATE lista_comando lista_operazioni)
+  PRIVATE lista_comando lista_operazioni lista_verifica)
 lista_common_options(lista_verifica_pagina)
 file(RELATIVE_PATH LISTA_VERIFICA_A_LIBDIR ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
 file(RELATIVE_PATH LISTA_VERIFICA_A_INCLUDE ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_INCLUDEDIR})

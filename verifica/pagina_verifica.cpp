@@ -9,7 +9,9 @@
 #include "fotografia.h"
 #include "operazioni.h"
 #include "testo.h"
+#include "traccia.h"
 #include "traccia_caso.h"
+#include "traccia_pagina.h"
 
 namespace {
 
@@ -139,8 +141,104 @@ std::string disegnaValori(const json& valori, const std::string& didascalia, con
     return svg;
 }
 
+// A node pointer as the trace records one: to a node by id, null, or to
+// memory that is no node ("ignoto" in the result).
+VariabileTraccia puntatore(const std::string& nome, const json& a) {
+    VariabileTraccia v;
+    v.nome = nome;
+    v.tipo = "NodoLista *";
+    if (a.is_number_integer() && a.get<long long>() > 0) {
+        v.punta = Bersaglio::nodo;
+        v.puntaId = a.get<std::size_t>();
+        v.valore = "#" + a.dump();
+    } else if (a.is_null()) {
+        v.punta = Bersaglio::nullo;
+        v.valore = "nullptr";
+    } else {
+        v.punta = Bersaglio::ignoto;
+        v.valore = "?";
+    }
+    return v;
+}
+
+NodoTraccia nodoTraccia(std::size_t id, int valore, const json& succ, StatoNodoTraccia stato) {
+    NodoTraccia nodo;
+    nodo.id = id;
+    nodo.tipo = "NodoLista";
+    nodo.stato = stato;
+    VariabileTraccia v;
+    v.nome = "valore";
+    v.tipo = "int";
+    v.valore = std::to_string(valore);
+    nodo.campi = {v, puntatore("succ", succ)};
+    return nodo;
+}
+
+// The step of a picture: main's lista and the nodes.
+PassoTraccia passoLista(std::size_t passo, const json& testa, std::vector<NodoTraccia> nodi) {
+    PassoTraccia p;
+    p.passo = passo;
+    p.funzione = "main";
+    CorniceTraccia main;
+    main.funzione = "main";
+    main.variabili.push_back(puntatore("lista", testa));
+    p.pila.push_back(main);
+    std::sort(nodi.begin(), nodi.end(),
+              [](const NodoTraccia& a, const NodoTraccia& b) { return a.id < b.id; });
+    p.nodi = std::move(nodi);
+    return p;
+}
+
+// The picture of the nodes a call left (the result's testa and nodi), drawn
+// as the trace draws a step after the case's list: the nodes the call made
+// are new, the links it set are marked, a freed node is a ghost that the
+// links still reaching it point to, a node nothing reaches is lost, and a
+// cycle is drawn as the links go. Empty when the result has no nodes.
+std::string disegnaRimasti(const json& caso, const json& ottenuto) {
+    const json& rimasti = campo(ottenuto, "nodi");
+    if (!rimasti.is_array()) {
+        return {};
+    }
+    const json& valori = campo(caso, "lista");
+    const std::size_t n = valori.is_array() ? valori.size() : 0;
+    std::vector<NodoTraccia> prima;
+    for (std::size_t i = 0; i < n; ++i) {
+        const json succ = i + 1 < n ? json(i + 2) : json(nullptr);
+        prima.push_back(nodoTraccia(i + 1, valori[i].is_number_integer() ? valori[i].get<int>() : 0,
+                                    succ, StatoNodoTraccia::raggiungibile));
+    }
+    std::vector<NodoTraccia> dopo;
+    for (const json& r : rimasti) {
+        const std::string stato = stringa(r, "stato");
+        const json& id = campo(r, "id");
+        const json& valore = campo(r, "valore");
+        if (!id.is_number_unsigned() || !valore.is_number_integer()) {
+            continue;
+        }
+        dopo.push_back(nodoTraccia(id.get<std::size_t>(), valore.get<int>(), campo(r, "succ"),
+                                   stato == "liberato" ? StatoNodoTraccia::liberato
+                                   : stato == "perso"  ? StatoNodoTraccia::perso
+                                                       : StatoNodoTraccia::raggiungibile));
+    }
+    Traccia traccia;
+    traccia.programma = "caso";
+    traccia.tipi.push_back(
+        TipoNodo{"NodoLista", {{"valore", "int", false}, {"succ", "NodoLista *", true}}});
+    traccia.passi.push_back(passoLista(0, n > 0 ? json(1) : json(nullptr), std::move(prima)));
+    traccia.passi.push_back(passoLista(1, campo(ottenuto, "testa"), std::move(dopo)));
+    // Without a style of its own: the page holds the trace pictures' styles.
+    std::string svg = disegnaPassoTraccia(traccia, 1, 24, false);
+    // The caption says what the picture is, not a step of a program.
+    const std::string dove = "step 1: in main,  line 0";
+    for (std::size_t i = svg.find(dove); i != std::string::npos; i = svg.find(dove, i)) {
+        svg.replace(i, dove.size(), "obtained: the nodes after the call");
+    }
+    return svg;
+}
+
+// disegni gains the pictures of the nodes left, for the legend.
 void scriviFunzione(std::ostream& o, const json& funzione, const std::vector<TracciaCaso>& tracce,
-                    const std::string& nessunaTraccia) {
+                    const std::string& nessunaTraccia, std::string& disegni) {
     const std::string nome = stringa(funzione, "nome");
     const json& caso = campo(funzione, "controesempio");
     const std::string chiamata = chiamataCaso(funzione);
@@ -171,7 +269,13 @@ void scriviFunzione(std::ostream& o, const json& funzione, const std::vector<Tra
                        campo(atteso, "valore"))
       << "</div>\n</figure>\n";
     o << "<figure class=\"ottenuto\">\n<figcaption>Obtained</figcaption>\n";
-    if (ottenuto.is_object()) {
+    const std::string rimasti = disegnaRimasti(caso, ottenuto);
+    if (!rimasti.empty()) {
+        o << "<div class=\"figura rimasti\" tabindex=\"0\" role=\"group\" aria-label=\"The "
+             "nodes the call left\">"
+          << rimasti << "</div>\n";
+        disegni += rimasti;
+    } else if (ottenuto.is_object()) {
         o << "<div class=\"figura\" tabindex=\"0\" role=\"group\" aria-label=\"The obtained list\">"
           << disegnaValori(campo(ottenuto, "lista"),
                            "obtained: " + testoLista(campo(ottenuto, "lista")),
@@ -189,6 +293,15 @@ void scriviFunzione(std::ostream& o, const json& funzione, const std::vector<Tra
       << "\" aria-labelledby=\"titolo-" << perXml(ancoraTraccia(nome)) << "\">\n<h3 id=\"titolo-"
       << perXml(ancoraTraccia(nome)) << "\">" << perXml(chiamata) << " on "
       << perXml(testoLista(campo(caso, "lista"))) << ", line by line</h3>\n";
+    // Where it went wrong (the result's "dove"): the trace opens at that step.
+    if (const json& dove = campo(funzione, "dove"); dove.is_object()) {
+        o << "<p class=\"punto-sbagliato\"><code>"
+          << perXml(stringa(dove, "file") + ":" +
+                    std::to_string(campo(dove, "riga").get<std::size_t>()) +
+                    ": note: " + stringa(dove, "nota"))
+          << "</code> (the trace opens at step " << campo(dove, "passo").get<std::size_t>()
+          << ")</p>\n";
+    }
     if (traccia != tracce.end() && traccia->presente) {
         o << "<iframe class=\"traccia\" title=\"" << perXml(nome)
           << ", line by line, on its counterexample\" sandbox=\"allow-scripts\" srcdoc=\""
@@ -240,11 +353,30 @@ void scriviCorpo(std::ostream& o, const json& esito, const std::vector<TracciaCa
           << "</td></tr>\n";
     }
     o << "</tbody>\n</table>\n</div>\n</section>\n";
+    std::string disegni;
     for (const json& funzione : funzioni.is_array() ? funzioni : json::array()) {
         if (sbagliata(funzione)) {
-            scriviFunzione(o, funzione, tracce, nessunaTraccia);
+            scriviFunzione(o, funzione, tracce, nessunaTraccia, disegni);
         }
     }
+    if (disegni.empty()) {
+        return;
+    }
+    // The marks of the pictures of the nodes left, those they use.
+    std::vector<VoceLegenda> usate;
+    for (VoceLegenda& voce : legendaPaginaTraccia()) {
+        if (voce.segno.empty() || disegni.find(voce.segno) != std::string::npos) {
+            usate.push_back(std::move(voce));
+        }
+    }
+    o << "<section class=\"legenda-rimasti\" aria-labelledby=\"titolo-legenda\">\n"
+      << "<h2 id=\"titolo-legenda\">What the pictures of the nodes left show</h2>\n"
+      << "<p>Each is drawn as the trace draws the step after the call: the nodes "
+         "numbered as the case numbers them, #1 the list's head, #2 the next, then the "
+         "nodes the call made. The step is the whole call: what the legend says the step "
+         "inserted, set or freed, the call did.</p>\n";
+    scriviLegenda(o, usate);
+    o << "</section>\n";
 }
 
 }  // namespace

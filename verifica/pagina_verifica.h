@@ -22,6 +22,13 @@ struct TracciaCaso {
     bool presente = false;
     std::string pagina;  // the tracer's page of the trace, when presente
     std::string motivo;  // why there is no trace, when not presente
+    // Where it went wrong, when presente: the first step of the cut trace
+    // from which the contract can no longer hold, the learner's line that
+    // led there, and the note that says what happened.
+    std::size_t passo = 0;
+    std::string file;
+    std::size_t riga = 0;
+    std::string nota;  // empty: no such step found
 };
 
 // The call of a counterexample as the learner would write it, from the

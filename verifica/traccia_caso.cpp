@@ -5,9 +5,12 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "casi.h"
 #include "comando.h"
+#include "interroga_traccia.h"
 #include "isolamento.h"
 #include "leggi_traccia.h"
 #include "traccia_pagina.h"
@@ -111,12 +114,17 @@ std::string programmaCaso(const json& funzione) {
     } else {
         testo += "    NodoLista* lista = new NodoLista{" + letterale(lista[0]) + ", nullptr};\n";
     }
+    // In a block of its own, so that during the call nothing but the list
+    // holds its nodes: a node the call loses shows as lost.
     if (n > 1) {
-        testo += "    NodoLista* ultimo = lista;\n";
+        testo += "    {\n        NodoLista* ultimo = lista;\n";
     }
     for (std::size_t i = 1; i < n; ++i) {
-        testo +=
-            "    ultimo = ultimo->succ = new NodoLista{" + letterale(lista[i]) + ", nullptr};\n";
+        testo += "        ultimo = ultimo->succ = new NodoLista{" + letterale(lista[i]) +
+                 ", nullptr};\n";
+    }
+    if (n > 1) {
+        testo += "    }\n";
     }
     // The functions that take valore by reference get a variable: esiste
     // reads it, the Estr ones leave it or write it.
@@ -191,6 +199,243 @@ Traccia tagliaAllaChiamata(const Traccia& traccia, const std::string& funzione) 
 
 namespace {
 
+// The ids of the nodes the expected list keeps: the case numbers them as the
+// trace does, #1 the head, #2 the next.
+std::set<std::size_t> nodiTenuti(const json& funzione) {
+    std::set<std::size_t> tenuti;
+    const json& nome = campo(funzione, "nome");
+    const verifica::Firma* firma = nome.is_string() ? verifica::firmaPerNome(nome) : nullptr;
+    const json& caso = campo(funzione, "controesempio");
+    if (firma == nullptr || !campo(caso, "lista").is_array()) {
+        return tenuti;
+    }
+    verifica::Caso c;
+    for (const json& v : campo(caso, "lista")) {
+        c.lista.push_back(v.is_number_integer() ? v.get<int>() : 0);
+    }
+    const json& argomenti = campo(caso, "argomenti");
+    c.valore =
+        campo(argomenti, "valore").is_number_integer() ? campo(argomenti, "valore").get<int>() : 0;
+    c.pos = campo(argomenti, "pos").is_number_integer() ? campo(argomenti, "pos").get<int>() : 0;
+    // ribaltaRicorsivo on a node's succ: "lista->succ" is the call at pos 2.
+    const json& collegamento = campo(argomenti, "lista");
+    if (collegamento.is_string()) {
+        const std::string testo = collegamento.get<std::string>();
+        int dopo = 0;
+        for (std::size_t i = testo.find("->"); i != std::string::npos;
+             i = testo.find("->", i + 2)) {
+            ++dopo;
+        }
+        c.pos = dopo + 1;
+    }
+    for (const int indice : verifica::nodiAttesi(firma->funzione, c)) {
+        if (indice >= 0) {
+            tenuti.insert(static_cast<std::size_t>(indice) + 1);
+        }
+    }
+    return tenuti;
+}
+
+// The node's first member that is not a link: its value.
+const VariabileTraccia* valoreDi(const NodoTraccia& nodo) {
+    for (const VariabileTraccia& m : nodo.campi) {
+        if (!collegamento(m)) {
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+std::string diesis(std::size_t id) { return "#" + std::to_string(id); }
+
+// What goes wrong at one step, for each check in order: empty when it holds.
+constexpr std::size_t numeroControlli = 4;
+using Problemi = std::vector<std::string>;
+
+Problemi problemiDi(const PassoTraccia& passo, const std::set<std::size_t>& tenuti,
+                    const std::map<std::size_t, std::string>& valori) {
+    Problemi problemi(numeroControlli);
+    const PerId nodi = perId(passo);
+    for (const std::size_t id : tenuti) {
+        const NodoTraccia* nodo = trova(nodi, id);
+        if (nodo != nullptr && nodo->stato != StatoNodoTraccia::raggiungibile) {
+            problemi[0] = diesis(id) +
+                          (nodo->stato == StatoNodoTraccia::liberato
+                               ? " was freed"
+                               : " was lost: nothing points to it any more") +
+                          ", but the list still needs it";
+            break;
+        }
+    }
+    // A cycle: a walk along the links from some node that comes back.
+    for (const NodoTraccia& inizio : passo.nodi) {
+        std::set<std::size_t> visti;
+        std::size_t id = inizio.id;
+        while (problemi[1].empty()) {
+            const NodoTraccia* nodo = trova(nodi, id);
+            if (nodo == nullptr || liberato(nodo)) {
+                break;
+            }
+            visti.insert(id);
+            const VariabileTraccia* succ = nullptr;
+            for (const VariabileTraccia& m : nodo->campi) {
+                if (m.punta == Bersaglio::nodo) {
+                    succ = &m;
+                    break;
+                }
+            }
+            if (succ == nullptr) {
+                break;
+            }
+            if (visti.count(succ->puntaId) != 0) {
+                problemi[1] = "the list closes into a cycle: the " + succ->nome + " of " +
+                              diesis(id) + " points back to " + diesis(succ->puntaId);
+            }
+            id = succ->puntaId;
+        }
+    }
+    // A link to a freed node: a live node's, or a pointer of main's.
+    const auto pendente = [&](const VariabileTraccia& v, const std::string& chi) {
+        if (problemi[2].empty() && v.punta == Bersaglio::nodo && liberato(trova(nodi, v.puntaId))) {
+            problemi[2] = chi + " is left pointing to " + diesis(v.puntaId) + ", which is freed";
+        }
+    };
+    for (const NodoTraccia& nodo : passo.nodi) {
+        if (!liberato(&nodo)) {
+            for (const VariabileTraccia& m : nodo.campi) {
+                pendente(m, "the " + m.nome + " of " + diesis(nodo.id));
+            }
+        }
+    }
+    if (!passo.pila.empty()) {
+        for (const VariabileTraccia& v : passo.pila.back().variabili) {
+            pendente(v, v.nome);
+        }
+    }
+    for (const auto& [id, era] : valori) {
+        const NodoTraccia* nodo = trova(nodi, id);
+        const VariabileTraccia* ora = nodo == nullptr || liberato(nodo) ? nullptr : valoreDi(*nodo);
+        if (ora != nullptr && testoCampo(*ora) != era) {
+            problemi[3] = "the " + ora->nome + " of " + diesis(id) + " was overwritten (" + era +
+                          ", now " + testoCampo(*ora) + "), but the list keeps it as it was";
+            break;
+        }
+    }
+    return problemi;
+}
+
+// A memory error as the trace's sentences say it.
+std::string erroreInParole(const ErroreMemoria& errore) {
+    const std::string nodo = diesis(errore.nodo);
+    switch (errore.genere) {
+        case GenereErrore::nonImpostato:
+            return "it read `" + nodo + "." + errore.campo + "`, which was never set";
+        case GenereErrore::doppio:
+            return "it freed " + nodo + " again";
+        case GenereErrore::liberato:
+            break;
+    }
+    return std::string("it ") + (errore.scrittura ? "wrote" : "read") + " `" + nodo + "." +
+           errore.campo + "`, but " + nodo + " was freed";
+}
+
+}  // namespace
+
+void doveSbagliata(const Traccia& tagliata, const json& funzione,
+                   const std::vector<std::string>& sorgenti, TracciaCaso& caso) {
+    const std::vector<PassoTraccia>& passi = tagliata.passi;
+    if (passi.empty()) {
+        return;
+    }
+    // The call's steps: up to its return into main, or to the end.
+    std::size_t fine = 0;
+    while (fine + 1 < passi.size() &&
+           !(passi[fine].evento == EventoTraccia::ritorno && passi[fine].pila.size() == 1)) {
+        ++fine;
+    }
+    const std::set<std::size_t> tenuti = nodiTenuti(funzione);
+    std::map<std::size_t, std::string> valori;
+    const PerId primi = perId(passi[0]);
+    for (const std::size_t id : tenuti) {
+        const NodoTraccia* nodo = trova(primi, id);
+        if (nodo != nullptr && valoreDi(*nodo) != nullptr) {
+            valori[id] = testoCampo(*valoreDi(*nodo));
+        }
+    }
+    // Each check counts from the step where it starts to hold to the call's
+    // end: a link or a value that the call puts right later is no mistake.
+    std::vector<Problemi> problemi;
+    for (std::size_t s = 0; s <= fine; ++s) {
+        problemi.push_back(problemiDi(passi[s], tenuti, valori));
+    }
+    std::size_t passo = fine + 1;
+    std::string nota;
+    for (std::size_t k = 0; k < numeroControlli; ++k) {
+        std::size_t s = fine + 1;
+        while (s > 0 && !problemi[s - 1][k].empty()) {
+            --s;
+        }
+        if (s < passo) {
+            passo = s;
+            nota = problemi[s][k];
+        }
+    }
+    // The line that led to step passo: the last of the learner's before it.
+    const auto delDiscente = [&](const std::string& file) {
+        for (const std::string& sorgente : sorgenti) {
+            if (fs::path(file).filename() == fs::path(sorgente).filename()) {
+                return sorgente;
+            }
+        }
+        return std::string();
+    };
+    const auto rigaPrima = [&](std::size_t s) {
+        for (std::size_t t = s; t-- > 0;) {
+            if (!delDiscente(passi[t].file).empty()) {
+                caso.file = delDiscente(passi[t].file);
+                caso.riga = passi[t].riga;
+                return;
+            }
+        }
+        caso.file = passi[s].file;
+        caso.riga = passi[s].riga;
+    };
+    for (std::size_t s = 0; s < std::min(passo, fine + 1); ++s) {
+        if (!passi[s].memoria.empty()) {
+            const ErroreMemoria& errore = passi[s].memoria.front();
+            caso.passo = s;
+            caso.file = delDiscente(errore.dove.file);
+            caso.file = caso.file.empty() ? errore.dove.file : caso.file;
+            caso.riga = errore.dove.riga;
+            caso.nota = "here " + erroreInParole(errore);
+            return;
+        }
+    }
+    if (passo <= fine) {
+        caso.passo = passo;
+        rigaPrima(passo);
+        caso.nota = "here " + nota;
+        return;
+    }
+    caso.passo = fine;
+    rigaPrima(fine);
+    const std::string motivo =
+        campo(campo(funzione, "controesempio"), "motivo").is_string()
+            ? campo(campo(funzione, "controesempio"), "motivo").get<std::string>()
+            : std::string();
+    // A call that the check saw crash or time out may return under the
+    // tracer (a sleep, a read that the sanitizers alone catch).
+    const bool ritorna = passi[fine].evento == EventoTraccia::ritorno;
+    const json& tipo = campo(campo(funzione, "controesempio"), "tipo");
+    const bool finita = tipo != "crash" && tipo != "tempo";
+    caso.nota = std::string(!ritorna ? "here it stops"
+                            : finita ? "here it returns"
+                                     : "here it returns, but in the check") +
+                (motivo.empty() ? "" : (finita || !ritorna ? ": " : " ") + motivo);
+}
+
+namespace {
+
 // The options of every compilation for tracing.
 std::vector<std::string> opzioniTraccia(const StrumentiTraccia& strumenti) {
     return {strumenti.compilatore, "-std=c++17", "-g", "-O0", "-w", "-I" + strumenti.include};
@@ -226,6 +471,7 @@ bool compilaPerTraccia(const StrumentiTraccia& strumenti, const std::vector<std:
 
 // The trace of funzione's case, linked with the learner's objects.
 TracciaCaso tracciaOggetti(const StrumentiTraccia& strumenti,
+                           const std::vector<std::string>& sorgenti,
                            const std::vector<std::string>& oggetti, const json& funzione,
                            const std::string& cartella) {
     const std::string nome = campo(funzione, "nome").get<std::string>();
@@ -293,9 +539,11 @@ TracciaCaso tracciaOggetti(const StrumentiTraccia& strumenti,
         }
         return senza(nome, messaggio.empty() ? "the tracer wrote no trace" : messaggio);
     }
-    std::ostringstream pagina;
-    scriviPaginaTraccia(pagina, tagliaAllaChiamata(letta, nome), 24);
+    const Traccia tagliata = tagliaAllaChiamata(letta, nome);
     TracciaCaso caso;
+    doveSbagliata(tagliata, funzione, sorgenti, caso);
+    std::ostringstream pagina;
+    scriviPaginaTraccia(pagina, tagliata, 24, false, caso.passo);
     caso.funzione = nome;
     caso.presente = true;
     caso.pagina = pagina.str();
@@ -311,7 +559,7 @@ TracciaCaso tracciaCaso(const StrumentiTraccia& strumenti, const std::vector<std
     if (!compilaPerTraccia(strumenti, sorgenti, fs::path(cartella) / "oggetti", oggetti, motivo)) {
         return senza(campo(funzione, "nome").get<std::string>(), motivo);
     }
-    return tracciaOggetti(strumenti, oggetti, funzione, cartella);
+    return tracciaOggetti(strumenti, sorgenti, oggetti, funzione, cartella);
 }
 
 std::vector<TracciaCaso> tracceDi(const json& esito, const std::vector<std::string>& sorgenti,
@@ -337,7 +585,7 @@ std::vector<TracciaCaso> tracceDi(const json& esito, const std::vector<std::stri
                 }
             }
             tracce.push_back(perCompilare.empty()
-                                 ? tracciaOggetti(strumenti, oggetti, funzione, cartella)
+                                 ? tracciaOggetti(strumenti, sorgenti, oggetti, funzione, cartella)
                                  : senza(campo(funzione, "nome").get<std::string>(), perCompilare));
         }
     }

@@ -40,6 +40,16 @@ std::string programmaCaso(const nlohmann::json& funzione);
 // The end record stays.
 Traccia tagliaAllaChiamata(const Traccia& traccia, const std::string& funzione);
 
+// Where funzione's trace (cut to the call) went wrong, into caso's passo,
+// file, riga and nota: the first step at which, checked in this order, a
+// node that the expected list keeps is lost or freed, a cycle closes, a link
+// leads to a freed node, a value that the list keeps is overwritten (each of
+// these holding from there to the call's end), or a memory error is made;
+// else the step that returns into main. file is the name of the learner's
+// source as sorgenti gives it.
+void doveSbagliata(const Traccia& tagliata, const nlohmann::json& funzione,
+                   const std::vector<std::string>& sorgenti, TracciaCaso& caso);
+
 // Builds and traces the counterexample of funzione in the scratch folder
 // cartella, with the learner's sorgenti, and returns the tracer's page of the
 // call, or why there is none (the tracer missing, gdb missing or not allowed

@@ -495,6 +495,17 @@
     n: sopra, N: sopra, F10: sopra, f: fuori, F: fuori,
     F11: function (evento) { return evento.shiftKey ? salta(true, 1) : null; }
   });
+  // The step the page opens at (the data's "apri"), or the first shown
+  // after it.
+  if (typeof dati.apri === 'number' && dati.apri > 0 && dati.apri < posizione.length) {
+    var aperto = posizione[dati.apri];
+    for (var a = dati.apri; aperto < 0 && a + 1 < posizione.length; ++a) {
+      aperto = posizione[a + 1];
+    }
+    if (aperto >= 0) {
+      controlli.vai(aperto);
+    }
+  }
   ['sopra', 'fuori'].forEach(function (id) {
     el(id).addEventListener('click', function (evento) {
       var meta = (id === 'sopra' ? sopra : fuori)(evento);

@@ -120,9 +120,17 @@ async function provaPagina() {
       console.log(`${f.nome}: ${motivo}`);
       continue;
     }
-    // The trace starts at the learner's function, on its first line.
+    // The trace opens where the function went wrong (the result's "dove"),
+    // and starts at the learner's function, on its first line.
     const cornice = page.frameLocator(`#traccia-${f.nome} iframe`);
-    await cornice.locator('#conta').filter({ hasText: /^step 0 of \d+$/ }).waitFor({ timeout: 10000 });
+    const conta = cornice.locator('#conta').filter({ hasText: /^step \d+ of \d+$/ });
+    await conta.waitFor({ timeout: 10000 });
+    const aperto = Number(/^step (\d+)/.exec(await conta.textContent())[1]);
+    assert.equal(aperto > 0, Boolean(f.dove && f.dove.passo > 0), `${f.nome}: the trace opens where it went wrong`);
+    if (aperto > 0) {
+      await cornice.locator('#primo').click();
+    }
+    await cornice.locator('#conta').filter({ hasText: /^step 0 of \d+$/ }).waitFor({ timeout: 5000 });
     const dati = JSON.parse(await cornice.locator('#dati').textContent());
     const [file, primaRiga] = dati.posti[0];
     assert.equal(dati.sorgenti[file].file, f.file, `${f.nome}: the trace starts in the learner's file`);

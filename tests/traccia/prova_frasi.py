@@ -294,6 +294,30 @@ int main() {
 }
 """
 
+# A doubly linked list whose first node is freed, its successor's back link
+# left on it, then walked backwards.
+INDIETRO = r"""struct DNodo { int val; DNodo* prec; DNodo* succ; };
+struct DLista { DNodo* testa; DNodo* coda; };
+void inCoda(DLista& l, int v) {
+    DNodo* n = new DNodo{v, l.coda, nullptr};
+    if (l.coda == nullptr) l.testa = n; else l.coda->succ = n;
+    l.coda = n;
+}
+void togliPrimo(DLista& l) {
+    DNodo* via = l.testa;
+    l.testa = via->succ;
+    delete via;
+}
+int main() {
+    DLista l{nullptr, nullptr};
+    for (int i = 1; i <= 3; ++i) inCoda(l, i * 10);
+    togliPrimo(l);
+    int s = 0;
+    for (DNodo* p = l.coda; p != nullptr; p = p->prec) s += p->val;
+    return s;
+}
+"""
+
 # --- reading what was traced ----------------------------------------------
 
 
@@ -459,7 +483,10 @@ def caso_pendente(t):
              "the write: %s" % e.frasi)
     verifica(e.riepilogo[:2] == ["memory error: " + letto, "memory error: " + scritto],
              "the summary lists them first: %s" % e.riepilogo)
-    verifica(passi(e.record)[-1]["riga"] == 13, "the run goes on to its end")
+    # To main's return: g++ steps on to its closing brace too, clang++ does
+    # not (its line table has no statement there).
+    verifica(passi(e.record)[-1]["riga"] in (12, 13) and e.record[-1].get("fine") == "uscito",
+             "the run goes on to its end: %s" % e.record[-1])
 
 
 def caso_doppio(t):
@@ -485,7 +512,13 @@ def caso_nidificate(t):
     and a read of it before is an error;
     a link written through a reference says so."""
     e = traccia(t, "nidificate.cpp", NIDIFICATE, 0)
-    verifica(len(e.con(r"^nuovo returned #\d \(value \d\)\.$")) == 2,
+    # Each return is its step's first part or a later one: g++ steps on to
+    # nuovo's closing brace after the node is made, clang++ returns from the
+    # line that made it ("nuovo returned #1 (value 2); made #1 (value 2).").
+    ritorni = [r for f in e.frasi.values()
+               for r in re.findall(r"(?:^|; )(nuovo returned [^;.]*)", f)]
+    verifica(len(ritorni) == 2 and all(re.fullmatch(r"nuovo returned #\d \(value \d\)", r)
+                                       for r in ritorni),
              "two returns, into no variable: %s" % e.frasi)
     verifica(e.con(r"^Made #3 \(value not set\); n now points to #3 \(was not set\)\.$"),
              "the node made without an initialiser: %s" % e.frasi)
@@ -520,7 +553,7 @@ def caso_cicli(t):
 def caso_strutture(t):
     """A struct's members set by its declaration are said, from not set; a
     folded call says what it did to the list it was given, the program's
-    second list too."""
+    second list too; a node on the stack is said gone when its frame is."""
     e = traccia(t, "doppia.cpp", DOPPIA, 0)
     verifica(e.con(r"^l\.testa now points to null \(was not set\); "
                    r"l\.coda now points to null \(was not set\)\.$"),
@@ -534,6 +567,8 @@ def caso_strutture(t):
                  "%s: %s" % (schema, e.piegate))
     verifica(e.con(r"^#\d\.succ now points to #1 \(was not set\), written through coda->succ\.$"),
              "the dummy head's link: %s" % e.frasi)
+    verifica(e.con(r"^fondi returned #1 \(value 1\) into z; #5 \(testa\) is gone: "
+                   r"its scope ended\.$"), "the dummy head goes with fondi: %s" % e.frasi)
     mai_perso(e)
 
 
@@ -553,7 +588,24 @@ def caso_libera(t):
              "the lost nodes: %s" % e.riepilogo)
 
 
+def caso_indietro(t):
+    """A back link left on a freed node is said when it is left, and the
+    walk that follows it errs at its line; the crash names every way the
+    line goes through the garbage pointer, since it does not show which."""
+    e = traccia(t, "indietro.cpp", INDIETRO, 139)
+    verifica(e.con(r"^Freed #1 \(value 10\); via is left pointing to #1, which is freed; "
+                   r"#2\.prec is left pointing to #1, which is freed\.$"), "the free: %s" % e.frasi)
+    verifica(e.con(r"^Memory error: line 18 read #1\.val through p, but #1 was freed at line 11; "
+                   r"memory error: line 18 read #1\.prec through p"), "the walk: %s" % e.frasi)
+    verifica(re.match(r"^SIGSEGV at line 18: p->prec or p->val read through p, which holds "
+                      r"0x[0-9a-f]+, no node; the program was killed \(exit status 139\)$",
+                      e.riepilogo[0]), "the crash: %s" % e.riepilogo)
+    verifica("#2.prec was left pointing to #1, which is freed" in e.riepilogo,
+             "the back link left: %s" % e.riepilogo)
+
+
 CASI = {
+    "indietro": caso_indietro,
     "libera": caso_libera,
     "strutture": caso_strutture,
     "cicli": caso_cicli,

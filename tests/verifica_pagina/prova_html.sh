@@ -21,8 +21,17 @@ ${limita:+"$limita"} "$verifica" --json "$lavoro/mio.json" --html "$lavoro/mio.h
 [ "$stato" -eq 1 ] || fallito "the check of $sorgente ended with $stato, not 1"
 stato=0
 ${limita:+"$limita"} "$verifica" --json "$lavoro/senza.json" "$sorgente" >"$lavoro/senza.txt" || stato=$?
-cmp "$lavoro/mio.txt" "$lavoro/senza.txt" || fallito "--html changed the output"
-cmp "$lavoro/mio.json" "$lavoro/senza.json" || fallito "--html changed the --json result"
+# The traces add only where each wrong function went wrong: a note on the
+# output, and "dove" in the result.
+grep -v ': note: here ' "$lavoro/mio.txt" | cmp - "$lavoro/senza.txt" ||
+    fallito "--html changed the output beyond the notes of where it went wrong"
+python3 - "$lavoro/mio.json" "$lavoro/senza.json" <<'FINE' || fallito "--html changed the --json result beyond \"dove\""
+import json, sys
+con, senza = (json.load(open(nome)) for nome in sys.argv[1:])
+for funzione in con["funzioni"]:
+    funzione.pop("dove", None)
+assert con == senza
+FINE
 sbagliate=$(grep -c ' is wrong: ' "$lavoro/mio.txt")
 [ "$sbagliate" -ge 1 ] || fallito "no wrong function in $sorgente"
 # Each line, as HTML writes it (its quotes and ampersands escaped).
@@ -40,4 +49,6 @@ if grep -q 'No trace: gdb' "$lavoro/mio.html"; then
 fi
 [ "$(grep -o '<iframe class="traccia"' "$lavoro/mio.html" | wc -l)" -eq "$sbagliate" ] ||
     fallito "not one trace for each wrong function: $(grep -o 'No trace: [^<]*' "$lavoro/mio.html" | head -n 1)"
-echo "--html: $sbagliate wrong functions, their lines and their traces"
+[ "$(grep -c ': note: here ' "$lavoro/mio.txt")" -eq "$sbagliate" ] ||
+    fallito "not one note of where it went wrong for each wrong function"
+echo "--html: $sbagliate wrong functions, their lines, their traces and where they went wrong"

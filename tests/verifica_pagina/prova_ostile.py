@@ -337,7 +337,7 @@ def prova_interruzione():
     copia('dorme.cpp', 'd_dorme.cpp')
     file_csv = os.path.join(lavoro, 'riepilogo.csv')
     corsa = subprocess.Popen([verifica, '--class', classe, '--cases', '50', '--jobs', '1',
-                              '--time-limit', '20', '--csv', file_csv],
+                              '--time-limit', '120', '--csv', file_csv],
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     prima = corsa.stdout.readline().decode()
     atteso(prima.startswith('1 of 4: a_giusta.cpp: 1 of 1'), f'the first line: {prima!r}')
@@ -354,16 +354,19 @@ def prova_interruzione():
     atteso([x['submission'] for x in r] == ['a_giusta.cpp'], f'after Ctrl-C the CSV is {r}')
     macchina_pulita()
     # Initialisations that never end: reported as such, never as a function;
-    # a submission that outlasts --time-limit, its row.
+    # a submission that outlasts --time-limit, its row. The limit is short of
+    # the minute that lento.cpp's trace sleeps, and long enough for the others
+    # to be compiled and stopped by their own bounds on a loaded machine,
+    # where that takes many times the second or two it takes alone.
     copia('lento.cpp', 'e_lento.cpp')
-    fatto, _ = esegui(['--class', classe, '--cases', '50', '--time-limit', '8', '--csv',
+    fatto, _ = esegui(['--class', classe, '--cases', '50', '--time-limit', '40', '--csv',
                        file_csv])
     for x in righe(file_csv):
         if x['submission'] == 'a_giusta.cpp':
             continue
         if x['submission'] == 'e_lento.cpp':
             atteso(x['status'] == 'not checked' and
-                   'within its time limit of 8 s (--time-limit)' in x['messages'],
+                   'within its time limit of 40 s (--time-limit)' in x['messages'],
                    f'a submission that outlasts its time: {x}')
             continue
         atteso(x['status'] == 'not checked' and x['messages'].startswith(

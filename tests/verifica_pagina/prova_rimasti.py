@@ -1,0 +1,113 @@
+"""The obtained pictures of ListaVerifica's page, drawn from the nodes a
+wrong call really left: a cycle drawn as a cycle, a head left on a freed
+node as a dangling arrow to its ghost, a leaked node lost, values copied
+into new nodes instead of the nodes relinked. Each learner file of
+tests/verifica is checked with --html (no gdb: no trace), and the picture
+read as XML.
+
+    prova_rimasti.py LISTAVERIFICA TESTS_VERIFICA WORKDIR
+"""
+import os
+import re
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+SVG = "{http://www.w3.org/2000/svg}"
+
+
+def picture(html):
+    """The SVG of the first picture of the nodes left, and the legend's texts."""
+    start = html.find('<div class="figura rimasti"')
+    assert start >= 0, "no picture of the nodes left"
+    begin = html.index("<svg", start)
+    end = html.index("</svg>", begin) + len("</svg>")
+    legend = html[html.index('class="legenda-rimasti"'):]
+    legend = legend[:legend.index("</section>")]
+    return ET.fromstring(html[begin:end]), re.findall(r"<span>(.*?)</span>", legend)
+
+
+def groups(svg, cls):
+    """The g elements whose classes include cls."""
+    return [g for g in svg.iter(SVG + "g") if cls in g.get("class", "").split()]
+
+
+def ids(svg, cls):
+    return sorted(g.get("data-id") for g in groups(svg, cls))
+
+
+def links(svg):
+    return {(g.get("data-da"), g.get("data-a")) for g in groups(svg, "collegamento")}
+
+
+def head(svg):
+    [pointer] = [g for g in groups(svg, "puntatore") if g.get("data-da") == "lista"]
+    return pointer
+
+
+def cycle(svg):
+    # ribaltaIterativo on [0 0]: lista -> #2 -> #1 -> #2 again.
+    assert ids(svg, "nodo") == ["1", "2"], ids(svg, "nodo")
+    assert head(svg).get("data-a") == "2"
+    assert links(svg) == {("2", "1"), ("1", "2")}, links(svg)
+    assert "back to the first" in svg.find(SVG + "desc").text
+
+
+def dangling(svg):
+    # DelCoda on [0] freed #1 and left lista pointing to it.
+    assert ids(svg, "nodo") == []
+    assert ids(svg, "liberato") == ["1"]
+    pointer = head(svg)
+    assert "pendente" in pointer.get("class").split(), pointer.get("class")
+    assert pointer.get("data-a") == "1"
+
+
+def leak(svg):
+    # DelPos on [0] unlinked #1 without freeing it.
+    assert ids(svg, "nodo") == []
+    assert ids(svg, "perso") == ["1"]
+    assert head(svg).get("data-a") == "nullo"
+
+
+def copy(svg):
+    # InsTesta on [0] made two new nodes and lost #1 instead of linking it.
+    assert ids(svg, "nodo") == ["2", "3"], ids(svg, "nodo")
+    assert ids(svg, "nuovo") == ["2", "3"]
+    assert ids(svg, "perso") == ["1"]
+    assert links(svg) == {("2", "3")}, links(svg)
+
+
+CASES = [
+    ("ribalta_ciclo.cpp", cycle, []),
+    ("delcoda_penzola.cpp", dangling, ["dangling pointer", "freed"]),
+    ("delpos_perde.cpp", leak, ["lost"]),
+    ("instesta_copia.cpp", copy, ["inserted", "lost"]),
+]
+
+
+def main():
+    program, sources, work = sys.argv[1:4]
+    os.makedirs(work, exist_ok=True)
+    env = dict(os.environ, LISTA_GDB=os.path.join(work, "no-gdb"))
+    failed = 0
+    for name, check, words in CASES:
+        page = os.path.join(work, name.replace(".cpp", ".html"))
+        subprocess.run([program, "--html", page, name], cwd=sources, env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        try:
+            with open(page, encoding="utf-8") as f:
+                svg, legend = picture(f.read())
+            check(svg)
+            for word in words:
+                assert any(word in text for text in legend), (word, legend)
+            # The legend lists only the marks the pictures use.
+            if not any(groups(svg, "liberato")):
+                assert not any("dangling" in text for text in legend), legend
+        except (AssertionError, OSError, ValueError, ET.ParseError) as e:
+            failed += 1
+            print(f"{name}: {e!r}")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
