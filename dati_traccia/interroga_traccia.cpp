@@ -196,7 +196,6 @@ void impara(Avanti& scelti, const PerId& nodi, std::size_t id) {
 
 namespace {
 
-// NOLINTNEXTLINE(misc-no-recursion): as deep as the variable's fields
 // The name of a field of the variable named fuori, as campiInRiga gives it.
 std::string nomeDentro(const std::string& fuori, const std::string& campo) {
     const bool elemento = !campo.empty() && campo.front() == '[';
@@ -206,6 +205,7 @@ std::string nomeDentro(const std::string& fuori, const std::string& campo) {
 // The first pointer (or node) among variabili or their fields, with the
 // name it has as a row (prefisso before it); a field's own row, when the
 // frame has its fields in rows already.
+// NOLINTNEXTLINE(misc-no-recursion): as deep as the variable's fields
 const VariabileTraccia* primoPuntatore(const std::vector<VariabileTraccia>& variabili,
                                        const std::vector<VariabileTraccia>& righe,
                                        const std::string& prefisso) {

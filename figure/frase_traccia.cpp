@@ -787,11 +787,11 @@ std::string causaDi(const Traccia& intestazione, const PassoTraccia& ultimo,
                     scritte = scritte || altraScritta;
                 }
             }
-            return ": " + espressioni +
-                   (lette && scritte ? " read or written"
-                    : scritte        ? " written"
-                                     : " read") +
-                   " through " + codice(v.nome) + ", " + cosa;
+            std::string detto = ": " + espressioni;
+            detto += lette && scritte ? " read or written" : scritte ? " written" : " read";
+            detto += " through " + codice(v.nome);
+            detto += ", " + cosa;
+            return detto;
         }
     }
     return "";

@@ -258,13 +258,13 @@ bool chiamaRegistrando(Funzione f, NodoLista*& testa, const Caso& c, Esito& e) {
 // blocks.
 std::string nomeNodo(std::size_t chi, std::size_t n) {
     if (chi < n) {
-        return "#" + testo(static_cast<long long>(chi + 1));
+        return "#" + testo(static_cast<long long>(chi) + 1);
     }
     std::size_t prima = 0;
     for (std::size_t j = 0; j < chi - n && j < numeroNuovi; ++j) {
         prima += nuovi[j].byte == sizeof(NodoLista) ? 1 : 0;
     }
-    return "#" + testo(static_cast<long long>(n + prima + 1));
+    return "#" + testo(static_cast<long long>(n + prima) + 1);
 }
 
 // Walks the list a call left, with a bound: each link must lead to a live
@@ -343,17 +343,19 @@ std::string diversiNodi(const std::vector<int>& nodi, const std::vector<std::siz
         if (nodi[i] == nodiAtt[i]) {
             continue;
         }
-        const std::string dove = "at index " + testo(static_cast<long long>(i));
-        const std::string qui = nomeNodo(chiVisti[i], n);
-        if (nodiAtt[i] == -1) {
-            return "a new node should be " + dove + ", but " + qui + " is there";
+        std::string perche = nodiAtt[i] == -1 ? std::string("a new node")
+                                              : nomeNodo(static_cast<std::size_t>(nodiAtt[i]), n);
+        perche += " should be at index " + testo(static_cast<long long>(i));
+        if (nodiAtt[i] != -1 && nodi[i] == -1) {
+            perche += ", but a new node, ";
+            perche += nomeNodo(chiVisti[i], n);
+            perche += ", is there: values were copied instead of nodes relinked";
+        } else {
+            perche += ", but ";
+            perche += nomeNodo(chiVisti[i], n);
+            perche += " is there";
         }
-        const std::string atteso = nomeNodo(static_cast<std::size_t>(nodiAtt[i]), n);
-        if (nodi[i] == -1) {
-            return atteso + " should be " + dove + ", but a new node, " + qui +
-                   ", is there: values were copied instead of nodes relinked";
-        }
-        return atteso + " should be " + dove + ", but " + qui + " is there";
+        return perche;
     }
     return {};
 }
@@ -366,7 +368,7 @@ std::string diversoRitorno(Funzione f, const Caso& c, const Risultato& r, const 
     if (f == Funzione::esiste) {
         for (std::size_t i = 0; i < c.lista.size(); ++i) {
             if (c.lista[i] == c.valore) {
-                return "it returned false, but #" + testo(static_cast<long long>(i + 1)) +
+                return "it returned false, but #" + testo(static_cast<long long>(i) + 1) +
                        " holds " + testo(c.valore);
             }
         }
@@ -391,7 +393,7 @@ std::string diversaMemoria(const Caso& c, const std::vector<NodoLista*>& origina
     if (r.liberati < att.liberati) {
         for (std::size_t i = 0; i < originali.size(); ++i) {
             if (vistoA[i] < 0 && !liberato(originali[i])) {
-                return "#" + testo(static_cast<long long>(i + 1)) + " (value " + testo(c.lista[i]) +
+                return "#" + testo(static_cast<long long>(i) + 1) + " (value " + testo(c.lista[i]) +
                        ") was unlinked but never freed: it leaked";
             }
         }

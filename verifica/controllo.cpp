@@ -53,8 +53,9 @@ std::string leggiFile(const std::string& nome) {
 // needs: an ordinary source, the standard headers and the sanitizers'
 // included, takes a few hundred MiB; one that includes /dev/zero is stopped
 // here ("cc1plus: out of memory allocating ...").
-const std::vector<comando::Limite> limitiCompilatore = {
-    {RLIMIT_AS, rlim_t{2} << 30, rlim_t{2} << 30}};
+std::vector<comando::Limite> limitiCompilatore() {
+    return {{RLIMIT_AS, rlim_t{2} << 30, rlim_t{2} << 30}};
+}
 
 std::vector<comando::Limite> limitiControllo() {
     return {
@@ -292,7 +293,7 @@ void controllaFirme(const std::string& compilatore, const std::string& include,
         if (eseguiStrumento(
                 {compilatore, "-std=c++17", "-g", "-O0", "-w", "-fkeep-inline-functions",
                  "-I" + include, "-c", comando::comeFile(file), "-o", oggetto},
-                "", scratch + "/in_linea.txt", limitiCompilatore) == 0) {
+                "", scratch + "/in_linea.txt", limitiCompilatore()) == 0) {
             std::vector<Definizione> inLinea;
             std::vector<Omonima> altre;
             bool haMain = false;
@@ -349,7 +350,7 @@ void controllaFirme(const std::string& compilatore, const std::string& include,
     const std::string errori = scratch + "/firme.txt";
     if (eseguiStrumento({compilatore, "-std=c++17", "-fsyntax-only", "-w", "-I" + include,
                          "-fno-diagnostics-color", "-include", assoluti[sorgente], nomeControlli},
-                        "", errori, limitiCompilatore) == 0) {
+                        "", errori, limitiCompilatore()) == 0) {
         return;
     }
     // path:line:col: error: ..., on the file of checks.
@@ -887,7 +888,7 @@ int compilaSorgenti(const Percorsi& percorsi, const std::vector<std::string>& so
                                             "-I" + percorsi.include};
         comando.insert(comando.end(), sanitizzatori.begin(), sanitizzatori.end());
         comando.insert(comando.end(), {"-c", comando::comeFile(sorgenti[i]), "-o", oggetto});
-        const int stato = eseguiStrumento(comando, "", "", limitiCompilatore);
+        const int stato = eseguiStrumento(comando, "", "", limitiCompilatore());
         if (segnaleRicevuto != 0) {
             return 128 + segnaleRicevuto;
         }

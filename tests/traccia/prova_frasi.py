@@ -483,7 +483,10 @@ def caso_pendente(t):
              "the write: %s" % e.frasi)
     verifica(e.riepilogo[:2] == ["memory error: " + letto, "memory error: " + scritto],
              "the summary lists them first: %s" % e.riepilogo)
-    verifica(passi(e.record)[-1]["riga"] == 13, "the run goes on to its end")
+    # To main's return: g++ steps on to its closing brace too, clang++ does
+    # not (its line table has no statement there).
+    verifica(passi(e.record)[-1]["riga"] in (12, 13) and e.record[-1].get("fine") == "uscito",
+             "the run goes on to its end: %s" % e.record[-1])
 
 
 def caso_doppio(t):
@@ -509,7 +512,13 @@ def caso_nidificate(t):
     and a read of it before is an error;
     a link written through a reference says so."""
     e = traccia(t, "nidificate.cpp", NIDIFICATE, 0)
-    verifica(len(e.con(r"^nuovo returned #\d \(value \d\)\.$")) == 2,
+    # Each return is its step's first part or a later one: g++ steps on to
+    # nuovo's closing brace after the node is made, clang++ returns from the
+    # line that made it ("nuovo returned #1 (value 2); made #1 (value 2).").
+    ritorni = [r for f in e.frasi.values()
+               for r in re.findall(r"(?:^|; )(nuovo returned [^;.]*)", f)]
+    verifica(len(ritorni) == 2 and all(re.fullmatch(r"nuovo returned #\d \(value \d\)", r)
+                                       for r in ritorni),
              "two returns, into no variable: %s" % e.frasi)
     verifica(e.con(r"^Made #3 \(value not set\); n now points to #3 \(was not set\)\.$"),
              "the node made without an initialiser: %s" % e.frasi)

@@ -173,6 +173,8 @@ std::vector<std::string> attraversamenti(const Visto& visto) {
         const std::string a = e.attributi.at("data-a");
         const std::string da = e.attributi.count("data-da") ? e.attributi.at("data-da") : "";
         const std::string verso = a.substr(0, a.find('.'));
+        std::string freccia = da;  // "DA>A", as the mistakes name it
+        freccia.append(">").append(a);
         for (std::size_t j = i + 1; j < visto.tutti.size() && visto.tutti[j].nome != "g"; ++j) {
             if (visto.tutti[j].nome != "path") {
                 continue;
@@ -183,12 +185,13 @@ std::vector<std::string> attraversamenti(const Visto& visto) {
                         continue;
                     }
                     if (px > b.x + 1 && px < b.x + b.w - 1 && py > b.y + 1 && py < b.y + b.h - 1) {
-                        sbagli.push_back(e.classi.front() + " " + da + ">" + a + " through #" + id);
+                        std::string sbaglio = e.classi.front();
+                        sbaglio.append(" ").append(freccia).append(" through #").append(id);
+                        sbagli.push_back(sbaglio);
                         break;
                     }
                 }
-                if (!sbagli.empty() &&
-                    sbagli.back().find(da + ">" + a + " ") != std::string::npos) {
+                if (!sbagli.empty() && sbagli.back().find(freccia + " ") != std::string::npos) {
                     break;
                 }
             }
