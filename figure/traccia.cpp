@@ -1587,5 +1587,9 @@ std::vector<VoceLegenda> legendaTraccia() {
          "data-dove=\"pila\""},
         {campione(140, 58, nodoIn("globale", "#N g")),
          "light purple, named: a node that is a global variable", "data-dove=\"globale\""},
+        {campione(140, 58, nodoIn("inatteso", "#N")),
+         "magenta, dashed border: a node that is not the one expected at its place, a "
+         "copy where one of the list's nodes should have been relinked, or another of them",
+         "inatteso"},
     };
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
 #include <string_view>
 
 #include "disegna.h"
@@ -189,12 +190,60 @@ PassoTraccia passoLista(std::size_t passo, const json& testa, std::vector<NodoTr
     return p;
 }
 
+// The ids of the nodes the list holds after the call (the result's testa and
+// nodi, from the head along succ) that are not the nodes the expected list
+// holds at their index (attesi, as nodiAttesiDi gives them; n the case's
+// length, so that a node the call made has an id above n).
+std::vector<std::size_t> nodiInattesi(const std::vector<int>& attesi, std::size_t n,
+                                      const json& ottenuto) {
+    std::map<std::size_t, json> succ;
+    for (const json& r : campo(ottenuto, "nodi")) {
+        if (campo(r, "id").is_number_unsigned() && stringa(r, "stato") != "liberato") {
+            succ[campo(r, "id").get<std::size_t>()] = campo(r, "succ");
+        }
+    }
+    std::vector<std::size_t> inattesi;
+    json p = campo(ottenuto, "testa");
+    for (std::size_t i = 0; i < attesi.size() && p.is_number_integer() && p.get<long long>() > 0;
+         ++i) {
+        const std::size_t id = p.get<std::size_t>();
+        const auto trovato = succ.find(id);
+        if (trovato == succ.end()) {
+            break;
+        }
+        const bool giusto = attesi[i] < 0 ? id > n : id == static_cast<std::size_t>(attesi[i]) + 1;
+        if (!giusto && std::find(inattesi.begin(), inattesi.end(), id) == inattesi.end()) {
+            inattesi.push_back(id);
+        }
+        p = trovato->second;
+    }
+    return inattesi;
+}
+
+// Adds the class inatteso to the box of node id, drawn as a reachable node.
+void marcaInatteso(std::string& svg, std::size_t id) {
+    const std::string attributo = "\" data-id=\"" + std::to_string(id) + "\"";
+    for (std::size_t fine = svg.find(attributo); fine != std::string::npos;
+         fine = svg.find(attributo, fine + 1)) {
+        const std::size_t inizio = svg.rfind("<g class=\"", fine);
+        if (inizio != std::string::npos && svg.compare(inizio, 14, "<g class=\"nodo") == 0 &&
+            svg.find('"', inizio + 10) == fine) {
+            svg.insert(fine, " inatteso");
+            return;
+        }
+    }
+}
+
 // The picture of the nodes a call left (the result's testa and nodi), drawn
 // as the trace draws a step after the case's list: the nodes the call made
 // are new, the links it set are marked, a freed node is a ghost that the
 // links still reaching it point to, a node nothing reaches is lost, and a
-// cycle is drawn as the links go. Empty when the result has no nodes.
-std::string disegnaRimasti(const json& caso, const json& ottenuto) {
+// cycle is drawn as the links go. A node at an index where the expected list
+// holds another node (a copy where a node should have been relinked, or
+// another of the case's nodes) is marked inatteso. Empty when the result has
+// no nodes.
+std::string disegnaRimasti(const json& funzione, const json& ottenuto) {
+    const json& caso = campo(funzione, "controesempio");
     const json& rimasti = campo(ottenuto, "nodi");
     if (!rimasti.is_array()) {
         return {};
@@ -233,6 +282,9 @@ std::string disegnaRimasti(const json& caso, const json& ottenuto) {
     for (std::size_t i = svg.find(dove); i != std::string::npos; i = svg.find(dove, i)) {
         svg.replace(i, dove.size(), "obtained: the nodes after the call");
     }
+    for (const std::size_t id : nodiInattesi(nodiAttesiDi(funzione), n, ottenuto)) {
+        marcaInatteso(svg, id);
+    }
     return svg;
 }
 
@@ -269,7 +321,7 @@ void scriviFunzione(std::ostream& o, const json& funzione, const std::vector<Tra
                        campo(atteso, "valore"))
       << "</div>\n</figure>\n";
     o << "<figure class=\"ottenuto\">\n<figcaption>Obtained</figcaption>\n";
-    const std::string rimasti = disegnaRimasti(caso, ottenuto);
+    const std::string rimasti = disegnaRimasti(funzione, ottenuto);
     if (!rimasti.empty()) {
         o << "<div class=\"figura rimasti\" tabindex=\"0\" role=\"group\" aria-label=\"The "
              "nodes the call left\">"

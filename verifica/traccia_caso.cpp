@@ -197,17 +197,12 @@ Traccia tagliaAllaChiamata(const Traccia& traccia, const std::string& funzione) 
     return tagliata;
 }
 
-namespace {
-
-// The ids of the nodes the expected list keeps: the case numbers them as the
-// trace does, #1 the head, #2 the next.
-std::set<std::size_t> nodiTenuti(const json& funzione) {
-    std::set<std::size_t> tenuti;
+std::vector<int> nodiAttesiDi(const json& funzione) {
     const json& nome = campo(funzione, "nome");
     const verifica::Firma* firma = nome.is_string() ? verifica::firmaPerNome(nome) : nullptr;
     const json& caso = campo(funzione, "controesempio");
     if (firma == nullptr || !campo(caso, "lista").is_array()) {
-        return tenuti;
+        return {};
     }
     verifica::Caso c;
     for (const json& v : campo(caso, "lista")) {
@@ -228,7 +223,16 @@ std::set<std::size_t> nodiTenuti(const json& funzione) {
         }
         c.pos = dopo + 1;
     }
-    for (const int indice : verifica::nodiAttesi(firma->funzione, c)) {
+    return verifica::nodiAttesi(firma->funzione, c);
+}
+
+namespace {
+
+// The ids of the nodes the expected list keeps: the case numbers them as the
+// trace does, #1 the head, #2 the next.
+std::set<std::size_t> nodiTenuti(const json& funzione) {
+    std::set<std::size_t> tenuti;
+    for (const int indice : nodiAttesiDi(funzione)) {
         if (indice >= 0) {
             tenuti.insert(static_cast<std::size_t>(indice) + 1);
         }

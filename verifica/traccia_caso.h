@@ -34,6 +34,11 @@ bool trovaStrumentiTraccia(StrumentiTraccia& strumenti, std::string& motivo);
 // that a trace's summary names only the function's own leaks.
 std::string programmaCaso(const nlohmann::json& funzione);
 
+// Which nodes the expected list holds after the call, index by index, by
+// their index in the case's list (#1 the head is 0); -1 for a node the call
+// must allocate. Empty when the function or its case is unknown.
+std::vector<int> nodiAttesiDi(const nlohmann::json& funzione);
+
 // The steps of traccia from the call of funzione out of main to its return
 // into main, then the run's last step (after the case's own end freed the
 // list), numbered again from 0; the whole trace when there is no such call.

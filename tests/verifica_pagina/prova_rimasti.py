@@ -1,7 +1,8 @@
 """The obtained pictures of ListaVerifica's page, drawn from the nodes a
 wrong call really left: a cycle drawn as a cycle, a head left on a freed
 node as a dangling arrow to its ghost, a leaked node lost, values copied
-into new nodes instead of the nodes relinked. Each learner file of
+into new nodes instead of the nodes relinked, and a node that is not the
+one expected at its place marked. Each learner file of
 tests/verifica is checked with --html (no gdb: no trace), and the picture
 read as XML.
 
@@ -51,6 +52,8 @@ def cycle(svg):
     assert head(svg).get("data-a") == "2"
     assert links(svg) == {("2", "1"), ("1", "2")}, links(svg)
     assert "back to the first" in svg.find(SVG + "desc").text
+    # The nodes are the expected ones, #2 then #1: none is unexpected.
+    assert ids(svg, "inatteso") == [], ids(svg, "inatteso")
 
 
 def dangling(svg):
@@ -75,13 +78,16 @@ def copy(svg):
     assert ids(svg, "nuovo") == ["2", "3"]
     assert ids(svg, "perso") == ["1"]
     assert links(svg) == {("2", "3")}, links(svg)
+    # #3 is a copy where #1 should follow the new head: marked; #2 is the
+    # new head expected.
+    assert ids(svg, "inatteso") == ["3"], ids(svg, "inatteso")
 
 
 CASES = [
     ("ribalta_ciclo.cpp", cycle, []),
     ("delcoda_penzola.cpp", dangling, ["dangling pointer", "freed"]),
     ("delpos_perde.cpp", leak, ["lost"]),
-    ("instesta_copia.cpp", copy, ["inserted", "lost"]),
+    ("instesta_copia.cpp", copy, ["inserted", "lost", "not the one expected"]),
 ]
 
 
@@ -103,6 +109,8 @@ def main():
             # The legend lists only the marks the pictures use.
             if not any(groups(svg, "liberato")):
                 assert not any("dangling" in text for text in legend), legend
+            if not any(groups(svg, "inatteso")):
+                assert not any("not the one expected" in text for text in legend), legend
         except (AssertionError, OSError, ValueError, ET.ParseError) as e:
             failed += 1
             print(f"{name}: {e!r}")
