@@ -177,10 +177,13 @@ EsitoFiglio termina(const Figlio& figlio, pid_t pid, Fine fine) {
 // Waits for pid, the leader of a group of its own, looking every intervallo.
 EsitoFiglio attendi(const Figlio& figlio, pid_t pid) {
     const auto inizio = std::chrono::steady_clock::now();
-    int stato = 0;
+    siginfo_t fine{};
     while (true) {
-        const pid_t fatto = waitpid(pid, &stato, WNOHANG);
-        if (fatto == pid) {
+        // Not reaped yet: while it is a zombie its pid, and so its group's
+        // id, cannot be taken by another process.
+        fine.si_pid = 0;
+        const int fatto = waitid(P_PID, static_cast<id_t>(pid), &fine, WEXITED | WNOHANG | WNOWAIT);
+        if (fatto == 0 && fine.si_pid == pid) {
             break;
         }
         if (fatto < 0 && errno != EINTR) {
@@ -199,6 +202,9 @@ EsitoFiglio attendi(const Figlio& figlio, pid_t pid) {
     // RLIMIT_NPROC does not hold, as for root) ends with it.
     if (!figlio.subreaper) {
         kill(-pid, SIGKILL);
+    }
+    int stato = 0;
+    while (waitpid(pid, &stato, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(stato)) {
         return {Fine::finito, WEXITSTATUS(stato)};

@@ -194,10 +194,11 @@ endif()
 # Python side, the header and lista_traccia relative to itself, and traces a
 # program (skipped where gdb is missing or may not trace).
 if(DEFINED TRACCIA_PROGRAMMA)
-  foreach(file share/lista/traccia/lista_traccia.py share/lista/traccia/traccia_corsa.py
-          share/lista/traccia/traccia_mappa.py share/lista/traccia/traccia_memoria.py
-          share/lista/traccia/traccia_valori.py share/lista/traccia/traccia_scrittore.py
-          share/lista/traccia/traccia_nodi.py share/lista/traccia/lista.cpp
+  foreach(file share/lista/gdb/traccia/lista_traccia.py share/lista/gdb/traccia/traccia_corsa.py
+          share/lista/gdb/traccia/traccia_mappa.py share/lista/gdb/traccia/traccia_memoria.py
+          share/lista/gdb/traccia/traccia_valori.py share/lista/gdb/traccia/traccia_scrittore.py
+          share/lista/gdb/traccia/traccia_nodi.py share/lista/gdb/traccia/traccia_errori.py
+          share/lista/traccia/lista.cpp
           ${LIBDIR}/${TRACCIA_LIBRERIA} ${LIBDIR}/pkgconfig/lista-traccia.pc)
     if(NOT EXISTS ${prefisso}/${file})
       message(FATAL_ERROR "not installed: ${file}")

@@ -20,11 +20,11 @@ bool trovaPercorsi(Percorsi& p) {
     std::error_code uguale;
     const bool nelBuild = !qui.empty() && fs::equivalent(qui, LISTA_BUILD_BIN, uguale);
     if (!qui.empty() && !nelBuild) {
-        const fs::path dati = fs::path(qui) / LISTA_INST_DATI;
+        const fs::path python = fs::path(qui) / LISTA_INST_PY;
         std::error_code codice;
-        if (fs::exists(dati / "lista_traccia.py", codice)) {
-            p.python = (dati / "lista_traccia.py").lexically_normal().string();
-            p.listaCpp = (dati / "lista.cpp").lexically_normal().string();
+        if (fs::exists(python, codice)) {
+            p.python = python.lexically_normal().string();
+            p.listaCpp = (fs::path(qui) / LISTA_INST_LISTA_CPP).lexically_normal().string();
             p.include = (fs::path(qui) / LISTA_INST_INCLUDE).lexically_normal().string();
             p.libreria = (fs::path(qui) / LISTA_INST_LIBRERIA).lexically_normal().string();
             p.shell = (fs::path(qui) / LISTA_INST_SHELL).lexically_normal().string();

@@ -444,12 +444,21 @@ Esito verificaUna(const Contesto& contesto, const std::string& nome, const fs::p
         esito.messaggio = "cannot make a file for the result: " + std::string(std::strerror(errno));
         return esito;
     }
+    // bwrap tells through this pipe which process is the sandbox's init.
+    int informazioni[2] = {-1, -1};
+    if (isolata && pipe2(informazioni, O_CLOEXEC | O_NONBLOCK) != 0) {
+        close(descrittore);
+        esito.messaggio =
+            "cannot make a pipe for the sandbox: " + std::string(std::strerror(errno));
+        return esito;
+    }
     Esecuzione esecuzione;
     esecuzione.argomenti =
-        isolata
-            ? comandoIsolato(contesto.bwrap, comando, consegna, consegna, contesto.letture,
-                             contesto.nascoste, contesto.tmpLimitato ? opzioni.limiti.tmpByte : 0)
-            : comando;
+        isolata ? comandoIsolato(contesto.bwrap, comando, consegna, consegna, contesto.letture,
+                                 contesto.nascoste,
+                                 contesto.tmpLimitato ? opzioni.limiti.tmpByte : 0, 4)
+                : comando;
+    esecuzione.informazioni = informazioni[1];
     esecuzione.cartella = consegna;
     esecuzione.uscita = (lavoro / "uscita.txt").string();
     esecuzione.errori = (lavoro / "errori.txt").string();
@@ -467,13 +476,23 @@ Esito verificaUna(const Contesto& contesto, const std::string& nome, const fs::p
     }
     const int stato = eseguiLimitato(esecuzione);
     close(descrittore);
+    if (isolata) {
+        close(informazioni[1]);
+        const bool finita = attendiSandbox(informazioni[0], 5);
+        close(informazioni[0]);
+        if (!finita) {
+            esito.messaggio = "processes of its sandbox did not end";
+            return esito;
+        }
+    }
     std::string superato;
     {
         const std::lock_guard<std::mutex> tieni(sorvegliata.blocco);
         superato = sorvegliata.superato;
     }
     // The run and every process of its sandbox have ended (its PID
-    // namespace goes with bwrap): only now is anything of it read.
+    // namespace goes with its init, waited for above): only now is anything
+    // of it read.
     const std::string errori = leggiFile(esecuzione.errori, 1U << 16);
     // Under the watcher, the kernel's own limits of every process of the
     // run: a process that passes one ends, and the row says which in the

@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -65,6 +67,9 @@ int eseguiLimitato(const Esecuzione& esecuzione) {
     if (esecuzione.descrittore >= 0) {
         figlio.redirezioni.push_back({3, esecuzione.descrittore, ""});
     }
+    if (esecuzione.informazioni >= 0) {
+        figlio.redirezioni.push_back({4, esecuzione.informazioni, ""});
+    }
     figlio.chiudiAltri = true;
     figlio.secondi = l.secondi;
     figlio.segnale = &comando::segnaleRicevuto;
@@ -81,9 +86,12 @@ std::vector<std::string> comandoIsolato(const std::string& bwrap,
                                         const std::string& consegna, const std::string& cartella,
                                         const std::vector<std::string>& letture,
                                         const std::vector<std::string>& nascoste,
-                                        unsigned long long tmp) {
+                                        unsigned long long tmp, int informazioni) {
     std::vector<std::string> argomenti = {bwrap,           "--unshare-all", "--die-with-parent",
                                           "--new-session", "--cap-drop",    "ALL"};
+    if (informazioni >= 0) {
+        argomenti.insert(argomenti.end(), {"--info-fd", std::to_string(informazioni)});
+    }
     // The system, read-only: the compiler, its headers, gdb, the libraries;
     // of /etc only what they read (the compiler's alternatives, the dynamic
     // linker's cache, gdb's settings), not the files of the machine's users.
@@ -133,6 +141,41 @@ std::vector<std::string> comandoIsolato(const std::string& bwrap,
                                        "--remount-ro", "/", "--chdir", cartella, "--"});
     argomenti.insert(argomenti.end(), comando.begin(), comando.end());
     return argomenti;
+}
+
+bool attendiSandbox(int lettura, double secondi) {
+    // bwrap writes {"child-pid": N, ...} before the command starts; what a
+    // process of the sandbox may write after it comes later.
+    char testo[512] = {};
+    const ssize_t letti = read(lettura, testo, sizeof testo - 1);
+    const char* chiave = letti > 0 ? std::strstr(testo, "\"child-pid\"") : nullptr;
+    const char* due = chiave != nullptr ? std::strchr(chiave, ':') : nullptr;
+    if (due == nullptr) {
+        return true;  // no sandbox was made
+    }
+    const auto init = static_cast<pid_t>(std::strtol(due + 1, nullptr, 10));
+    const int pidfd = init > 0 ? static_cast<int>(syscall(SYS_pidfd_open, init, 0)) : -1;
+    if (pidfd < 0) {
+        return true;  // ended and reaped
+    }
+    // A pid taken again since is not in the sandbox's PID namespace.
+    const char* spazio = std::strstr(testo, "\"pid-namespace\"");
+    const char* suoi = spazio != nullptr ? std::strchr(spazio, ':') : nullptr;
+    struct stat suo {};
+    const bool sandbox = suoi != nullptr &&
+                         stat(("/proc/" + std::to_string(init) + "/ns/pid").c_str(), &suo) == 0 &&
+                         suo.st_ino == std::strtoull(suoi + 1, nullptr, 10);
+    // The pidfd is readable once the init has ended: the kernel ends the
+    // other processes of its namespace before it.
+    pollfd finito{pidfd, POLLIN, 0};
+    const int attesa = static_cast<int>(secondi * 1000);
+    bool tutti = !sandbox || poll(&finito, 1, attesa) > 0;
+    if (!tutti) {
+        syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0);
+        tutti = poll(&finito, 1, attesa) > 0;
+    }
+    close(pidfd);
+    return tutti;
 }
 
 bool isolamentoFunziona(const std::string& bwrap, std::string& motivo) {

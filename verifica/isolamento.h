@@ -43,6 +43,8 @@ struct Esecuzione {
     // Given to the program as its descriptor 3; -1: none. Every other
     // descriptor but 0, 1 and 2 is closed before it starts.
     int descrittore = -1;
+    // Given to the program as its descriptor 4; -1: none.
+    int informazioni = -1;
     // Where the child's pid is written once it has started, for a watcher
     // of its processes (sorveglia); 0 again once it has ended.
     std::atomic<pid_t>* avviato = nullptr;
@@ -73,13 +75,22 @@ int segnaleIsolamento();
 // letture) hidden: a folder under an empty tmpfs, a file as /dev/null, cartella the working folder,
 // fresh /proc and /dev, and the sandbox killed with its parent. Nothing is
 // writable but /tmp, a tmpfs of at most tmp bytes where bwrap can bound it
-// (0: no bound).
+// (0: no bound). With informazioni (>= 0), bwrap writes what it knows of
+// the sandbox (its init's pid) to that descriptor of its own.
 std::vector<std::string> comandoIsolato(const std::string& bwrap,
                                         const std::vector<std::string>& comando,
                                         const std::string& consegna, const std::string& cartella,
                                         const std::vector<std::string>& letture,
                                         const std::vector<std::string>& nascoste = {},
-                                        unsigned long long tmp = 0);
+                                        unsigned long long tmp = 0, int informazioni = -1);
+
+// Once bwrap has returned (it may do so as soon as the command has ended,
+// before the kernel has ended the rest of the sandbox): waits until the
+// sandbox's init, and with it every process of the sandbox's PID namespace,
+// has ended, killing them all after secondi. lettura is the read end, not
+// blocking, of the pipe bwrap wrote its information to (comandoIsolato's
+// informazioni). True when they have all ended.
+bool attendiSandbox(int lettura, double secondi);
 
 // True when this bwrap bounds the size of a tmpfs (--size, which older ones lack).
 bool isolamentoConDimensione(const std::string& bwrap);

@@ -384,7 +384,7 @@ def caso_sorgenti(t):
               if p["funzione"].endswith("operator()")]  # clang++: main::$_0::operator()
     verifica(dentro == [("chiamata", 4, 0), ("riga", 5, 0), ("riga", 6, 1)],
              "the lambda's lines, never back at its captures' line: %s" % dentro)
-    for nome in ("lista.cpp", "src/lista.cpp", "a:b.cpp", "dir with spaces/x.cpp"):
+    for nome in ("lista.cpp", "libreria/lista.cpp", "a:b.cpp", "dir with spaces/x.cpp"):
         scrivi(t.cartella, {nome: NOMI})
         stato, _, errori, record, _ = t(nome, NOMI)
         verifica(stato == 3, "%s: status %d: %s" % (nome, stato, errori))
@@ -400,7 +400,7 @@ def caso_sorgenti(t):
                  ["InitLista", "InsTesta"], "%s: the library's steps" % nome)
     # gdb looks for the library's source, built with relative paths, in the
     # current folder too: a learner's lista.cpp is never taken for it (each
-    # in a folder of its own, with no src/lista.cpp of the cases above).
+    # in a folder of its own, with no libreria/lista.cpp of the cases above).
     base = t.cartella
     for i, nome in enumerate(("lista.cpp", "a:b.cpp")):
         t.cartella = os.path.join(base, "proprio-%d" % i)

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The part of ListaTraccia's gdb side that needs no gdb, run with plain
 python3: what a node type is (gdb/lista_nodi.py), the nodes' books
-(traccia/traccia_nodi.py: ids, reachability, what a step writes) and the
-elision of deep stacks (traccia/traccia_scrittore.py).
+(gdb/traccia/traccia_nodi.py: ids, reachability, what a step writes) and the
+elision of deep stacks (gdb/traccia/traccia_scrittore.py).
 
   prova_senza_gdb.py
 
@@ -15,7 +15,7 @@ import unittest
 
 sys.dont_write_bytecode = True  # nothing written in the source tree
 RADICE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir)
-sys.path.insert(0, os.path.join(RADICE, "traccia"))
+sys.path.insert(0, os.path.join(RADICE, "gdb", "traccia"))
 sys.path.insert(0, os.path.join(RADICE, "gdb"))
 
 from lista_nodi import tipo_nodo  # noqa: E402

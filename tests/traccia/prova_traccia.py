@@ -15,7 +15,7 @@ import subprocess
 import sys
 import time
 
-LIBRERIA = "src/lista.cpp"
+LIBRERIA = "libreria/lista.cpp"
 
 # --- the programs -----------------------------------------------------------
 
@@ -840,9 +840,9 @@ def caso_script(t):
 def caso_nomi(t):
     """A learner's file traced whatever its name, those of the tracer's own
     work files and the library's among them."""
-    os.makedirs(os.path.join(t.cartella, "src"), exist_ok=True)
+    os.makedirs(os.path.join(t.cartella, "libreria"), exist_ok=True)
     for nome in ("uscita", "errori", "traccia", "esito", "config", "gdb", "programma", "lista",
-                 "src/lista"):
+                 "libreria/lista"):
         stato, _, errori, record, _ = t(nome + ".cpp", INSCODA)
         verifica(stato == 0, "%s.cpp: status %d: %s" % (nome, stato, errori))
         if nome + ".cpp" != LIBRERIA:

@@ -285,7 +285,7 @@ TEST(TracciaReale, EachStepSaysInASentenceWhatItChanged) {
     // Only the first step of the program's code after a call has one.
     for (std::size_t s = 0; s < traccia.passi.size(); ++s) {
         if (!frasi.piegata[s].empty()) {
-            EXPECT_FALSE(traccia.passi[s].file == "src/lista.cpp" ||
+            EXPECT_FALSE(traccia.passi[s].file == "libreria/lista.cpp" ||
                          traccia.passi[s].file.find("lista.cpp") ==
                              traccia.passi[s].file.size() - 9)
                 << s;

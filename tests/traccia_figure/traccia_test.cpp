@@ -52,7 +52,7 @@ TEST(LeggiTraccia, ReadsEveryRecordOfAHandMadeTrace) {
     EXPECT_EQ(t.programma, "prova");
     ASSERT_EQ(t.sorgenti.size(), 2u);
     EXPECT_EQ(t.sorgenti[0].file, "prova.cpp");  // in the trace's order, not sorted
-    EXPECT_EQ(t.sorgenti[1].file, "src/lista.cpp");
+    EXPECT_EQ(t.sorgenti[1].file, "libreria/lista.cpp");
     EXPECT_EQ(t.sorgenti[0].righe.at(7), "    ribaltaRicorsivo(lista);");
     ASSERT_TRUE(t.conFine);
     EXPECT_EQ(t.fine.motivo, MotivoFine::uscito);

@@ -19,12 +19,13 @@ import os
 import sys
 import traceback
 
-# The modules are found beside this script, in the source tree or installed
-# in share/lista/traccia, and what a node type is in the gdb printer's folder
-# beside it (gdb/, share/lista/gdb); no bytecode is written there.
+# The modules are found beside this script, and what a node type is in the
+# folder above, the gdb printer's: gdb/traccia and gdb in the source tree,
+# share/lista/gdb/traccia and share/lista/gdb installed. No bytecode is
+# written there.
 sys.dont_write_bytecode = True
 _QUI = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(_QUI), "gdb"))
+sys.path.insert(0, os.path.dirname(_QUI))
 sys.path.insert(0, _QUI)
 
 import traccia_corsa  # noqa: E402
