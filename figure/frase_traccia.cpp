@@ -322,6 +322,13 @@ std::string cambioValore(const std::string& chi, const VariabileTraccia& ora,
            (era.inizializzata ? codice(era.valore) : std::string("not set")) + ")" + via;
 }
 
+// ", which is freed" when v points to a node freed before this step, so
+// moved onto it; else empty.
+std::string giaLiberato(const VariabileTraccia& v, const PerId& nodiPrima) {
+    return v.punta == Bersaglio::nodo && liberato(trova(nodiPrima, v.puntaId)) ? ", which is freed"
+                                                                               : "";
+}
+
 // The members of the nodes that changed: "`#3.succ` now points to #1 (was
 // #2)", "`#4.valore` is now 1 (was 3)".
 void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
@@ -339,8 +346,10 @@ void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
             }
             const std::string chi = codice("#" + std::to_string(nodo.id) + "." + campo.nome);
             if (collegamento(campo)) {
-                parti.push_back(cambioPuntatore(
-                    chi, campo, era, scrittoPerCampo(intestazione, prima, nodo.id, campo.nome)));
+                parti.push_back(
+                    cambioPuntatore(chi, campo, era,
+                                    giaLiberato(campo, nodiPrima) +
+                                        scrittoPerCampo(intestazione, prima, nodo.id, campo.nome)));
             } else {
                 parti.push_back(chi + " is now " + codice(testoCampo(campo)) + " (was " +
                                 (era->inizializzata || !era->campi.empty()
@@ -367,7 +376,8 @@ bool membroNonImpostato(const std::vector<VariabileTraccia>& variabili, const st
 // #3 (was null)"; a member of a struct that had no value, "`l.testa` now
 // points to null (was not set)".
 void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
-                       const PassoTraccia& prima, std::vector<std::string>& parti) {
+                       const PassoTraccia& prima, const PerId& nodiPrima,
+                       std::vector<std::string>& parti) {
     const std::vector<const CorniceTraccia*> cornici = corniciDi(passo);
     for (std::size_t i = 0; i < cornici.size(); ++i) {
         const CorniceTraccia* vecchia = stessaCornice(passo, prima, i);
@@ -395,7 +405,7 @@ void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
                 const std::string era = w->inizializzata ? cellaDetta(*w) : std::string("not set");
                 parti.push_back(cambio(chi, cellaDetta(v), era, via));
             } else if (v.punta != Bersaglio::assente && puntaAltrove(v, *w)) {
-                parti.push_back(cambioPuntatore(chi, v, w, via));
+                parti.push_back(cambioPuntatore(chi, v, w, giaLiberato(v, nodiPrima) + via));
             } else if (diValore(v) && diValore(*w) &&
                        (v.valore != w->valore || !w->inizializzata)) {
                 parti.push_back(cambioValore(chi, v, *w, via));
@@ -418,27 +428,35 @@ std::vector<const VariabileTraccia*> campiPendenti(const NodoTraccia& nodo, cons
     return pendenti;
 }
 
-// The pointers the step left on a freed node: those that point to one freed
-// now, or that it set to one; and the links of the nodes in use likewise.
+// What a pointer (or a link) on freed node id is: "left pointing" when the
+// step freed the node under it, else (a new frame's, a new node's) it just
+// points there; or empty when it was on id before, or the step moved it
+// there, and its change already said the node is freed.
+std::string sulLiberato(const std::string& chi, std::size_t id, bool liberatoOra, bool nuovo) {
+    if (liberatoOra) {
+        return chi + " is left pointing to #" + std::to_string(id) + ", which is freed";
+    }
+    return nuovo ? chi + " points to #" + std::to_string(id) + ", which is freed" : "";
+}
+
+// The pointers the step left on a node it freed, and the links of the nodes
+// in use likewise; and those of a new frame or a new node on a freed node.
 void pendentiNuovi(const PassoTraccia& passo, const PassoTraccia& prima, const PerId& nodi,
                    const PerId& nodiPrima, std::vector<std::string>& parti) {
     const std::vector<const CorniceTraccia*> cornici = corniciDi(passo);
     for (std::size_t i = 0; i < cornici.size(); ++i) {
         const CorniceTraccia* vecchia = stessaCornice(passo, prima, i);
         for (const VariabileTraccia& v : cornici[i]->variabili) {
-            if (!v.inizializzata || v.punta != Bersaglio::nodo ||
+            if (!v.inizializzata || v.punta != Bersaglio::nodo || v.rif != Riferimento::assente ||
                 !liberato(trova(nodi, v.puntaId))) {
                 continue;
             }
-            const VariabileTraccia* w =
-                vecchia == nullptr ? nullptr : variabileIn(vecchia->variabili, v.nome);
-            const bool giaPendente = w != nullptr && w->punta == Bersaglio::nodo &&
-                                     w->puntaId == v.puntaId &&
-                                     liberato(trova(nodiPrima, v.puntaId));
-            if (!giaPendente && v.rif == Riferimento::assente) {
-                parti.push_back(variabileDetta(v.nome, *cornici[i], i == 0) +
-                                " is left pointing to #" + std::to_string(v.puntaId) +
-                                ", which is freed");
+            const std::string detto = sulLiberato(
+                variabileDetta(v.nome, *cornici[i], i == 0), v.puntaId,
+                !liberato(trova(nodiPrima, v.puntaId)),
+                vecchia == nullptr || variabileIn(vecchia->variabili, v.nome) == nullptr);
+            if (!detto.empty()) {
+                parti.push_back(detto);
             }
         }
     }
@@ -447,15 +465,12 @@ void pendentiNuovi(const PassoTraccia& passo, const PassoTraccia& prima, const P
     for (const NodoTraccia& nodo : passo.nodi) {
         const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
         for (const VariabileTraccia* campo : campiPendenti(nodo, nodi)) {
-            const VariabileTraccia* era =
-                vecchio == nullptr || vecchio->stato != StatoNodoTraccia::raggiungibile
-                    ? nullptr
-                    : variabileIn(vecchio->campi, campo->nome);
-            if (era == nullptr || era->punta != Bersaglio::nodo || era->puntaId != campo->puntaId ||
-                !liberato(trova(nodiPrima, era->puntaId))) {
-                parti.push_back(codice("#" + std::to_string(nodo.id) + "." + campo->nome) +
-                                " is left pointing to #" + std::to_string(campo->puntaId) +
-                                ", which is freed");
+            const std::string detto = sulLiberato(
+                codice("#" + std::to_string(nodo.id) + "." + campo->nome), campo->puntaId,
+                !liberato(trova(nodiPrima, campo->puntaId)),
+                vecchio == nullptr || vecchio->stato != StatoNodoTraccia::raggiungibile);
+            if (!detto.empty()) {
+                parti.push_back(detto);
             }
         }
     }
@@ -920,7 +935,7 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
         parti.push_back("made " + nodoDetto(nodi, id) + garbageDi(nodi, id));
     }
     nodiModificati(intestazione, passo, *prima, nodiPrima, parti);
-    variabiliCambiate(intestazione, passo, *prima, parti);
+    variabiliCambiate(intestazione, passo, *prima, nodiPrima, parti);
     for (const std::size_t id : liberati) {
         parti.push_back("freed " + nodoDetto(nodi, id));
     }

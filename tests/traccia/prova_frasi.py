@@ -296,6 +296,21 @@ int main() {
 
 # A doubly linked list whose first node is freed, its successor's back link
 # left on it, then walked backwards.
+# A pointer and a link moved onto a node freed before, and a pointer that
+# was on the node when it was freed.
+SPOSTATO = r"""struct Nodo { int val; Nodo* succ; };
+int main() {
+    Nodo* a = new Nodo{1, nullptr};
+    Nodo* b = new Nodo{2, nullptr};
+    Nodo* p = b;
+    delete a;
+    p = a;
+    b->succ = p;
+    delete b;
+    return 0;
+}
+"""
+
 INDIETRO = r"""struct DNodo { int val; DNodo* prec; DNodo* succ; };
 struct DLista { DNodo* testa; DNodo* coda; };
 void inCoda(DLista& l, int v) {
@@ -604,7 +619,24 @@ def caso_indietro(t):
              "the back link left: %s" % e.riepilogo)
 
 
+def caso_spostato(t):
+    """A pointer or a link moved onto a node freed before is said to point to
+    a freed node; one that held the node when it was freed is left pointing."""
+    e = traccia(t, "spostato.cpp", SPOSTATO, 0)
+    verifica(e.con(r"^Freed #1 \(value 1\); a is left pointing to #1, which is freed\.$"),
+             "the free: %s" % e.frasi)
+    verifica(e.con(r"^p now points to #1 \(was #2\), which is freed\.$"),
+             "the pointer moved: %s" % e.frasi)
+    verifica(e.con(r"^#2\.succ now points to #1 \(was null\), which is freed, written through "
+                   r"b->succ\.$"), "the link moved: %s" % e.frasi)
+    verifica(e.con(r"^Freed #2 \(value 2\); b is left pointing to #2, which is freed\.$"),
+             "the second free: %s" % e.frasi)
+    verifica(not e.con(r"p is left pointing|#2\.succ is left pointing"),
+             "said left pointing: %s" % e.frasi)
+
+
 CASI = {
+    "spostato": caso_spostato,
     "indietro": caso_indietro,
     "libera": caso_libera,
     "strutture": caso_strutture,
