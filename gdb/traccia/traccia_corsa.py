@@ -245,7 +245,7 @@ class Tracciatore:
     def riga_qui(self, pc, fp=None):
         funzione, riga = self.mappa.pc_righe[pc]
         entrata = self.mappa.entrate.get(pc)
-        if entrata is not None:
+        if entrata is not None and not self.stessa_cornice(entrata):
             self.a_chiamata(entrata, pc)
         cornice = self.allinea(funzione, pc, fp)
         if not cornice.righe_tracciate or cornice.nascosta:
@@ -267,6 +267,16 @@ class Tracciatore:
         self.passo("riga", funzione.file, riga, funzione.nome, None, cornice)
         cornice.ultima_riga = riga
         cornice.ultimo_pc = pc
+
+    def stessa_cornice(self, funzione):
+        """Whether the innermost frame is funzione's, at this frame pointer:
+        control came back to the function's first line from within it (clang
+        puts a loop that opens the body at that address), not by a call."""
+        if not self.pila:
+            return False
+        cima = self.pila[-1]
+        return (cima.funzione is funzione and
+                cima.fp == self.macchina.registro(self.macchina.reg_fp))
 
     def svuota_differita(self):
         if self.differita is not None:
