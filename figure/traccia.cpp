@@ -1399,7 +1399,8 @@ PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo
     PassoDisegnato disegnato;
     seguiStoria(disegno.storia, *disegno.intestazione, passo, prima);
     disegnato.frase = fraseDelPasso(*disegno.intestazione, passo, prima, &disegno.storia);
-    disegnato.piegata = seguiLibreria(disegno.libreria, *disegno.intestazione, passo, prima);
+    disegnato.piegata =
+        seguiLibreria(disegno.libreria, *disegno.intestazione, passo, prima, &disegno.storia);
     disegnato.svg = disegnaUno(disegno, passo, prima, nodi, disegnato.frase);
     if (!disegnato.piegata.empty()) {
         disegnato.svgPiegata =
