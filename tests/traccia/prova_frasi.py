@@ -464,6 +464,16 @@ def caso_garbage(t):
     with open(os.path.join(e.cartella, "step-%04d.svg" % s), encoding="utf-8") as f:
         verifica(re.search(r'data-nome="l">\n<title>l holds 0x[0-9a-f]+, which is no node</title>',
                            f.read()), "l's address on demand")
+    # So does the link that holds the garbage in its node's box: the node
+    # takes focus, its title the link's address, as the JSON has it.
+    s = fatto[0]
+    succ = [c for p in passi(e.record) if p["passo"] == s for n in p.get("nodi", [])
+            if n["id"] == 1 for c in n["campi"] if c["nome"] == "succ"]
+    verifica(succ and succ[0]["punta"] == "?", "#1.succ is no node: %s" % succ)
+    with open(os.path.join(e.cartella, "step-%04d.svg" % s), encoding="utf-8") as f:
+        verifica(re.search(r'<g class="nodo nuovo" data-id="1"[^>]* tabindex="0"[^>]*>\n'
+                           r'<title>succ holds %s, which is no node</title>' % succ[0]["valore"],
+                           f.read()), "#1.succ's address on demand")
 
 
 def caso_piegate(t):
