@@ -634,6 +634,7 @@ std::string piegataDi(const Traccia& intestazione, const std::string& chiamata,
         parti.push_back("returned " + ritornoLeggibile(passo, &prima));
     }
     std::vector<std::string> cambi;
+    cambi.reserve(errori.size());
     for (const std::string& errore : errori) {
         cambi.push_back("memory error: " + errore);
     }
