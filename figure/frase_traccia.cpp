@@ -430,6 +430,22 @@ void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
     }
 }
 
+// The variables of the running frame whose block ended at the step, so
+// that the picture no longer shows them: "`p` is gone: its scope ended" (a
+// node of the stack is said gone as a node).
+void variabiliFinite(const PassoTraccia& passo, const PassoTraccia& prima,
+                     std::vector<std::string>& parti) {
+    const CorniceTraccia* vecchia = passo.pila.empty() ? nullptr : stessaCornice(passo, prima, 0);
+    if (vecchia == nullptr) {
+        return;
+    }
+    for (const VariabileTraccia& w : vecchia->variabili) {
+        if (w.nodo == 0 && variabileIn(passo.pila.front().variabili, w.nome) == nullptr) {
+            parti.push_back(codice(w.nome) + " is gone: its scope ended");
+        }
+    }
+}
+
 // The links of nodo, reachable, that designate a freed node.
 std::vector<const VariabileTraccia*> campiPendenti(const NodoTraccia& nodo, const PerId& nodi) {
     std::vector<const VariabileTraccia*> pendenti;
@@ -492,9 +508,43 @@ void pendentiNuovi(const PassoTraccia& passo, const PassoTraccia& prima, const P
     }
 }
 
-// A call's reference parameters: "`lista` bound to `#3.succ`".
-void legamiChiamata(const PassoTraccia& passo, std::vector<std::string>& parti) {
+// Whether nome stands in testo as a whole word.
+bool haParola(const std::string& testo, const std::string& nome) {
+    for (std::size_t da = testo.find(nome); da != std::string::npos && !nome.empty();
+         da = testo.find(nome, da + 1)) {
+        const std::size_t dopo = da + nome.size();
+        if ((da == 0 || !parola(testo[da - 1])) && (dopo >= testo.size() || !parola(testo[dopo]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The parameter list of the function that passo calls, as the source
+// writes it from its opening line on: "(Nodo*& testa, int x)", or empty
+// when the text does not show it (a lambda, a long signature). Its
+// static locals are in its frame too, and are no parameters.
+std::string parametriScritti(const Traccia& intestazione, const PassoTraccia& passo) {
+    std::string nome = passo.funzione.substr(0, passo.funzione.find('<'));
+    const std::size_t ambito = nome.rfind("::");
+    nome = ambito == std::string::npos ? nome : nome.substr(ambito + 2);
+    std::string testo;
+    for (std::size_t riga = passo.riga; riga < passo.riga + 8; ++riga) {
+        testo += rigaDi(intestazione, passo.file, riga) + " ";
+        const std::string chiamata = testoChiamata(testo, nome);
+        if (chiamata != nome + "(...)") {
+            return chiamata.substr(nome.size());
+        }
+    }
+    return "";
+}
+
+// A call's parameters, as the call bound them: "`lista` bound to
+// `#3.succ`", "`p` points to #2", "`x` is `5`".
+void legamiChiamata(const Traccia& intestazione, const PassoTraccia& passo, const PerId& nodi,
+                    std::vector<std::string>& parti) {
     std::string testo = "call of " + codice(passo.funzione);
+    const std::string parametri = parametriScritti(intestazione, passo);
     for (const VariabileTraccia& v : passo.pila.front().variabili) {
         if (v.rif == Riferimento::campo) {
             testo += ", " + codice(v.nome) + " bound to " +
@@ -503,6 +553,18 @@ void legamiChiamata(const PassoTraccia& passo, std::vector<std::string>& parti) 
             testo += ", " + codice(v.nome) + " bound to " +
                      (v.rifFunzione == "::" ? codice(v.rifNome)
                                             : codice(v.rifNome) + " of " + codice(v.rifFunzione));
+        } else if (!v.inizializzata || v.rif != Riferimento::assente || v.nodo != 0 ||
+                   !haParola(parametri, v.nome)) {
+            continue;  // a local, or a node of its own, made at this step
+        } else if (v.cella != CellaPuntata::assente) {
+            testo += ", " + codice(v.nome) + " points to " + cellaDetta(v);
+        } else if (v.punta == Bersaglio::ignoto) {
+            testo += ", " + codice(v.nome) + " holds " + codice(v.valore) + ", which is no node";
+        } else if (v.punta != Bersaglio::assente) {
+            testo += ", " + codice(v.nome) + " points to " + bersaglioDetto(v.punta, v.puntaId) +
+                     giaLiberato(v, nodi);
+        } else if (diValore(v)) {
+            testo += ", " + codice(v.nome) + " is " + codice(v.valore);
         }
     }
     parti.push_back(testo);
@@ -916,7 +978,7 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
         parti.push_back("memory error: " + erroreDetto(intestazione, errore, *prima, nodi, storia));
     }
     if (passo.evento == EventoTraccia::chiamata) {
-        legamiChiamata(passo, parti);
+        legamiChiamata(intestazione, passo, nodi, parti);
     } else if (passo.evento == EventoTraccia::ritorno && !prima->pila.empty()) {
         ritorno(intestazione, passo, *prima, parti);
     }
@@ -939,6 +1001,7 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
                             ") is gone: its scope ended");
         }
     }
+    variabiliFinite(passo, *prima, parti);
     if (!persi.empty()) {
         parti.push_back("lost: " + elencoNodi(persi) + ", nothing points to " +
                         (persi.size() == 1 ? "it" : "them") + " any more");
