@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
                 }
                 aggiungiPassoPagina(pagina, passo);
             },
-            errore, argv[1])) {
+            errore, argv[1], true)) {
         std::cerr << errore << '\n';
         return 1;
     }

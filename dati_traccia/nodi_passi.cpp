@@ -34,14 +34,20 @@ void contaLegami(NodiPassi& m, const NodoTraccia& nodo, int verso) {
         if (campo.punta != Bersaglio::nodo) {
             continue;
         }
-        std::map<std::size_t, std::size_t>& da = m.entranti[campo.puntaId];
-        if (verso > 0) {
-            ++da[nodo.id];
-        } else if (--da[nodo.id] == 0) {
-            da.erase(nodo.id);
-            if (da.empty()) {
-                m.entranti.erase(campo.puntaId);
+        const auto conta = [&](auto& mappa, const auto& chiave, std::size_t id) {
+            std::map<std::size_t, std::size_t>& da = mappa[chiave];
+            if (verso > 0) {
+                ++da[id];
+            } else if (--da[id] == 0) {
+                da.erase(id);
+                if (da.empty()) {
+                    mappa.erase(chiave);
+                }
             }
+        };
+        conta(m.entranti, campo.puntaId, nodo.id);
+        if (campo.inizializzata) {
+            conta(m.indirizzi, campo.valore, campo.puntaId);
         }
         if (vivo) {
             std::size_t& vivi = m.entrantiVivi[campo.puntaId];

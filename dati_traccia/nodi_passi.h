@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct NodiPassi {
     std::unordered_map<std::size_t, std::map<std::size_t, std::size_t>> entranti;
     std::unordered_map<std::size_t, std::size_t> entrantiVivi;
     std::set<std::size_t> pendenti;  // the freed nodes that a link of a node not freed reaches
+    // For each address a link holds, the nodes the links holding it point
+    // to, each with how many do.
+    std::unordered_map<std::string, std::map<std::size_t, std::size_t>> indirizzi;
 };
 
 // The next step: its nodes are those of the step before, with registrati

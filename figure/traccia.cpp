@@ -709,7 +709,8 @@ long disegnaRitorno(Disegno& d, long y) {
     const long posto = (d.m.larghezzaCornice - 16) / carattereNome;
     const std::string funzione =
         testoValido(d.ritornata.empty() ? d.prima->pila.front().funzione : d.ritornata);
-    const std::string valore = passo.conRitorna ? " " + ritornoLeggibile(passo, d.prima) : "";
+    const std::string valore =
+        passo.conRitorna ? " " + ritornoLeggibile(passo, d.prima, *d.memoria) : "";
     std::string detto = "\xE2\x86\xA9 " + funzione + " returned" + valore;
     if (puntiDi(detto) > posto && !valore.empty()) {
         detto = "\xE2\x86\xA9 returned" + valore;
@@ -1241,7 +1242,8 @@ std::string nomeFile(const std::string& file) {
     return barra == std::string::npos ? file : file.substr(barra + 1);
 }
 
-std::string didascaliaDi(const PassoTraccia& passo, const PassoTraccia* prima) {
+std::string didascaliaDi(const PassoTraccia& passo, const PassoTraccia* prima,
+                         const NodiPassi* memoria) {
     std::string testoDid = "step " + std::to_string(passo.passo) + ": ";
     const std::string funzione = accorcia(testoValido(passo.funzione), 32);
     if (passo.evento == EventoTraccia::chiamata) {
@@ -1254,7 +1256,8 @@ std::string didascaliaDi(const PassoTraccia& passo, const PassoTraccia* prima) {
     testoDid +=
         accorcia(testoValido(nomeFile(passo.file)), 32) + " line " + std::to_string(passo.riga);
     if (passo.conRitorna) {
-        testoDid += ", returned " + ritornoLeggibile(passo, prima);
+        testoDid += ", returned " + (memoria != nullptr ? ritornoLeggibile(passo, prima, *memoria)
+                                                        : ritornoLeggibile(passo, prima));
     }
     return testoDid;
 }
@@ -1277,7 +1280,7 @@ std::string contestoDi(const Traccia& traccia, const PassoTraccia& passo) {
 // list, and what the step did.
 std::string descrizione(const Disegno& d, const std::string& frase) {
     const PassoTraccia& passo = *d.passo;
-    std::string testoDesc = didascaliaDi(passo, d.prima) + ". ";
+    std::string testoDesc = didascaliaDi(passo, d.prima, d.memoria) + ". ";
     const std::size_t profondita = profonditaPasso(passo);
     testoDesc += profondita == 1 ? std::string("1 frame") : std::to_string(profondita) + " frames";
     testoDesc += ", innermost first:";
@@ -1313,7 +1316,7 @@ std::string descrizione(const Disegno& d, const std::string& frase) {
 // The caption, its second line, and the whole picture around its body.
 std::string cornicePicture(const Disegno& d, const std::string& corpo, long altezza,
                            const std::string& desc, bool conStile) {
-    const std::string didascalia = didascaliaDi(*d.passo, d.prima);
+    const std::string didascalia = didascaliaDi(*d.passo, d.prima, d.memoria);
     const std::string seconda = contestoDi(*d.traccia, *d.passo);
     const long larghezza = d.m.larghezza;
     std::string svg =
@@ -1437,6 +1440,11 @@ PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo
     } else {
         avanzaNodiInteri(memoria, passo.nodi);
     }
+    // From here on the step's nodes are memoria's: the step keeps none.
+    passo.nodi.clear();
+    passo.rimossi.clear();
+    passo.soloCambiati = true;
+    passo.quantiNodi = memoria.nodi.size();
     const PerId& nodi = memoria.ora;
     // The forward link of a type is learnt from the list's head, the way a
     // program walks it.
@@ -1455,10 +1463,10 @@ PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo
     }
     PassoDisegnato disegnato;
     const bool inLibreria = disegno.libreria.inLibreria;
-    seguiStoria(disegno.storia, *disegno.intestazione, passo, prima);
-    disegnato.frase = fraseDelPasso(*disegno.intestazione, passo, prima, &disegno.storia);
-    disegnato.piegata =
-        seguiLibreria(disegno.libreria, *disegno.intestazione, passo, prima, &disegno.storia);
+    seguiStoria(disegno.storia, *disegno.intestazione, passo, prima, &memoria);
+    disegnato.frase = fraseDelPasso(*disegno.intestazione, passo, prima, &disegno.storia, &memoria);
+    disegnato.piegata = seguiLibreria(disegno.libreria, *disegno.intestazione, passo, prima,
+                                      &disegno.storia, &memoria);
     disegnato.svg = disegnaUno(disegno, passo, prima, memoria.prima, disegnato.frase);
     if (!disegnato.piegata.empty()) {
         disegnato.svgPiegata =
@@ -1479,7 +1487,12 @@ std::string riepilogoTraccia(const DisegnoTraccia& disegno, const FineTraccia& f
     if (disegno.disegnati == 0) {
         return "";
     }
-    return riepilogoDi(*disegno.intestazione, disegno.prima, fine, disegno.storia);
+    // The last step whole, once: the summary tells of every node.
+    PassoTraccia ultimo = disegno.prima;
+    ultimo.nodi = tuttiINodi(disegno.memoria);
+    ultimo.soloCambiati = false;
+    ultimo.rimossi.clear();
+    return riepilogoDi(*disegno.intestazione, ultimo, fine, disegno.storia);
 }
 
 void disegnaOgniPasso(
@@ -1509,7 +1522,7 @@ std::string disegnaPassoTraccia(const Traccia& traccia, std::size_t passo, std::
 }
 
 std::string didascaliaPassoTraccia(const Traccia& traccia, std::size_t s) {
-    return didascaliaDi(traccia.passi.at(s), s > 0 ? &traccia.passi[s - 1] : nullptr);
+    return didascaliaDi(traccia.passi.at(s), s > 0 ? &traccia.passi[s - 1] : nullptr, nullptr);
 }
 
 std::vector<std::string> disegnaTraccia(const Traccia& traccia, std::size_t maxNodi,
