@@ -452,12 +452,14 @@ std::string senzaDove(const nlohmann::json& esito, const std::vector<TracciaCaso
     }
     std::string testo;
     for (const auto& [motivo, nomi] : perMotivo) {
-        std::string elenco;
+        testo += "ListaVerifica: where ";
         for (std::size_t i = 0; i < nomi.size(); ++i) {
-            elenco += (i == 0 ? "" : i + 1 == nomi.size() ? " and " : ", ") + nomi[i];
+            testo += i == 0 ? "" : i + 1 == nomi.size() ? " and " : ", ";
+            testo += nomi[i];
         }
-        testo += "ListaVerifica: where " + elenco +
-                 " went wrong is not known: no trace: " + motivo + "\n";
+        testo += " went wrong is not known: no trace: ";
+        testo += motivo;
+        testo += "\n";
     }
     return testo;
 }
