@@ -608,7 +608,6 @@ constexpr std::size_t limiteAlCrash = limiteNodiAlCrash + limiteBlocchi;
 Contenuto contenutoAlCrash[limiteAlCrash];
 char statoAlCrash[limiteAlCrash];
 bool rilevatoAlCrash[limiteAlCrash];
-NodoRimasto rimastiAlCrash[limiteAlCrash];
 
 // The line, written in pieces through a fixed buffer.
 char bufferAlCrash[4096];
@@ -714,50 +713,44 @@ extern "C" void scriviNodiAlCrash() {
     for (std::size_t j = 0; j < numeroNuovi; ++j) {
         const Blocco& b = nuovi[j];
         contenutoAlCrash[n + j] = b.reso ? b.contenuto : leggiNodo(b.indirizzo);
-        statoAlCrash[n + j] = b.byte != sizeof(NodoLista)     ? 0
+        statoAlCrash[n + j] = b.byte != sizeof(NodoLista)     ? '\0'
                               : contenutoAlCrash[n + j].letto ? (b.reso ? 'l' : 'v')
                                                               : 'i';
     }
+    // Every node is written once, in one of the four groups.
     std::size_t k = 0;
-    const auto aggiungi = [&](std::size_t chi, StatoRimasto stato) {
-        rilevatoAlCrash[chi] = true;
-        const Contenuto& c = contenutoAlCrash[chi];
-        const bool vivo = stato == StatoRimasto::collegato || stato == StatoRimasto::perso;
-        rimastiAlCrash[k++] =
-            NodoRimasto{idAlCrash(chi), stato == StatoRimasto::ignoto ? 0 : c.valore,
-                        vivo ? collegamentoAlCrash(c.succ) : 0, stato};
-    };
     for (std::size_t chi = 0; chi < tutti; ++chi) {
         rilevatoAlCrash[chi] = false;
+        k += statoAlCrash[chi] != '\0' ? 1 : 0;
     }
     const NodoLista* testa = *testaDelCaso;
+    scriviAlCrash("crash");
+    numeroAlCrash(static_cast<long long>(indiceDelCaso));
+    numeroAlCrash(static_cast<long long>(k));
+    numeroAlCrash(collegamentoAlCrash(testa));
+    // "ID STATO VALORE SUCC"; a link only for a live node.
+    const auto aggiungi = [&](std::size_t chi, char stato) {
+        rilevatoAlCrash[chi] = true;
+        const Contenuto& c = contenutoAlCrash[chi];
+        numeroAlCrash(idAlCrash(chi));
+        const char parola[] = {' ', stato, '\0'};
+        scriviAlCrash(parola);
+        numeroAlCrash(stato == 'i' ? 0 : c.valore);
+        numeroAlCrash(stato == 'c' || stato == 'p' ? collegamentoAlCrash(c.succ) : 0);
+    };
     for (std::size_t chi = postoAlCrash(testa);
          chi != limiteAlCrash && statoAlCrash[chi] == 'v' && !rilevatoAlCrash[chi];
          chi = postoAlCrash(contenutoAlCrash[chi].succ)) {
-        aggiungi(chi, StatoRimasto::collegato);
+        aggiungi(chi, 'c');
     }
+    // Then the live ones nothing reached (lost), the freed, the unreadable.
     for (const auto& [stato, segno] :
-         {std::pair{StatoRimasto::perso, 'v'}, std::pair{StatoRimasto::liberato, 'l'},
-          std::pair{StatoRimasto::ignoto, 'i'}}) {
+         {std::pair{'p', 'v'}, std::pair{'l', 'l'}, std::pair{'i', 'i'}}) {
         for (std::size_t chi = 0; chi < tutti; ++chi) {
             if (!rilevatoAlCrash[chi] && statoAlCrash[chi] == segno) {
                 aggiungi(chi, stato);
             }
         }
-    }
-    scriviAlCrash("crash");
-    numeroAlCrash(static_cast<long long>(indiceDelCaso));
-    numeroAlCrash(static_cast<long long>(k));
-    numeroAlCrash(collegamentoAlCrash(testa));
-    for (std::size_t i = 0; i < k; ++i) {
-        const NodoRimasto& r = rimastiAlCrash[i];
-        numeroAlCrash(r.id);
-        scriviAlCrash(r.stato == StatoRimasto::collegato ? " c"
-                      : r.stato == StatoRimasto::perso   ? " p"
-                      : r.stato == StatoRimasto::ignoto  ? " i"
-                                                         : " l");
-        numeroAlCrash(r.valore);
-        numeroAlCrash(r.succ);
     }
     scriviAlCrash("\n");
     svuotaAlCrash();
