@@ -329,10 +329,12 @@ std::string giaLiberato(const VariabileTraccia& v, const PerId& nodiPrima) {
                                                                                : "";
 }
 
-// The members of the nodes that changed: "`#3.succ` now points to #1 (was
-// #2)", "`#4.valore` is now 1 (was 3)".
-void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
-                    const PassoTraccia& prima, const PerId& nodiPrima,
+// The members of the nodes alive at the step before (nodiPrima) and at
+// passo that changed, in order: a value member "`#4.valore` is now 1 (was
+// 3)", "(was not set)"; a link, what dettoLink(chi, nodo, campo, era) says
+// of it, nothing when it says nothing.
+template <typename DettoLink>
+void membriCambiati(const PassoTraccia& passo, const PerId& nodiPrima, DettoLink dettoLink,
                     std::vector<std::string>& parti) {
     for (const NodoTraccia& nodo : passo.nodi) {
         const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
@@ -345,20 +347,34 @@ void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
                 continue;
             }
             const std::string chi = codice("#" + std::to_string(nodo.id) + "." + campo.nome);
-            if (collegamento(campo)) {
-                parti.push_back(
-                    cambioPuntatore(chi, campo, era,
-                                    giaLiberato(campo, nodiPrima) +
-                                        scrittoPerCampo(intestazione, prima, nodo.id, campo.nome)));
-            } else {
-                parti.push_back(chi + " is now " + codice(testoCampo(campo)) + " (was " +
-                                (era->inizializzata || !era->campi.empty()
-                                     ? codice(testoCampo(*era))
-                                     : std::string("not set")) +
-                                ")");
+            std::string detto =
+                collegamento(campo)
+                    ? dettoLink(chi, nodo, campo, era)
+                    : chi + " is now " + codice(testoCampo(campo)) + " (was " +
+                          (era->inizializzata || !era->campi.empty() ? codice(testoCampo(*era))
+                                                                     : std::string("not set")) +
+                          ")";
+            if (!detto.empty()) {
+                parti.push_back(std::move(detto));
             }
         }
     }
+}
+
+// The members of the nodes that changed: "`#3.succ` now points to #1 (was
+// #2)", "`#4.valore` is now 1 (was 3)".
+void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
+                    const PassoTraccia& prima, const PerId& nodiPrima,
+                    std::vector<std::string>& parti) {
+    membriCambiati(
+        passo, nodiPrima,
+        [&](const std::string& chi, const NodoTraccia& nodo, const VariabileTraccia& campo,
+            const VariabileTraccia* era) {
+            return cambioPuntatore(chi, campo, era,
+                                   giaLiberato(campo, nodiPrima) +
+                                       scrittoPerCampo(intestazione, prima, nodo.id, campo.nome));
+        },
+        parti);
 }
 
 // Whether nome is a member (l.testa, teste[1]) of a variable of variabili
@@ -573,23 +589,11 @@ void variabiliImpostate(const CorniceTraccia& prima, const CorniceTraccia& dopo,
 // changed: "`#2.valore` is now `5` (was `3`)".
 void valoriCambiati(const PassoTraccia& passo, const PerId& nodiPrima,
                     std::vector<std::string>& parti) {
-    for (const NodoTraccia& nodo : passo.nodi) {
-        const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
-        if (vecchio == nullptr || nodo.stato == StatoNodoTraccia::liberato || liberato(vecchio)) {
-            continue;
-        }
-        for (const VariabileTraccia& campo : nodo.campi) {
-            const VariabileTraccia* era = variabileIn(vecchio->campi, campo.nome);
-            if (era != nullptr && !collegamento(campo) && !stessaVariabile(campo, *era)) {
-                parti.push_back(codice("#" + std::to_string(nodo.id) + "." + campo.nome) +
-                                " is now " + codice(testoCampo(campo)) + " (was " +
-                                (era->inizializzata || !era->campi.empty()
-                                     ? codice(testoCampo(*era))
-                                     : std::string("not set")) +
-                                ")");
-            }
-        }
-    }
+    membriCambiati(
+        passo, nodiPrima,
+        [](const std::string&, const NodoTraccia&, const VariabileTraccia&,
+           const VariabileTraccia*) { return std::string(); },
+        parti);
 }
 
 // The order of the list at passo that a folded call worked on: the one
