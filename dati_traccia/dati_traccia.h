@@ -131,10 +131,10 @@ struct BloccoErrore {
 };
 struct ErroreMemoria {
     GenereErrore genere = GenereErrore::liberato;
-    bool scrittura = false;  // liberato, fuori: a write, else a read
-    std::size_t nodo = 0;    // the node's id
-    std::string campo;       // liberato, nonImpostato: the member read or written
-    PostoTraccia dove;       // the traced line that made it
+    bool scrittura = false;       // liberato, fuori: a write, else a read
+    std::size_t nodo = 0;         // the node's id
+    std::string campo;            // liberato, nonImpostato: the member read or written
+    PostoTraccia dove;            // the traced line that made it
     std::uint64_t indirizzo = 0;  // fuori: the address reached
     std::size_t byte = 0;         // fuori: how many bytes, 0 when not known
     bool conBlocco = false;       // fuori: a block to tell it by

@@ -436,7 +436,8 @@ void leggiFuori(const Json& voce, const std::string& dove, const Traccia& tracci
     errore.conBlocco = true;
     BloccoErrore& b = errore.blocco;
     b.inizio = indirizzo(campo(*blocco, doveBlocco, "inizio"), doveBlocco + "/inizio");
-    b.dimensione = naturale(campo(*blocco, doveBlocco, "dimensione"), doveBlocco + "/dimensione", 0);
+    b.dimensione =
+        naturale(campo(*blocco, doveBlocco, "dimensione"), doveBlocco + "/dimensione", 0);
     if (const auto allocato = blocco->find("allocato"); allocato != blocco->end()) {
         oggetto(*allocato, doveBlocco + "/allocato");
         b.conAllocato = true;
