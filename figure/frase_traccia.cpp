@@ -433,6 +433,22 @@ void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
     }
 }
 
+// The variables of the running frame whose block ended at the step, so
+// that the picture no longer shows them: "`p` is gone: its scope ended" (a
+// node of the stack is said gone as a node).
+void variabiliFinite(const PassoTraccia& passo, const PassoTraccia& prima,
+                     std::vector<std::string>& parti) {
+    const CorniceTraccia* vecchia = passo.pila.empty() ? nullptr : stessaCornice(passo, prima, 0);
+    if (vecchia == nullptr) {
+        return;
+    }
+    for (const VariabileTraccia& w : vecchia->variabili) {
+        if (w.nodo == 0 && variabileIn(passo.pila.front().variabili, w.nome) == nullptr) {
+            parti.push_back(codice(w.nome) + " is gone: its scope ended");
+        }
+    }
+}
+
 // The links of nodo, reachable, that designate a freed node.
 std::vector<const VariabileTraccia*> campiPendenti(const NodoTraccia& nodo, const PerId& nodi) {
     std::vector<const VariabileTraccia*> pendenti;
@@ -495,9 +511,43 @@ void pendentiNuovi(const PassoTraccia& passo, const PassoTraccia& prima, const P
     }
 }
 
-// A call's reference parameters: "`lista` bound to `#3.succ`".
-void legamiChiamata(const PassoTraccia& passo, std::vector<std::string>& parti) {
+// Whether nome stands in testo as a whole word.
+bool haParola(const std::string& testo, const std::string& nome) {
+    for (std::size_t da = testo.find(nome); da != std::string::npos && !nome.empty();
+         da = testo.find(nome, da + 1)) {
+        const std::size_t dopo = da + nome.size();
+        if ((da == 0 || !parola(testo[da - 1])) && (dopo >= testo.size() || !parola(testo[dopo]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The parameter list of the function that passo calls, as the source
+// writes it from its opening line on: "(Nodo*& testa, int x)", or empty
+// when the text does not show it (a lambda, a long signature). Its
+// static locals are in its frame too, and are no parameters.
+std::string parametriScritti(const Traccia& intestazione, const PassoTraccia& passo) {
+    std::string nome = passo.funzione.substr(0, passo.funzione.find('<'));
+    const std::size_t ambito = nome.rfind("::");
+    nome = ambito == std::string::npos ? nome : nome.substr(ambito + 2);
+    std::string testo;
+    for (std::size_t riga = passo.riga; riga < passo.riga + 8; ++riga) {
+        testo += rigaDi(intestazione, passo.file, riga) + " ";
+        const std::string chiamata = testoChiamata(testo, nome);
+        if (chiamata != nome + "(...)") {
+            return chiamata.substr(nome.size());
+        }
+    }
+    return "";
+}
+
+// A call's parameters, as the call bound them: "`lista` bound to
+// `#3.succ`", "`p` points to #2", "`x` is `5`".
+void legamiChiamata(const Traccia& intestazione, const PassoTraccia& passo, const PerId& nodi,
+                    std::vector<std::string>& parti) {
     std::string testo = "call of " + codice(passo.funzione);
+    const std::string parametri = parametriScritti(intestazione, passo);
     for (const VariabileTraccia& v : passo.pila.front().variabili) {
         if (v.rif == Riferimento::campo) {
             testo += ", " + codice(v.nome) + " bound to " +
@@ -506,6 +556,18 @@ void legamiChiamata(const PassoTraccia& passo, std::vector<std::string>& parti) 
             testo += ", " + codice(v.nome) + " bound to " +
                      (v.rifFunzione == "::" ? codice(v.rifNome)
                                             : codice(v.rifNome) + " of " + codice(v.rifFunzione));
+        } else if (!v.inizializzata || v.rif != Riferimento::assente || v.nodo != 0 ||
+                   !haParola(parametri, v.nome)) {
+            continue;  // a local, or a node of its own, made at this step
+        } else if (v.cella != CellaPuntata::assente) {
+            testo += ", " + codice(v.nome) + " points to " + cellaDetta(v);
+        } else if (v.punta == Bersaglio::ignoto) {
+            testo += ", " + codice(v.nome) + " holds " + codice(v.valore) + ", which is no node";
+        } else if (v.punta != Bersaglio::assente) {
+            testo += ", " + codice(v.nome) + " points to " + bersaglioDetto(v.punta, v.puntaId) +
+                     giaLiberato(v, nodi);
+        } else if (diValore(v)) {
+            testo += ", " + codice(v.nome) + " is " + codice(v.valore);
         }
     }
     parti.push_back(testo);
@@ -563,31 +625,6 @@ std::string valoriDi(const std::vector<std::size_t>& ordine, const PerId& nodi) 
     return ordine.size() > 12 ? testo + " ..." : testo;
 }
 
-// The variables of the caller's frame that a call set: "set `v` to `27`
-// (was `-1`)"; its pointers too when puntatori ("set `lista` to null"),
-// which is all a call that made, freed or relinked no node did to them.
-void variabiliImpostate(const CorniceTraccia& prima, const CorniceTraccia& dopo, bool puntatori,
-                        std::vector<std::string>& parti) {
-    if (prima.funzione != dopo.funzione) {
-        return;
-    }
-    for (const VariabileTraccia& v : dopo.variabili) {
-        const VariabileTraccia* w = variabileIn(prima.variabili, v.nome);
-        if (w == nullptr || !v.inizializzata) {
-            continue;
-        }
-        if (puntatori && v.punta != Bersaglio::assente && v.rif == Riferimento::assente &&
-            puntaAltrove(v, *w)) {
-            parti.push_back("set " + codice(v.nome) + " to " +
-                            (v.punta == Bersaglio::ignoto ? codice(v.valore) + ", which is no node"
-                                                          : bersaglioDetto(v.punta, v.puntaId)));
-        } else if (diValore(v) && diValore(*w) && (v.valore != w->valore || !w->inizializzata)) {
-            parti.push_back("set " + codice(v.nome) + " to " + codice(v.valore) + " (was " +
-                            (w->inizializzata ? codice(w->valore) : std::string("not set")) + ")");
-        }
-    }
-}
-
 // The value members of nodes alive before and after a call that it
 // changed: "`#2.valore` is now `5` (was `3`)".
 void valoriCambiati(const PassoTraccia& passo, const PerId& nodiPrima,
@@ -627,9 +664,14 @@ std::vector<std::size_t> ordineDellaChiamata(const std::string& chiamata,
 }
 
 // What a whole call did, from the program's step before it (prima) to the
-// one after (passo).
-std::string piegataDi(const std::string& chiamata, const PassoTraccia& prima,
-                      const PassoTraccia& passo) {
+// one after (passo): "`CALL` added #3 (value 3) at the front; `lista` now
+// points to #3 (was #1)", what the call did to the list first, then each
+// node member and variable that changed and the nodes lost, in the words of
+// the steps of the program's own code ("`CALL`: ..." when the call did
+// nothing else). errori: the memory errors the call made, in words.
+std::string piegataDi(const Traccia& intestazione, const std::string& chiamata,
+                      const PassoTraccia& prima, const PassoTraccia& passo,
+                      const std::vector<std::string>& errori) {
     const PerId nodi = perId(passo);
     const PerId nodiPrima = perId(prima);
     std::vector<std::size_t> fatti;
@@ -653,25 +695,34 @@ std::string piegataDi(const std::string& chiamata, const PassoTraccia& prima,
             (ordine == rovescio ? "reversed the list, now " : "relinked the list, now ") +
             valoriDi(ordine, nodi));
     }
-    valoriCambiati(passo, nodiPrima, parti);
-    if (!prima.pila.empty() && !passo.pila.empty()) {
-        variabiliImpostate(prima.pila.front(), passo.pila.front(),
-                           fatti.empty() && liberati.empty(), parti);
-    }
     if (passo.conRitorna) {
         parti.push_back("returned " + ritornoLeggibile(passo, &prima));
     }
-    if (!persi.empty()) {
-        parti.push_back("lost " + elencoNodi(persi) + ", nothing points to them any more");
+    std::vector<std::string> cambi;
+    cambi.reserve(errori.size());
+    for (const std::string& errore : errori) {
+        cambi.push_back("memory error: " + errore);
     }
-    if (parti.empty()) {
+    valoriCambiati(passo, nodiPrima, cambi);
+    if (!prima.pila.empty() && !passo.pila.empty()) {
+        variabiliCambiate(intestazione, passo, prima, nodiPrima, cambi);
+    }
+    if (!persi.empty()) {
+        cambi.push_back("lost: " + elencoNodi(persi) + ", nothing points to " +
+                        (persi.size() == 1 ? "it" : "them") + " any more");
+    }
+    pendentiNuovi(passo, prima, nodi, nodiPrima, cambi);
+    if (parti.empty() && cambi.empty()) {
         parti.emplace_back("changed nothing in the list");
     }
     std::string testo;
     for (std::size_t k = 0; k < parti.size(); ++k) {
         testo += (k == 0 ? " " : k + 1 == parti.size() ? " and " : ", ") + parti[k];
     }
-    return frase(codice(chiamata) + testo);
+    for (std::size_t k = 0; k < cambi.size(); ++k) {
+        testo += (k == 0 && parti.empty() ? ": " : "; ") + cambi[k];
+    }
+    return errori.empty() ? frase(codice(chiamata) + testo) : fraseErrore(codice(chiamata) + testo);
 }
 
 // The program's own line at passo: the innermost frame that is not the
@@ -1016,7 +1067,7 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
         parti.push_back("memory error: " + erroreDetto(intestazione, errore, *prima, nodi, storia));
     }
     if (passo.evento == EventoTraccia::chiamata) {
-        legamiChiamata(passo, parti);
+        legamiChiamata(intestazione, passo, nodi, parti);
     } else if (passo.evento == EventoTraccia::ritorno && !prima->pila.empty()) {
         ritorno(intestazione, passo, *prima, parti);
     }
@@ -1039,6 +1090,7 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
                             ") is gone: its scope ended");
         }
     }
+    variabiliFinite(passo, *prima, parti);
     if (!persi.empty()) {
         parti.push_back("lost: " + elencoNodi(persi) + ", nothing points to " +
                         (persi.size() == 1 ? "it" : "them") + " any more");
@@ -1057,7 +1109,8 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
 }
 
 std::string seguiLibreria(PiegaLibreria& disegno, const Traccia& intestazione,
-                          const PassoTraccia& passo, const PassoTraccia* prima) {
+                          const PassoTraccia& passo, const PassoTraccia* prima,
+                          const StoriaNodi* storia) {
     const bool libreria = diLibreria(intestazione, passo.file);
     if (prima == nullptr) {
         return "";
@@ -1066,13 +1119,24 @@ std::string seguiLibreria(PiegaLibreria& disegno, const Traccia& intestazione,
         disegno.inLibreria = true;
         disegno.primaDellaChiamata = *prima;
         disegno.funzioneChiamata = passo.funzione;
+        // This step's errors, in storia already, were made on the way in.
+        disegno.erroriPrima =
+            storia == nullptr
+                ? 0
+                : storia->errori.size() - std::min(storia->errori.size(), passo.memoria.size());
         disegno.chiamata =
             testoChiamata(rigaDi(intestazione, prima->file, prima->riga), passo.funzione);
         return "";
     }
     if (disegno.inLibreria && !libreria) {
         disegno.inLibreria = false;
-        return piegataDi(disegno.chiamata, disegno.primaDellaChiamata, passo);
+        const std::vector<std::string> errori =
+            storia == nullptr || disegno.erroriPrima > storia->errori.size()
+                ? std::vector<std::string>()
+                : std::vector<std::string>(
+                      storia->errori.begin() + static_cast<std::ptrdiff_t>(disegno.erroriPrima),
+                      storia->errori.end());
+        return piegataDi(intestazione, disegno.chiamata, disegno.primaDellaChiamata, passo, errori);
     }
     return "";
 }
