@@ -329,10 +329,12 @@ std::string giaLiberato(const VariabileTraccia& v, const PerId& nodiPrima) {
                                                                                : "";
 }
 
-// The members of the nodes that changed: "`#3.succ` now points to #1 (was
-// #2)", "`#4.valore` is now 1 (was 3)".
-void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
-                    const PassoTraccia& prima, const PerId& nodiPrima,
+// The members of the nodes alive at the step before (nodiPrima) and at
+// passo that changed, in order: a value member "`#4.valore` is now 1 (was
+// 3)", "(was not set)"; a link, what dettoLink(chi, nodo, campo, era) says
+// of it, nothing when it says nothing.
+template <typename DettoLink>
+void membriCambiati(const PassoTraccia& passo, const PerId& nodiPrima, DettoLink dettoLink,
                     std::vector<std::string>& parti) {
     for (const NodoTraccia& nodo : passo.nodi) {
         const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
@@ -345,20 +347,34 @@ void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
                 continue;
             }
             const std::string chi = codice("#" + std::to_string(nodo.id) + "." + campo.nome);
-            if (collegamento(campo)) {
-                parti.push_back(
-                    cambioPuntatore(chi, campo, era,
-                                    giaLiberato(campo, nodiPrima) +
-                                        scrittoPerCampo(intestazione, prima, nodo.id, campo.nome)));
-            } else {
-                parti.push_back(chi + " is now " + codice(testoCampo(campo)) + " (was " +
-                                (era->inizializzata || !era->campi.empty()
-                                     ? codice(testoCampo(*era))
-                                     : std::string("not set")) +
-                                ")");
+            std::string detto =
+                collegamento(campo)
+                    ? dettoLink(chi, nodo, campo, era)
+                    : chi + " is now " + codice(testoCampo(campo)) + " (was " +
+                          (era->inizializzata || !era->campi.empty() ? codice(testoCampo(*era))
+                                                                     : std::string("not set")) +
+                          ")";
+            if (!detto.empty()) {
+                parti.push_back(std::move(detto));
             }
         }
     }
+}
+
+// The members of the nodes that changed: "`#3.succ` now points to #1 (was
+// #2)", "`#4.valore` is now 1 (was 3)".
+void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
+                    const PassoTraccia& prima, const PerId& nodiPrima,
+                    std::vector<std::string>& parti) {
+    membriCambiati(
+        passo, nodiPrima,
+        [&](const std::string& chi, const NodoTraccia& nodo, const VariabileTraccia& campo,
+            const VariabileTraccia* era) {
+            return cambioPuntatore(chi, campo, era,
+                                   giaLiberato(campo, nodiPrima) +
+                                       scrittoPerCampo(intestazione, prima, nodo.id, campo.nome));
+        },
+        parti);
 }
 
 // Whether nome is a member (l.testa, teste[1]) of a variable of variabili
@@ -410,6 +426,22 @@ void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
                        (v.valore != w->valore || !w->inizializzata)) {
                 parti.push_back(cambioValore(chi, v, *w, via));
             }
+        }
+    }
+}
+
+// The variables of the running frame whose block ended at the step, so
+// that the picture no longer shows them: "`p` is gone: its scope ended" (a
+// node of the stack is said gone as a node).
+void variabiliFinite(const PassoTraccia& passo, const PassoTraccia& prima,
+                     std::vector<std::string>& parti) {
+    const CorniceTraccia* vecchia = passo.pila.empty() ? nullptr : stessaCornice(passo, prima, 0);
+    if (vecchia == nullptr) {
+        return;
+    }
+    for (const VariabileTraccia& w : vecchia->variabili) {
+        if (w.nodo == 0 && variabileIn(passo.pila.front().variabili, w.nome) == nullptr) {
+            parti.push_back(codice(w.nome) + " is gone: its scope ended");
         }
     }
 }
@@ -476,9 +508,43 @@ void pendentiNuovi(const PassoTraccia& passo, const PassoTraccia& prima, const P
     }
 }
 
-// A call's reference parameters: "`lista` bound to `#3.succ`".
-void legamiChiamata(const PassoTraccia& passo, std::vector<std::string>& parti) {
+// Whether nome stands in testo as a whole word.
+bool haParola(const std::string& testo, const std::string& nome) {
+    for (std::size_t da = testo.find(nome); da != std::string::npos && !nome.empty();
+         da = testo.find(nome, da + 1)) {
+        const std::size_t dopo = da + nome.size();
+        if ((da == 0 || !parola(testo[da - 1])) && (dopo >= testo.size() || !parola(testo[dopo]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The parameter list of the function that passo calls, as the source
+// writes it from its opening line on: "(Nodo*& testa, int x)", or empty
+// when the text does not show it (a lambda, a long signature). Its
+// static locals are in its frame too, and are no parameters.
+std::string parametriScritti(const Traccia& intestazione, const PassoTraccia& passo) {
+    std::string nome = passo.funzione.substr(0, passo.funzione.find('<'));
+    const std::size_t ambito = nome.rfind("::");
+    nome = ambito == std::string::npos ? nome : nome.substr(ambito + 2);
+    std::string testo;
+    for (std::size_t riga = passo.riga; riga < passo.riga + 8; ++riga) {
+        testo += rigaDi(intestazione, passo.file, riga) + " ";
+        const std::string chiamata = testoChiamata(testo, nome);
+        if (chiamata != nome + "(...)") {
+            return chiamata.substr(nome.size());
+        }
+    }
+    return "";
+}
+
+// A call's parameters, as the call bound them: "`lista` bound to
+// `#3.succ`", "`p` points to #2", "`x` is `5`".
+void legamiChiamata(const Traccia& intestazione, const PassoTraccia& passo, const PerId& nodi,
+                    std::vector<std::string>& parti) {
     std::string testo = "call of " + codice(passo.funzione);
+    const std::string parametri = parametriScritti(intestazione, passo);
     for (const VariabileTraccia& v : passo.pila.front().variabili) {
         if (v.rif == Riferimento::campo) {
             testo += ", " + codice(v.nome) + " bound to " +
@@ -487,6 +553,18 @@ void legamiChiamata(const PassoTraccia& passo, std::vector<std::string>& parti) 
             testo += ", " + codice(v.nome) + " bound to " +
                      (v.rifFunzione == "::" ? codice(v.rifNome)
                                             : codice(v.rifNome) + " of " + codice(v.rifFunzione));
+        } else if (!v.inizializzata || v.rif != Riferimento::assente || v.nodo != 0 ||
+                   !haParola(parametri, v.nome)) {
+            continue;  // a local, or a node of its own, made at this step
+        } else if (v.cella != CellaPuntata::assente) {
+            testo += ", " + codice(v.nome) + " points to " + cellaDetta(v);
+        } else if (v.punta == Bersaglio::ignoto) {
+            testo += ", " + codice(v.nome) + " holds " + codice(v.valore) + ", which is no node";
+        } else if (v.punta != Bersaglio::assente) {
+            testo += ", " + codice(v.nome) + " points to " + bersaglioDetto(v.punta, v.puntaId) +
+                     giaLiberato(v, nodi);
+        } else if (diValore(v)) {
+            testo += ", " + codice(v.nome) + " is " + codice(v.valore);
         }
     }
     parti.push_back(testo);
@@ -573,23 +651,11 @@ void variabiliImpostate(const CorniceTraccia& prima, const CorniceTraccia& dopo,
 // changed: "`#2.valore` is now `5` (was `3`)".
 void valoriCambiati(const PassoTraccia& passo, const PerId& nodiPrima,
                     std::vector<std::string>& parti) {
-    for (const NodoTraccia& nodo : passo.nodi) {
-        const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
-        if (vecchio == nullptr || nodo.stato == StatoNodoTraccia::liberato || liberato(vecchio)) {
-            continue;
-        }
-        for (const VariabileTraccia& campo : nodo.campi) {
-            const VariabileTraccia* era = variabileIn(vecchio->campi, campo.nome);
-            if (era != nullptr && !collegamento(campo) && !stessaVariabile(campo, *era)) {
-                parti.push_back(codice("#" + std::to_string(nodo.id) + "." + campo.nome) +
-                                " is now " + codice(testoCampo(campo)) + " (was " +
-                                (era->inizializzata || !era->campi.empty()
-                                     ? codice(testoCampo(*era))
-                                     : std::string("not set")) +
-                                ")");
-            }
-        }
-    }
+    membriCambiati(
+        passo, nodiPrima,
+        [](const std::string&, const NodoTraccia&, const VariabileTraccia&,
+           const VariabileTraccia*) { return std::string(); },
+        parti);
 }
 
 // The order of the list at passo that a folded call worked on: the one
@@ -923,7 +989,7 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
         parti.push_back("memory error: " + erroreDetto(intestazione, errore, *prima, nodi, storia));
     }
     if (passo.evento == EventoTraccia::chiamata) {
-        legamiChiamata(passo, parti);
+        legamiChiamata(intestazione, passo, nodi, parti);
     } else if (passo.evento == EventoTraccia::ritorno && !prima->pila.empty()) {
         ritorno(intestazione, passo, *prima, parti);
     }
@@ -946,6 +1012,7 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
                             ") is gone: its scope ended");
         }
     }
+    variabiliFinite(passo, *prima, parti);
     if (!persi.empty()) {
         parti.push_back("lost: " + elencoNodi(persi) + ", nothing points to " +
                         (persi.size() == 1 ? "it" : "them") + " any more");

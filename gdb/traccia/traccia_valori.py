@@ -171,23 +171,38 @@ class Valori:
                 return ("int", t.sizeof, "<" + (formato if firmato else formato.upper()))
         return ("altro", t.sizeof, None)
 
-    def puntatori_interni(self, tipo, profondita=0):
+    def puntatori_interni(self, tipo):
         """The node pointers that a struct or an array holds, its members'
-        and elements' included (a few levels, a few hundred at most), as
-        (offset, the name's suffix: ".testa", "[1]", "[0].succ")."""
+        and elements' included, as (offset, the name's suffix: ".testa",
+        "[1]", "[0].succ")."""
+        return [(o, nome) for o, nome, _ in self.interni_di(tipo, lambda t: e_nodo(t) or None)]
+
+    def oggetti_interni(self, tipo):
+        """The nodes that an object of a type is or holds (itself, when of a
+        node type; the elements of an array of them; a struct's members), as
+        (offset, the name's suffix, node type)."""
+        return self.interni_di(tipo, tipo_di_oggetto)
+
+    def interni_di(self, tipo, foglia, profondita=0):
+        """What a value of a type is or holds where foglia, asked of each type
+        met, answers other than None: the value itself, the elements of an
+        array, a struct's members and bases (a few levels, a few hundred at
+        most), as (offset, the name's suffix, foglia's answer). A pointer is
+        never walked through."""
         t = tipo.strip_typedefs()
-        if t.code == gdb.TYPE_CODE_PTR:
-            return [(0, "")] if e_nodo(t) else []
+        risposta = foglia(t)
+        if risposta is not None:
+            return [(0, "", risposta)]
         if profondita >= 4:
             return []
         if t.code == gdb.TYPE_CODE_ARRAY:
             elemento = t.target().strip_typedefs()
-            dentro = self.puntatori_interni(elemento, profondita + 1)
+            dentro = self.interni_di(elemento, foglia, profondita + 1)
             if not dentro:
                 return []
             basso, alto = t.range()
-            return [(i * elemento.sizeof + o, "[%d]%s" % (i, nome))
-                    for i in range(min(alto - basso + 1, 256)) for o, nome in dentro][:256]
+            return [(i * elemento.sizeof + o, "[%d]%s" % (i, nome), r)
+                    for i in range(min(alto - basso + 1, 256)) for o, nome, r in dentro][:256]
         if t.code == gdb.TYPE_CODE_STRUCT:
             interni = []
             for campo in t.fields():
@@ -195,35 +210,9 @@ class Valori:
                 if bitpos is None or campo.type is None:
                     continue
                 prefisso = "" if campo.is_base_class or not campo.name else "." + campo.name
-                interni += [(bitpos // 8 + o, prefisso + nome)
-                            for o, nome in self.puntatori_interni(campo.type, profondita + 1)]
+                interni += [(bitpos // 8 + o, prefisso + nome, r)
+                            for o, nome, r in self.interni_di(campo.type, foglia, profondita + 1)]
             return interni[:256]
-        return []
-
-    def oggetti_interni(self, tipo, profondita=0):
-        """The nodes that an object of a type is or holds (itself, when of a
-        node type; the elements of an array of them; a struct's members), as
-        (offset, the name's suffix, node type), a few hundred at most."""
-        t = tipo.strip_typedefs()
-        proprio = tipo_di_oggetto(t)
-        if proprio is not None:
-            return [(0, "", proprio)]
-        if profondita >= 4:
-            return []
-        if t.code == gdb.TYPE_CODE_ARRAY:
-            elemento = t.target().strip_typedefs()
-            dentro = self.oggetti_interni(elemento, profondita + 1)
-            if not dentro:
-                return []
-            basso, alto = t.range()
-            return [(i * elemento.sizeof + o, "[%d]%s" % (i, nome), tn)
-                    for i in range(min(alto - basso + 1, 256)) for o, nome, tn in dentro][:256]
-        if t.code == gdb.TYPE_CODE_STRUCT:
-            oggetti = []
-            for campo, _ in membri_di(t):
-                oggetti += [(campo.bitpos // 8 + o, "." + campo.name + nome, tn)
-                            for o, nome, tn in self.oggetti_interni(campo.type, profondita + 1)]
-            return oggetti[:256]
         return []
 
     def tiene_nodi(self, v):

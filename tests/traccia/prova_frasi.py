@@ -333,6 +333,45 @@ int main() {
 }
 """
 
+# A learner's singly linked list: a push, a print loop, a free loop, and a
+# counter in a static local.
+SEMPLICE = r"""#include <iostream>
+struct Nodo { int dato; Nodo* next; };
+void push(Nodo*& testa, int x) {
+    Nodo* n = new Nodo;
+    n->dato = x;
+    n->next = testa;
+    testa = n;
+}
+void stampa(Nodo* testa) {
+    for (Nodo* p = testa; p != nullptr; p = p->next) {
+        std::cout << p->dato << " ";
+    }
+    std::cout << "\n";
+}
+int conta() {
+    static int chiamate = 0;
+    return ++chiamate;
+}
+void libera(Nodo*& testa) {
+    while (testa != nullptr) {
+        Nodo* tmp = testa;
+        testa = testa->next;
+        delete tmp;
+    }
+}
+int main() {
+    Nodo* lista = nullptr;
+    push(lista, 2);
+    push(lista, 1);
+    stampa(lista);
+    conta();
+    conta();
+    libera(lista);
+    return 0;
+}
+"""
+
 # --- reading what was traced ----------------------------------------------
 
 
@@ -554,7 +593,7 @@ def caso_cicli(t):
     a call on it) has its value once the line wrote it, not before; one
     whose line waits for a call's result has none until it ends."""
     e = traccia(t, "cicli.cpp", CICLI, 0)
-    verifica(e.con(r"^Call of push, head bound to head of main; i of main is now 1 "
+    verifica(e.con(r"^Call of push, head bound to head of main, v is 1; i of main is now 1 "
                    r"\(was not set\)\.$"), "i set before the call: %s" % e.frasi)
     verifica(e.con(r"^i is now 2 \(was 1\)\.$"), "i's next turn: %s" % e.frasi)
     verifica(len(e.con(r"j is now 6 \(was 5\)\.$")) == 2, "j's turns: %s" % e.frasi)
@@ -635,7 +674,24 @@ def caso_spostato(t):
              "said left pointing: %s" % e.frasi)
 
 
+def caso_semplice(t):
+    """A call says what its parameters were bound to, never a static local;
+    a local whose block ended is said gone, never "nothing changed"."""
+    e = traccia(t, "semplice.cpp", SEMPLICE, 0)
+    for frase in ("Call of push, testa bound to lista of main, x is 2.",
+                  "Call of push, testa bound to lista of main, x is 1.",
+                  "Call of stampa, testa points to #2.",
+                  "Call of libera, testa bound to lista of main."):
+        verifica(frase in e.frasi.values(), "%s: %s" % (frase, e.frasi))
+    verifica(len(e.con(r"^Call of conta\.$")) == 2, "conta's static: %s" % e.frasi)
+    verifica(len(e.con(r"^p is gone: its scope ended\.$")) == 1, "the loop's p: %s" % e.frasi)
+    verifica(len(e.con(r"^Freed #\d \(value \d\); tmp is gone: its scope ended\.$")) == 2,
+             "the free loop's tmp: %s" % e.frasi)
+    mai_perso(e)
+
+
 CASI = {
+    "semplice": caso_semplice,
     "spostato": caso_spostato,
     "indietro": caso_indietro,
     "libera": caso_libera,
