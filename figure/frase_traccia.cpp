@@ -894,29 +894,50 @@ bool perPuntatore(const std::string& testo, const std::string& nome) {
     return false;
 }
 
-// An access outside any object in words: "line 12 wrote 4 bytes at
-// `0x55555556aebc` through `a`, past the end of the 12-byte block made at
-// line 9: outside any object". The pointer is a variable of the frame that
-// ran the line (contesto), named there, that holds an address from the
-// block's start to the one reached.
-std::string fuoriDetto(const Traccia& intestazione, const ErroreMemoria& errore,
-                       const PassoTraccia& contesto) {
-    const BloccoErrore& b = errore.blocco;
-    std::string via;
+// The pointer a line went through, in words (" through `a`"), or empty: a
+// variable of the frame that ran the line (contesto), named there as the
+// way to memory, that holds an address from da to a.
+std::string puntatoreTra(const Traccia& intestazione, const ErroreMemoria& errore,
+                         const PassoTraccia& contesto, std::uint64_t da, std::uint64_t a) {
     const std::string& testo = rigaDi(intestazione, errore.dove.file, errore.dove.riga);
     for (const CorniceTraccia& cornice : contesto.pila) {
         for (const VariabileTraccia& v : cornice.variabili) {
-            if (!via.empty() || cornice.file != errore.dove.file || !v.inizializzata ||
+            if (cornice.file != errore.dove.file || !v.inizializzata ||
                 v.valore.compare(0, 2, "0x") != 0 || !perPuntatore(testo, v.nome)) {
                 continue;
             }
             const std::uint64_t valore = std::strtoull(v.valore.c_str() + 2, nullptr, 16);
-            if (errore.conBlocco ? b.inizio <= valore && valore <= errore.indirizzo
-                                 : valore == errore.indirizzo) {
-                via = " through " + codice(v.nome);
+            if (da <= valore && valore <= a) {
+                return " through " + codice(v.nome);
             }
         }
     }
+    return "";
+}
+
+std::string esadecimale(std::uint64_t valore) {
+    std::ostringstream testo;
+    testo << "0x" << std::hex << valore;
+    return testo.str();
+}
+
+// "the 12-byte block made at line 9".
+std::string bloccoDetto(const Traccia& intestazione, const BloccoErrore& b) {
+    std::string detto = "the " + std::to_string(b.dimensione) + "-byte block";
+    if (b.conAllocato) {
+        detto += " made at " + postoDetto(intestazione, b.allocato.file, b.allocato.riga);
+    }
+    return detto;
+}
+
+// An access outside any object in words: "line 12 wrote 4 bytes at
+// `0x55555556aebc` through `a`, past the end of the 12-byte block made at
+// line 9: outside any object". Of a block below and one just above, the
+// one the line's pointer points into tells it (else the one below).
+std::string fuoriDetto(const Traccia& intestazione, const ErroreMemoria& errore,
+                       const PassoTraccia& contesto) {
+    const BloccoErrore& b = errore.blocco;
+    const BloccoErrore& s = errore.seguente;
     std::string detto = postoDetto(intestazione, errore.dove.file, errore.dove.riga) +
                         (errore.scrittura ? " wrote " : " read ");
     if (errore.byte != 0) {
@@ -924,25 +945,33 @@ std::string fuoriDetto(const Traccia& intestazione, const ErroreMemoria& errore,
     } else {
         detto += "at ";
     }
-    std::ostringstream esadecimale;
-    esadecimale << "0x" << std::hex << errore.indirizzo;
-    detto += codice(esadecimale.str()) + via + ", ";
+    detto += codice(esadecimale(errore.indirizzo));
+    const std::string viaSotto =
+        errore.conBlocco ? puntatoreTra(intestazione, errore, contesto, b.inizio, errore.indirizzo)
+                         : "";
+    const std::string viaSopra = errore.conSeguente
+                                     ? puntatoreTra(intestazione, errore, contesto,
+                                                    errore.indirizzo, s.inizio + s.dimensione)
+                                     : "";
+    if (errore.conSeguente && (!errore.conBlocco || (viaSotto.empty() && !viaSopra.empty()))) {
+        const std::uint64_t prima = s.inizio - errore.indirizzo;
+        return detto + viaSopra + ", " + std::to_string(prima) + (prima == 1 ? " byte" : " bytes") +
+               " before the start of " + bloccoDetto(intestazione, s) + ": outside any object";
+    }
     if (!errore.conBlocco) {
-        return detto + "in the heap but inside no block: outside any object";
+        return detto +
+               puntatoreTra(intestazione, errore, contesto, errore.indirizzo, errore.indirizzo) +
+               ", in the heap but inside no block: outside any object";
     }
-    std::string blocco = "the " + std::to_string(b.dimensione) + "-byte block";
-    if (b.conAllocato) {
-        blocco += " made at " + postoDetto(intestazione, b.allocato.file, b.allocato.riga);
-    }
+    detto += viaSotto + ", ";
     if (b.liberato) {
-        detto += "inside " + blocco + (b.conAllocato ? " and freed" : ", freed");
+        detto +=
+            "inside " + bloccoDetto(intestazione, b) + (b.conAllocato ? " and freed" : ", freed");
         if (b.conLiberatoDove) {
             detto += " at " + postoDetto(intestazione, b.liberatoDove.file, b.liberatoDove.riga);
         }
         if (b.spostato != 0) {
-            std::ostringstream nuovo;
-            nuovo << "0x" << std::hex << b.spostato;
-            detto += " by realloc, which moved it to " + codice(nuovo.str());
+            detto += " by realloc, which moved it to " + codice(esadecimale(b.spostato));
         }
         return detto + ": outside any object";
     }
@@ -950,7 +979,7 @@ std::string fuoriDetto(const Traccia& intestazione, const ErroreMemoria& errore,
     if (oltre != 0) {
         detto += std::to_string(oltre) + (oltre == 1 ? " byte " : " bytes ");
     }
-    return detto + "past the end of " + blocco + ": outside any object";
+    return detto + "past the end of " + bloccoDetto(intestazione, b) + ": outside any object";
 }
 
 // A memory error in words, from the step whose line made it (contesto) and
