@@ -332,6 +332,20 @@ std::string giaLiberato(const VariabileTraccia& v, const PerId& nodiPrima) {
                                                                                : "";
 }
 
+// ": #4 was made in freed #3's memory" when a pointer (or a link) that was
+// on freed node #3 (era) now points to node #4, made since at the same
+// address: the pointer did not move, the memory under it is new; else empty.
+std::string nellaMemoriaDi(const VariabileTraccia& ora, const VariabileTraccia* era,
+                           const PerId& nodiPrima) {
+    if (era == nullptr || !era->inizializzata || era->punta != Bersaglio::nodo ||
+        ora.punta != Bersaglio::nodo || ora.puntaId == era->puntaId || ora.valore != era->valore ||
+        !liberato(trova(nodiPrima, era->puntaId))) {
+        return "";
+    }
+    return ": #" + std::to_string(ora.puntaId) + " was made in freed #" +
+           std::to_string(era->puntaId) + "'s memory";
+}
+
 // The members of the nodes alive at the step before (nodiPrima) and at
 // passo that changed, in order: a value member "`#4.valore` is now 1 (was
 // 3)", "(was not set)"; a link, what dettoLink(chi, nodo, campo, era) says
@@ -375,7 +389,8 @@ void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
             const VariabileTraccia* era) {
             return cambioPuntatore(chi, campo, era,
                                    giaLiberato(campo, nodiPrima) +
-                                       scrittoPerCampo(intestazione, prima, nodo.id, campo.nome));
+                                       scrittoPerCampo(intestazione, prima, nodo.id, campo.nome) +
+                                       nellaMemoriaDi(campo, era, nodiPrima));
         },
         parti);
 }
@@ -424,7 +439,8 @@ void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
                 const std::string era = w->inizializzata ? cellaDetta(*w) : std::string("not set");
                 parti.push_back(cambio(chi, cellaDetta(v), era, via));
             } else if (v.punta != Bersaglio::assente && puntaAltrove(v, *w)) {
-                parti.push_back(cambioPuntatore(chi, v, w, giaLiberato(v, nodiPrima) + via));
+                parti.push_back(cambioPuntatore(
+                    chi, v, w, giaLiberato(v, nodiPrima) + via + nellaMemoriaDi(v, w, nodiPrima)));
             } else if (diValore(v) && diValore(*w) &&
                        (v.valore != w->valore || !w->inizializzata)) {
                 parti.push_back(cambioValore(chi, v, *w, via));
