@@ -175,14 +175,23 @@ NodoTraccia nodoTraccia(std::size_t id, int valore, const json& succ, StatoNodoT
     return nodo;
 }
 
-// The step of a picture: main's lista and the nodes.
-PassoTraccia passoLista(std::size_t passo, const json& testa, std::vector<NodoTraccia> nodi) {
+// The step of a picture: main's lista (and valore, when the result has one)
+// and the nodes.
+PassoTraccia passoLista(std::size_t passo, const json& testa, const json& valore,
+                        std::vector<NodoTraccia> nodi) {
     PassoTraccia p;
     p.passo = passo;
     p.funzione = "main";
     CorniceTraccia main;
     main.funzione = "main";
     main.variabili.push_back(puntatore("lista", testa));
+    if (valore.is_number_integer()) {
+        VariabileTraccia v;
+        v.nome = "valore";
+        v.tipo = "int";
+        v.valore = valore.dump();
+        main.variabili.push_back(v);
+    }
     p.pila.push_back(main);
     std::sort(nodi.begin(), nodi.end(),
               [](const NodoTraccia& a, const NodoTraccia& b) { return a.id < b.id; });
@@ -234,17 +243,75 @@ void marcaInatteso(std::string& svg, std::size_t id) {
     }
 }
 
-// The picture of the nodes a call left (the result's testa and nodi), drawn
-// as the trace draws a step after the case's list: the nodes the call made
-// are new, the links it set are marked, a freed node is a ghost that the
-// links still reaching it point to, a node nothing reaches is lost, and a
-// cycle is drawn as the links go. A node at an index where the expected list
-// holds another node (a copy where a node should have been relinked, or
-// another of the case's nodes) is marked inatteso. Empty when the result has
-// no nodes.
-std::string disegnaRimasti(const json& funzione, const json& ottenuto) {
+// The nodes the contract leaves, recorded as the result records the nodes a
+// call left (testa and nodi, numbered as the case numbers them): the nodes
+// the expected list holds (nodiAttesiDi: the case's by index, #1 its head, a
+// node the call must make numbered after the case's), linked in its order;
+// then each of the case's nodes the list no longer holds, freed, or lost
+// where the contract frees fewer nodes than it drops (InitLista forgets
+// them). atteso gains them; false, and atteso as it was, for a function
+// unknown.
+bool nodiDelContratto(const json& funzione, json& atteso) {
     const json& caso = campo(funzione, "controesempio");
-    const json& rimasti = campo(ottenuto, "nodi");
+    const json& valori = campo(caso, "lista");
+    if (operazioni::voceDi(stringa(funzione, "nome")) == nullptr || !valori.is_array() ||
+        !atteso.is_object()) {
+        return false;
+    }
+    const std::size_t n = valori.size();
+    const std::vector<int> attesi = nodiAttesiDi(funzione);
+    const json& lista = campo(atteso, "lista");
+    std::vector<std::size_t> ids;
+    std::vector<bool> tenuto(n, false);
+    std::size_t nuovi = 0;
+    for (const int indice : attesi) {
+        if (indice >= 0 && static_cast<std::size_t>(indice) < n) {
+            tenuto[static_cast<std::size_t>(indice)] = true;
+            ids.push_back(static_cast<std::size_t>(indice) + 1);
+        } else {
+            ids.push_back(n + ++nuovi);
+        }
+    }
+    json nodi = json::array();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const json& valore = i < lista.size() ? lista[i] : valori[ids[i] - 1];
+        nodi.push_back({{"id", ids[i]},
+                        {"valore", valore},
+                        {"stato", "collegato"},
+                        {"succ", i + 1 < ids.size() ? json(ids[i + 1]) : json(nullptr)}});
+    }
+    const std::size_t tolti =
+        static_cast<std::size_t>(std::count(tenuto.begin(), tenuto.end(), false));
+    const json& liberati = campo(atteso, "liberati");
+    const bool libera =
+        liberati.is_number_integer() && liberati.get<long long>() >= static_cast<long long>(tolti);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!tenuto[i]) {
+            json nodo = {
+                {"id", i + 1}, {"valore", valori[i]}, {"stato", libera ? "liberato" : "perso"}};
+            if (!libera) {
+                nodo["succ"] = i + 1 < n ? json(i + 2) : json(nullptr);
+            }
+            nodi.push_back(nodo);
+        }
+    }
+    atteso["testa"] = ids.empty() ? json(nullptr) : json(ids.front());
+    atteso["nodi"] = nodi;
+    return true;
+}
+
+// The picture of the nodes of risultato (its testa and nodi: those a call
+// left, or those the contract leaves), drawn as the trace draws a step after
+// the case's list: the nodes the call made are new, the links it set are
+// marked, a freed node is a ghost that the links still reaching it point to,
+// a node nothing reaches is lost, and a cycle is drawn as the links go. A
+// node at an index where the expected list holds another node (a copy where
+// a node should have been relinked, or another of the case's nodes) is
+// marked inatteso. parola names the picture in its caption ("expected",
+// "obtained"). Empty when risultato has no nodes.
+std::string disegnaRimasti(const json& funzione, const json& risultato, const std::string& parola) {
+    const json& caso = campo(funzione, "controesempio");
+    const json& rimasti = campo(risultato, "nodi");
     if (!rimasti.is_array()) {
         return {};
     }
@@ -269,26 +336,32 @@ std::string disegnaRimasti(const json& funzione, const json& ottenuto) {
                                    : stato == "perso"  ? StatoNodoTraccia::perso
                                                        : StatoNodoTraccia::raggiungibile));
     }
+    // valore, for the functions whose result has it: as it was before the
+    // call, and after.
+    const json& valore = campo(risultato, "valore");
+    const json& valorePrima =
+        valore.is_number_integer() ? campo(campo(caso, "argomenti"), "valore") : valore;
     Traccia traccia;
     traccia.programma = "caso";
     traccia.tipi.push_back(
         TipoNodo{"NodoLista", {{"valore", "int", false}, {"succ", "NodoLista *", true}}});
-    traccia.passi.push_back(passoLista(0, n > 0 ? json(1) : json(nullptr), std::move(prima)));
-    traccia.passi.push_back(passoLista(1, campo(ottenuto, "testa"), std::move(dopo)));
+    traccia.passi.push_back(
+        passoLista(0, n > 0 ? json(1) : json(nullptr), valorePrima, std::move(prima)));
+    traccia.passi.push_back(passoLista(1, campo(risultato, "testa"), valore, std::move(dopo)));
     // Without a style of its own: the page holds the trace pictures' styles.
     std::string svg = disegnaPassoTraccia(traccia, 1, 24, false);
     // The caption says what the picture is, not a step of a program.
     const std::string dove = "step 1: in main,  line 0";
     for (std::size_t i = svg.find(dove); i != std::string::npos; i = svg.find(dove, i)) {
-        svg.replace(i, dove.size(), "obtained: the nodes after the call");
+        svg.replace(i, dove.size(), parola + ": the nodes after the call");
     }
-    for (const std::size_t id : nodiInattesi(nodiAttesiDi(funzione), n, ottenuto)) {
+    for (const std::size_t id : nodiInattesi(nodiAttesiDi(funzione), n, risultato)) {
         marcaInatteso(svg, id);
     }
     return svg;
 }
 
-// disegni gains the pictures of the nodes left, for the legend.
+// disegni gains the pictures drawn from nodes, for the legend.
 void scriviFunzione(std::ostream& o, const json& funzione, const std::vector<TracciaCaso>& tracce,
                     const std::string& nessunaTraccia, std::string& disegni) {
     const std::string nome = stringa(funzione, "nome");
@@ -315,13 +388,37 @@ void scriviFunzione(std::ostream& o, const json& funzione, const std::vector<Tra
     o << "<div class=\"confronto\">\n";
     const json& atteso = campo(caso, "atteso");
     const json& ottenuto = campo(caso, "ottenuto");
-    o << "<figure class=\"atteso\">\n<figcaption>Expected</figcaption>\n"
-      << "<div class=\"figura\" tabindex=\"0\" role=\"group\" aria-label=\"The expected list\">"
-      << disegnaValori(campo(atteso, "lista"), "expected: " + testoLista(campo(atteso, "lista")),
-                       campo(atteso, "valore"))
-      << "</div>\n</figure>\n";
+    // Both drawn by one code, from nodes numbered alike: what the contract
+    // leaves, and what the call left.
+    json attesoNodi = atteso;
+    const std::string previsti = nodiDelContratto(funzione, attesoNodi)
+                                     ? disegnaRimasti(funzione, attesoNodi, "expected")
+                                     : std::string();
+    o << "<figure class=\"atteso\">\n<figcaption>Expected</figcaption>\n";
+    if (!previsti.empty()) {
+        o << "<div class=\"figura rimasti\" tabindex=\"0\" role=\"group\" aria-label=\"The "
+             "nodes the contract leaves\">"
+          << previsti << "</div>\n";
+        disegni += previsti;
+    } else {
+        o << "<div class=\"figura\" tabindex=\"0\" role=\"group\" aria-label=\"The expected "
+             "list\">"
+          << disegnaValori(campo(atteso, "lista"),
+                           "expected: " + testoLista(campo(atteso, "lista")),
+                           campo(atteso, "valore"))
+          << "</div>\n";
+    }
+    o << "</figure>\n";
     o << "<figure class=\"ottenuto\">\n<figcaption>Obtained</figcaption>\n";
-    const std::string rimasti = disegnaRimasti(funzione, ottenuto);
+    // A call on the empty list that allocated nothing left no nodes: the
+    // result then records none, and the picture draws none.
+    json ottenutoNodi = ottenuto;
+    if (ottenuto.is_object() && !ottenuto.contains("nodi") && campo(ottenuto, "lista").empty() &&
+        campo(caso, "lista").empty() && campo(ottenuto, "allocati") == 0) {
+        ottenutoNodi["testa"] = nullptr;
+        ottenutoNodi["nodi"] = json::array();
+    }
+    const std::string rimasti = disegnaRimasti(funzione, ottenutoNodi, "obtained");
     if (!rimasti.empty()) {
         o << "<div class=\"figura rimasti\" tabindex=\"0\" role=\"group\" aria-label=\"The "
              "nodes the call left\">"
@@ -414,7 +511,7 @@ void scriviCorpo(std::ostream& o, const json& esito, const std::vector<TracciaCa
     if (disegni.empty()) {
         return;
     }
-    // The marks of the pictures of the nodes left, those they use.
+    // The marks of the pictures drawn from nodes, those they use.
     std::vector<VoceLegenda> usate;
     for (VoceLegenda& voce : legendaPaginaTraccia()) {
         if (voce.segno.empty() || disegni.find(voce.segno) != std::string::npos) {
@@ -422,11 +519,12 @@ void scriviCorpo(std::ostream& o, const json& esito, const std::vector<TracciaCa
         }
     }
     o << "<section class=\"legenda-rimasti\" aria-labelledby=\"titolo-legenda\">\n"
-      << "<h2 id=\"titolo-legenda\">What the pictures of the nodes left show</h2>\n"
-      << "<p>Each is drawn as the trace draws the step after the call: the nodes "
-         "numbered as the case numbers them, #1 the list's head, #2 the next, then the "
-         "nodes the call made. The step is the whole call: what the legend says the step "
-         "inserted, set or freed, the call did.</p>\n";
+      << "<h2 id=\"titolo-legenda\">What the pictures of the nodes show</h2>\n"
+      << "<p>Expected shows the nodes the contract leaves, Obtained the nodes the call "
+         "left. Each is drawn as the trace draws the step after the call, the nodes "
+         "numbered alike: #1 the list's head, #2 the next, then the nodes the call made. "
+         "The step is the whole call: what the legend says the step inserted, set or "
+         "freed, the call did, or should have done.</p>\n";
     scriviLegenda(o, usate);
     o << "</section>\n";
 }

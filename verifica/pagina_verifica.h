@@ -1,9 +1,9 @@
 // The page of a check: one self-contained HTML file that says, for each
 // function the learner's sources define, whether it is right; for a wrong
 // one, the smallest case it fails on as ListaVerifica prints it, the reason,
-// the list expected and the list obtained drawn as the shell's pictures draw
-// a list, and the learner's function traced line by line on exactly that case
-// (the tracer's own page, inside the same file).
+// the nodes the contract leaves and the nodes the call left, drawn alike as
+// the tracer draws a step, and the learner's function traced line by line on
+// exactly that case (the tracer's own page, inside the same file).
 //
 // Its input is the --json result of a check (doc/verifica.md): the page
 // knows nothing of how the check was made.

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "classe.h"
@@ -192,6 +193,113 @@ TEST(PaginaVerifica, TheCaseProgramCallsOnTheLinkOfTheCase) {
     const std::string programma = programmaCaso(funzione);
     EXPECT_NE(programma.find("    ribaltaRicorsivo(lista->succ);\n"), std::string::npos)
         << programma;
+}
+
+// The SVG of the page's figure of class figura ("atteso", "ottenuto"),
+// drawn from nodes; empty when it is not.
+std::string disegnoDi(const std::string& pagina, const std::string& figura) {
+    const std::size_t inizio = pagina.find("<figure class=\"" + figura + "\">");
+    const std::size_t fine = pagina.find("</figure>", inizio);
+    const std::size_t rimasti = pagina.find("<div class=\"figura rimasti\"", inizio);
+    if (inizio == std::string::npos || rimasti == std::string::npos || rimasti > fine) {
+        return {};
+    }
+    const std::size_t svg = pagina.find("<svg", rimasti);
+    return pagina.substr(svg, pagina.find("</svg>", svg) + 6 - svg);
+}
+
+// For each of the functions, a call that left what its contract says (and
+// returned something else, so that it is wrong): Expected, drawn from the
+// nodes the contract leaves, is Obtained's picture to the byte, but for the
+// word that names it. Written out by hand from lista.h, numbered as the
+// check numbers nodes: #1 the case's head, #2 the next, a new node after;
+// each node [id, valore, stato, succ], as the result records it.
+TEST(PaginaVerifica, ExpectedIsDrawnFromNodesAsObtainedIs) {
+    const struct {
+        const char* nome;
+        const char* caso;
+    } casi[] = {
+        // InitLista forgets the nodes: lost, not freed.
+        {"InitLista", R"({"lista":[1,2],"atteso":[[],null,null,0,0],"testa":null,
+                          "nodi":[[1,1,"perso",2],[2,2,"perso",null]]})"},
+        {"InsTesta", R"({"lista":[1],"argomenti":{"valore":5},"atteso":[[5,1],null,null,1,0],
+                         "testa":2,"nodi":[[2,5,"collegato",1],[1,1,"collegato",null]]})"},
+        {"InsCoda", R"({"lista":[1],"argomenti":{"valore":5},"atteso":[[1,5],null,null,1,0],
+                        "testa":1,"nodi":[[1,1,"collegato",2],[2,5,"collegato",null]]})"},
+        {"InsPos", R"({"lista":[1,2],"argomenti":{"valore":5,"pos":1},
+                       "atteso":[[1,5,2],null,null,1,0],"testa":1,
+                       "nodi":[[1,1,"collegato",3],[3,5,"collegato",2],[2,2,"collegato",null]]})"},
+        {"EstrTesta", R"({"lista":[1,2],"argomenti":{"valore":0},"atteso":[[1,2],1,null,0,0],
+                          "testa":1,"nodi":[[1,1,"collegato",2],[2,2,"collegato",null]]})"},
+        {"EstrCoda", R"({"lista":[1,2],"argomenti":{"valore":0},"atteso":[[1,2],2,null,0,0],
+                         "testa":1,"nodi":[[1,1,"collegato",2],[2,2,"collegato",null]]})"},
+        {"EstrPos", R"({"lista":[1,2],"argomenti":{"valore":0,"pos":1},
+                        "atteso":[[1,2],2,null,0,0],
+                        "testa":1,"nodi":[[1,1,"collegato",2],[2,2,"collegato",null]]})"},
+        {"DelTesta", R"({"lista":[1,2],"atteso":[[2],null,null,0,1],
+                         "testa":2,"nodi":[[2,2,"collegato",null],[1,1,"liberato"]]})"},
+        {"DelCoda", R"({"lista":[1,2],"atteso":[[1],null,null,0,1],
+                        "testa":1,"nodi":[[1,1,"collegato",null],[2,2,"liberato"]]})"},
+        {"DelPos", R"({"lista":[1,2,3],"argomenti":{"pos":1},"atteso":[[1,3],null,null,0,1],
+                       "testa":1,
+                       "nodi":[[1,1,"collegato",3],[3,3,"collegato",null],[2,2,"liberato"]]})"},
+        {"ribaltaIterativo",
+         R"({"lista":[1,2,3],"atteso":[[3,2,1],null,null,0,0],"testa":3,
+             "nodi":[[3,3,"collegato",2],[2,2,"collegato",1],[1,1,"collegato",null]]})"},
+        // On the head's succ: #1 stays, the rest reversed behind it.
+        {"ribaltaRicorsivo",
+         R"({"lista":[1,2,3],"argomenti":{"lista":"lista->succ"},
+             "atteso":[[1,3,2],null,"lista",0,0],"testa":1,
+             "nodi":[[1,1,"collegato",3],[3,3,"collegato",2],[2,2,"collegato",null]]})"},
+        {"esiste", R"({"lista":[1,2],"argomenti":{"valore":2},"atteso":[[1,2],2,true,0,0],
+                       "testa":1,"nodi":[[1,1,"collegato",2],[2,2,"collegato",null]]})"},
+        {"eliminaElemPostoDispari",
+         R"({"lista":[1,2,3],"atteso":[[1,3],null,1,0,1],"testa":1,
+             "nodi":[[1,1,"collegato",3],[3,3,"collegato",null],[2,2,"liberato"]]})"},
+        {"eliminaElemPostoPari",
+         R"({"lista":[1,2,3],"atteso":[[2],null,2,0,2],"testa":2,
+             "nodi":[[2,2,"collegato",null],[1,1,"liberato"],[3,3,"liberato"]]})"},
+    };
+    std::set<std::string> nomi;
+    for (const auto& riga : casi) {
+        nomi.insert(riga.nome);
+        const json caso = json::parse(riga.caso);
+        const json& a = caso["atteso"];
+        const json atteso = risultato(a[0], a[1], a[2], a[3], a[4]);
+        json ottenuto = atteso;
+        ottenuto["testa"] = caso["testa"];
+        ottenuto["nodi"] = json::array();
+        for (const json& n : caso["nodi"]) {
+            json nodo = {{"id", n[0]}, {"valore", n[1]}, {"stato", n[2]}};
+            if (n.size() > 3) {
+                nodo["succ"] = n[3];
+            }
+            ottenuto["nodi"].push_back(nodo);
+        }
+        const json funzione =
+            sbagliata(riga.nome, {{"lista", caso["lista"]},
+                                  {"argomenti", caso.value("argomenti", json::object())},
+                                  {"atteso", atteso},
+                                  {"ottenuto", ottenuto},
+                                  {"tipo", "ritorna"},
+                                  {"motivo", "it returned something else"}});
+        std::ostringstream pagina;
+        scriviPaginaVerifica(pagina,
+                             {{"verifica", 1}, {"casi", 5}, {"seme", 1}, {"funzioni", {funzione}}},
+                             "mio.cpp", {}, "no gdb");
+        std::string disegnoAtteso = disegnoDi(pagina.str(), "atteso");
+        const std::string disegnoOttenuto = disegnoDi(pagina.str(), "ottenuto");
+        ASSERT_FALSE(disegnoAtteso.empty()) << riga.nome << ": Expected is not drawn from nodes";
+        ASSERT_FALSE(disegnoOttenuto.empty()) << riga.nome;
+        for (std::size_t i = disegnoAtteso.find("expected: "); i != std::string::npos;
+             i = disegnoAtteso.find("expected: ", i)) {
+            disegnoAtteso.replace(i, 10, "obtained: ");
+        }
+        EXPECT_EQ(disegnoAtteso, disegnoOttenuto) << riga.nome;
+        // Nothing in it is unexpected.
+        EXPECT_EQ(disegnoOttenuto.find("inatteso"), std::string::npos) << riga.nome;
+    }
+    EXPECT_EQ(nomi.size(), 15U);
 }
 
 PassoTraccia passo(EventoTraccia evento, const std::string& funzione, std::size_t profondita) {

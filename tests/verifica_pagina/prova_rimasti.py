@@ -1,10 +1,15 @@
-"""The obtained pictures of ListaVerifica's page, drawn from the nodes a
-wrong call really left: a cycle drawn as a cycle, a head left on a freed
-node as a dangling arrow to its ghost, a leaked node lost, values copied
-into new nodes instead of the nodes relinked, and a node that is not the
-one expected at its place marked. Each learner file of
-tests/verifica is checked with --html (no gdb: no trace), and the picture
-read as XML.
+"""The pictures of ListaVerifica's page, Expected and Obtained, both drawn
+from nodes by one code, numbered alike (#1 the case's head, #2 the next,
+the nodes a call makes after them): Obtained from the nodes a wrong call
+really left, a cycle drawn as a cycle, a head left on a freed node as a
+dangling arrow to its ghost, a leaked node lost, values copied into new
+nodes instead of the nodes relinked, and a node that is not the one
+expected at its place marked; Expected from the nodes the contract leaves,
+a node it frees a ghost where Obtained would show it. A mistake whose
+values look right still draws two different pictures, and one whose nodes
+are right (a wrong returned value) draws two identical ones. Each learner
+file of tests/verifica is checked with --html (no gdb: no trace), and the
+pictures read as XML.
 
     prova_rimasti.py LISTAVERIFICA TESTS_VERIFICA WORKDIR
 """
@@ -17,15 +22,19 @@ import xml.etree.ElementTree as ET
 SVG = "{http://www.w3.org/2000/svg}"
 
 
-def picture(html):
-    """The SVG of the first picture of the nodes left, and the legend's texts."""
-    start = html.find('<div class="figura rimasti"')
-    assert start >= 0, "no picture of the nodes left"
-    begin = html.index("<svg", start)
-    end = html.index("</svg>", begin) + len("</svg>")
+def pictures(html):
+    """The text of the first section's pictures of nodes, Expected and
+    Obtained, and the legend's texts."""
+    svgs = []
+    for figure in ("atteso", "ottenuto"):
+        start = html.index(f'<figure class="{figure}">')
+        start = html.find('<div class="figura rimasti"', start, html.index("</figure>", start))
+        assert start >= 0, f"no picture of nodes in the {figure} figure"
+        begin = html.index("<svg", start)
+        svgs.append(html[begin:html.index("</svg>", begin) + len("</svg>")])
     legend = html[html.index('class="legenda-rimasti"'):]
     legend = legend[:legend.index("</section>")]
-    return ET.fromstring(html[begin:end]), re.findall(r"<span>(.*?)</span>", legend)
+    return svgs, re.findall(r"<span>(.*?)</span>", legend)
 
 
 def groups(svg, cls):
@@ -46,6 +55,58 @@ def head(svg):
     return pointer
 
 
+def shape(svg):
+    """What a picture shows of each node and pointer: the nodes with their
+    marks and values, the links, where lista points and how."""
+    nodes = sorted((g.get("data-id"), g.get("class"), g.get("data-valore"))
+                   for g in svg.iter(SVG + "g") if g.get("data-id"))
+    pointer = head(svg)
+    return nodes, sorted(links(svg)), pointer.get("data-a"), pointer.get("class")
+
+
+def reached(svg):
+    """The ids from lista along the links, up to null or a node met again."""
+    succ = dict(links(svg))
+    order, at = [], head(svg).get("data-a")
+    while at in succ or at in ids(svg, "nodo"):
+        if at in order:
+            break
+        order.append(at)
+        at = succ.get(at)
+    return order
+
+
+def expected_insertion(svg):
+    # InsTesta on [0]: a new node, #2, then #1, relinked behind it.
+    assert reached(svg) == ["2", "1"], reached(svg)
+    assert ids(svg, "nuovo") == ["2"]
+    assert ids(svg, "perso") == [] and ids(svg, "liberato") == []
+
+
+def expected_freed(svg):
+    # DelCoda or DelPos on [0]: #1 freed, a ghost nothing points to, and
+    # lista null.
+    assert ids(svg, "nodo") == []
+    assert ids(svg, "liberato") == ["1"]
+    assert ids(svg, "perso") == []
+    pointer = head(svg)
+    assert pointer.get("data-a") == "nullo"
+    assert "pendente" not in pointer.get("class").split()
+
+
+def expected_reversal(svg):
+    # ribaltaIterativo on [0 0]: the same nodes, #2 then #1.
+    assert reached(svg) == ["2", "1"], reached(svg)
+    assert links(svg) == {("2", "1")}, links(svg)
+    assert ids(svg, "nuovo") == [] and ids(svg, "perso") == []
+
+
+def expected_kept(svg):
+    # eliminaElemPostoDispari on [0] keeps #1; esiste on [1 0] keeps both.
+    assert ids(svg, "liberato") == [] and ids(svg, "perso") == []
+    assert reached(svg) == ids(svg, "nodo"), (reached(svg), ids(svg, "nodo"))
+
+
 def cycle(svg):
     # ribaltaIterativo on [0 0]: lista -> #2 -> #1 -> #2 again.
     assert ids(svg, "nodo") == ["1", "2"], ids(svg, "nodo")
@@ -54,6 +115,19 @@ def cycle(svg):
     assert "back to the first" in svg.find(SVG + "desc").text
     # The nodes are the expected ones, #2 then #1: none is unexpected.
     assert ids(svg, "inatteso") == [], ids(svg, "inatteso")
+
+
+def lost_tail(svg):
+    # ribaltaIterativo on [0 0] left #1 alone and lost #2.
+    assert reached(svg) == ["1"], reached(svg)
+    assert ids(svg, "perso") == ["2"]
+    assert ids(svg, "inatteso") == ["1"], ids(svg, "inatteso")
+
+
+def kept_instead(svg):
+    # DelPos on [0] at 0 kept #1, which the contract frees.
+    assert reached(svg) == ["1"], reached(svg)
+    assert ids(svg, "liberato") == []
 
 
 def dangling(svg):
@@ -83,11 +157,18 @@ def copy(svg):
     assert ids(svg, "inatteso") == ["3"], ids(svg, "inatteso")
 
 
+# Each file: the check of its Expected picture, of its Obtained one, whether
+# the two are the same picture, and the words its legend holds.
 CASES = [
-    ("ribalta_ciclo.cpp", cycle, []),
-    ("delcoda_penzola.cpp", dangling, ["dangling pointer", "freed"]),
-    ("delpos_perde.cpp", leak, ["lost"]),
-    ("instesta_copia.cpp", copy, ["inserted", "lost", "not the one expected"]),
+    ("ribalta_ciclo.cpp", expected_reversal, cycle, False, []),
+    ("ribalta_perde.cpp", expected_reversal, lost_tail, False, ["lost"]),
+    ("delcoda_penzola.cpp", expected_freed, dangling, False, ["dangling pointer", "freed"]),
+    ("delpos_perde.cpp", expected_freed, leak, False, ["lost", "freed"]),
+    ("delpos_dopo.cpp", expected_freed, kept_instead, False, ["freed"]),
+    ("instesta_copia.cpp", expected_insertion, copy, False,
+     ["inserted", "lost", "not the one expected"]),
+    ("dispari_conta.cpp", expected_kept, expected_kept, True, []),
+    ("esiste_ordinata.cpp", expected_kept, expected_kept, True, []),
 ]
 
 
@@ -96,20 +177,36 @@ def main():
     os.makedirs(work, exist_ok=True)
     env = dict(os.environ, LISTA_GDB=os.path.join(work, "no-gdb"))
     failed = 0
-    for name, check, words in CASES:
+    for name, check_expected, check_obtained, same, words in CASES:
         page = os.path.join(work, name.replace(".cpp", ".html"))
         subprocess.run([program, "--html", page, name], cwd=sources, env=env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         try:
             with open(page, encoding="utf-8") as f:
-                svg, legend = picture(f.read())
-            check(svg)
+                (expected, obtained), legend = pictures(f.read())
+            expected_svg, obtained_svg = ET.fromstring(expected), ET.fromstring(obtained)
+            check_expected(expected_svg)
+            check_obtained(obtained_svg)
+            # One code draws both: a call that left what the contract says
+            # draws the same picture, but for the word that names it.
+            assert (expected.replace("expected: ", "obtained: ") == obtained) == same, \
+                f"the pictures are {'not ' if same else ''}the same"
+            assert (shape(expected_svg) == shape(obtained_svg)) == same, \
+                (shape(expected_svg), shape(obtained_svg))
+            # The nodes both pictures draw are numbered alike: the same id
+            # holds the same value.
+            values = {g.get("data-id"): g.get("data-valore")
+                      for g in expected_svg.iter(SVG + "g") if g.get("data-valore")}
+            for g in obtained_svg.iter(SVG + "g"):
+                if g.get("data-id") in values and g.get("data-valore"):
+                    assert values[g.get("data-id")] == g.get("data-valore"), g.get("data-id")
             for word in words:
                 assert any(word in text for text in legend), (word, legend)
             # The legend lists only the marks the pictures use.
-            if not any(groups(svg, "liberato")):
+            both = list(expected_svg.iter()) + list(obtained_svg.iter())
+            if not any("liberato" in e.get("class", "").split() for e in both):
                 assert not any("dangling" in text for text in legend), legend
-            if not any(groups(svg, "inatteso")):
+            if not any(groups(obtained_svg, "inatteso")):
                 assert not any("not the one expected" in text for text in legend), legend
         except (AssertionError, OSError, ValueError, ET.ParseError) as e:
             failed += 1
