@@ -622,31 +622,6 @@ std::string valoriDi(const std::vector<std::size_t>& ordine, const PerId& nodi) 
     return ordine.size() > 12 ? testo + " ..." : testo;
 }
 
-// The variables of the caller's frame that a call set: "set `v` to `27`
-// (was `-1`)"; its pointers too when puntatori ("set `lista` to null"),
-// which is all a call that made, freed or relinked no node did to them.
-void variabiliImpostate(const CorniceTraccia& prima, const CorniceTraccia& dopo, bool puntatori,
-                        std::vector<std::string>& parti) {
-    if (prima.funzione != dopo.funzione) {
-        return;
-    }
-    for (const VariabileTraccia& v : dopo.variabili) {
-        const VariabileTraccia* w = variabileIn(prima.variabili, v.nome);
-        if (w == nullptr || !v.inizializzata) {
-            continue;
-        }
-        if (puntatori && v.punta != Bersaglio::assente && v.rif == Riferimento::assente &&
-            puntaAltrove(v, *w)) {
-            parti.push_back("set " + codice(v.nome) + " to " +
-                            (v.punta == Bersaglio::ignoto ? codice(v.valore) + ", which is no node"
-                                                          : bersaglioDetto(v.punta, v.puntaId)));
-        } else if (diValore(v) && diValore(*w) && (v.valore != w->valore || !w->inizializzata)) {
-            parti.push_back("set " + codice(v.nome) + " to " + codice(v.valore) + " (was " +
-                            (w->inizializzata ? codice(w->valore) : std::string("not set")) + ")");
-        }
-    }
-}
-
 // The value members of nodes alive before and after a call that it
 // changed: "`#2.valore` is now `5` (was `3`)".
 void valoriCambiati(const PassoTraccia& passo, const PerId& nodiPrima,
@@ -686,9 +661,14 @@ std::vector<std::size_t> ordineDellaChiamata(const std::string& chiamata,
 }
 
 // What a whole call did, from the program's step before it (prima) to the
-// one after (passo).
-std::string piegataDi(const std::string& chiamata, const PassoTraccia& prima,
-                      const PassoTraccia& passo) {
+// one after (passo): "`CALL` added #3 (value 3) at the front; `lista` now
+// points to #3 (was #1)", what the call did to the list first, then each
+// node member and variable that changed and the nodes lost, in the words of
+// the steps of the program's own code ("`CALL`: ..." when the call did
+// nothing else). errori: the memory errors the call made, in words.
+std::string piegataDi(const Traccia& intestazione, const std::string& chiamata,
+                      const PassoTraccia& prima, const PassoTraccia& passo,
+                      const std::vector<std::string>& errori) {
     const PerId nodi = perId(passo);
     const PerId nodiPrima = perId(prima);
     std::vector<std::size_t> fatti;
@@ -712,25 +692,34 @@ std::string piegataDi(const std::string& chiamata, const PassoTraccia& prima,
             (ordine == rovescio ? "reversed the list, now " : "relinked the list, now ") +
             valoriDi(ordine, nodi));
     }
-    valoriCambiati(passo, nodiPrima, parti);
-    if (!prima.pila.empty() && !passo.pila.empty()) {
-        variabiliImpostate(prima.pila.front(), passo.pila.front(),
-                           fatti.empty() && liberati.empty(), parti);
-    }
     if (passo.conRitorna) {
         parti.push_back("returned " + ritornoLeggibile(passo, &prima));
     }
-    if (!persi.empty()) {
-        parti.push_back("lost " + elencoNodi(persi) + ", nothing points to them any more");
+    std::vector<std::string> cambi;
+    cambi.reserve(errori.size());
+    for (const std::string& errore : errori) {
+        cambi.push_back("memory error: " + errore);
     }
-    if (parti.empty()) {
+    valoriCambiati(passo, nodiPrima, cambi);
+    if (!prima.pila.empty() && !passo.pila.empty()) {
+        variabiliCambiate(intestazione, passo, prima, nodiPrima, cambi);
+    }
+    if (!persi.empty()) {
+        cambi.push_back("lost: " + elencoNodi(persi) + ", nothing points to " +
+                        (persi.size() == 1 ? "it" : "them") + " any more");
+    }
+    pendentiNuovi(passo, prima, nodi, nodiPrima, cambi);
+    if (parti.empty() && cambi.empty()) {
         parti.emplace_back("changed nothing in the list");
     }
     std::string testo;
     for (std::size_t k = 0; k < parti.size(); ++k) {
         testo += (k == 0 ? " " : k + 1 == parti.size() ? " and " : ", ") + parti[k];
     }
-    return frase(codice(chiamata) + testo);
+    for (std::size_t k = 0; k < cambi.size(); ++k) {
+        testo += (k == 0 && parti.empty() ? ": " : "; ") + cambi[k];
+    }
+    return errori.empty() ? frase(codice(chiamata) + testo) : fraseErrore(codice(chiamata) + testo);
 }
 
 // The program's own line at passo: the innermost frame that is not the
@@ -1031,7 +1020,8 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
 }
 
 std::string seguiLibreria(PiegaLibreria& disegno, const Traccia& intestazione,
-                          const PassoTraccia& passo, const PassoTraccia* prima) {
+                          const PassoTraccia& passo, const PassoTraccia* prima,
+                          const StoriaNodi* storia) {
     const bool libreria = diLibreria(intestazione, passo.file);
     if (prima == nullptr) {
         return "";
@@ -1040,13 +1030,24 @@ std::string seguiLibreria(PiegaLibreria& disegno, const Traccia& intestazione,
         disegno.inLibreria = true;
         disegno.primaDellaChiamata = *prima;
         disegno.funzioneChiamata = passo.funzione;
+        // This step's errors, in storia already, were made on the way in.
+        disegno.erroriPrima =
+            storia == nullptr
+                ? 0
+                : storia->errori.size() - std::min(storia->errori.size(), passo.memoria.size());
         disegno.chiamata =
             testoChiamata(rigaDi(intestazione, prima->file, prima->riga), passo.funzione);
         return "";
     }
     if (disegno.inLibreria && !libreria) {
         disegno.inLibreria = false;
-        return piegataDi(disegno.chiamata, disegno.primaDellaChiamata, passo);
+        const std::vector<std::string> errori =
+            storia == nullptr || disegno.erroriPrima > storia->errori.size()
+                ? std::vector<std::string>()
+                : std::vector<std::string>(
+                      storia->errori.begin() + static_cast<std::ptrdiff_t>(disegno.erroriPrima),
+                      storia->errori.end());
+        return piegataDi(intestazione, disegno.chiamata, disegno.primaDellaChiamata, passo, errori);
     }
     return "";
 }

@@ -43,13 +43,17 @@ struct PiegaLibreria {
     PassoTraccia primaDellaChiamata;  // the program's step that made it
     std::string chiamata;             // its call, as the program's line writes it
     std::string funzioneChiamata;
+    std::size_t erroriPrima = 0;  // how many of the run's memory errors came before it
 };
 
 // Follows the calls from the program (whose header is intestazione) into
 // the library: on the first step back in the program's code after one, the
-// sentence for the whole call (HTML of class frase), else empty.
+// sentence for the whole call (HTML of class frase), else empty. storia,
+// when given (brought up to passo first), gives the memory errors the call
+// made, which the sentence then says first.
 std::string seguiLibreria(PiegaLibreria& piega, const Traccia& intestazione,
-                          const PassoTraccia& passo, const PassoTraccia* prima);
+                          const PassoTraccia& passo, const PassoTraccia* prima,
+                          const StoriaNodi* storia = nullptr);
 
 // Adds what passo tells (prima: the step before, or null) to storia.
 void seguiStoria(StoriaNodi& storia, const Traccia& intestazione, const PassoTraccia& passo,

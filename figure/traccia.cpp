@@ -946,16 +946,22 @@ void disegnaNodo(Disegno& d, const NodoTraccia& nodo) {
     }
     std::vector<CellaNodo> celle = celleDi(d.m, nodo);
     std::vector<bool> ricollegati(nodo.campi.size(), false);
-    std::string lunghi;  // the values too long for their cells, whole
+    // What the cells cannot show, said in the node's title, on hover and on
+    // focus: the values too long for their cells, whole; the members drawn
+    // "?": the address that a link holds, or that the member is not set.
+    std::string aRichiesta;
     for (std::size_t k = 0; k < nodo.campi.size() && k < celle.size(); ++k) {
         const VariabileTraccia& campo = nodo.campi[k];
         CellaNodo& cella = celle[k];
         if (!cella.collegamento) {
             cella.testo = testoValido(testoCampo(campo));
+            if (!campo.inizializzata && campo.campi.empty()) {
+                aRichiesta += (aRichiesta.empty() ? "" : "\n") + campo.nome + " is not set";
+            }
             if (puntiDi(cella.testo) > massimoCampo) {
                 // Too long for its cell: its start, how much more, and the
                 // whole value in the node's title, on hover and on focus.
-                lunghi += (lunghi.empty() ? "" : "\n") + campo.nome + " = " + cella.testo;
+                aRichiesta += (aRichiesta.empty() ? "" : "\n") + campo.nome + " = " + cella.testo;
                 const std::string resto = " +" + std::to_string(puntiDi(cella.testo) - 12);
                 cella.testo = inizioDi(cella.testo, 12) + resto;
             }
@@ -969,14 +975,21 @@ void disegnaNodo(Disegno& d, const NodoTraccia& nodo) {
                      : campo.punta == Bersaglio::nullo ? Succ::nullo
                      : campo.punta == Bersaglio::nodo  ? Succ::freccia
                                                        : Succ::ignoto;
+        if (cella.succ == Succ::ignoto) {
+            // As a variable that holds memory that is no node says it.
+            aRichiesta +=
+                (aRichiesta.empty() ? "" : "\n") + campo.nome +
+                (campo.inizializzata ? " holds " + testoValido(campo.valore) + ", which is no node"
+                                     : std::string(" is not set"));
+        }
     }
-    if (!lunghi.empty()) {
+    if (!aRichiesta.empty()) {
         attributi += " tabindex=\"0\"";
     }
     d.svg += "<g class=\"" + classe + "\"" + attributi + " transform=\"translate(" + n(p.x) + "," +
              n(p.y) + ")\">\n";
-    if (!lunghi.empty()) {
-        d.svg += "<title>" + perXml(lunghi) + "</title>\n";
+    if (!aRichiesta.empty()) {
+        d.svg += "<title>" + perXml(aRichiesta) + "</title>\n";
     }
     celleNodo(d.svg, celle, etichetta, indice);
     d.svg += "</g>\n";
@@ -1399,7 +1412,8 @@ PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo
     PassoDisegnato disegnato;
     seguiStoria(disegno.storia, *disegno.intestazione, passo, prima);
     disegnato.frase = fraseDelPasso(*disegno.intestazione, passo, prima, &disegno.storia);
-    disegnato.piegata = seguiLibreria(disegno.libreria, *disegno.intestazione, passo, prima);
+    disegnato.piegata =
+        seguiLibreria(disegno.libreria, *disegno.intestazione, passo, prima, &disegno.storia);
     disegnato.svg = disegnaUno(disegno, passo, prima, nodi, disegnato.frase);
     if (!disegnato.piegata.empty()) {
         disegnato.svgPiegata =

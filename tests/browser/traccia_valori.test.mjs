@@ -1,20 +1,49 @@
 // A trace's page of a node type with a value longer than its cell, in
 // headless Chromium: the node takes focus, and its whole value is then
-// written under the picture, as its title shows it on hover.
-//   node traccia_valori.test.mjs PAGE.html
-// What it needs to start, and how it skips without it, is in avvio.mjs.
+// written under the picture, as its title shows it on hover. With
+// LISTATRACCIA, it also traces the learner's PROGRAM.cpp (tests/browser/
+// non_nodo.cpp) into WORKDIR: a node whose link holds an address that is no
+// node, and one whose members are not set, say so on hover and on focus, in
+// the words and with the address of a variable that holds the same garbage,
+// and axe-core finds nothing wrong with the node focused.
+//   node traccia_valori.test.mjs PAGE.html [LISTATRACCIA WORKDIR PROGRAM.cpp]
+// What it needs to start, and how it skips without it, is in avvio.mjs; it
+// skips too where gdb may not trace.
+import { mkdirSync, readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import assert from 'node:assert/strict';
 
-import { avviaChromium } from './avvio.mjs';
+import { avviaChromium, salta } from './avvio.mjs';
 
-const [pagina] = process.argv.slice(2);
-if (!pagina) {
-  console.error('usage: node traccia_valori.test.mjs PAGE.html');
+const [pagina, listaTraccia, lavoro, programma] = process.argv.slice(2).map((a) => resolve(a));
+if (process.argv.length !== 3 && process.argv.length !== 6) {
+  console.error('usage: node traccia_valori.test.mjs PAGE.html [LISTATRACCIA WORKDIR PROGRAM.cpp]');
   process.exit(2);
 }
 
-const { browser } = await avviaChromium();
+// The page of PROGRAM.cpp and its JSON trace's steps.
+function traccia() {
+  const tmp = join(lavoro, 'tmp');
+  mkdirSync(tmp, { recursive: true });
+  const json = join(lavoro, 'non_nodo.jsonl');
+  const html = join(lavoro, 'non_nodo.html');
+  const esito = spawnSync(listaTraccia, ['--json', json, '--html', html, programma],
+    { cwd: lavoro, env: { ...process.env, TMPDIR: tmp }, encoding: 'utf8', timeout: 120000 });
+  if (esito.status !== 0) {
+    if (/gdb|ptrace/i.test(esito.stderr)) {
+      salta(`ListaTraccia cannot trace here: ${esito.stderr.trim()}`);
+    }
+    throw new Error(`ListaTraccia ${programma} exited ${esito.status}: ${esito.stderr}`);
+  }
+  const passi = readFileSync(json, 'utf8').split('\n').filter((r) => r !== '')
+    .map((r) => JSON.parse(r)).filter((r) => 'passo' in r);
+  return { html, passi };
+}
+const reale = listaTraccia ? traccia() : null;
+
+const { browser, axe } = await avviaChromium();
 try {
   const page = await (await browser.newContext({ viewport: { width: 1280, height: 900 } })).newPage();
   const errori = [];
@@ -37,6 +66,54 @@ try {
   assert.equal(await page.locator('#disegno g[tabindex] > title').first().textContent(), `nome = ${lungo}`);
   await page.locator('#avanti').focus();
   assert.equal(await page.locator('#intero').isVisible(), false);
+
+  if (reale) {
+    const p = await (await browser.newContext({ viewport: { width: 1280, height: 900 } })).newPage();
+    p.on('pageerror', (e) => errori.push(e.message));
+    await p.goto(pathToFileURL(reale.html).href);
+    await p.locator('#conta').filter({ hasText: /^step 0 of \d+$/ }).waitFor({ timeout: 10000 });
+    await p.getByRole('checkbox', { name: "Show the library's lines" }).check();
+    // The garbage as the JSON has it: the address a holds, and #1's succ.
+    const a = reale.passi.flatMap((s) => s.pila.flatMap((c) => c.variabili))
+      .find((v) => v.nome === 'a' && v.punta === '?' && v.valore !== null);
+    assert.ok(a, 'sporca\'s a holds memory that is no node');
+    const succ = reale.passi.flatMap((s) => s.nodi || []).find((n) => n.id === 1).campi
+      .find((c) => c.nome === 'succ');
+    assert.equal(succ.punta, '?');
+    assert.equal(succ.valore, a.valore, 'InsTesta put lista\'s garbage into #1\'s succ');
+    const vai = async (passo) => {
+      await p.locator('#cursore').fill(String(passo));
+      await p.locator('#conta').filter({ hasText: new RegExp(`^step ${passo} of `) }).waitFor({ timeout: 5000 });
+    };
+    // The variable outside any box, for comparison: its address in its title.
+    const passoA = reale.passi.findIndex((s) => s.pila[0].variabili.some((v) => v.nome === 'a' && v.valore === a.valore));
+    await vai(passoA);
+    assert.equal(await p.locator('#disegno g.variabile[data-nome="a"] > title').textContent(),
+      `a holds ${a.valore}, which is no node`);
+    // Each node drawn with a "?" takes focus and says what the "?" is.
+    const casi = [
+      { id: 1, titolo: `succ holds ${a.valore}, which is no node` },
+      { id: 2, titolo: 'valore is not set\nsucc is not set' },
+    ];
+    const sorgenteAxe = readFileSync(axe, 'utf8');
+    for (const caso of casi) {
+      const passo = reale.passi.findIndex((s) => (s.nodi || []).some((n) => n.id === caso.id));
+      assert.ok(passo > 0, `#${caso.id} is made`);
+      await vai(passo);
+      const nodo = p.locator(`#disegno g[data-id="${caso.id}"]`);
+      assert.equal(await nodo.getAttribute('tabindex'), '0', `#${caso.id} takes focus`);
+      assert.equal(await nodo.locator(':scope > title').textContent(), caso.titolo, 'on hover');
+      await nodo.focus();
+      assert.equal(await p.locator('#intero').textContent(), caso.titolo, 'on focus');
+      assert.ok(await p.locator('#intero').isVisible(), `#${caso.id}'s title is shown on focus`);
+      await p.evaluate(sorgenteAxe);
+      const esito = await p.evaluate(() => window.axe.run(document));
+      assert.deepEqual(esito.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [],
+        `axe-core with #${caso.id} focused`);
+      await p.locator('#avanti').focus();
+      assert.equal(await p.locator('#intero').isVisible(), false);
+    }
+  }
   assert.deepEqual(errori, []);
 } finally {
   await browser.close();

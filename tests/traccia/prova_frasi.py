@@ -89,6 +89,48 @@ int main() {
 }
 """
 
+# Each of the library's operations, folded, where it moves the head or
+# empties the list and where it does not; a call through a reference of the
+# program's own; a read of a freed node inside the library.
+OPERAZIONI = r"""#include "lista.h"
+void metti(NodoLista*& l, int v) { InsTesta(l, v); }
+int main() {
+    NodoLista* lista = nullptr;
+    int v = -1;
+    InsPos(lista, 5, 0);
+    InsCoda(lista, 2);
+    InsTesta(lista, 1);
+    InsPos(lista, 7, 0);
+    InsPos(lista, 8, 2);
+    EstrTesta(lista, v);
+    EstrCoda(lista, v);
+    EstrPos(lista, v, 1);
+    esiste(lista, v);
+    DelPos(lista, 0);
+    DelPos(lista, 1);
+    DelCoda(lista);
+    DelTesta(lista);
+    DelTesta(lista);
+    DelCoda(lista);
+    InsCoda(lista, 3);
+    DelCoda(lista);
+    metti(lista, 4);
+    InsTesta(lista, 5);
+    InsTesta(lista, 6);
+    ribaltaIterativo(lista);
+    ribaltaRicorsivo(lista);
+    v = eliminaElemPostoDispari(lista);
+    v = eliminaElemPostoPari(lista);
+    InsTesta(lista, 9);
+    InsTesta(lista, 10);
+    NodoLista* vecchia = lista;
+    DelTesta(lista);
+    EstrTesta(vecchia, v);
+    InitLista(lista);
+    return 0;
+}
+"""
+
 PERDITE = r"""#include "lista.h"
 int main() {
     NodoLista* lista = nullptr;
@@ -481,6 +523,16 @@ def caso_garbage(t):
     with open(os.path.join(e.cartella, "step-%04d.svg" % s), encoding="utf-8") as f:
         verifica(re.search(r'data-nome="l">\n<title>l holds 0x[0-9a-f]+, which is no node</title>',
                            f.read()), "l's address on demand")
+    # So does the link that holds the garbage in its node's box: the node
+    # takes focus, its title the link's address, as the JSON has it.
+    s = fatto[0]
+    succ = [c for p in passi(e.record) if p["passo"] == s for n in p.get("nodi", [])
+            if n["id"] == 1 for c in n["campi"] if c["nome"] == "succ"]
+    verifica(succ and succ[0]["punta"] == "?", "#1.succ is no node: %s" % succ)
+    with open(os.path.join(e.cartella, "step-%04d.svg" % s), encoding="utf-8") as f:
+        verifica(re.search(r'<g class="nodo nuovo" data-id="1"[^>]* tabindex="0"[^>]*>\n'
+                           r'<title>succ holds %s, which is no node</title>' % succ[0]["valore"],
+                           f.read()), "#1.succ's address on demand")
 
 
 def caso_piegate(t):
@@ -490,16 +542,81 @@ def caso_piegate(t):
     e = traccia(t, "piegate.cpp", PIEGATE, 0)
     _, svg = e.piegata(r"^InsCoda\(lista, 2\) added #2 \(value 2\) at the end\.$")
     verifica('class="nodo nuovo" data-id="2"' in svg, "InsCoda's node is new in its picture")
-    _, svg = e.piegata(r"^EstrCoda\(lista, v\) set v to 3 \(was -1\)\.$")
+    _, svg = e.piegata(r"^EstrCoda\(lista, v\): v is now 3 \(was -1\)\.$")
     _, svg = e.piegata(r"^DelPos\(lista, 1\) removed #2 \(value 2\)\.$")
     verifica(re.search(r'class="liberato"[^>]*data-id="2"', svg),
              "DelPos's ghost in its picture")
-    _, svg = e.piegata(r"^ribaltaIterativo\(lista\) reversed the list, now 3 1 and set lista "
-                       r"to #3\.$")
+    _, svg = e.piegata(r"^ribaltaIterativo\(lista\) reversed the list, now 3 1; lista now "
+                       r"points to #3 \(was #1\)\.$")
     verifica('class="collegamento ricollegato" data-da="3" data-a="1"' in svg,
              "the link the reversal set is marked")
     verifica(not [s for s, f in e.piegate.items() if "changed nothing" in f],
              "no call changed nothing: %s" % e.piegate)
+
+
+def caso_operazioni(t):
+    """Every folded operation says each of its effects in the words of the
+    program's own steps: the head moved or emptied, a value written, the
+    nodes lost, a pointer left on a freed node, a memory error inside the
+    library; and "changed nothing" only where nothing changed."""
+    e = traccia(t, "operazioni.cpp", OPERAZIONI, 0)
+    attese = [
+        r"InsPos\(lista, 5, 0\) changed nothing in the list\.",
+        r"InsCoda\(lista, 2\) added #1 \(value 2\) as the list's only node; "
+        r"lista now points to #1 \(was null\)\.",
+        r"InsTesta\(lista, 1\) added #2 \(value 1\) at the front; lista now points to #2 "
+        r"\(was #1\)\.",
+        r"InsPos\(lista, 7, 0\) added #3 \(value 7\) at \[1\]\.",
+        r"InsPos\(lista, 8, 2\) added #4 \(value 8\) at \[2\]\.",
+        r"EstrTesta\(lista, v\): v is now 1 \(was -1\)\.",
+        r"EstrCoda\(lista, v\): v is now 2 \(was 1\)\.",
+        r"EstrPos\(lista, v, 1\): v is now 7 \(was 2\)\.",
+        r"esiste\(lista, v\) returned true\.",
+        r"DelPos\(lista, 0\) removed #2 \(value 1\); lista now points to #3 \(was #2\)\.",
+        r"DelPos\(lista, 1\) removed #4 \(value 8\)\.",
+        r"DelCoda\(lista\) removed #1 \(value 2\)\.",
+        r"DelTesta\(lista\) removed #3 \(value 7\); lista now points to null \(was #3\)\.",
+        r"DelTesta\(lista\) changed nothing in the list\.",
+        r"DelCoda\(lista\) changed nothing in the list\.",
+        r"InsCoda\(lista, 3\) added #5 \(value 3\) as the list's only node; "
+        r"lista now points to #5 \(was null\)\.",
+        r"DelCoda\(lista\) removed #5 \(value 3\); lista now points to null \(was #5\)\.",
+        r"InsTesta\(l, v\) added #6 \(value 4\) as the list's only node; "
+        r"lista of main now points to #6 \(was null\), written through l\.",
+        r"InsTesta\(lista, 5\) added #7 \(value 5\) at the front; lista now points to #7 "
+        r"\(was #6\)\.",
+        r"InsTesta\(lista, 6\) added #8 \(value 6\) at the front; lista now points to #8 "
+        r"\(was #7\)\.",
+        r"ribaltaIterativo\(lista\) reversed the list, now 4 5 6; lista now points to #6 "
+        r"\(was #8\)\.",
+        r"ribaltaRicorsivo\(lista\) reversed the list, now 6 5 4 and returned #8 \(value 6\); "
+        r"lista now points to #8 \(was #6\)\.",
+        r"eliminaElemPostoDispari\(lista\) removed #7 \(value 5\) and returned 1\.",
+        r"eliminaElemPostoPari\(lista\) removed #8 \(value 6\) and returned 1; "
+        r"lista now points to #6 \(was #8\)\.",
+        r"InsTesta\(lista, 9\) added #9 \(value 9\) at the front; lista now points to #9 "
+        r"\(was #6\)\.",
+        r"InsTesta\(lista, 10\) added #10 \(value 10\) at the front; lista now points to #10 "
+        r"\(was #9\)\.",
+        r"DelTesta\(lista\) removed #10 \(value 10\); lista now points to #9 \(was #10\); "
+        r"vecchia is left pointing to #10, which is freed\.",
+        r"EstrTesta\(vecchia, v\): memory error: lista\.cpp line \d+ read #10\.valore through "
+        r"lista, but #10 was freed at line 33; v is now -?\d+ \(was 1\)\.",
+        r"InitLista\(lista\): lista now points to null \(was #9\); lost: #6 #9, nothing "
+        r"points to them any more\.",
+    ]
+    dette = [f for _, f in sorted(e.piegate.items())]
+    verifica(len(dette) == len(attese), "%d folded calls: %s" % (len(dette), dette))
+    for detta, attesa in zip(dette, attese):
+        verifica(re.fullmatch(attesa, detta), "folded call: %r, not %r" % (detta, attesa))
+    # The memory error marks the folded call's sentence as the step's would be.
+    s, svg = e.piegata(r"^EstrTesta\(vecchia, v\): memory error")
+    with open(os.path.join(e.cartella, "frasi.html"), encoding="utf-8") as f:
+        verifica(re.search(r"<p>%d: .*<b>folded:</b> <span class=\"frase errore\">" % s, f.read()),
+                 "the folded call with a memory error is marked so")
+    _, svg = e.piegata(r"^DelPos\(lista, 0\)")
+    verifica('class="puntatore corrente cambiato" data-da="lista"' in svg,
+             "the head that DelPos moved is marked in its picture")
 
 
 def caso_perdite(t):
@@ -634,9 +751,14 @@ def caso_strutture(t):
              "the struct's members: %s" % e.frasi)
     mai_perso(e)
     e = traccia(t, "fondi.cpp", FONDI, 0)
-    for schema in (r"^InsCoda\(x, 1\) added #1 \(value 1\) as the list's only node\.$",
-                   r"^InsCoda\(y, 2\) added #3 \(value 2\) as the list's only node\.$",
-                   r"^InsCoda\(y, 3\) added #4 \(value 3\) at the end\.$"):
+    for schema in (r"^InsCoda\(x, 1\) added #1 \(value 1\) as the list's only node; "
+                   r"x now points to #1 \(was null\)\.$",
+                   r"^InsCoda\(y, 2\) added #3 \(value 2\) as the list's only node; "
+                   r"y now points to #3 \(was null\)\.$",
+                   r"^InsCoda\(y, 3\) added #4 \(value 3\) at the end\.$",
+                   r"^DelTesta\(z\) removed #1 \(value 1\); z now points to #3 \(was #1\); "
+                   r"x is left pointing to #1, which is freed\.$",
+                   r"^DelTesta\(z\) removed #2 \(value 4\); z now points to null \(was #2\)\.$"):
         verifica([f for f in e.piegate.values() if re.search(schema, f)],
                  "%s: %s" % (schema, e.piegate))
     verifica(e.con(r"^#\d\.succ now points to #1 \(was not set\), written through coda->succ\.$"),
@@ -741,6 +863,7 @@ CASI = {
     "valore": caso_valore,
     "garbage": caso_garbage,
     "piegate": caso_piegate,
+    "operazioni": caso_operazioni,
     "perdite": caso_perdite,
     "crash": caso_crash,
     "ritornati": caso_ritornati,

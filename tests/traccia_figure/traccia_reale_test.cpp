@@ -262,20 +262,28 @@ TEST(TracciaReale, EachStepSaysInASentenceWhatItChanged) {
     // A call into the library, folded into one step: what the whole call did.
     const Caso piegate[] = {
         {"InsTesta",
-         c + "InsTesta\\(lista, i \\* 10\\)" + fc + " added #[1-4] \\(value [1-4]0\\) at the front",
+         c + "InsTesta\\(lista, i \\* 10\\)" + fc +
+             " added #([1-4]) \\(value [1-4]0\\) at the front; " + c + "lista" + fc +
+             " now points to #\\1 \\(was #[1-4]\\)\\.",
          3},
         {"InsTesta into the empty list",
          c + "InsTesta\\(lista, i \\* 10\\)" + fc +
-             " added #1 \\(value 40\\) as the list's only node",
+             " added #1 \\(value 40\\) as the list's only node; " + c + "lista" + fc +
+             " now points to #1 \\(was null\\)\\.",
          1},
         {"ribaltaRicorsivo",
-         c + "ribaltaRicorsivo\\(lista\\)" + fc + " reversed the list, now 40 30 20 10, set " + c +
-             "lista" + fc + " to #1 and returned #1 \\(value 40\\)",
+         c + "ribaltaRicorsivo\\(lista\\)" + fc +
+             " reversed the list, now 40 30 20 10 and returned #1 \\(value 40\\); " + c + "lista" +
+             fc + " now points to #1 \\(was #4\\)",
          1},
-        {"DelTesta", c + "DelTesta\\(lista\\)" + fc + " removed #1 \\(value 40\\)", 1},
+        {"DelTesta",
+         c + "DelTesta\\(lista\\)" + fc + " removed #1 \\(value 40\\); " + c + "lista" + fc +
+             " now points to #2 \\(was #1\\); " + c + "vecchio" + fc +
+             " is left pointing to #1, which is freed\\.",
+         1},
         {"InitLista",
-         c + "InitLista\\(lista\\)" + fc + " set " + c + "lista" + fc +
-             " to null and lost #[1-4] #[1-4] #[1-4]",
+         c + "InitLista\\(lista\\)" + fc + ": " + c + "lista" + fc +
+             " now points to null \\(was #[1-4]\\); lost: #[1-4] #[1-4] #[1-4]",
          1},
     };
     for (const Caso& caso : piegate) {
