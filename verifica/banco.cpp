@@ -16,8 +16,14 @@
 // (status 125). Each call gets millisecondiPerCaso of CPU time (SIGPROF then ends the
 // bench with status 124), secondiPerCaso on the clock (SIGALRM, status 123)
 // and byteLimite of memory (status 87). The results file ends with
-// "fine N", N the cases it ran.
+// "fine N", N the cases it ran. A call that the sanitizers stop (a memory
+// error, undefined behaviour, a segfault, a stack overflow) leaves, before the
+// bench dies, a line "crash INDEX ..." with the nodes as they were then.
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
 #include <sys/mman.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -53,20 +59,36 @@ using namespace verifica;
 constexpr std::size_t limiteBlocchi = 256;    // blocks a call may allocate
 constexpr std::size_t limiteLiberati = 4096;  // blocks of the list a call may free
 
+// What a node held when it was freed, read while it could still be read.
+struct Contenuto {
+    bool letto = false;  // false: not a node's size, or not readable
+    int valore = 0;
+    const NodoLista* succ = nullptr;
+};
+
 struct Blocco {
     void* indirizzo;
     std::size_t byte;
-    bool reso;  // freed again by the call
+    bool reso;            // freed again by the call
+    Contenuto contenuto;  // when reso
 };
 
 bool registrando = false;
 std::size_t byteChiesti = 0;  // bytes the call asked for, through any allocator
 Blocco nuovi[limiteBlocchi];
 std::size_t numeroNuovi = 0;
-void* liberati[limiteLiberati];  // blocks freed that the call had not allocated
+void* liberati[limiteLiberati];               // blocks freed that the call had not allocated
+Contenuto contenutoLiberati[limiteLiberati];  // what each held, when it was a node
 std::size_t numeroLiberati = 0;
 bool troppiLiberati = false;
 std::vector<const void*> resi;  // liberati, sorted once the call is over
+
+// The case under way, for a crash: its nodes, the head variable and its index.
+NodoLista* const* nodiDelCaso = nullptr;
+std::size_t numeroNodiDelCaso = 0;
+NodoLista* const* testaDelCaso = nullptr;
+std::uint64_t indiceDelCaso = 0;
+int descrittoreEsiti = -1;  // the results file
 
 void iniziaRegistro() {
     byteChiesti = 0;
@@ -78,6 +100,35 @@ void iniziaRegistro() {
 
 // Once the call is over: whether it freed p, a block it had not allocated.
 bool liberato(const void* p) { return std::binary_search(resi.begin(), resi.end(), p); }
+
+// What the node at p holds, read only where the sanitizer says that memory
+// may be read (never a freed node's, in quarantine), so that the reading
+// makes no report of its own. p is a block of the heap of a node's size.
+__attribute__((no_sanitize("address", "undefined"))) Contenuto leggiNodo(const void* p) {
+    Contenuto c;
+    if (__asan_region_is_poisoned(const_cast<void*>(p), sizeof(NodoLista)) == nullptr) {
+        const auto* nodo = static_cast<const NodoLista*>(p);
+        c = Contenuto{true, nodo->valore, nodo->succ};
+    }
+    return c;
+}
+
+// The sanitizer allocator's own answers, declared here as in its
+// allocator_interface.h, which not every compiler ships.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" int __sanitizer_get_ownership(const volatile void* p);
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+
+// The same for any block about to be freed: only one of the heap's of a
+// node's size is read.
+Contenuto leggiBlocco(const void* p) {
+    if (__sanitizer_get_ownership(p) == 0 ||
+        __sanitizer_get_allocated_size(p) != sizeof(NodoLista)) {
+        return {};
+    }
+    return leggiNodo(p);
+}
 
 // --- The per-call memory bound ---------------------------------------------------
 // The address space cannot be limited under the sanitizers (their shadow
@@ -469,6 +520,9 @@ Esito provaCaso(Funzione f, const Caso& c) {
     const std::vector<int> nodiAtt = nodiAttesi(f, c);
     std::vector<NodoLista*> originali;
     NodoLista* testa = costruisciLista(c, originali);
+    nodiDelCaso = originali.data();
+    numeroNodiDelCaso = originali.size();
+    testaDelCaso = &testa;
     std::vector<int> nodi;
     std::vector<std::size_t> chiVisti;
     std::vector<long long> vistoA;
@@ -512,7 +566,8 @@ Esito provaCaso(Funzione f, const Caso& c) {
         e.tipo = Tipo::memoria;
         e.motivo = diversaMemoria(c, originali, vistoA, r, att);
     }
-    if (!eccezione && e.tipo != Tipo::nessuno) {
+    // After an exception too: the nodes as the call left them when it threw.
+    if (e.tipo != Tipo::nessuno) {
         rilevaNodi(testa, originali, c, r);
     }
 
@@ -528,6 +583,195 @@ Esito provaCaso(Funzione f, const Caso& c) {
         }
     }
     return e;
+}
+
+// --- The nodes when a call crashes ------------------------------------------------
+// The sanitizers call scriviNodiAlCrash as they end the bench (status 86)
+// after their report: a memory error, undefined behaviour, a segfault or a
+// stack overflow, caught while a call runs. It writes the line
+//   crash INDEX K TESTA NODI
+// (casi.h), the nodes as they were then: from the head along the links, each
+// live node once; then the live nodes that nothing reached, the case's and
+// the call's; then the freed ones, as they were when freed; then those whose
+// memory cannot be read, marked so (i) rather than guessed. Only memory the
+// sanitizer says may be read is read; a freed node's is never read again, in
+// quarantine: what it held was read as it was freed. It allocates nothing
+// and needs little stack (after a stack overflow it runs on the signal
+// stack): fixed tables, and a list longer than limiteNodiAlCrash is left
+// undrawn (no line).
+
+constexpr std::size_t limiteNodiAlCrash = 2048;
+constexpr std::size_t limiteAlCrash = limiteNodiAlCrash + limiteBlocchi;
+
+// Each node's place (nomeNodo's chi): what it held, and whether it is live
+// and read ('v'), freed ('l'), unreadable ('i') or no node at all (0).
+Contenuto contenutoAlCrash[limiteAlCrash];
+char statoAlCrash[limiteAlCrash];
+bool rilevatoAlCrash[limiteAlCrash];
+
+// The line, written in pieces through a fixed buffer.
+char bufferAlCrash[4096];
+std::size_t pienoAlCrash = 0;
+
+void svuotaAlCrash() {
+    std::size_t fatto = 0;
+    while (fatto < pienoAlCrash) {
+        const ssize_t n = write(descrittoreEsiti, bufferAlCrash + fatto, pienoAlCrash - fatto);
+        if (n <= 0) {
+            break;
+        }
+        fatto += static_cast<std::size_t>(n);
+    }
+    pienoAlCrash = 0;
+}
+
+void scriviAlCrash(const char* testo) {
+    for (; *testo != '\0'; ++testo) {
+        if (pienoAlCrash == sizeof bufferAlCrash) {
+            svuotaAlCrash();
+        }
+        bufferAlCrash[pienoAlCrash++] = *testo;
+    }
+}
+
+void numeroAlCrash(long long v) {
+    char cifre[24];
+    std::size_t k = sizeof cifre;
+    cifre[--k] = '\0';
+    const bool negativo = v < 0;
+    unsigned long long u =
+        negativo ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    do {
+        cifre[--k] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (negativo) {
+        cifre[--k] = '-';
+    }
+    scriviAlCrash(" ");
+    scriviAlCrash(cifre + k);
+}
+
+// The place of the node at p among the case's nodes and the call's blocks
+// of a node's size, or limiteAlCrash for no node (null included).
+std::size_t postoAlCrash(const NodoLista* p) {
+    const std::size_t n = numeroNodiDelCaso;
+    for (std::size_t i = 0; i < n && p != nullptr; ++i) {
+        if (nodiDelCaso[i] == p) {
+            return i;
+        }
+    }
+    for (std::size_t j = numeroNuovi; j-- > 0 && p != nullptr;) {
+        if (nuovi[j].indirizzo == p && statoAlCrash[n + j] != 0) {
+            return n + j;
+        }
+    }
+    return limiteAlCrash;
+}
+
+long long idAlCrash(std::size_t chi) {
+    const std::size_t n = numeroNodiDelCaso;
+    std::size_t prima = 0;
+    for (std::size_t j = 0; chi >= n && j < chi - n; ++j) {
+        prima += nuovi[j].byte == sizeof(NodoLista) ? 1 : 0;
+    }
+    return static_cast<long long>(chi < n ? chi : n + prima) + 1;
+}
+
+// A link as the line writes it: a node's id, 0 for null, -1 for memory that
+// is no node.
+long long collegamentoAlCrash(const NodoLista* p) {
+    if (p == nullptr) {
+        return 0;
+    }
+    const std::size_t chi = postoAlCrash(p);
+    return chi == limiteAlCrash ? -1 : idAlCrash(chi);
+}
+
+extern "C" void scriviNodiAlCrash() {
+    const std::size_t n = numeroNodiDelCaso;
+    if (!registrando || descrittoreEsiti < 0 || testaDelCaso == nullptr || n > limiteNodiAlCrash) {
+        return;
+    }
+    // No timer may end the bench now, nor the record count what follows.
+    registrando = false;
+    armaTimer(false);
+    const std::size_t tutti = n + numeroNuovi;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t k = 0;
+        while (k < numeroLiberati && liberati[k] != nodiDelCaso[i]) {
+            ++k;
+        }
+        if (k < numeroLiberati) {
+            contenutoAlCrash[i] = contenutoLiberati[k];
+            statoAlCrash[i] = contenutoLiberati[k].letto ? 'l' : 'i';
+        } else {
+            contenutoAlCrash[i] = leggiNodo(nodiDelCaso[i]);
+            statoAlCrash[i] = contenutoAlCrash[i].letto ? 'v' : 'i';
+        }
+    }
+    for (std::size_t j = 0; j < numeroNuovi; ++j) {
+        const Blocco& b = nuovi[j];
+        contenutoAlCrash[n + j] = b.reso ? b.contenuto : leggiNodo(b.indirizzo);
+        statoAlCrash[n + j] = b.byte != sizeof(NodoLista)     ? '\0'
+                              : contenutoAlCrash[n + j].letto ? (b.reso ? 'l' : 'v')
+                                                              : 'i';
+    }
+    // Every node is written once, in one of the four groups.
+    std::size_t k = 0;
+    for (std::size_t chi = 0; chi < tutti; ++chi) {
+        rilevatoAlCrash[chi] = false;
+        k += statoAlCrash[chi] != '\0' ? 1 : 0;
+    }
+    const NodoLista* testa = *testaDelCaso;
+    scriviAlCrash("crash");
+    numeroAlCrash(static_cast<long long>(indiceDelCaso));
+    numeroAlCrash(static_cast<long long>(k));
+    numeroAlCrash(collegamentoAlCrash(testa));
+    // "ID STATO VALORE SUCC"; a link only for a live node.
+    const auto aggiungi = [&](std::size_t chi, char stato) {
+        rilevatoAlCrash[chi] = true;
+        const Contenuto& c = contenutoAlCrash[chi];
+        numeroAlCrash(idAlCrash(chi));
+        const char parola[] = {' ', stato, '\0'};
+        scriviAlCrash(parola);
+        numeroAlCrash(stato == 'i' ? 0 : c.valore);
+        numeroAlCrash(stato == 'c' || stato == 'p' ? collegamentoAlCrash(c.succ) : 0);
+    };
+    for (std::size_t chi = postoAlCrash(testa);
+         chi != limiteAlCrash && statoAlCrash[chi] == 'v' && !rilevatoAlCrash[chi];
+         chi = postoAlCrash(contenutoAlCrash[chi].succ)) {
+        aggiungi(chi, 'c');
+    }
+    // Then the live ones nothing reached (lost), the freed, the unreadable.
+    for (const auto& [stato, segno] :
+         {std::pair{'p', 'v'}, std::pair{'l', 'l'}, std::pair{'i', 'i'}}) {
+        for (std::size_t chi = 0; chi < tutti; ++chi) {
+            if (!rilevatoAlCrash[chi] && statoAlCrash[chi] == segno) {
+                aggiungi(chi, stato);
+            }
+        }
+    }
+    scriviAlCrash("\n");
+    svuotaAlCrash();
+}
+
+// Under g++ the two sanitizers are two runtimes (libasan and libubsan), each
+// with a death callback of its own; under clang++ they are one, linked into
+// the program. Each loaded object that has one is given scriviNodiAlCrash.
+int armaAlCrash(dl_phdr_info* info, std::size_t, void*) {
+    void* oggetto =
+        dlopen(info->dlpi_name[0] == '\0' ? nullptr : info->dlpi_name, RTLD_NOW | RTLD_NOLOAD);
+    if (oggetto != nullptr) {
+        using Imposta = void (*)(void (*)());
+        const auto imposta =
+            reinterpret_cast<Imposta>(dlsym(oggetto, "__sanitizer_set_death_callback"));
+        if (imposta != nullptr) {
+            imposta(scriviNodiAlCrash);
+        }
+        dlclose(oggetto);
+    }
+    return 0;
 }
 
 // --- The bench's main ------------------------------------------------------------
@@ -572,6 +816,9 @@ int banco(int argc, char** argv) {
     const Scrittore uscita{fd};
     armaTimer(false);
     __sanitizer_install_malloc_and_free_hooks(bloccoChiesto, bloccoReso);
+    descrittoreEsiti = fd;
+    __sanitizer_set_death_callback(scriviNodiAlCrash);
+    dl_iterate_phdr(armaAlCrash, nullptr);
     struct sigaction azione {};
     azione.sa_handler = tempoScaduto;
     sigaction(SIGPROF, &azione, nullptr);
@@ -584,6 +831,7 @@ int banco(int argc, char** argv) {
         const std::uint64_t n = std::strtoull(argv[5], nullptr, 10);
         for (std::uint64_t i = da; i < da + n; ++i) {
             *progresso = i;
+            indiceDelCaso = i;
             const Esito e = provaCaso(fi->funzione, generaCaso(fi->funzione, seme, i));
             ++fatti;
             if (e.tipo != Tipo::nessuno) {
@@ -600,6 +848,7 @@ int banco(int argc, char** argv) {
                 return 2;
             }
             *progresso = i;
+            indiceDelCaso = i;
             const Esito e = provaCaso(fi->funzione, c);
             ++fatti;
             uscita.riga(scriviEsito(i, e.tipo, e.ottenuto, e.motivo));
@@ -627,7 +876,7 @@ void* operator new(std::size_t n) {
         throw std::bad_alloc();
     }
     if (registrando) {
-        nuovi[numeroNuovi++] = Blocco{p, n, false};
+        nuovi[numeroNuovi++] = Blocco{p, n, false, Contenuto{}};
     }
     return p;
 }
@@ -641,7 +890,10 @@ void operator delete(void* p) noexcept {
         }
         if (j > 0) {
             nuovi[j - 1].reso = true;
+            nuovi[j - 1].contenuto =
+                nuovi[j - 1].byte == sizeof(NodoLista) ? leggiNodo(p) : Contenuto{};
         } else if (numeroLiberati < limiteLiberati) {
+            contenutoLiberati[numeroLiberati] = leggiBlocco(p);
             liberati[numeroLiberati++] = p;
         } else {
             troppiLiberati = true;

@@ -531,6 +531,7 @@ std::string scriviEsito(std::uint64_t indice, Tipo t, const Risultato& r,
         for (const NodoRimasto& nodo : r.nodi) {
             const char stato = nodo.stato == StatoRimasto::collegato ? 'c'
                                : nodo.stato == StatoRimasto::perso   ? 'p'
+                               : nodo.stato == StatoRimasto::ignoto  ? 'i'
                                                                      : 'l';
             riga << ' ' << nodo.id << ' ' << stato << ' ' << nodo.valore << ' ' << nodo.succ;
         }
@@ -538,6 +539,28 @@ std::string scriviEsito(std::uint64_t indice, Tipo t, const Risultato& r,
     }
     return riga.str();
 }
+
+namespace {
+
+// "K TESTA NODI" of a result or crash line, into r's testa and nodi.
+bool leggiNodi(std::istream& in, Risultato& r) {
+    std::size_t rimasti = 0;
+    if (!(in >> rimasti >> r.testa) || rimasti > 200000) {
+        return false;
+    }
+    r.nodi.resize(rimasti);
+    for (NodoRimasto& nodo : r.nodi) {
+        char stato = 0;
+        in >> nodo.id >> stato >> nodo.valore >> nodo.succ;
+        nodo.stato = stato == 'c'   ? StatoRimasto::collegato
+                     : stato == 'p' ? StatoRimasto::perso
+                     : stato == 'i' ? StatoRimasto::ignoto
+                                    : StatoRimasto::liberato;
+    }
+    return static_cast<bool>(in);
+}
+
+}  // namespace
 
 bool leggiEsito(const std::string& riga, std::uint64_t& indice, Tipo& t, Risultato& r,
                 std::string& motivo) {
@@ -564,21 +587,8 @@ bool leggiEsito(const std::string& riga, std::uint64_t& indice, Tipo& t, Risulta
     int valore = 0;
     int haRitorna = 0;
     long long ritorna = 0;
-    std::size_t rimasti = 0;
-    in >> haValore >> valore >> haRitorna >> ritorna >> r.allocati >> r.liberati >> rimasti >>
-        r.testa;
-    if (!in || rimasti > 200000) {
-        return false;
-    }
-    r.nodi.resize(rimasti);
-    for (NodoRimasto& nodo : r.nodi) {
-        char stato = 0;
-        in >> nodo.id >> stato >> nodo.valore >> nodo.succ;
-        nodo.stato = stato == 'c'   ? StatoRimasto::collegato
-                     : stato == 'p' ? StatoRimasto::perso
-                                    : StatoRimasto::liberato;
-    }
-    if (!in) {
+    in >> haValore >> valore >> haRitorna >> ritorna >> r.allocati >> r.liberati;
+    if (!leggiNodi(in, r)) {
         return false;
     }
     if (haValore != 0) {
@@ -589,6 +599,13 @@ bool leggiEsito(const std::string& riga, std::uint64_t& indice, Tipo& t, Risulta
     }
     std::getline(in >> std::ws, motivo);
     return true;
+}
+
+bool leggiCrash(const std::string& riga, std::uint64_t& indice, Risultato& r) {
+    std::istringstream in(riga);
+    std::string parola;
+    r = Risultato();
+    return in >> parola >> indice && parola == "crash" && leggiNodi(in, r);
 }
 
 }  // namespace verifica

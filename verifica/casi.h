@@ -46,14 +46,15 @@ struct Caso {
 
 // A node that a call left, numbered as the pictures and the trace number
 // them (#1 the case's head, #2 the next..., then the nodes the call
-// allocated): reached from the head, unreachable, or freed. A link is a
+// allocated): reached from the head, unreachable, freed, or one whose memory
+// could not be read (ignoto: its valore and succ are not known). A link is a
 // node's id (maybe a freed one's), 0 for null, -1 for memory that is no node
 // of the list.
-enum class StatoRimasto { collegato, perso, liberato };
+enum class StatoRimasto { collegato, perso, liberato, ignoto };
 struct NodoRimasto {
     long long id = 0;
     int valore = 0;
-    long long succ = 0;  // not for a freed node
+    long long succ = 0;  // not for a freed node, nor an ignoto one
     StatoRimasto stato = StatoRimasto::collegato;
 };
 
@@ -129,11 +130,17 @@ bool leggiCaso(const std::string& riga, Caso& c);
 //   INDEX ok
 //   INDEX TIPO N v1..vN V valore R ritorna ALLOCATI LIBERATI K TESTA NODI motivo...
 // where V and R are 0 when there is no value (and the value is then 0), and
-// NODI is K nodes left, each "ID STATO VALORE SUCC" (STATO c, p or l).
+// NODI is K nodes left, each "ID STATO VALORE SUCC" (STATO c, p, l or i).
 std::string scriviEsito(std::uint64_t indice, Tipo t, const Risultato& r,
                         const std::string& motivo);
 bool leggiEsito(const std::string& riga, std::uint64_t& indice, Tipo& t, Risultato& r,
                 std::string& motivo);
+
+// The nodes as they were when a call crashed, which the bench writes from
+// the sanitizers' death callback before it dies:
+//   crash INDEX K TESTA NODI
+// with TESTA and NODI as in a result line. Fills r's testa and nodi.
+bool leggiCrash(const std::string& riga, std::uint64_t& indice, Risultato& r);
 
 }  // namespace verifica
 

@@ -537,9 +537,12 @@ bool lancia(const Banco& b, const std::vector<std::string>& argomenti,
     std::istringstream testo(leggiFile(esiti));
     std::string riga;
     bool fine = false;
+    std::string crash;  // the nodes when it crashed, if the bench wrote them
     while (std::getline(testo, riga)) {
         if (riga.compare(0, 5, "fine ") == 0) {
             fine = true;
+        } else if (riga.compare(0, 6, "crash ") == 0) {
+            crash = riga;
         } else {
             righe.push_back(riga);
         }
@@ -578,6 +581,11 @@ bool lancia(const Banco& b, const std::vector<std::string>& argomenti,
         // Symbolized once the case is the counterexample: addr2line on a
         // sanitized program takes a good part of a second.
         c.rapporto = leggiFile(errori);
+        std::uint64_t alCrash = 0;
+        c.alCrash = leggiCrash(crash, alCrash, c.ottenuto) && alCrash == indice;
+        if (!c.alCrash) {
+            c.ottenuto = Risultato();
+        }
     } else {
         c.tipo = Tipo::crash;
         c.motivo = stato > 128 ? "it was killed by signal " + std::to_string(stato - 128)
@@ -792,6 +800,31 @@ std::string posto(const Verdetto& v, const std::vector<std::string>& sorgenti) {
     return v.definizione.riga > 0 ? file + ":" + std::to_string(v.definizione.riga) : file;
 }
 
+// The nodes a call left (or left when it crashed) into j: "testa" and "nodi".
+void jsonNodi(const Risultato& r, Json& j) {
+    // A link: a node's id, null, or "ignoto" for memory that is no node.
+    const auto collegamento = [](long long a) {
+        return a > 0 ? Json(a) : a == 0 ? Json(nullptr) : Json("ignoto");
+    };
+    j["testa"] = collegamento(r.testa);
+    j["nodi"] = Json::array();
+    for (const NodoRimasto& nodo : r.nodi) {
+        Json record = {{"id", nodo.id}};
+        record["stato"] = nodo.stato == StatoRimasto::collegato ? "collegato"
+                          : nodo.stato == StatoRimasto::perso   ? "perso"
+                          : nodo.stato == StatoRimasto::ignoto  ? "ignoto"
+                                                                : "liberato";
+        // A node whose memory could not be read: neither its value nor its link.
+        if (nodo.stato != StatoRimasto::ignoto) {
+            record["valore"] = nodo.valore;
+        }
+        if (nodo.stato == StatoRimasto::collegato || nodo.stato == StatoRimasto::perso) {
+            record["succ"] = collegamento(nodo.succ);
+        }
+        j["nodi"].push_back(record);
+    }
+}
+
 Json jsonRisultato(Funzione f, const Risultato& r) {
     Json j;
     j["lista"] = r.lista;
@@ -808,22 +841,7 @@ Json jsonRisultato(Funzione f, const Risultato& r) {
     j["allocati"] = r.allocati;
     j["liberati"] = r.liberati;
     if (!r.nodi.empty() || r.testa != 0) {
-        // A link: a node's id, null, or "ignoto" for memory that is no node.
-        const auto collegamento = [](long long a) {
-            return a > 0 ? Json(a) : a == 0 ? Json(nullptr) : Json("ignoto");
-        };
-        j["testa"] = collegamento(r.testa);
-        j["nodi"] = Json::array();
-        for (const NodoRimasto& nodo : r.nodi) {
-            Json record = {{"id", nodo.id}, {"valore", nodo.valore}};
-            record["stato"] = nodo.stato == StatoRimasto::collegato ? "collegato"
-                              : nodo.stato == StatoRimasto::perso   ? "perso"
-                                                                    : "liberato";
-            if (nodo.stato != StatoRimasto::liberato) {
-                record["succ"] = collegamento(nodo.succ);
-            }
-            j["nodi"].push_back(record);
-        }
+        jsonNodi(r, j);
     }
     return j;
 }
@@ -1191,6 +1209,12 @@ std::string jsonVerdetti(const std::vector<Verdetto>& verdetti, const Richiesta&
             ce["argomenti"] = argomenti;
             ce["atteso"] = jsonRisultato(f, atteso(f, c.caso));
             ce["ottenuto"] = c.finito ? jsonRisultato(f, c.ottenuto) : Json(nullptr);
+            // The nodes as they were when it crashed, for the picture.
+            if (c.alCrash) {
+                Json crash = Json::object();
+                jsonNodi(c.ottenuto, crash);
+                ce["crash"] = crash;
+            }
             ce["tipo"] = nomeTipo(c.tipo);
             ce["motivo"] = c.motivo;
             ce["frase"] = fraseVerdetto(f, c);

@@ -55,6 +55,9 @@ struct Controesempio {
     bool finito = true;  // false: it crashed, ran out of memory or did not return
     std::string motivo;
     std::string rapporto;  // a crash: the sanitizer's report, as the bench wrote it
+    // A crash that the sanitizers caught: ottenuto's testa and nodi are the
+    // nodes as they were when it crashed, as the bench wrote them.
+    bool alCrash = false;
 };
 
 struct Verdetto {

@@ -162,7 +162,10 @@ VariabileTraccia puntatore(const std::string& nome, const json& a) {
     return v;
 }
 
-NodoTraccia nodoTraccia(std::size_t id, int valore, const json& succ, StatoNodoTraccia stato) {
+// A node of a picture; valore not a number: one whose memory could not be
+// read, drawn with a question mark.
+NodoTraccia nodoTraccia(std::size_t id, const json& valore, const json& succ,
+                        StatoNodoTraccia stato) {
     NodoTraccia nodo;
     nodo.id = id;
     nodo.tipo = "NodoLista";
@@ -170,7 +173,7 @@ NodoTraccia nodoTraccia(std::size_t id, int valore, const json& succ, StatoNodoT
     VariabileTraccia v;
     v.nome = "valore";
     v.tipo = "int";
-    v.valore = std::to_string(valore);
+    v.valore = valore.is_number_integer() ? valore.dump() : "?";
     nodo.campi = {v, puntatore("succ", succ)};
     return nodo;
 }
@@ -308,8 +311,12 @@ bool nodiDelContratto(const json& funzione, json& atteso) {
 // node at an index where the expected list holds another node (a copy where
 // a node should have been relinked, or another of the case's nodes) is
 // marked inatteso. parola names the picture in its caption ("expected",
-// "obtained"). Empty when risultato has no nodes.
-std::string disegnaRimasti(const json& funzione, const json& risultato, const std::string& parola) {
+// "obtained"). Empty when risultato has no nodes. After a crash (quando
+// says when it crashed) the nodes are those of a call that did not end, and
+// none is marked inatteso: the expected list is what the call should end
+// with.
+std::string disegnaRimasti(const json& funzione, const json& risultato, const std::string& parola,
+                           const std::string& quando = {}) {
     const json& caso = campo(funzione, "controesempio");
     const json& rimasti = campo(risultato, "nodi");
     if (!rimasti.is_array()) {
@@ -320,18 +327,21 @@ std::string disegnaRimasti(const json& funzione, const json& risultato, const st
     std::vector<NodoTraccia> prima;
     for (std::size_t i = 0; i < n; ++i) {
         const json succ = i + 1 < n ? json(i + 2) : json(nullptr);
-        prima.push_back(nodoTraccia(i + 1, valori[i].is_number_integer() ? valori[i].get<int>() : 0,
-                                    succ, StatoNodoTraccia::raggiungibile));
+        prima.push_back(nodoTraccia(i + 1, valori[i], succ, StatoNodoTraccia::raggiungibile));
     }
     std::vector<NodoTraccia> dopo;
     for (const json& r : rimasti) {
         const std::string stato = stringa(r, "stato");
         const json& id = campo(r, "id");
         const json& valore = campo(r, "valore");
-        if (!id.is_number_unsigned() || !valore.is_number_integer()) {
+        // A node whose memory could not be read (ignoto) has no value, and its
+        // link is unknown.
+        const bool ignoto = stato == "ignoto";
+        if (!id.is_number_unsigned() || !(ignoto || valore.is_number_integer())) {
             continue;
         }
-        dopo.push_back(nodoTraccia(id.get<std::size_t>(), valore.get<int>(), campo(r, "succ"),
+        dopo.push_back(nodoTraccia(id.get<std::size_t>(), valore,
+                                   ignoto ? json("ignoto") : campo(r, "succ"),
                                    stato == "liberato" ? StatoNodoTraccia::liberato
                                    : stato == "perso"  ? StatoNodoTraccia::perso
                                                        : StatoNodoTraccia::raggiungibile));
@@ -353,12 +363,27 @@ std::string disegnaRimasti(const json& funzione, const json& risultato, const st
     // The caption says what the picture is, not a step of a program.
     const std::string dove = "step 1: in main,  line 0";
     for (std::size_t i = svg.find(dove); i != std::string::npos; i = svg.find(dove, i)) {
-        svg.replace(i, dove.size(), parola + ": the nodes after the call");
+        svg.replace(i, dove.size(),
+                    parola + ": the nodes " + (quando.empty() ? "after the call" : quando));
+    }
+    if (!quando.empty()) {
+        return svg;
     }
     for (const std::size_t id : nodiInattesi(nodiAttesiDi(funzione), n, risultato)) {
         marcaInatteso(svg, id);
     }
     return svg;
+}
+
+// When a call crashed, as its reason says: "when it crashed at mio.cpp:9",
+// or "when it crashed" when the reason names no place.
+std::string quandoCrash(const std::string& motivo) {
+    const std::string prefisso = "it crashed at ";
+    const std::size_t fine = motivo.find(": ", prefisso.size());
+    if (motivo.rfind(prefisso, 0) != 0 || fine == std::string::npos) {
+        return "when it crashed";
+    }
+    return "when it crashed at " + motivo.substr(prefisso.size(), fine - prefisso.size());
 }
 
 // disegni gains the pictures drawn from nodes, for the legend.
@@ -409,7 +434,11 @@ void scriviFunzione(std::ostream& o, const json& funzione, const std::vector<Tra
           << "</div>\n";
     }
     o << "</figure>\n";
-    o << "<figure class=\"ottenuto\">\n<figcaption>Obtained</figcaption>\n";
+    // A crash: the nodes as they were when it crashed, if the check has them.
+    const json& crash = campo(caso, "crash");
+    const std::string quando = quandoCrash(stringa(caso, "motivo"));
+    o << "<figure class=\"ottenuto" << (crash.is_object() ? " crash" : "")
+      << "\">\n<figcaption>Obtained</figcaption>\n";
     // A call on the empty list that allocated nothing left no nodes: the
     // result then records none, and the picture draws none.
     json ottenutoNodi = ottenuto;
@@ -418,10 +447,16 @@ void scriviFunzione(std::ostream& o, const json& funzione, const std::vector<Tra
         ottenutoNodi["testa"] = nullptr;
         ottenutoNodi["nodi"] = json::array();
     }
-    const std::string rimasti = disegnaRimasti(funzione, ottenutoNodi, "obtained");
+    const std::string rimasti = crash.is_object()
+                                    ? disegnaRimasti(funzione, crash, "obtained", quando)
+                                    : disegnaRimasti(funzione, ottenutoNodi, "obtained");
+    if (crash.is_object()) {
+        o << "<p class=\"avviso crash\">" << perXml(nome) << " crashed: the nodes "
+          << perXml(quando) << ".</p>\n";
+    }
     if (!rimasti.empty()) {
         o << "<div class=\"figura rimasti\" tabindex=\"0\" role=\"group\" aria-label=\"The "
-             "nodes the call left\">"
+          << (crash.is_object() ? "nodes when the call crashed" : "nodes the call left") << "\">"
           << rimasti << "</div>\n";
         disegni += rimasti;
     } else if (ottenuto.is_object()) {
@@ -524,7 +559,8 @@ void scriviCorpo(std::ostream& o, const json& esito, const std::vector<TracciaCa
          "left. Each is drawn as the trace draws the step after the call, the nodes "
          "numbered alike: #1 the list's head, #2 the next, then the nodes the call made. "
          "The step is the whole call: what the legend says the step inserted, set or "
-         "freed, the call did, or should have done.</p>\n";
+         "freed, the call did, or should have done. For a call that crashed, Obtained is "
+         "the call up to the crash, and a node drawn with ? could not be read.</p>\n";
     scriviLegenda(o, usate);
     o << "</section>\n";
 }

@@ -96,7 +96,11 @@ async function provaPagina() {
     assert.ok(riga.startsWith(`${f.file}:${f.riga}: ${f.nome} is wrong: ${f.nome}(lista`), `${f.nome}: ${riga}`);
     assert.equal(await sezione.locator('.motivo').textContent(), f.controesempio.motivo);
     const disegni = await sezione.locator('.confronto svg').count();
-    assert.equal(disegni, f.controesempio.ottenuto ? 2 : 1, `${f.nome}: the lists drawn`);
+    // A crash: the nodes as they were when it crashed, when the check has them.
+    assert.equal(disegni, f.controesempio.ottenuto || f.controesempio.crash ? 2 : 1, `${f.nome}: the lists drawn`);
+    if (f.controesempio.crash) {
+      assert.ok(await sezione.locator('.ottenuto.crash .avviso.crash').isVisible(), `${f.nome}: the crash marked`);
+    }
     const valori = await sezione.locator('.atteso svg g.nodo').evaluateAll((g) => g.map((x) => Number(x.dataset.valore)));
     assert.deepEqual(valori, f.controesempio.atteso.lista, `${f.nome}: the expected list drawn`);
     if (f.controesempio.ottenuto) {

@@ -84,7 +84,8 @@ def primo_fallito(banco, funzione, casi, lavoro):
             righe = f.read().split("\n")
         for riga in righe:
             parti = riga.split()
-            if len(parti) >= 2 and parti[0] != "fine" and parti[1] != "ok":
+            # "crash ...": the nodes as they were when it crashed (below).
+            if len(parti) >= 2 and parti[0] not in ("fine", "crash") and parti[1] != "ok":
                 return da + int(parti[0])
         if any(r.startswith("fine ") for r in righe):
             return None

@@ -5,7 +5,8 @@
 #         -DCARTELLA=<folder of the sources> -DSORGENTI=<file;...> [mode's own variables] -P prova_verifica.cmake
 # Modes:
 #   sbagliata  FUNZIONE is wrong with TIPO, and the counterexample is LISTA
-#              with ARGOMENTI (JSON); RIGA, when set, matches the first line
+#              with ARGOMENTI (JSON); RIGA, when set, matches the first line;
+#              CRASH, when set, is the nodes as they were when it crashed
 #   giusta     every function is right, with seeds 1, 2 and 3
 #   ripetibile two runs with the same seed write the same bytes
 #   nessuna    sources that define none of the functions: status 2, and
@@ -68,6 +69,17 @@ if(MODO STREQUAL "sbagliata")
   string(JSON programma GET "${voce}" controesempio programma)
   if(NOT programma MATCHES "int main\\(\\) {\n.*${FUNZIONE}\\(")
     message(FATAL_ERROR "the counterexample's program does not call ${FUNZIONE}:\n${programma}")
+  endif()
+  # A crash: the nodes as they were when it crashed, as CRASH (JSON) says.
+  if(DEFINED CRASH)
+    string(JSON crash ERROR_VARIABLE senza GET "${voce}" controesempio crash)
+    if(senza)
+      message(FATAL_ERROR "no nodes of the crash, expected ${CRASH}:\n${voce}")
+    endif()
+    string(JSON stesso_crash EQUAL "${crash}" "${CRASH}")
+    if(NOT stesso_crash)
+      message(FATAL_ERROR "the nodes of the crash are ${crash}, expected ${CRASH}")
+    endif()
   endif()
   if(DEFINED RIGA AND NOT uscita MATCHES "^${RIGA}\n")
     message(FATAL_ERROR "the first line does not match '${RIGA}':\n${uscita}")

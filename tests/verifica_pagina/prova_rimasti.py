@@ -7,12 +7,18 @@ nodes instead of the nodes relinked, and a node that is not the one
 expected at its place marked; Expected from the nodes the contract leaves,
 a node it frees a ghost where Obtained would show it. A mistake whose
 values look right still draws two different pictures, and one whose nodes
-are right (a wrong returned value) draws two identical ones. Each learner
-file of tests/verifica is checked with --html (no gdb: no trace), and the
-pictures read as XML.
+are right (a wrong returned value) draws two identical ones. A call that
+crashed has Obtained drawn as the nodes were when it crashed, marked so, at
+the line the verdict names: a node read after it was freed, the empty list
+a null pointer was read from, a cycle that a recursion walked until the
+stack ran out, a node freed twice, a node freed with free() whose memory
+cannot be read, and a stack overflow on a list of hundreds of nodes. Each
+learner file of tests/verifica is checked with --html (no gdb: no trace),
+and the pictures read as XML.
 
     prova_rimasti.py LISTAVERIFICA TESTS_VERIFICA WORKDIR
 """
+import json
 import os
 import re
 import subprocess
@@ -27,7 +33,8 @@ def pictures(html):
     Obtained, and the legend's texts."""
     svgs = []
     for figure in ("atteso", "ottenuto"):
-        start = html.index(f'<figure class="{figure}">')
+        # "ottenuto crash" for a call that crashed.
+        start = html.index(f'<figure class="{figure}')
         start = html.find('<div class="figura rimasti"', start, html.index("</figure>", start))
         assert start >= 0, f"no picture of nodes in the {figure} figure"
         begin = html.index("<svg", start)
@@ -157,8 +164,84 @@ def copy(svg):
     assert ids(svg, "inatteso") == ["3"], ids(svg, "inatteso")
 
 
+def expected_empty(svg):
+    # EstrTesta on []: no node, lista null.
+    assert ids(svg, "nodo") == [] and ids(svg, "liberato") == []
+    assert head(svg).get("data-a") == "nullo"
+
+
+def expected_append(svg):
+    # InsCoda on [0]: #1, then a new node, #2.
+    assert reached(svg) == ["1", "2"], reached(svg)
+    assert ids(svg, "nuovo") == ["2"]
+
+
+def expected_kept_long(svg):
+    # esiste on a list of hundreds of nodes keeps them all, in order.
+    assert ids(svg, "liberato") == [] and ids(svg, "perso") == []
+    assert set(reached(svg)) == set(ids(svg, "nodo")), (reached(svg), ids(svg, "nodo"))
+
+
+def use_after_free(svg):
+    # DelTesta on [0] freed #1, then read its succ: lista still on it.
+    dangling(svg)
+
+
+def null_read(svg):
+    # EstrTesta on [] read lista->valore: no node, lista null.
+    expected_empty(svg)
+
+
+def overflow_cycle(svg):
+    # InsCoda on [0] linked #1 to itself, then recursed along the cycle.
+    assert ids(svg, "nodo") == ["1"], ids(svg, "nodo")
+    assert head(svg).get("data-a") == "1"
+    assert links(svg) == {("1", "1")}, links(svg)
+    # The call did not end: no node is compared with the list expected.
+    assert ids(svg, "inatteso") == [], ids(svg, "inatteso")
+
+
+def double_free(svg):
+    # DelCoda on [0] freed #1 twice: lista still on it.
+    dangling(svg)
+
+
+def unreadable(svg):
+    # DelTesta on [0] freed #1 with free(): neither its value nor its link
+    # is known, and none is made up.
+    [node] = groups(svg, "nodo")
+    assert node.get("data-id") == "1" and node.get("data-valore") == "?"
+    assert ids(svg, "liberato") == []
+    assert head(svg).get("data-a") == "1"
+
+
+def long_overflow(svg, case):
+    # esiste on a list of hundreds of nodes: all of them, linked in order,
+    # the first few drawn and the others counted, as the trace draws them.
+    n = len(case["lista"])
+    assert n >= 100, n
+    shown = len(groups(svg, "nodo"))
+    assert ids(svg, "nodo") == sorted(str(i) for i in range(1, shown + 1))
+    assert links(svg) == {(str(i), str(i + 1)) for i in range(1, shown + 1)}, links(svg)
+    [others] = groups(svg, "altri")
+    assert shown + int(others.get("data-quanti")) == n, (shown, others.get("data-quanti"), n)
+    assert head(svg).get("data-a") == "1"
+
+
+def crash_marked(html, case):
+    """A crash's picture says so, at the line of the verdict's reason."""
+    reason = case["motivo"]
+    assert reason.startswith("it crashed at "), reason
+    place = reason[len("it crashed at "):].split(": ")[0]
+    when = "when it crashed at " + place
+    assert '<figure class="ottenuto crash">' in html
+    assert f'crashed: the nodes {when}.</p>' in html, when
+    assert f"<title>obtained: the nodes {when}</title>" in html, when
+
+
 # Each file: the check of its Expected picture, of its Obtained one, whether
-# the two are the same picture, and the words its legend holds.
+# the two are the same picture (None: not compared, for a call that crashed
+# and so did not end), and the words its legend holds.
 CASES = [
     ("ribalta_ciclo.cpp", expected_reversal, cycle, False, []),
     ("ribalta_perde.cpp", expected_reversal, lost_tail, False, ["lost"]),
@@ -169,6 +252,13 @@ CASES = [
      ["inserted", "lost", "not the one expected"]),
     ("dispari_conta.cpp", expected_kept, expected_kept, True, []),
     ("esiste_ordinata.cpp", expected_kept, expected_kept, True, []),
+    ("deltesta_liberato.cpp", expected_freed, use_after_free, None,
+     ["dangling pointer", "freed"]),
+    ("estrtesta_vuota.cpp", expected_empty, null_read, None, []),
+    ("inscoda_ciclo.cpp", expected_append, overflow_cycle, None, ["inserted"]),
+    ("delcoda_due_volte.cpp", expected_freed, double_free, None, ["dangling pointer", "freed"]),
+    ("deltesta_free.cpp", expected_freed, unreadable, None, ["freed"]),
+    ("esiste_pila.cpp", expected_kept_long, long_overflow, None, []),
 ]
 
 
@@ -179,26 +269,38 @@ def main():
     failed = 0
     for name, check_expected, check_obtained, same, words in CASES:
         page = os.path.join(work, name.replace(".cpp", ".html"))
-        subprocess.run([program, "--html", page, name], cwd=sources, env=env,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        result = page.replace(".html", ".json")
+        subprocess.run([program, "--html", page, "--json", result, name], cwd=sources,
+                       env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=120)
         try:
             with open(page, encoding="utf-8") as f:
-                (expected, obtained), legend = pictures(f.read())
+                html = f.read()
+            with open(result, encoding="utf-8") as f:
+                [function] = json.load(f)["funzioni"]
+            case = function["controesempio"]
+            (expected, obtained), legend = pictures(html)
             expected_svg, obtained_svg = ET.fromstring(expected), ET.fromstring(obtained)
             check_expected(expected_svg)
-            check_obtained(obtained_svg)
+            if check_obtained is long_overflow:
+                check_obtained(obtained_svg, case)
+            else:
+                check_obtained(obtained_svg)
+            if case["tipo"] == "crash":
+                crash_marked(html, case)
             # One code draws both: a call that left what the contract says
             # draws the same picture, but for the word that names it.
-            assert (expected.replace("expected: ", "obtained: ") == obtained) == same, \
-                f"the pictures are {'not ' if same else ''}the same"
-            assert (shape(expected_svg) == shape(obtained_svg)) == same, \
-                (shape(expected_svg), shape(obtained_svg))
+            if same is not None:
+                assert (expected.replace("expected: ", "obtained: ") == obtained) == same, \
+                    f"the pictures are {'not ' if same else ''}the same"
+                assert (shape(expected_svg) == shape(obtained_svg)) == same, \
+                    (shape(expected_svg), shape(obtained_svg))
             # The nodes both pictures draw are numbered alike: the same id
-            # holds the same value.
+            # holds the same value (but for a node that could not be read).
             values = {g.get("data-id"): g.get("data-valore")
                       for g in expected_svg.iter(SVG + "g") if g.get("data-valore")}
             for g in obtained_svg.iter(SVG + "g"):
-                if g.get("data-id") in values and g.get("data-valore"):
+                if g.get("data-id") in values and g.get("data-valore") not in (None, "", "?"):
                     assert values[g.get("data-id")] == g.get("data-valore"), g.get("data-id")
             for word in words:
                 assert any(word in text for text in legend), (word, legend)
@@ -208,7 +310,7 @@ def main():
                 assert not any("dangling" in text for text in legend), legend
             if not any(groups(obtained_svg, "inatteso")):
                 assert not any("not the one expected" in text for text in legend), legend
-        except (AssertionError, OSError, ValueError, ET.ParseError) as e:
+        except (AssertionError, OSError, ValueError, KeyError, ET.ParseError) as e:
             failed += 1
             print(f"{name}: {e!r}")
     sys.exit(1 if failed else 0)
