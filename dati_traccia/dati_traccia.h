@@ -8,6 +8,7 @@
 #define LISTA_DATI_TRACCIA_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -115,13 +116,29 @@ enum class GenereErrore {
     liberato,      // a read or write through a freed node
     nonImpostato,  // a read of a member never set
     doppio,        // a node freed again
+    fuori,         // a read or write in the heap outside any object (inside no live block)
+};
+// fuori: the heap block the address is in (freed) or past the end of (live).
+struct BloccoErrore {
+    std::uint64_t inizio = 0;
+    std::uint64_t dimensione = 0;  // in bytes, as the program asked for it
+    bool conAllocato = false;      // the traced line that made it is known
+    PostoTraccia allocato;
+    bool liberato = false;  // the address is inside it, freed
+    PostoTraccia liberatoDove;
+    bool conLiberatoDove = false;
+    std::uint64_t spostato = 0;  // realloc moved it here (0: it did not)
 };
 struct ErroreMemoria {
     GenereErrore genere = GenereErrore::liberato;
-    bool scrittura = false;  // liberato: a write, else a read
-    std::size_t nodo = 0;    // the node's id
-    std::string campo;       // liberato, nonImpostato: the member read or written
-    PostoTraccia dove;       // the traced line that made it
+    bool scrittura = false;       // liberato, fuori: a write, else a read
+    std::size_t nodo = 0;         // the node's id
+    std::string campo;            // liberato, nonImpostato: the member read or written
+    PostoTraccia dove;            // the traced line that made it
+    std::uint64_t indirizzo = 0;  // fuori: the address reached
+    std::size_t byte = 0;         // fuori: how many bytes, 0 when not known
+    bool conBlocco = false;       // fuori: a block to tell it by
+    BloccoErrore blocco;
 };
 
 enum class EventoTraccia { riga, chiamata, ritorno };

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -867,12 +870,98 @@ std::string causaDi(const Traccia& intestazione, const PassoTraccia& ultimo,
     return "";
 }
 
+// Whether the line's text reaches memory through the pointer nome:
+// "nome[", "nome->", "*nome", "*(nome".
+bool perPuntatore(const std::string& testo, const std::string& nome) {
+    for (std::size_t da = testo.find(nome); da != std::string::npos;
+         da = testo.find(nome, da + 1)) {
+        std::size_t dopo = da + nome.size();
+        if ((da > 0 && parola(testo[da - 1])) || (dopo < testo.size() && parola(testo[dopo]))) {
+            continue;
+        }
+        while (dopo < testo.size() && testo[dopo] == ' ') {
+            ++dopo;
+        }
+        std::size_t prima = da;
+        while (prima > 0 && (testo[prima - 1] == ' ' || testo[prima - 1] == '(')) {
+            --prima;
+        }
+        if (testo.compare(dopo, 1, "[") == 0 || testo.compare(dopo, 2, "->") == 0 ||
+            (prima > 0 && testo[prima - 1] == '*')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// An access outside any object in words: "line 12 wrote 4 bytes at
+// `0x55555556aebc` through `a`, past the end of the 12-byte block made at
+// line 9: outside any object". The pointer is a variable of the frame that
+// ran the line (contesto), named there, that holds an address from the
+// block's start to the one reached.
+std::string fuoriDetto(const Traccia& intestazione, const ErroreMemoria& errore,
+                       const PassoTraccia& contesto) {
+    const BloccoErrore& b = errore.blocco;
+    std::string via;
+    const std::string& testo = rigaDi(intestazione, errore.dove.file, errore.dove.riga);
+    for (const CorniceTraccia& cornice : contesto.pila) {
+        for (const VariabileTraccia& v : cornice.variabili) {
+            if (!via.empty() || cornice.file != errore.dove.file || !v.inizializzata ||
+                v.valore.compare(0, 2, "0x") != 0 || !perPuntatore(testo, v.nome)) {
+                continue;
+            }
+            const std::uint64_t valore = std::strtoull(v.valore.c_str() + 2, nullptr, 16);
+            if (errore.conBlocco ? b.inizio <= valore && valore <= errore.indirizzo
+                                 : valore == errore.indirizzo) {
+                via = " through " + codice(v.nome);
+            }
+        }
+    }
+    std::string detto = postoDetto(intestazione, errore.dove.file, errore.dove.riga) +
+                        (errore.scrittura ? " wrote " : " read ");
+    if (errore.byte != 0) {
+        detto += std::to_string(errore.byte) + (errore.byte == 1 ? " byte at " : " bytes at ");
+    } else {
+        detto += "at ";
+    }
+    std::ostringstream esadecimale;
+    esadecimale << "0x" << std::hex << errore.indirizzo;
+    detto += codice(esadecimale.str()) + via + ", ";
+    if (!errore.conBlocco) {
+        return detto + "in the heap but inside no block: outside any object";
+    }
+    std::string blocco = "the " + std::to_string(b.dimensione) + "-byte block";
+    if (b.conAllocato) {
+        blocco += " made at " + postoDetto(intestazione, b.allocato.file, b.allocato.riga);
+    }
+    if (b.liberato) {
+        detto += "inside " + blocco + (b.conAllocato ? " and freed" : ", freed");
+        if (b.conLiberatoDove) {
+            detto += " at " + postoDetto(intestazione, b.liberatoDove.file, b.liberatoDove.riga);
+        }
+        if (b.spostato != 0) {
+            std::ostringstream nuovo;
+            nuovo << "0x" << std::hex << b.spostato;
+            detto += " by realloc, which moved it to " + codice(nuovo.str());
+        }
+        return detto + ": outside any object";
+    }
+    const std::uint64_t oltre = errore.indirizzo - b.inizio - b.dimensione;
+    if (oltre != 0) {
+        detto += std::to_string(oltre) + (oltre == 1 ? " byte " : " bytes ");
+    }
+    return detto + "past the end of " + blocco + ": outside any object";
+}
+
 // A memory error in words, from the step whose line made it (contesto) and
 // the nodes as they are: "line 39 read `#5.valore` through `ultimo`, but #5
 // was freed at line 30", "line 14 freed #2 again, through `lista`: it was
 // freed at line 12".
 std::string erroreDetto(const Traccia& intestazione, const ErroreMemoria& errore,
                         const PassoTraccia& contesto, const PerId& nodi, const StoriaNodi* storia) {
+    if (errore.genere == GenereErrore::fuori) {
+        return fuoriDetto(intestazione, errore, contesto);
+    }
     const NodoTraccia* nodo = trova(nodi, errore.nodo);
     const std::string ghost = "#" + std::to_string(errore.nodo);
     std::string liberatoA = "freed";

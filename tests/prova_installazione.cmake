@@ -198,6 +198,7 @@ if(DEFINED TRACCIA_PROGRAMMA)
           share/lista/gdb/traccia/traccia_mappa.py share/lista/gdb/traccia/traccia_memoria.py
           share/lista/gdb/traccia/traccia_valori.py share/lista/gdb/traccia/traccia_scrittore.py
           share/lista/gdb/traccia/traccia_nodi.py share/lista/gdb/traccia/traccia_errori.py
+          share/lista/gdb/traccia/traccia_blocchi.py
           share/lista/traccia/lista.cpp
           ${LIBDIR}/${TRACCIA_LIBRERIA} ${LIBDIR}/pkgconfig/lista-traccia.pc)
     if(NOT EXISTS ${prefisso}/${file})

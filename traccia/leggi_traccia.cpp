@@ -403,8 +403,63 @@ struct NodiNoti {
     std::unordered_set<std::size_t> rimossi;  // ids never to be used again
 };
 
+// An address as the trace writes it, "0x55555556aeb0".
+std::uint64_t indirizzo(const Json& valore, const std::string& dove) {
+    const std::string testo = stringa(valore, dove);
+    if (testo.size() < 3 || testo.size() > 18 || testo.compare(0, 2, "0x") != 0 ||
+        testo.find_first_not_of("0123456789abcdef", 2) != std::string::npos) {
+        rifiuta(dove, "an address (\"0x\" and hex digits) expected");
+    }
+    return std::stoull(testo.substr(2), nullptr, 16);
+}
+
+// An access outside any object: {"accesso", "indirizzo", "byte"?, "blocco"?},
+// the block {"inizio", "dimensione", "allocato"?, "liberato"?, "spostato"?}.
+void leggiFuori(const Json& voce, const std::string& dove, const Traccia& traccia,
+                ErroreMemoria& errore) {
+    errore.genere = GenereErrore::fuori;
+    const std::string accesso = stringa(campo(voce, dove, "accesso"), dove + "/accesso");
+    if (accesso != "lettura" && accesso != "scrittura") {
+        rifiuta(dove + "/accesso", "\"lettura\" or \"scrittura\" expected");
+    }
+    errore.scrittura = accesso == "scrittura";
+    errore.indirizzo = indirizzo(campo(voce, dove, "indirizzo"), dove + "/indirizzo");
+    if (const auto byte = voce.find("byte"); byte != voce.end()) {
+        errore.byte = naturale(*byte, dove + "/byte", 1);
+    }
+    const auto blocco = voce.find("blocco");
+    if (blocco == voce.end()) {
+        return;
+    }
+    const std::string doveBlocco = dove + "/blocco";
+    oggetto(*blocco, doveBlocco);
+    errore.conBlocco = true;
+    BloccoErrore& b = errore.blocco;
+    b.inizio = indirizzo(campo(*blocco, doveBlocco, "inizio"), doveBlocco + "/inizio");
+    b.dimensione =
+        naturale(campo(*blocco, doveBlocco, "dimensione"), doveBlocco + "/dimensione", 0);
+    if (const auto allocato = blocco->find("allocato"); allocato != blocco->end()) {
+        oggetto(*allocato, doveBlocco + "/allocato");
+        b.conAllocato = true;
+        posizione(traccia, *allocato, doveBlocco + "/allocato", b.allocato.file, b.allocato.riga);
+    }
+    if (const auto liberato = blocco->find("liberato"); liberato != blocco->end()) {
+        b.liberato = true;
+        if (!liberato->is_null()) {
+            oggetto(*liberato, doveBlocco + "/liberato");
+            b.conLiberatoDove = true;
+            posizione(traccia, *liberato, doveBlocco + "/liberato", b.liberatoDove.file,
+                      b.liberatoDove.riga);
+        }
+    }
+    if (const auto spostato = blocco->find("spostato"); spostato != blocco->end()) {
+        b.spostato = indirizzo(*spostato, doveBlocco + "/spostato");
+    }
+}
+
 // The memory errors of a step or of the last record ("memoria"), each
-// {"errore", "accesso"?, "nodo", "campo"?, "file", "riga"}.
+// {"errore", "accesso"?, "nodo", "campo"?, "file", "riga"}, or an access
+// outside any object (see leggiFuori), without "nodo".
 std::vector<ErroreMemoria> leggiErrori(const Json& record, const Traccia& traccia) {
     std::vector<ErroreMemoria> errori;
     const auto memoria = record.find("memoria");
@@ -428,10 +483,15 @@ std::vector<ErroreMemoria> leggiErrori(const Json& record, const Traccia& tracci
             errore.campo = stringa(campo(voce, dove, "campo"), dove + "/campo");
         } else if (genere == "doppio") {
             errore.genere = GenereErrore::doppio;
+        } else if (genere == "fuori") {
+            leggiFuori(voce, dove, traccia, errore);
         } else {
-            rifiuta(dove + "/errore", "\"liberato\", \"non_impostato\" or \"doppio\" expected");
+            rifiuta(dove + "/errore",
+                    "\"liberato\", \"non_impostato\", \"doppio\" or \"fuori\" expected");
         }
-        errore.nodo = naturale(campo(voce, dove, "nodo"), dove + "/nodo", 1);
+        if (errore.genere != GenereErrore::fuori) {
+            errore.nodo = naturale(campo(voce, dove, "nodo"), dove + "/nodo", 1);
+        }
         posizione(traccia, voce, dove, errore.dove.file, errore.dove.riga);
         errori.push_back(std::move(errore));
     }
@@ -559,7 +619,7 @@ PassoTraccia leggiPasso(const Json& record, const Traccia& traccia, std::size_t 
     }
     passo.memoria = leggiErrori(record, traccia);
     for (std::size_t i = 0; i < passo.memoria.size(); ++i) {
-        if (!nodoNoto(passo.memoria[i].nodo)) {
+        if (passo.memoria[i].genere != GenereErrore::fuori && !nodoNoto(passo.memoria[i].nodo)) {
             rifiuta("/memoria/" + std::to_string(i) + "/nodo",
                     "node " + std::to_string(passo.memoria[i].nodo) + " is not among the nodes");
         }

@@ -336,6 +336,9 @@ std::string erroreInParole(const ErroreMemoria& errore) {
             return "it read `" + nodo + "." + errore.campo + "`, which was never set";
         case GenereErrore::doppio:
             return "it freed " + nodo + " again";
+        case GenereErrore::fuori:
+            return std::string("it ") + (errore.scrittura ? "wrote" : "read") +
+                   " outside any object, in the heap but inside no live block";
         case GenereErrore::liberato:
             break;
     }

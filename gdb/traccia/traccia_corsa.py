@@ -28,6 +28,7 @@ import traceback
 
 import gdb
 
+from traccia_blocchi import Blocchi
 from traccia_errori import ErroriMemoria
 from traccia_mappa import Mappa
 from traccia_memoria import Macchina, Memoria
@@ -144,8 +145,11 @@ class Tracciatore:
         mappa = self.mappa
         mappa.carica(self.config, self.script)
         self.memoria.prepara(mappa, self.valori.simboli())
-        self.errori_memoria = ErroriMemoria(self.macchina, self.memoria, mappa)
+        blocchi = Blocchi(self.macchina, self.riga_attuale)
+        self.errori_memoria = ErroriMemoria(self.macchina, self.memoria, mappa, blocchi)
         self.errori_memoria.prepara(gdb.newest_frame().architecture())
+        if self.errori_memoria.accessi:
+            blocchi.prepara(self)
         self.valori.prepara_globali()
         punti = set(mappa.siti_ritorno) | mappa.siti_new | set(self.errori_memoria.accessi)
         for pc, (f, _) in mappa.pc_righe.items():
@@ -161,6 +165,12 @@ class Tracciatore:
                 PuntoDelete(self, specifica)
             except gdb.error:
                 pass
+
+    def riga_attuale(self):
+        """{"file", "riga"} of the innermost traced frame's line, or None."""
+        if not self.pila or not self.pila[-1].riga:
+            return None
+        return {"file": self.pila[-1].funzione.file, "riga": self.pila[-1].riga}
 
     def protetto(self, funzione, *argomenti):
         """Runs a callback; True stops the program (only at a limit)."""

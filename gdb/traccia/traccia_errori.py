@@ -1,13 +1,15 @@
 # The program's memory errors, for the gdb side of ListaTraccia: a read or
 # write through a freed node, a read of a member never set (that still holds
-# the fill of fresh memory, see traccia_memoria.VERGINE), and a node freed
-# twice, each caught at the
+# the fill of fresh memory, see traccia_memoria.VERGINE), a read or write
+# in the heap outside any object (inside no live block, see
+# traccia_blocchi), and a node freed twice, each caught at the
 # instruction that makes it and kept for the next step written. Nothing of
 # the program changes: every instruction of the traced code that reaches
 # memory through a pointer (not a local or a global, which are at fixed
 # places from the frame or the code) holds an internal breakpoint, whose
 # stop reads the address from the registers, looks it up among the freed
-# nodes and goes on; a double free is seen at operator delete. So the run
+# nodes and the heap's blocks and goes on; a double free is seen at
+# operator delete. So the run
 # goes on as it would without the tracer: a read of freed memory gets what
 # the allocator left there, and a double free that the C library stops
 # still stops the program, on the same line.
@@ -27,11 +29,44 @@ SOLO_LETTURA = ("cmp", "test", "ucomis", "comis", "bt")
 # The registers of locals and globals: what they reach is never a node's.
 FISSI = ("%rbp", "%rsp", "%rip", "%ebp", "%esp")
 MASSIMO_ERRORI = 1000  # in a whole run; each step's share is written with it
+# An operand's size by its mnemonic's suffix, for the instructions that
+# take one, and by a register's name.
+SUFFISSO = {"b": 1, "w": 2, "l": 4, "q": 8}
+CON_SUFFISSO = ("mov", "add", "sub", "cmp", "and", "or", "xor", "test", "inc", "dec", "neg",
+                "not", "imul", "adc", "sbb", "shl", "shr", "sar", "sal", "xchg")
+SSE = {"movss": 4, "movsd": 8, "movd": 4, "movq": 8, "cvtss2sd": 4, "cvtsd2ss": 8,
+       "addss": 4, "addsd": 8, "subss": 4, "subsd": 8, "mulss": 4, "mulsd": 8, "divss": 4,
+       "divsd": 8, "ucomiss": 4, "ucomisd": 8, "comiss": 4, "comisd": 8, "movaps": 16,
+       "movups": 16, "movapd": 16, "movupd": 16, "movdqa": 16, "movdqu": 16}
+
+
+def larghezza(mnemonico, operandi):
+    """The bytes an instruction reaches in memory, or None when its text
+    does not tell."""
+    if mnemonico in SSE:
+        return SSE[mnemonico]
+    if mnemonico[:4] in ("movz", "movs") and len(mnemonico) == 6:
+        return SUFFISSO.get(mnemonico[4])  # movzbl: a byte into a long
+    if mnemonico[:-1] in CON_SUFFISSO and mnemonico[-1] in SUFFISSO:
+        return SUFFISSO[mnemonico[-1]]
+    if mnemonico not in CON_SUFFISSO:
+        return None
+    for registro in re.findall(r"%(\w+)", RE_MEMORIA.sub("", operandi)):
+        if re.fullmatch(r"r(?:[a-ds]x|[sd]i|[sb]p|\d+)", registro):
+            return 8
+        if re.fullmatch(r"e(?:[a-ds]x|[sd]i|[sb]p)|r\d+d", registro):
+            return 4
+        if re.fullmatch(r"[a-d]x|[sd]i|[sb]p|r\d+w", registro):
+            return 2
+        if re.fullmatch(r"[a-d][lh]|[sd]il|[sb]pl|r\d+b", registro):
+            return 1
+    return None
 
 
 def accessi_di(istruzioni):
-    """{pc: (base, index, scale, disp, written)} of the instructions that
-    reach memory through a pointer register (x86-64 only)."""
+    """{pc: (base, index, scale, disp, written, bytes or None)} of the
+    instructions that reach memory through a pointer register (x86-64
+    only)."""
     accessi = {}
     for ins in istruzioni:
         testo = ins["asm"].strip()
@@ -46,7 +81,8 @@ def accessi_di(istruzioni):
         if base in FISSI or (base is None and indice is None):
             continue
         scritto = parti[1].rstrip().endswith(")") and not parti[0].startswith(SOLO_LETTURA)
-        accessi[ins["addr"]] = (base, indice, int(scala or 1), int(disp or "0", 0), scritto)
+        accessi[ins["addr"]] = (base, indice, int(scala or 1), int(disp or "0", 0), scritto,
+                                larghezza(parti[0], parti[1]))
     return accessi
 
 
@@ -69,8 +105,9 @@ def campo_a(nodo, scostamento):
 class ErroriMemoria:
     """The memory errors of the run, as records for the trace."""
 
-    def __init__(self, macchina, memoria, mappa):
+    def __init__(self, macchina, memoria, mappa, blocchi=None):
         self.macchina = macchina
+        self.blocchi = blocchi  # the heap's blocks (traccia_blocchi.Blocchi), or None
         self.memoria = memoria
         self.mappa = mappa
         self.accessi = {}
@@ -106,13 +143,18 @@ class ErroriMemoria:
 
     def a_accesso(self, pc):
         """At an access through a pointer, before it runs: an error when the
-        address is inside a freed node, or when it reads a member of a live
-        node that still holds the fill of fresh memory (never set)."""
+        address is inside a freed node, when it reads a member of a live
+        node that still holds the fill of fresh memory (never set), or when
+        it is in the heap but inside no live block (see traccia_blocchi)."""
+        blocchi = self.blocchi
+        if blocchi is not None and blocchi.attese:
+            blocchi.forse_ritorno(pc)  # an allocator's call may come back here
         liberati = self.memoria.liberati
         vergini = self.memoria.vergini
-        if not liberati and not vergini:
+        controlla = blocchi is not None and blocchi.attivo
+        if not liberati and not vergini and not controlla:
             return
-        base, indice, scala, disp, scritto = self.accessi[pc]
+        base, indice, scala, disp, scritto, byte = self.accessi[pc]
         m = self.macchina
         indirizzo = disp
         if base is not None:
@@ -122,6 +164,24 @@ class ErroriMemoria:
         indirizzo &= 0xFFFFFFFFFFFFFFFF
         if vergini and not scritto and self.mai_impostato(indirizzo, pc):
             return
+        # A live block there is what the program reaches: a freed node's
+        # memory that another object took since is that object's.
+        if liberati and not (controlla and blocchi.in_vivo(indirizzo)) and \
+                self.nodo_liberato(indirizzo, scritto, pc):
+            return
+        fuori = blocchi.fuori(indirizzo) if controlla else None
+        if fuori is not None:
+            record = {"errore": "fuori", "accesso": "scrittura" if scritto else "lettura",
+                      "indirizzo": "0x%x" % indirizzo}
+            if byte is not None:
+                record["byte"] = byte
+            record.update(fuori)
+            record.update(self.dove(pc) or {})
+            self.registra(record)
+
+    def nodo_liberato(self, indirizzo, scritto, pc):
+        """Whether indirizzo is inside a freed node: then it is recorded."""
+        liberati = self.memoria.liberati
         for k in range(self.dimensione):
             nodo = liberati.get(indirizzo - k)
             if nodo is None or nodo.dove != "heap":
@@ -133,7 +193,8 @@ class ErroriMemoria:
                       "nodo": nodo.id, "campo": campo}
             record.update(self.dove(pc) or {})
             self.registra(record)
-            return
+            return True
+        return False
 
     def mai_impostato(self, indirizzo, pc):
         """Whether the read at indirizzo is of a live node's member never set
@@ -176,6 +237,9 @@ class ErroriMemoria:
     def controlla_doppio(self, indirizzo, dove):
         if indirizzo in self.memoria.vivi:
             return None
+        blocchi = self.blocchi
+        if blocchi is not None and blocchi.attivo and indirizzo in blocchi.vivi.per_inizio:
+            return None  # another object's block now, freed once
         nodo = self.memoria.liberati.get(indirizzo)
         if nodo is None or nodo.dove != "heap":
             return None

@@ -10,6 +10,7 @@ not trace here (then it says why)."""
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -451,11 +452,17 @@ def contratto(record, sorgente):
         verifica("uscita" not in p or p["uscita"], "a step carries only output it wrote")
         verifica("errori" not in p or p["errori"], "a step carries only errors it wrote")
         for e in p.get("memoria", []):
+            fuori = ["errore", "accesso", "indirizzo"] + [k for k in ("byte", "blocco") if k in e]
             verifica(list(e) in (["errore", "accesso", "nodo", "campo", "file", "riga"],
                                  ["errore", "nodo", "file", "riga"]) and
-                     e["errore"] in ("liberato", "non_impostato", "doppio") and
-                     e.get("accesso", "lettura") in ("lettura", "scrittura") and
-                     e["file"] in testa["sorgenti"], "a memory error: %s" % e)
+                     e["errore"] in ("liberato", "non_impostato", "doppio") or
+                     list(e) == fuori + ["file", "riga"] and e["errore"] == "fuori" and
+                     re.fullmatch(r"0x[0-9a-f]+", e["indirizzo"]) and
+                     list(e.get("blocco", {})) in ([], ["inizio", "dimensione"] + [
+                         k for k in ("allocato", "liberato", "spostato") if k in e["blocco"]]),
+                     "a memory error: %s" % e)
+            verifica(e.get("accesso", "lettura") in ("lettura", "scrittura") and
+                     e["file"] in testa["sorgenti"], "a memory error's access and line: %s" % e)
         uscita += p.get("uscita", "")
         errori += p.get("errori", "")
         # Nodes change in place: a step holds only those whose record changed.
