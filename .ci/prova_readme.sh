@@ -10,7 +10,8 @@
 #                               first that fails
 #   <!-- ci: output -->         lines starting "$ " are run by one bash; what
 #                               they write (stdout and stderr) must be exactly
-#                               the block's other lines
+#                               the block's other lines (unless gdb may not
+#                               trace here, and the output says so)
 #   <!-- ci: file PATH -->      the block is written to PATH, under the top of
 #                               the tree
 #   <!-- ci: trace -->          as run, for ListaTraccia: where gdb may not
@@ -129,8 +130,14 @@ for tipo_file in "$lavoro"/blocchi/*.tipo; do
         grep -v '^\$ ' "$testo" >"$blocco.atteso" || true
         echo "== README: $(head -n 1 "$blocco.sh") (output checked)"
         HOME=$casa bash "$blocco.sh" >"$blocco.uscita" 2>&1 || true
-        if ! diff -u "$blocco.atteso" "$blocco.uscita"; then
-            fallisci "the output of block $n differs from the README (- README, + now)"
+        if ! diff -u "$blocco.atteso" "$blocco.uscita" >"$blocco.diff"; then
+            # ListaVerifica traces its wrong functions: where gdb may not
+            # trace, it says so instead of where they went wrong.
+            grep -q "may not trace programs here" "$blocco.uscita" || {
+                cat "$blocco.diff"
+                fallisci "the output of block $n differs from the README (- README, + now)"
+            }
+            echo "== README: skipped, gdb may not trace here: $(head -n 1 "$blocco.sh")"
         fi
         ;;
     trace)

@@ -82,10 +82,13 @@ def main():
     conPagina = min(esegui(programma, cartella, ["--html", pagina, "tutte_giuste.cpp"])[0]
                     for _ in range(giri))
     print(f"tutte_giuste.cpp with --html: {conPagina:.2f} s")
-    tutte = min(esegui(programma, cartella, ["--html", pagina] + UNA_PER_FUNZIONE)[0]
-                for _ in range(max(1, giri // 2)))
-    print(f"{len(UNA_PER_FUNZIONE)} wrong functions, one file each, with --html "
-          f"(as many traces): {tutte:.2f} s")
+    # Each wrong function is traced, to say where it went wrong, with --html
+    # or without.
+    for opzioni, come in (([], "without --html"), (["--html", pagina], "with --html")):
+        tutte = min(esegui(programma, cartella, opzioni + UNA_PER_FUNZIONE)[0]
+                    for _ in range(max(1, giri // 2)))
+        print(f"{len(UNA_PER_FUNZIONE)} wrong functions, one file each, {come} "
+              f"(as many traces): {tutte:.2f} s")
     shutil.rmtree(lavoro, ignore_errors=True)
 
     print("shrinking the first failing case:")

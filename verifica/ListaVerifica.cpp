@@ -27,6 +27,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "casi.h"
@@ -372,16 +373,12 @@ int controllaOperandi(const Opzioni& opzioni, const std::vector<std::string>& so
     return continua;
 }
 
-// The traces of the wrong functions, made when --html or a run of --class's
-// asks for them, under the signals of isolamento.h, which stop the tracer at
-// once; senzaTracce says why there are none. Returns continua, or 128 + N
-// after signal N.
-int faiTracce(const Opzioni& opzioni, const Richiesta& richiesta, const nlohmann::json& esito,
-              const std::string& cartella, std::vector<TracciaCaso>& tracce,
-              std::string& senzaTracce) {
-    if (opzioni.descrittoreEsito < 0 && opzioni.fileHtml.empty()) {
-        return continua;
-    }
+// The traces of the wrong functions, which say where each went wrong (and
+// which the page and a run of --class's show), made under the signals of
+// isolamento.h, which stop the tracer at once; senzaTracce says why there
+// are none. Returns continua, or 128 + N after signal N.
+int faiTracce(const Richiesta& richiesta, const nlohmann::json& esito, const std::string& cartella,
+              std::vector<TracciaCaso>& tracce, std::string& senzaTracce) {
     prendiSegnaliIsolamento();
     tracce = tracceDi(esito, richiesta.sorgenti, cartella + "/tracce", senzaTracce);
     return segnaleIsolamento() != 0 ? 128 + segnaleIsolamento() : continua;
@@ -425,6 +422,46 @@ std::string testoConDove(const std::string& testo, const nlohmann::json& esito) 
         }
     }
     return risultato + prossima;
+}
+
+// For the wrong functions whose trace could not be made, one line for each
+// reason, naming them: "ListaVerifica: where DelCoda and esiste went wrong
+// is not known: no trace: ...". Empty when each has its note.
+std::string senzaDove(const nlohmann::json& esito, const std::vector<TracciaCaso>& tracce,
+                      const std::string& senzaTracce) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> perMotivo;
+    for (const nlohmann::json& funzione : esito["funzioni"]) {
+        if (funzione["esito"] != "sbagliata" || funzione.contains("dove")) {
+            continue;
+        }
+        const std::string nome = funzione["nome"].get<std::string>();
+        std::string motivo = senzaTracce.empty() ? "the tracer gave no trace" : senzaTracce;
+        for (const TracciaCaso& t : tracce) {
+            if (t.funzione == nome) {
+                motivo = t.presente ? "its trace has no step of the call" : t.motivo;
+            }
+        }
+        auto stesso = perMotivo.begin();
+        while (stesso != perMotivo.end() && stesso->first != motivo) {
+            ++stesso;
+        }
+        if (stesso == perMotivo.end()) {
+            stesso = perMotivo.insert(perMotivo.end(), {motivo, {}});
+        }
+        stesso->second.push_back(nome);
+    }
+    std::string testo;
+    for (const auto& [motivo, nomi] : perMotivo) {
+        testo += "ListaVerifica: where ";
+        for (std::size_t i = 0; i < nomi.size(); ++i) {
+            testo += i == 0 ? "" : i + 1 == nomi.size() ? " and " : ", ";
+            testo += nomi[i];
+        }
+        testo += " went wrong is not known: no trace: ";
+        testo += motivo;
+        testo += "\n";
+    }
+    return testo;
 }
 
 // Writes what the verdicts give besides the standard output: --json, the
@@ -531,12 +568,13 @@ int controllaSorgenti(int argc, char** argv) {
     nlohmann::json esito = nlohmann::json::parse(jsonVerdetti(verdetti, richiesta));
     std::vector<TracciaCaso> tracce;
     std::string senzaTracce;
-    if ((stato = faiTracce(opzioni, richiesta, esito, lavoro.cartella, tracce, senzaTracce)) !=
-        continua) {
+    if ((stato = faiTracce(richiesta, esito, lavoro.cartella, tracce, senzaTracce)) != continua) {
         return stato;
     }
     aggiungiDove(esito, tracce);
     std::fputs(testoConDove(testoVerdetti(verdetti, richiesta), esito).c_str(), stdout);
+    std::fflush(stdout);
+    std::fputs(senzaDove(esito, tracce, senzaTracce).c_str(), stderr);
     bool tutteGiuste = true;
     for (const Verdetto& v : verdetti) {
         tutteGiuste = tutteGiuste && v.giusta;

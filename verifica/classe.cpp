@@ -105,11 +105,23 @@ const json* funzioneDi(const Esito& esito, const std::string& nome) {
     return nullptr;
 }
 
+// A wrong function's verdict line and reason, then where it went wrong, as
+// the run's note says it, when its trace found it.
 std::string motivoDi(const json& funzione) {
     if (funzione.value("esito", "") != "sbagliata" || !funzione.contains("controesempio")) {
         return {};
     }
-    return rigaVerdetto(funzione) + ". " + funzione["controesempio"].value("motivo", "");
+    std::string testo =
+        rigaVerdetto(funzione) + ". " + funzione["controesempio"].value("motivo", "");
+    const auto dove = funzione.find("dove");
+    if (dove != funzione.end() && dove->is_object() && dove->value("file", json()).is_string() &&
+        dove->value("riga", json()).is_number_unsigned() &&
+        dove->value("nota", json()).is_string()) {
+        testo += ". " + (*dove)["file"].get<std::string>() + ":" +
+                 std::to_string((*dove)["riga"].get<std::size_t>()) +
+                 ": note: " + (*dove)["nota"].get<std::string>();
+    }
+    return testo;
 }
 
 std::string testoStato(const Esito& e) {

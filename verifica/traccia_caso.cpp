@@ -425,14 +425,21 @@ void doveSbagliata(const Traccia& tagliata, const json& funzione,
         return;
     }
     caso.passo = fine;
-    rigaPrima(fine);
+    // A call that stops (a crash, a limit of the tracer's) stops at its last
+    // step's own line; one that returns, at the line it returns from.
+    const bool ritorna = passi[fine].evento == EventoTraccia::ritorno;
+    if (!ritorna && !delDiscente(passi[fine].file).empty()) {
+        caso.file = delDiscente(passi[fine].file);
+        caso.riga = passi[fine].riga;
+    } else {
+        rigaPrima(fine);
+    }
     const std::string motivo =
         campo(campo(funzione, "controesempio"), "motivo").is_string()
             ? campo(campo(funzione, "controesempio"), "motivo").get<std::string>()
             : std::string();
     // A call that the check saw crash or time out may return under the
     // tracer (a sleep, a read that the sanitizers alone catch).
-    const bool ritorna = passi[fine].evento == EventoTraccia::ritorno;
     const json& tipo = campo(campo(funzione, "controesempio"), "tipo");
     const bool finita = tipo != "crash" && tipo != "tempo";
     caso.nota = std::string(!ritorna ? "here it stops"
@@ -517,16 +524,12 @@ TracciaCaso tracciaOggetti(const StrumentiTraccia& strumenti,
     const std::string fileTraccia = (qui / "traccia.jsonl").string();
     Esecuzione traccia;
     // Steps enough for any right call on a short list; an endless loop
-    // shows itself long before the limit.
-    traccia.argomenti = {strumenti.listaTraccia,
-                         "--json",
-                         fileTraccia,
-                         "--max-steps",
-                         "400",
-                         "--timeout",
-                         "10",
-                         "--",
-                         eseguibile};
+    // shows itself long before the limit. A call that the check saw wait
+    // on the clock (a sleep) shows it in 3 s as well as in 10.
+    const bool aspetta = campo(campo(funzione, "controesempio"), "tipo") == "tempo";
+    traccia.argomenti = {strumenti.listaTraccia, "--json", fileTraccia, "--max-steps", "400"};
+    traccia.argomenti.insert(traccia.argomenti.end(),
+                             {"--timeout", aspetta ? "3" : "10", "--", eseguibile});
     traccia.errori = (qui / "traccia.txt").string();
     traccia.uscita = (qui / "uscita.txt").string();
     traccia.limiti.secondi = 90;

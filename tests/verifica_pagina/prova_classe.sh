@@ -81,6 +81,12 @@ attesa header "$(head -n 1 "$csv")" \
 attesa giusta "$(riga giusta.cpp)" '^giusta\.cpp,checked,2,0,right,,,,right,,riepilogo/giusta\.cpp\.html,,,,.$'
 attesa sbagliata "$(riga sbagliata.cpp)" \
     '^sbagliata\.cpp,checked,1,1,right,,,,wrong,"?sbagliata\.cpp:[0-9]+: DelCoda is wrong: DelCoda\(lista\) on \[0\] crashed\..*,riepilogo/sbagliata\.cpp\.html,,,,DelCoda crashes on \[0\]: 1 submission.$'
+# Then where it went wrong, as the submission's run traced it (where gdb may
+# trace in the sandbox): the line it crashed at.
+if ! grep -q 'No trace: gdb' "$uscita/riepilogo/sbagliata.cpp.html"; then
+    attesa dove "$(riga sbagliata.cpp)" \
+        'crashed\. .*\. sbagliata\.cpp:11: note: here it stops: it crashed at sbagliata\.cpp:11: '
+fi
 attesa non_compila "$(riga non_compila.cpp)" \
     '^non_compila\.cpp,does not compile,,,,,,,,,riepilogo/non_compila\.cpp\.html,"non_compila\.cpp:'
 grep -q "non_compila.cpp:.*error" "$csv" || fallito "the compiler's message is not in the CSV"

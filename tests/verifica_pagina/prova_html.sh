@@ -21,15 +21,13 @@ ${limita:+"$limita"} "$verifica" --json "$lavoro/mio.json" --html "$lavoro/mio.h
 [ "$stato" -eq 1 ] || fallito "the check of $sorgente ended with $stato, not 1"
 stato=0
 ${limita:+"$limita"} "$verifica" --json "$lavoro/senza.json" "$sorgente" >"$lavoro/senza.txt" || stato=$?
-# The traces add only where each wrong function went wrong: a note on the
-# output, and "dove" in the result.
-grep -v ': note: here ' "$lavoro/mio.txt" | cmp - "$lavoro/senza.txt" ||
-    fallito "--html changed the output beyond the notes of where it went wrong"
-python3 - "$lavoro/mio.json" "$lavoro/senza.json" <<'FINE' || fallito "--html changed the --json result beyond \"dove\""
+# Every wrong function is traced, with --html or not: the output, with its
+# notes of where each went wrong, and the --json result, with "dove", are
+# the same.
+cmp "$lavoro/mio.txt" "$lavoro/senza.txt" || fallito "--html changed the output"
+python3 - "$lavoro/mio.json" "$lavoro/senza.json" <<'FINE' || fallito "--html changed the --json result"
 import json, sys
 con, senza = (json.load(open(nome)) for nome in sys.argv[1:])
-for funzione in con["funzioni"]:
-    funzione.pop("dove", None)
 assert con == senza
 FINE
 sbagliate=$(grep -c ' is wrong: ' "$lavoro/mio.txt")
