@@ -768,7 +768,8 @@ long disegnaCornice(Disegno& d, std::size_t i, const CorniceTraccia& cornice, lo
     riquadro(d.svg, "cornice-bordo", x, y, d.m.larghezzaCornice, altezza);
     riquadro(d.svg, "cornice-testata", x, y, d.m.larghezzaCornice, testataCornice - 4);
     scritta(d.svg, "funzione", x + 8, y + 16, nomeFrame(cornice));
-    if (!globali) {
+    // A frame with no line (0: the pictures of a check's page) says none.
+    if (!globali && cornice.riga > 0) {
         d.svg += "<text class=\"etichetta\" x=\"" + n(x + d.m.larghezzaCornice - 8) + "\" y=\"" +
                  n(y + 16) + "\" text-anchor=\"end\">" +
                  (corrente ? std::string("\xE2\x96\xB6 ") : std::string()) + "line " +
