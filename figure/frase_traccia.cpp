@@ -575,18 +575,6 @@ void pendentiNuovi(const PassoTraccia& passo, const PassoTraccia& prima, const N
     }
 }
 
-// Whether nome stands in testo as a whole word.
-bool haParola(const std::string& testo, const std::string& nome) {
-    for (std::size_t da = testo.find(nome); da != std::string::npos && !nome.empty();
-         da = testo.find(nome, da + 1)) {
-        const std::size_t dopo = da + nome.size();
-        if ((da == 0 || !parola(testo[da - 1])) && (dopo >= testo.size() || !parola(testo[dopo]))) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The parameter list of the function that passo calls, as the source
 // writes it from its opening line on: "(Nodo*& testa, int x)", or empty
 // when the text does not show it (a lambda, a long signature). Its
