@@ -108,7 +108,8 @@ std::string testoChiamata(const std::string& testo, const std::string& funzione)
 }
 
 // The variable that the line assigns the call of funzione to, as in
-// "NodoLista* nuovoPrimo = ribaltaRicorsivo(primo->succ);", or empty.
+// "NodoLista* nuovoPrimo = ribaltaRicorsivo(primo->succ);" or
+// "tabella[k % 3] = inserisci(...)", or empty.
 std::string destinazione(const std::string& testo, const std::string& funzione) {
     std::size_t i = chiamataIn(testo, funzione);
     if (i == std::string::npos) {
@@ -131,9 +132,23 @@ std::string destinazione(const std::string& testo, const std::string& funzione) 
         --i;
     }
     const std::size_t fine = i;
-    while (i > 0 && (parola(testo[i - 1]) || testo[i - 1] == '.' || testo[i - 1] == '>' ||
-                     (testo[i - 1] == '-' && i < fine && testo[i] == '>'))) {
-        --i;
+    while (i > 0) {
+        const char c = testo[i - 1];
+        if (c == ']') {
+            // A subscript, "tabella[k % 3]": back to its "[".
+            int aperte = 0;
+            do {
+                --i;
+                aperte += testo[i] == ']' ? 1 : testo[i] == '[' ? -1 : 0;
+            } while (i > 0 && aperte > 0);
+            if (aperte > 0) {
+                return "";
+            }
+        } else if (parola(c) || c == '.' || c == '>' || (c == '-' && i < fine && testo[i] == '>')) {
+            --i;
+        } else {
+            break;
+        }
     }
     return testo.substr(i, fine - i);
 }
