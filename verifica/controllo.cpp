@@ -482,6 +482,15 @@ std::string descriviCrash(const std::string& rapporto, const std::string& progra
         std::istringstream coppie(testo);
         std::string nome;
         std::string posto;
+        std::vector<std::string> chiamanti;  // the functions of the frames above
+        // A stack that overflowed stops wherever the last call ran out of
+        // room (its first line, or the line of the call): the place is the
+        // first of the learner's lines that called a function already on
+        // the stack, the call that kept recursing; the first of the
+        // learner's lines when none did.
+        const bool pila = tipo == "AddressSanitizer: stack-overflow";
+        std::string primo;
+        std::string primaFunzione;
         while (dove.empty() && std::getline(coppie, nome) && std::getline(coppie, posto)) {
             posto = posto.substr(0, posto.find(" (discriminator"));
             std::string file;
@@ -489,9 +498,22 @@ std::string descriviCrash(const std::string& rapporto, const std::string& progra
             dividiRiga(posto, file, numero);
             const std::string sorgente = nomeSorgente(file, sorgenti, assoluti);
             if (!sorgente.empty() && numero > 0) {
-                dove = sorgente + ":" + std::to_string(numero);
-                funzione = nome;
+                const std::string qui = sorgente + ":" + std::to_string(numero);
+                if (primo.empty()) {
+                    primo = qui;
+                    primaFunzione = nome;
+                }
+                if (!pila ||
+                    std::find(chiamanti.begin(), chiamanti.end(), nome) != chiamanti.end()) {
+                    dove = qui;
+                    funzione = nome;
+                }
             }
+            chiamanti.push_back(nome);
+        }
+        if (dove.empty()) {
+            dove = primo;
+            funzione = primaFunzione;
         }
     }
     std::string sommario;
