@@ -452,6 +452,11 @@ std::string descriviCrash(const std::string& rapporto, const std::string& progra
                 "AddressSanitizer: " +
                 riga.substr(resoconto.size(), riga.find(' ', resoconto.size()) - resoconto.size());
         }
+        // The bench's own report: a node freed with free().
+        const std::string banco = "==ListaVerifica: ERROR: ";
+        if (riga.rfind(banco, 0) == 0 && tipo.empty()) {
+            tipo = riga.substr(banco.size());
+        }
         const std::size_t ubsan = riga.find(": runtime error: ");
         if (ubsan != std::string::npos && ub.empty()) {
             ub = riga;
