@@ -159,7 +159,9 @@ extern "C" void bloccoChiesto(const volatile void*, std::size_t byte) {
 // that named none of the learner's lines. It is caught here, before it is
 // freed, and reported with the stack of the learner's free(), as a crash
 // of the call.
-bool nelDelete = false;  // operator delete is freeing its block
+// Volatile: free() cannot see a variable of this file, and the compiler
+// would otherwise drop the stores around it.
+volatile bool nelDelete = false;  // operator delete is freeing its block
 
 extern "C" void scriviNodiAlCrash();
 
