@@ -1258,7 +1258,11 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
     std::vector<std::size_t> persi;
     nodiCambiati(cambiati, nodiPrima, fatti, liberati, persi);
     for (const std::size_t id : fatti) {
-        parti.push_back("made " + nodoDetto(nodi, id) + garbageDi(nodi, id));
+        // A node on the stack is named as the source names it.
+        const NodoTraccia* nodo = trova(nodi, id);
+        const std::string nome =
+            nodo->dove != DoveNodo::heap && !nodo->nome.empty() ? codice(nodo->nome) + ", " : "";
+        parti.push_back("made " + nome + nodoDetto(nodi, id) + garbageDi(nodi, id));
     }
     nodiModificati(intestazione, cambiati, *prima, nodiPrima, parti);
     variabiliCambiate(intestazione, passo, *prima, nodiPrima, parti);

@@ -823,6 +823,7 @@ def caso_strutture(t):
                  "%s: %s" % (schema, e.piegate))
     verifica(e.con(r"^#\d\.succ now points to #1 \(was not set\), written through coda->succ\.$"),
              "the dummy head's link: %s" % e.frasi)
+    verifica(e.con(r"[Mm]ade testa, #5 \(value not set\)"), "the dummy head made: %s" % e.frasi)
     verifica(e.con(r"^fondi returned #1 \(value 1\) into z; #5 \(testa\) is gone: "
                    r"its scope ended\.$"), "the dummy head goes with fondi: %s" % e.frasi)
     mai_perso(e)
