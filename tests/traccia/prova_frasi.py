@@ -809,6 +809,8 @@ def caso_strutture(t):
     verifica(e.con(r"^l\.testa now points to null \(was not set\); "
                    r"l\.coda now points to null \(was not set\)\.$"),
              "the struct's members: %s" % e.frasi)
+    verifica(e.con(r"^l\.testa of main now points to #1 \(was null\), written through l\.testa\.$"),
+             "a member written through the struct's reference: %s" % e.frasi)
     mai_perso(e)
     e = traccia(t, "fondi.cpp", FONDI, 0)
     for schema in (r"^InsCoda\(x, 1\) added #1 \(value 1\) as the list's only node; "
