@@ -450,6 +450,38 @@ int main() {
 }
 """
 
+# A table of sorted lists, a recursive insertion and removal, each call's
+# result assigned to an element of the table.
+TABELLA = r"""struct Nodo { int v; Nodo* next; };
+Nodo* inserisciOrd(Nodo* l, int x) {
+    if (l == nullptr || x < l->v) {
+        return new Nodo{x, l};
+    }
+    l->next = inserisciOrd(l->next, x);
+    return l;
+}
+Nodo* rimuovi(Nodo* l, int x) {
+    if (l == nullptr) return nullptr;
+    if (l->v == x) {
+        Nodo* resto = l->next;
+        delete l;
+        return resto;
+    }
+    l->next = rimuovi(l->next, x);
+    return l;
+}
+Nodo* tabella[2];
+int main() {
+    for (int k = 0; k < 3; k++) {
+        tabella[k % 2] = inserisciOrd(tabella[k % 2], 10 - k);
+    }
+    tabella[0] = rimuovi(tabella[0], 10);
+    tabella[0] = rimuovi(tabella[0], 8);
+    delete tabella[1];
+    return 0;
+}
+"""
+
 # --- reading what was traced ----------------------------------------------
 
 
@@ -777,6 +809,8 @@ def caso_strutture(t):
     verifica(e.con(r"^l\.testa now points to null \(was not set\); "
                    r"l\.coda now points to null \(was not set\)\.$"),
              "the struct's members: %s" % e.frasi)
+    verifica(e.con(r"^l\.testa of main now points to #1 \(was null\), written through l\.testa\.$"),
+             "a member written through the struct's reference: %s" % e.frasi)
     mai_perso(e)
     e = traccia(t, "fondi.cpp", FONDI, 0)
     for schema in (r"^InsCoda\(x, 1\) added #1 \(value 1\) as the list's only node; "
@@ -791,6 +825,7 @@ def caso_strutture(t):
                  "%s: %s" % (schema, e.piegate))
     verifica(e.con(r"^#\d\.succ now points to #1 \(was not set\), written through coda->succ\.$"),
              "the dummy head's link: %s" % e.frasi)
+    verifica(e.con(r"[Mm]ade testa, #5 \(value not set\)"), "the dummy head made: %s" % e.frasi)
     verifica(e.con(r"^fondi returned #1 \(value 1\) into z; #5 \(testa\) is gone: "
                    r"its scope ended\.$"), "the dummy head goes with fondi: %s" % e.frasi)
     mai_perso(e)
@@ -877,7 +912,25 @@ def caso_studenti(t):
     mai_perso(e)
 
 
+def caso_tabella(t):
+    """A call's result assigned to an element of an array is said to go
+    into it; a recursion's inner result into the link."""
+    e = traccia(t, "tabella.cpp", TABELLA, 0)
+    for schema in (r"^inserisciOrd returned #1 \(value 10\) into tabella\[k % 2\]\.$",
+                   r"^inserisciOrd returned #3 \(value 8\) into tabella\[k % 2\]\.$",
+                   r"^rimuovi returned null into l->next\.$",
+                   r"^rimuovi returned #3 \(value 8\) into tabella\[0\]\.$",
+                   r"^rimuovi returned null into tabella\[0\]\.$"):
+        verifica(e.con(schema), "%s: %s" % (schema, e.frasi))
+    verifica(e.riepilogo == ["every node was freed",
+                             "the global tabella[1] was left pointing to #2, which is freed",
+                             "the program exited with status 0"],
+             "the summary: %s" % e.riepilogo)
+    mai_perso(e)
+
+
 CASI = {
+    "tabella": caso_tabella,
     "studenti": caso_studenti,
     "semplice": caso_semplice,
     "spostato": caso_spostato,
