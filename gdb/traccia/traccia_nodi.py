@@ -79,6 +79,9 @@ class Nodi:
         self.entranti = {}
         self.conta_radici = {}
         self.sostegno = None
+        # The nodes that came or went since the reader last asked (see
+        # traccia_memoria's blocks), in order.
+        self.movimenti = []
 
     def imposta(self, nodo, campi, collegamenti):
         """Gives a node's members anew, as read from memory: records
@@ -101,6 +104,7 @@ class Nodi:
         self.versione += 1
         self.toccati[nodo.id] = nodo
         self.luoghi.add(indirizzo)
+        self.movimenti.append(nodo)
         return nodo
 
     def libera(self, indirizzo, dove):
@@ -119,6 +123,7 @@ class Nodi:
         self.versione += 1
         self.toccati[nodo.id] = nodo
         self.luoghi.add(indirizzo)
+        self.movimenti.append(nodo)
         return nodo
 
     def rimuovi(self, nodo):
@@ -132,6 +137,7 @@ class Nodi:
             self.versione += 1
             self.toccati[nodo.id] = nodo
             self.luoghi.add(nodo.indirizzo)
+            self.movimenti.append(nodo)
 
     def id_di(self, indirizzo, vivi_soltanto=True):
         """The id of the node at an address: None for nullptr, "?" for an
