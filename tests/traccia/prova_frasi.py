@@ -509,6 +509,56 @@ int main() {
 }
 """
 
+# A struct set through a reference while its frame waits: the stack there
+# held zeros, so the nulls written leave its bytes as they were.
+RIFERITA = r"""#include <cstdio>
+struct Nodo { int v; Nodo* prev; Nodo* next; };
+struct Lista { Nodo* testa; Nodo* coda; };
+void inizializza(Lista& l) {
+    l.testa = nullptr;
+    l.coda = nullptr;
+}
+int main() {
+    Lista l;
+    inizializza(l);
+    Nodo* n = new Nodo{1, nullptr, nullptr};
+    l.testa = n;
+    l.coda = n;
+    std::printf("%d\\n", l.testa->v);
+    delete n;
+    return 0;
+}
+"""
+
+# The same through a pointer to the struct and through a reference to a
+# pointer; pulisci leaves zeros where prova's locals will lie.
+PUNTATA = r"""struct Nodo { int v; Nodo* prev; Nodo* next; };
+struct Lista { Nodo* testa; Nodo* coda; };
+void pulisci() {
+    long zeri[8] = {};
+    zeri[0] = 0;
+}
+void svuota(Lista* pl) {
+    pl->testa = nullptr;
+    pl->coda = nullptr;
+}
+void azzera(Nodo*& p) {
+    p = nullptr;
+}
+int prova() {
+    Lista l;
+    Lista* pl = &l;
+    svuota(pl);
+    Nodo* n;
+    azzera(n);
+    return n == nullptr && l.testa == nullptr ? 0 : 1;
+}
+int main() {
+    pulisci();
+    return prova();
+}
+"""
+
 # --- reading what was traced ----------------------------------------------
 
 
@@ -971,7 +1021,29 @@ def caso_registro(t):
     mai_perso(e)
 
 
+def caso_riferiti(t):
+    """A local of a waiting frame written through a reference or a pointer
+    is said at the step after the line that writes it, though its bytes
+    stay the same (nulls over zeros), and not again when the call returns."""
+    for nome, sorgente, dopo, ritorni in (
+            ("riferita.cpp", RIFERITA,
+             {"l.testa of main now points to null (was not set), written through l.testa; "
+              "l.coda of main now points to null (was not set), written through l.coda."},
+             {"inizializza returned."}),
+            ("puntata.cpp", PUNTATA,
+             {"l.testa of prova now points to null (was not set); "
+              "l.coda of prova now points to null (was not set).",
+              "n of prova now points to null (was not set), written through p."},
+             {"svuota returned.", "azzera returned."})):
+        e = traccia(t, nome, sorgente, 0)
+        for frase in dopo | ritorni:
+            verifica(frase in e.frasi.values(), "%s: %s" % (frase, e.frasi))
+        verifica(not e.con(r"returned.*written through"),
+                 "a return says the write again: %s" % e.con(r"returned.*written through"))
+
+
 CASI = {
+    "riferiti": caso_riferiti,
     "registro": caso_registro,
     "tabella": caso_tabella,
     "studenti": caso_studenti,
