@@ -11,9 +11,11 @@ nodes with values 0, 1 and 2, valore 0 to 2, positions -(n + 1) to n + 1, or
 one of the numbers of interest as the position; and the same lists and
 valore with one number of interest in any number of their places, or two
 where there are up to 3 values, at most 2 distinct values on 4 nodes,
-positions -1 to n + 1: the cases the checker tries first) or "zeri" (lists of 0 to 40 zeros, for a mistake that
-needs a long list). The counterexample of every seed must be the first
-failing case.
+positions -1 to n + 1: the cases the checker tries first) or "zeri" (lists
+of 0 to 1,024 zeros, each with valore 0 and then 1, for a mistake that needs
+a long list: at each length the two simplest cases, the second for an
+esiste that must not find its value). The counterexample of every seed must
+be the first failing case.
 """
 
 import glob
@@ -61,7 +63,11 @@ def chiave(funzione, caso):
 
 def famiglia(funzione, nome):
     if nome == "zeri":
-        return [([0] * n, 0, 0) for n in range(41)]
+        casi = [([0] * n, valore, 0) for n in range(1025) for valore in (0, 1)]
+        unici = {}
+        for c in casi:
+            unici.setdefault(chiave(funzione, c), c)
+        return [unici[k] for k in sorted(unici)]
     con_valore = funzione in CON_VALORE
     con_pos = funzione in CON_POS
     casi = []
