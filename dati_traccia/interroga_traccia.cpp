@@ -1,5 +1,7 @@
 #include "interroga_traccia.h"
 
+#include <algorithm>
+#include <cctype>
 #include <unordered_set>
 #include <utility>
 
@@ -125,6 +127,36 @@ std::string nodoDetto(const PerId& nodi, std::size_t id) {
     return "#" + std::to_string(id) + (valori.empty() ? "" : " (" + valori + ")");
 }
 
+bool haParola(const std::string& testo, const std::string& nome) {
+    const auto parola = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+    };
+    for (std::size_t da = testo.find(nome); da != std::string::npos && !nome.empty();
+         da = testo.find(nome, da + 1)) {
+        const std::size_t dopo = da + nome.size();
+        if ((da == 0 || !parola(testo[da - 1])) && (dopo >= testo.size() || !parola(testo[dopo]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool tipoDelProgramma(const Traccia& traccia, const std::string& nome) {
+    bool dellaLibreria = false;
+    for (const SorgenteTraccia& sorgente : traccia.sorgenti) {
+        for (const std::string& riga : sorgente.righe) {
+            if (haParola(riga, nome)) {
+                if (!sorgente.libreria) {
+                    return true;
+                }
+                dellaLibreria = true;
+                break;
+            }
+        }
+    }
+    return !dellaLibreria;
+}
+
 std::vector<std::size_t> catena(const PerId& nodi, std::size_t id, const std::string& campo) {
     std::vector<std::size_t> ordine;
     std::unordered_set<std::size_t> visti;
@@ -155,9 +187,16 @@ std::string collegamentoAvanti(const PerId& nodi, std::size_t id, const Avanti* 
     }
     std::string scelto;
     std::size_t lunghezza = 0;
+    const auto collegamenti =
+        std::count_if(nodo->campi.begin(), nodo->campi.end(),
+                      [](const VariabileTraccia& c) { return collegamento(c); });
     for (const VariabileTraccia& campo : nodo->campi) {
         if (!collegamento(campo)) {
             continue;
+        }
+        if (collegamenti == 1) {
+            // The only link is the forward one, however long its chain.
+            return campo.nome;
         }
         const std::size_t questa = catena(nodi, id, campo.nome).size();
         if (scelto.empty() || questa > lunghezza) {
@@ -233,12 +272,15 @@ const VariabileTraccia* testaDi(const PassoTraccia& passo) {
 }
 
 std::vector<std::size_t> ordineLista(const PassoTraccia& passo) {
+    return ordineLista(passo, perId(passo));
+}
+
+std::vector<std::size_t> ordineLista(const PassoTraccia& passo, const PerId& nodi) {
     const VariabileTraccia* testa = testaDi(passo);
     const std::size_t id = testa == nullptr ? 0 : nodoDiTesta(*testa);
     if (id == 0) {
         return {};
     }
-    const PerId nodi = perId(passo);
     return catena(nodi, id, collegamentoAvanti(nodi, id));
 }
 

@@ -74,6 +74,15 @@ std::string valoriDetti(const NodoTraccia& nodo);
 // values or is not in nodi.
 std::string nodoDetto(const PerId& nodi, std::size_t id);
 
+// Whether nome stands in testo as a whole identifier: "p" in "p->next",
+// not in "prec".
+bool haParola(const std::string& testo, const std::string& nome);
+
+// Whether a node type of the header is the program's own, or one it uses:
+// a learner's source names it, or no source of the library's does (so the
+// library's NodoLista is the program's only when the program names it).
+bool tipoDelProgramma(const Traccia& traccia, const std::string& nome);
+
 // The chain from node id along its link campo, each node once, without freed
 // nodes: the ids in order.
 std::vector<std::size_t> catena(const PerId& nodi, std::size_t id, const std::string& campo);
@@ -102,6 +111,8 @@ std::size_t nodoDiTesta(const VariabileTraccia& testa);
 
 // The ids of the list from testaDi, in order, each once, without freed nodes.
 std::vector<std::size_t> ordineLista(const PassoTraccia& passo);
+// The same, with the step's nodes by id.
+std::vector<std::size_t> ordineLista(const PassoTraccia& passo, const PerId& nodi);
 
 // The fields of the struct and array variables of every frame of passo as
 // rows of their own, each after its variable (which keeps them too), named
