@@ -690,9 +690,9 @@ void riduci(const Banco& b, Funzione f, Controesempio& c) {
         std::vector<Caso> candidati = semplificazioni(f, c.caso);
         const std::size_t n = c.caso.lista.size();
         if (n > nodiValoreAValore) {
-            const auto stessaLunghezza = std::stable_partition(
-                candidati.begin(), candidati.end(),
-                [n](const Caso& k) { return k.lista.size() == n; });
+            const auto stessaLunghezza =
+                std::stable_partition(candidati.begin(), candidati.end(),
+                                      [n](const Caso& k) { return k.lista.size() == n; });
             const std::vector<Caso> valori(candidati.begin(), stessaLunghezza);
             if (primoFallito(b, f, valori, c)) {
                 continue;
