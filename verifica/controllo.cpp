@@ -116,6 +116,8 @@ int eseguiControllo(const std::vector<std::string>& argomenti, const std::string
                           {STDERR_FILENO, -1, errori}};
     figlio.ambiente = {"PATH=/usr/bin:/bin", "LC_ALL=C", opzioniAsan, opzioniUbsan};
     figlio.soloAmbiente = true;
+    // A stack overflow at the same depth in every run.
+    figlio.indirizziFissi = true;
     figlio.limiti = limitiControllo();
     figlio.secondi = secondi;
     return comando::eseguiFiglio(figlio).stato;
