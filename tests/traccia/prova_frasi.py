@@ -427,6 +427,26 @@ int main() {
 }
 """
 
+# A list of students: a std::string passed by value lives where the caller
+# built it, another place at each call.
+STUDENTI = r"""#include <string>
+struct Studente { std::string nome; int voto; Studente* next; };
+void aggiungi(Studente*& l, std::string nome, int voto) {
+    l = new Studente{nome, voto, l};
+}
+int main() {
+    Studente* classe = nullptr;
+    aggiungi(classe, "Anna", 28);
+    aggiungi(classe, "Bruno", 30);
+    while (classe != nullptr) {
+        Studente* via = classe;
+        classe = classe->next;
+        delete via;
+    }
+    return 0;
+}
+"""
+
 # --- reading what was traced ----------------------------------------------
 
 
@@ -834,7 +854,25 @@ def caso_semplice(t):
     mai_perso(e)
 
 
+def caso_studenti(t):
+    """A class parameter passed by value shows each call's own value, in the
+    JSON and in the call's sentence."""
+    e = traccia(t, "studenti.cpp", STUDENTI, 0)
+    for nome, voto in (("Anna", 28), ("Bruno", 30)):
+        frase = 'Call of aggiungi, l bound to classe of main, nome is "%s", voto is %d.' % (
+            nome, voto)
+        verifica(frase in e.frasi.values(), "%s: %s" % (frase, e.frasi))
+    for p in passi(e.record):
+        cornice = p["pila"][0]
+        if cornice["funzione"] == "aggiungi":
+            valori = {v["nome"]: v["valore"] for v in cornice["variabili"]}
+            verifica(valori["nome"] == {"28": '"Anna"', "30": '"Bruno"'}[valori["voto"]],
+                     "step %d: %s" % (p["passo"], valori))
+    mai_perso(e)
+
+
 CASI = {
+    "studenti": caso_studenti,
     "semplice": caso_semplice,
     "spostato": caso_spostato,
     "indietro": caso_indietro,
