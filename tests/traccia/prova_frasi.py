@@ -102,9 +102,12 @@ int main() {
     InsTesta(lista, 1);
     InsPos(lista, 7, 0);
     InsPos(lista, 8, 2);
+    InsPos(lista, 9, 10);
+    DelPos(lista, 10);
     EstrTesta(lista, v);
     EstrCoda(lista, v);
     EstrPos(lista, v, 1);
+    EstrPos(lista, v, 10);
     esiste(lista, v);
     DelPos(lista, 0);
     DelPos(lista, 1);
@@ -447,6 +450,38 @@ int main() {
 }
 """
 
+# A table of sorted lists, a recursive insertion and removal, each call's
+# result assigned to an element of the table.
+TABELLA = r"""struct Nodo { int v; Nodo* next; };
+Nodo* inserisciOrd(Nodo* l, int x) {
+    if (l == nullptr || x < l->v) {
+        return new Nodo{x, l};
+    }
+    l->next = inserisciOrd(l->next, x);
+    return l;
+}
+Nodo* rimuovi(Nodo* l, int x) {
+    if (l == nullptr) return nullptr;
+    if (l->v == x) {
+        Nodo* resto = l->next;
+        delete l;
+        return resto;
+    }
+    l->next = rimuovi(l->next, x);
+    return l;
+}
+Nodo* tabella[2];
+int main() {
+    for (int k = 0; k < 3; k++) {
+        tabella[k % 2] = inserisciOrd(tabella[k % 2], 10 - k);
+    }
+    tabella[0] = rimuovi(tabella[0], 10);
+    tabella[0] = rimuovi(tabella[0], 8);
+    delete tabella[1];
+    return 0;
+}
+"""
+
 # --- reading what was traced ----------------------------------------------
 
 
@@ -581,9 +616,12 @@ def caso_operazioni(t):
         r"\(was #1\)\.",
         r"InsPos\(lista, 7, 0\) added #3 \(value 7\) at \[1\]\.",
         r"InsPos\(lista, 8, 2\) added #4 \(value 8\) at \[2\]\.",
+        r"InsPos\(lista, 9, 10\) changed nothing in the list\.",
+        r"DelPos\(lista, 10\) changed nothing in the list\.",
         r"EstrTesta\(lista, v\): v is now 1 \(was -1\)\.",
         r"EstrCoda\(lista, v\): v is now 2 \(was 1\)\.",
         r"EstrPos\(lista, v, 1\): v is now 7 \(was 2\)\.",
+        r"EstrPos\(lista, v, 10\) changed nothing in the list\.",
         r"esiste\(lista, v\) returned true\.",
         r"DelPos\(lista, 0\) removed #2 \(value 1\); lista now points to #3 \(was #2\)\.",
         r"DelPos\(lista, 1\) removed #4 \(value 8\)\.",
@@ -614,7 +652,7 @@ def caso_operazioni(t):
         r"DelTesta\(lista\) removed #10 \(value 10\); lista now points to #9 \(was #10\); "
         r"vecchia is left pointing to #10, which is freed\.",
         r"EstrTesta\(vecchia, v\): memory error: lista\.cpp line \d+ read #10\.valore through "
-        r"lista, but #10 was freed at line 33; v is now -?\d+ \(was 1\)\.",
+        r"lista, but #10 was freed at line 36; v is now -?\d+ \(was 1\)\.",
         r"InitLista\(lista\): lista now points to null \(was #9\); lost: #6 #9, nothing "
         r"points to them any more\.",
     ]
@@ -871,7 +909,25 @@ def caso_studenti(t):
     mai_perso(e)
 
 
+def caso_tabella(t):
+    """A call's result assigned to an element of an array is said to go
+    into it; a recursion's inner result into the link."""
+    e = traccia(t, "tabella.cpp", TABELLA, 0)
+    for schema in (r"^inserisciOrd returned #1 \(value 10\) into tabella\[k % 2\]\.$",
+                   r"^inserisciOrd returned #3 \(value 8\) into tabella\[k % 2\]\.$",
+                   r"^rimuovi returned null into l->next\.$",
+                   r"^rimuovi returned #3 \(value 8\) into tabella\[0\]\.$",
+                   r"^rimuovi returned null into tabella\[0\]\.$"):
+        verifica(e.con(schema), "%s: %s" % (schema, e.frasi))
+    verifica(e.riepilogo == ["every node was freed",
+                             "the global tabella[1] was left pointing to #2, which is freed",
+                             "the program exited with status 0"],
+             "the summary: %s" % e.riepilogo)
+    mai_perso(e)
+
+
 CASI = {
+    "tabella": caso_tabella,
     "studenti": caso_studenti,
     "semplice": caso_semplice,
     "spostato": caso_spostato,
