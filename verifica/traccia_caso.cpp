@@ -377,8 +377,9 @@ bool rigaDelCrash(const json& funzione, const std::vector<std::string>& sorgenti
     return false;
 }
 
-// Where the trace, run without the sanitizers, went wrong; true when it is a
-// memory error that the tracer caught.
+// doveSbagliata's search in the trace, run without the sanitizers; file is
+// left empty where no line of the learner's led to the step. True when it is
+// a memory error that the tracer caught.
 bool doveNellaTraccia(const Traccia& tagliata, const json& funzione,
                       const std::vector<std::string>& sorgenti, TracciaCaso& caso) {
     const std::vector<PassoTraccia>& passi = tagliata.passi;
@@ -444,16 +445,19 @@ bool doveNellaTraccia(const Traccia& tagliata, const json& funzione,
                 return;
             }
         }
-        caso.file = passi[s].file;
-        caso.riga = passi[s].riga;
+        caso.file.clear();
+        caso.riga = 0;
     };
     // The first memory error; of a call that stops, one that the trace's
     // end caught after its last step (a node freed twice) too.
     const auto erroreA = [&](std::size_t s, const ErroreMemoria& errore) {
         caso.passo = s;
         caso.file = delDiscente(errore.dove.file);
-        caso.file = caso.file.empty() ? errore.dove.file : caso.file;
         caso.riga = errore.dove.riga;
+        if (caso.file.empty()) {
+            // Made in the library's code: the learner's line that led there.
+            rigaPrima(s + 1);
+        }
         caso.nota = "here " + erroreInParole(errore);
     };
     for (std::size_t s = 0; s < std::min(passo, fine + 1); ++s) {
@@ -496,11 +500,10 @@ bool doveNellaTraccia(const Traccia& tagliata, const json& funzione,
     return false;
 }
 
-}  // namespace
-
-void doveSbagliata(const Traccia& tagliata, const json& funzione,
-                   const std::vector<std::string>& sorgenti, TracciaCaso& caso) {
-    const bool diMemoria = doveNellaTraccia(tagliata, funzione, sorgenti, caso);
+// The crash that the check saw, in place of what doveNellaTraccia found,
+// when it came first.
+void primaIlCrash(const Traccia& tagliata, const json& funzione,
+                  const std::vector<std::string>& sorgenti, bool diMemoria, TracciaCaso& caso) {
     std::string file;
     std::size_t riga = 0;
     std::string parole;
@@ -541,6 +544,20 @@ void doveSbagliata(const Traccia& tagliata, const json& funzione,
     caso.file = file;
     caso.riga = riga;
     caso.nota = "here it crashed: " + parole;
+}
+
+}  // namespace
+
+void doveSbagliata(const Traccia& tagliata, const json& funzione,
+                   const std::vector<std::string>& sorgenti, TracciaCaso& caso) {
+    const bool diMemoria = doveNellaTraccia(tagliata, funzione, sorgenti, caso);
+    primaIlCrash(tagliata, funzione, sorgenti, diMemoria, caso);
+    // A note names a line of the learner's sources, or is not given (never
+    // the case's own program, nor the library's code).
+    if (!caso.nota.empty() && caso.file.empty()) {
+        caso.nota.clear();
+        caso.motivo = "no line of the sources led to where it went wrong";
+    }
 }
 
 namespace {
@@ -647,7 +664,7 @@ TracciaCaso tracciaOggetti(const StrumentiTraccia& strumenti,
     const Traccia tagliata = tagliaAllaChiamata(letta, nome);
     TracciaCaso caso;
     doveSbagliata(tagliata, funzione, sorgenti, caso);
-    if (caso.nota.empty()) {
+    if (caso.nota.empty() && caso.motivo.empty()) {
         const json& lista = campo(campo(funzione, "controesempio"), "lista");
         caso.motivo =
             "the trace ended before the call (it holds at most 400 steps; the case's "

@@ -54,7 +54,8 @@ Traccia tagliaAllaChiamata(const Traccia& traccia, const std::string& funzione);
 // crash at a line that the trace visits only before that step (the trace,
 // without the sanitizers, ran past the crash), the crash at that line, at
 // its last visit. file is the name of the learner's source as sorgenti
-// gives it.
+// gives it; where no line of theirs led to that step, no nota is given, and
+// motivo says why.
 void doveSbagliata(const Traccia& tagliata, const nlohmann::json& funzione,
                    const std::vector<std::string>& sorgenti, TracciaCaso& caso);
 
