@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -303,6 +304,13 @@ const std::vector<Caso>& piccoli(Funzione f) {
     return casi;
 }
 
+// The numbers of interest beyond 0, 1 and 2: where a mistake that none of
+// the small cases shows tends to start (a sentinel, the edge of a char or a
+// short, a sum that overflows, the int extremes).
+constexpr int valoriInteressanti[] = {3,     4,     8,           16,          128,     256,
+                                      32768, 65536, 1 << 30,     INT_MAX - 1, INT_MAX, -1,
+                                      -2,    -3,    INT_MIN + 1, INT_MIN};
+
 }  // namespace
 
 const Firma& firma(Funzione f) { return firme()[static_cast<std::size_t>(f)]; }
@@ -330,6 +338,88 @@ Tipo tipoPerNome(const std::string& nome) {
 bool piuSemplice(Funzione f, const Caso& a, const Caso& b) { return chiave(f, a) < chiave(f, b); }
 
 std::uint64_t numeroPiccoli(Funzione f) { return piccoli(f).size(); }
+
+std::vector<Caso> interessantiPrima(Funzione f, const Caso& c) {
+    const Chiave limite = chiave(f, c);
+    const bool conValore = firma(f).haValore;
+    const bool conPos = prendePosizione(f);
+    std::vector<Caso> casi;
+    const auto aggiungi = [&](const Caso& k) {
+        if (chiave(f, k) < limite) {
+            casi.push_back(k);
+        }
+    };
+    // The numbers of interest that a case holds besides 0, 1 and 2: one, or
+    // two in a case of up to 3 values.
+    std::vector<std::vector<int>> altri;
+    for (std::size_t i = 0; i < std::size(valoriInteressanti); ++i) {
+        altri.push_back({valoriInteressanti[i]});
+        for (std::size_t j = i + 1; j < std::size(valoriInteressanti); ++j) {
+            altri.push_back({valoriInteressanti[i], valoriInteressanti[j]});
+        }
+    }
+    for (std::size_t n = 0; n <= std::min(nodiPiccoli, c.lista.size()); ++n) {
+        const std::size_t posti = n + (conValore ? 1 : 0);
+        const int ultimaPos = conPos ? static_cast<int>(n) + 1 : 0;
+        for (const std::vector<int>& x : altri) {
+            if (x.size() == 2 && posti > 3) {
+                continue;
+            }
+            // Each place holds 0, 1, 2 or one of x, every one of x somewhere.
+            const std::size_t piccole = static_cast<std::size_t>(valoriPiccoli);
+            const std::size_t cifre = piccole + x.size();
+            std::size_t combinazioni = 1;
+            for (std::size_t i = 0; i < posti; ++i) {
+                combinazioni *= cifre;
+            }
+            for (std::size_t codice = 0; codice < combinazioni; ++codice) {
+                Caso k;
+                std::vector<bool> presenti(x.size(), false);
+                std::size_t resto = codice;
+                for (std::size_t i = 0; i < posti; ++i, resto /= cifre) {
+                    const std::size_t cifra = resto % cifre;
+                    int v = static_cast<int>(cifra);
+                    if (cifra >= piccole) {
+                        v = x[cifra - piccole];
+                        presenti[cifra - piccole] = true;
+                    }
+                    if (i < n) {
+                        k.lista.push_back(v);
+                    } else {
+                        k.valore = v;
+                    }
+                }
+                // On 4 nodes, up to 2 distinct values: one with 3 comes after
+                // every small case of 4 nodes (none has more), and they would
+                // be most of the cases to run.
+                if (std::find(presenti.begin(), presenti.end(), false) != presenti.end() ||
+                    (n == nodiPiccoli && chiave(f, k).distinti > 2)) {
+                    continue;
+                }
+                for (k.pos = conPos ? -1 : 0; k.pos <= ultimaPos; ++k.pos) {
+                    aggiungi(k);
+                }
+            }
+        }
+    }
+    // A position of interest on a small case's list and valore.
+    if (conPos) {
+        for (const Caso& piccolo : piccoli(f)) {
+            const long long fuori = static_cast<long long>(piccolo.lista.size()) + 1;
+            if (piccolo.pos != 0 || piccolo.lista.size() > c.lista.size()) {
+                continue;
+            }
+            for (const int p : valoriInteressanti) {
+                if (p > fuori || p < -fuori) {
+                    Caso k = piccolo;
+                    k.pos = p;
+                    aggiungi(k);
+                }
+            }
+        }
+    }
+    return ordina(f, std::move(casi));
+}
 
 Caso generaCaso(Funzione f, std::uint64_t seme, std::uint64_t indice) {
     const std::vector<Caso>& tabella = piccoli(f);

@@ -93,6 +93,19 @@ bool piuSemplice(Funzione f, const Caso& a, const Caso& b);
 // simplicity. The same for every seed.
 std::uint64_t numeroPiccoli(Funzione f);
 
+// The cases of interest simpler than c, in the order of simplicity: those of
+// up to 4 nodes that the small cases miss for a number of interest (3, 4, 8,
+// 16, 128, 256, 32768, 65536, 2^30, INT_MAX - 1, INT_MAX, -1, -2, -3,
+// INT_MIN + 1, INT_MIN). Either the values (the list's and valore) are 0, 1,
+// 2 and one number of interest, in any number of places, or two of them in a
+// case of up to 3 values, with at most 2 distinct values on 4 nodes and a
+// position from -1 to length + 1; or a small
+// case's list and valore have one of those numbers as the position, beyond
+// -(length + 1) to length + 1. The same for every seed; tried once a function
+// has failed, so that the first of them that fails takes the failure's
+// place.
+std::vector<Caso> interessantiPrima(Funzione f, const Caso& c);
+
 // The index-th case of a function for a seed: the small cases first (the
 // seed does not matter), then random ones: lists of 0 to 8 values and now
 // and then of up to 1,024, leaning towards 0, small numbers, repeats and the

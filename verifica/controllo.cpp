@@ -266,8 +266,8 @@ bool definizioni(const std::string& oggetto, const std::string& scratch, std::si
 }
 
 // What nm cannot see: the return type (not in a function's mangled name),
-// a NodoLista of the learner's whose members differ from lista.h's, and
-// (g++ only) an inline definition that nothing calls, which no object holds.
+// a NodoLista of the learner's whose members differ from lista.h's, and an
+// inline definition that nothing calls, which no object holds.
 // A second look at source sorgente moves those of its definitions into
 // omonime. The source is compiled again inside a small file of checks: one
 // line a check, whose error names the learner's type (the template is never
@@ -287,13 +287,20 @@ void controllaFirme(const std::string& compilatore, const std::string& include,
             sue.push_back(i);
         }
     }
-    // An inline definition that nothing calls: g++ keeps it when asked.
-    if (compilatore.find("clang") == std::string::npos) {
+    // An inline definition that nothing calls: g++ keeps it when asked
+    // (-fkeep-inline-functions), and clang++ emits it, as a weak symbol, with
+    // its front end's -femit-all-decls.
+    {
         const std::string oggetto = scratch + "/in_linea.o";
-        if (eseguiStrumento(
-                {compilatore, "-std=c++17", "-g", "-O0", "-w", "-fkeep-inline-functions",
-                 "-I" + include, "-c", comando::comeFile(file), "-o", oggetto},
-                "", scratch + "/in_linea.txt", limitiCompilatore()) == 0) {
+        std::vector<std::string> compila = {compilatore, "-std=c++17", "-g", "-O0", "-w"};
+        if (compilatore.find("clang") == std::string::npos) {
+            compila.emplace_back("-fkeep-inline-functions");
+        } else {
+            compila.insert(compila.end(), {"-Xclang", "-femit-all-decls"});
+        }
+        compila.insert(compila.end(),
+                       {"-I" + include, "-c", comando::comeFile(file), "-o", oggetto});
+        if (eseguiStrumento(compila, "", scratch + "/in_linea.txt", limitiCompilatore()) == 0) {
             std::vector<Definizione> inLinea;
             std::vector<Omonima> altre;
             bool haMain = false;
@@ -632,49 +639,52 @@ void controlla(const Banco& b, Funzione f, std::uint64_t seme, std::uint64_t cas
     v.casi = tutti;
 }
 
-// Shrinks a failing case: the simplest of the simplifications of the
-// current case that fails, whatever its kind of failure, takes its place,
-// until none fails. Each run of the bench gets the candidates in order, up
-// to about a million values, and stops at the first that fails.
-void riduci(const Banco& b, Funzione f, Controesempio& c) {
+// Runs the cases on the bench in their order, each run of the bench up to
+// about a million values, and stops at the first that fails: true with it
+// in c.
+bool primoFallito(const Banco& b, Funzione f, const std::vector<Caso>& candidati,
+                  Controesempio& c) {
     const std::string fileCasi = b.cartella + "/casi";
     constexpr std::size_t valoriPerFile = 1u << 20;
-    for (int passo = 0; passo < 10000 && segnaleRicevuto == 0; ++passo) {
-        const std::vector<Caso> candidati = semplificazioni(f, c.caso);
-        bool trovato = false;
-        std::size_t da = 0;
-        while (!trovato && da < candidati.size() && segnaleRicevuto == 0) {
-            std::ofstream file(fileCasi, std::ios::trunc);
-            std::size_t a = da;
-            for (std::size_t valori = 0;
-                 a < candidati.size() && (a == da || valori < valoriPerFile); ++a) {
-                valori += candidati[a].lista.size() + 3;
-                file << scriviCaso(candidati[a]) << '\n';
-            }
-            file.close();
-            std::vector<std::string> righe;
-            std::uint64_t indice = 0;
-            Controesempio fallito;
-            const bool finito =
-                lancia(b, {"prova", firma(f).nome, fileCasi}, righe, indice, fallito);
-            for (const std::string& riga : righe) {
-                std::uint64_t i = 0;
-                Controesempio esito;
-                if (leggiRiga(riga, i, esito) && esito.tipo != Tipo::nessuno) {
-                    esito.caso = candidati[da + i];
-                    c = esito;
-                    trovato = true;
-                    break;
-                }
-            }
-            if (!finito && !trovato) {
-                fallito.caso = candidati[da + indice];
-                c = fallito;
-                trovato = true;
-            }
-            da = a;
+    std::size_t da = 0;
+    while (da < candidati.size() && segnaleRicevuto == 0) {
+        std::ofstream file(fileCasi, std::ios::trunc);
+        std::size_t a = da;
+        for (std::size_t valori = 0; a < candidati.size() && (a == da || valori < valoriPerFile);
+             ++a) {
+            valori += candidati[a].lista.size() + 3;
+            file << scriviCaso(candidati[a]) << '\n';
         }
-        if (!trovato) {
+        file.close();
+        std::vector<std::string> righe;
+        std::uint64_t indice = 0;
+        Controesempio fallito;
+        const bool finito = lancia(b, {"prova", firma(f).nome, fileCasi}, righe, indice, fallito);
+        for (const std::string& riga : righe) {
+            std::uint64_t i = 0;
+            Controesempio esito;
+            if (leggiRiga(riga, i, esito) && esito.tipo != Tipo::nessuno) {
+                esito.caso = candidati[da + i];
+                c = esito;
+                return true;
+            }
+        }
+        if (!finito) {
+            fallito.caso = candidati[da + indice];
+            c = fallito;
+            return true;
+        }
+        da = a;
+    }
+    return false;
+}
+
+// Shrinks a failing case: the simplest of the simplifications of the
+// current case that fails, whatever its kind of failure, takes its place,
+// until none fails.
+void riduci(const Banco& b, Funzione f, Controesempio& c) {
+    for (int passo = 0; passo < 10000 && segnaleRicevuto == 0; ++passo) {
+        if (!primoFallito(b, f, semplificazioni(f, c.caso), c)) {
             return;
         }
     }
@@ -1051,10 +1061,16 @@ int controllaFunzioni(const Banco& b, const Richiesta& richiesta,
         controlla(b, d.funzione, richiesta.seme, richiesta.casi, v);
         const double secondiCasi = secondiDa(inizioCasi);
         const auto inizioRiduzione = Orologio::now();
-        // The first small case that fails is the simplest: the simpler ones
-        // all ran before it.
+        // The first small case that fails is the simplest of them: the
+        // simpler ones all ran before it. A random one is shrunk. Then the
+        // cases of interest simpler than it run, in the same order, and the
+        // first that fails takes its place: the same case under every seed.
         if (!v.giusta && !v.piccolo) {
             riduci(b, d.funzione, v.controesempio);
+        }
+        if (!v.giusta && segnaleRicevuto == 0) {
+            primoFallito(b, d.funzione, interessantiPrima(d.funzione, v.controesempio.caso),
+                         v.controesempio);
         }
         Controesempio& ce = v.controesempio;
         if (!v.giusta && ce.tipo == Tipo::crash && ce.motivo.empty()) {

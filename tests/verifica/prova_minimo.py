@@ -6,13 +6,18 @@ Checks FILE's FUNCTION under seeds 1 to 5 with --json, and finds the
 simplest failing case itself, by brute force: every case of FAMILY, put in
 the order of simplicity here and run one after the other through the bench
 that ListaVerifica linked for FILE (kept with LISTA_VERIFICA_TIENI), the
-bench judging each case. FAMILY is "piccoli" (every list of up to 4 nodes
-with values 0, 1 and 2, valore 0 to 2, positions -(n + 1) to n + 1) or
-"zeri" (lists of 0 to 40 zeros, for a mistake that needs a long list). The
-counterexample of every seed must be the first failing case.
+bench judging each case. FAMILY is "interessanti" (every list of up to 4
+nodes with values 0, 1 and 2, valore 0 to 2, positions -(n + 1) to n + 1, or
+one of the numbers of interest as the position; and the same lists and
+valore with one number of interest in any number of their places, or two
+where there are up to 3 values, at most 2 distinct values on 4 nodes,
+positions -1 to n + 1: the cases the checker tries first) or "zeri" (lists of 0 to 40 zeros, for a mistake that
+needs a long list). The counterexample of every seed must be the first
+failing case.
 """
 
 import glob
+import itertools
 import json
 import os
 import shutil
@@ -21,6 +26,10 @@ import subprocess
 import sys
 
 INT_MAX = 2**31 - 1
+INT_MIN = -2**31
+# The numbers of interest beyond 0, 1 and 2, as the checker has them.
+INTERESSANTI = [3, 4, 8, 16, 128, 256, 32768, 65536, 2**30, INT_MAX - 1, INT_MAX,
+                -1, -2, -3, INT_MIN + 1, INT_MIN]
 CON_VALORE = {"InsTesta", "InsCoda", "InsPos", "EstrTesta", "EstrCoda", "EstrPos", "esiste"}
 CON_POS = {"InsPos", "EstrPos", "DelPos", "ribaltaRicorsivo"}
 AMBIENTE_BANCO = {
@@ -46,22 +55,38 @@ def chiave(funzione, caso):
     costi = [costo_valore(v) for v in lista]
     if funzione in CON_VALORE:
         costi.append(costo_valore(valore))
-    return (len(lista), len(set(costi)), sorted(costi, reverse=True), costi,
+    return (len(lista), len(set(costi)), tuple(sorted(costi, reverse=True)), tuple(costi),
             costo_posizione(pos) if funzione in CON_POS else 0)
 
 
 def famiglia(funzione, nome):
     if nome == "zeri":
         return [([0] * n, 0, 0) for n in range(41)]
+    con_valore = funzione in CON_VALORE
+    con_pos = funzione in CON_POS
     casi = []
-    liste = [[]]
-    for n in range(1, 5):
-        liste += [[(codice // 3**i) % 3 for i in range(n)] for codice in range(3**n)]
-    for lista in liste:
-        valori = range(3) if funzione in CON_VALORE else [0]
-        posizioni = range(-len(lista) - 1, len(lista) + 2) if funzione in CON_POS else [0]
-        casi += [(lista, v, p) for v in valori for p in posizioni]
-    return sorted(casi, key=lambda c: chiave(funzione, c))
+    for n in range(5):
+        posti = n + (1 if con_valore else 0)
+        # The small cases, and a position of interest beyond their positions.
+        for valori in itertools.product(range(3), repeat=posti):
+            lista, valore = list(valori[:n]), (valori[n] if con_valore else 0)
+            posizioni = range(-n - 1, n + 2) if con_pos else [0]
+            casi += [(lista, valore, p) for p in posizioni]
+            if con_pos:
+                casi += [(lista, valore, p) for p in INTERESSANTI if abs(p) > n + 1]
+        # Values 0, 1, 2 and one number of interest, or two where there are
+        # up to 3 values, each somewhere; positions -1 to n + 1.
+        altri = [[x] for x in INTERESSANTI]
+        if posti <= 3:
+            altri += [list(coppia) for coppia in itertools.combinations(INTERESSANTI, 2)]
+        for x in altri:
+            for valori in itertools.product([0, 1, 2] + x, repeat=posti):
+                if all(v in valori for v in x) and (n < 4 or len(set(valori)) <= 2):
+                    lista, valore = list(valori[:n]), (valori[n] if con_valore else 0)
+                    posizioni = range(-1, n + 2) if con_pos else [0]
+                    casi += [(lista, valore, p) for p in posizioni]
+    unici = {chiave(funzione, c): c for c in casi}
+    return [unici[k] for k in sorted(unici)]
 
 
 def primo_fallito(banco, funzione, casi, lavoro):
