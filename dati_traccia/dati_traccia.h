@@ -139,6 +139,8 @@ struct ErroreMemoria {
     std::size_t byte = 0;         // fuori: how many bytes, 0 when not known
     bool conBlocco = false;       // fuori: a block to tell it by
     BloccoErrore blocco;
+    bool conSeguente = false;  // fuori: the address is in the header of the block above
+    BloccoErrore seguente;     // fuori: that block, live
 };
 
 enum class EventoTraccia { riga, chiamata, ritorno };

@@ -332,6 +332,20 @@ std::string giaLiberato(const VariabileTraccia& v, const PerId& nodiPrima) {
                                                                                : "";
 }
 
+// ": #4 was made in freed #3's memory" when a pointer (or a link) that was
+// on freed node #3 (era) now points to node #4, made since at the same
+// address: the pointer did not move, the memory under it is new; else empty.
+std::string nellaMemoriaDi(const VariabileTraccia& ora, const VariabileTraccia* era,
+                           const PerId& nodiPrima) {
+    if (era == nullptr || !era->inizializzata || era->punta != Bersaglio::nodo ||
+        ora.punta != Bersaglio::nodo || ora.puntaId == era->puntaId || ora.valore != era->valore ||
+        !liberato(trova(nodiPrima, era->puntaId))) {
+        return "";
+    }
+    return ": #" + std::to_string(ora.puntaId) + " was made in freed #" +
+           std::to_string(era->puntaId) + "'s memory";
+}
+
 // The members of the nodes alive at the step before (nodiPrima) and at
 // passo that changed, in order: a value member "`#4.valore` is now 1 (was
 // 3)", "(was not set)"; a link, what dettoLink(chi, nodo, campo, era) says
@@ -375,7 +389,8 @@ void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
             const VariabileTraccia* era) {
             return cambioPuntatore(chi, campo, era,
                                    giaLiberato(campo, nodiPrima) +
-                                       scrittoPerCampo(intestazione, prima, nodo.id, campo.nome));
+                                       scrittoPerCampo(intestazione, prima, nodo.id, campo.nome) +
+                                       nellaMemoriaDi(campo, era, nodiPrima));
         },
         parti);
 }
@@ -424,7 +439,8 @@ void variabiliCambiate(const Traccia& intestazione, const PassoTraccia& passo,
                 const std::string era = w->inizializzata ? cellaDetta(*w) : std::string("not set");
                 parti.push_back(cambio(chi, cellaDetta(v), era, via));
             } else if (v.punta != Bersaglio::assente && puntaAltrove(v, *w)) {
-                parti.push_back(cambioPuntatore(chi, v, w, giaLiberato(v, nodiPrima) + via));
+                parti.push_back(cambioPuntatore(
+                    chi, v, w, giaLiberato(v, nodiPrima) + via + nellaMemoriaDi(v, w, nodiPrima)));
             } else if (diValore(v) && diValore(*w) &&
                        (v.valore != w->valore || !w->inizializzata)) {
                 parti.push_back(cambioValore(chi, v, *w, via));
@@ -894,29 +910,50 @@ bool perPuntatore(const std::string& testo, const std::string& nome) {
     return false;
 }
 
-// An access outside any object in words: "line 12 wrote 4 bytes at
-// `0x55555556aebc` through `a`, past the end of the 12-byte block made at
-// line 9: outside any object". The pointer is a variable of the frame that
-// ran the line (contesto), named there, that holds an address from the
-// block's start to the one reached.
-std::string fuoriDetto(const Traccia& intestazione, const ErroreMemoria& errore,
-                       const PassoTraccia& contesto) {
-    const BloccoErrore& b = errore.blocco;
-    std::string via;
+// The pointer a line went through, in words (" through `a`"), or empty: a
+// variable of the frame that ran the line (contesto), named there as the
+// way to memory, that holds an address from da to a.
+std::string puntatoreTra(const Traccia& intestazione, const ErroreMemoria& errore,
+                         const PassoTraccia& contesto, std::uint64_t da, std::uint64_t a) {
     const std::string& testo = rigaDi(intestazione, errore.dove.file, errore.dove.riga);
     for (const CorniceTraccia& cornice : contesto.pila) {
         for (const VariabileTraccia& v : cornice.variabili) {
-            if (!via.empty() || cornice.file != errore.dove.file || !v.inizializzata ||
+            if (cornice.file != errore.dove.file || !v.inizializzata ||
                 v.valore.compare(0, 2, "0x") != 0 || !perPuntatore(testo, v.nome)) {
                 continue;
             }
             const std::uint64_t valore = std::strtoull(v.valore.c_str() + 2, nullptr, 16);
-            if (errore.conBlocco ? b.inizio <= valore && valore <= errore.indirizzo
-                                 : valore == errore.indirizzo) {
-                via = " through " + codice(v.nome);
+            if (da <= valore && valore <= a) {
+                return " through " + codice(v.nome);
             }
         }
     }
+    return "";
+}
+
+std::string esadecimale(std::uint64_t valore) {
+    std::ostringstream testo;
+    testo << "0x" << std::hex << valore;
+    return testo.str();
+}
+
+// "the 12-byte block made at line 9".
+std::string bloccoDetto(const Traccia& intestazione, const BloccoErrore& b) {
+    std::string detto = "the " + std::to_string(b.dimensione) + "-byte block";
+    if (b.conAllocato) {
+        detto += " made at " + postoDetto(intestazione, b.allocato.file, b.allocato.riga);
+    }
+    return detto;
+}
+
+// An access outside any object in words: "line 12 wrote 4 bytes at
+// `0x55555556aebc` through `a`, past the end of the 12-byte block made at
+// line 9: outside any object". Of a block below and one just above, the
+// one the line's pointer points into tells it (else the one below).
+std::string fuoriDetto(const Traccia& intestazione, const ErroreMemoria& errore,
+                       const PassoTraccia& contesto) {
+    const BloccoErrore& b = errore.blocco;
+    const BloccoErrore& s = errore.seguente;
     std::string detto = postoDetto(intestazione, errore.dove.file, errore.dove.riga) +
                         (errore.scrittura ? " wrote " : " read ");
     if (errore.byte != 0) {
@@ -924,25 +961,33 @@ std::string fuoriDetto(const Traccia& intestazione, const ErroreMemoria& errore,
     } else {
         detto += "at ";
     }
-    std::ostringstream esadecimale;
-    esadecimale << "0x" << std::hex << errore.indirizzo;
-    detto += codice(esadecimale.str()) + via + ", ";
+    detto += codice(esadecimale(errore.indirizzo));
+    const std::string viaSotto =
+        errore.conBlocco ? puntatoreTra(intestazione, errore, contesto, b.inizio, errore.indirizzo)
+                         : "";
+    const std::string viaSopra = errore.conSeguente
+                                     ? puntatoreTra(intestazione, errore, contesto,
+                                                    errore.indirizzo, s.inizio + s.dimensione)
+                                     : "";
+    if (errore.conSeguente && (!errore.conBlocco || (viaSotto.empty() && !viaSopra.empty()))) {
+        const std::uint64_t prima = s.inizio - errore.indirizzo;
+        return detto + viaSopra + ", " + std::to_string(prima) + (prima == 1 ? " byte" : " bytes") +
+               " before the start of " + bloccoDetto(intestazione, s) + ": outside any object";
+    }
     if (!errore.conBlocco) {
-        return detto + "in the heap but inside no block: outside any object";
+        return detto +
+               puntatoreTra(intestazione, errore, contesto, errore.indirizzo, errore.indirizzo) +
+               ", in the heap but inside no block: outside any object";
     }
-    std::string blocco = "the " + std::to_string(b.dimensione) + "-byte block";
-    if (b.conAllocato) {
-        blocco += " made at " + postoDetto(intestazione, b.allocato.file, b.allocato.riga);
-    }
+    detto += viaSotto + ", ";
     if (b.liberato) {
-        detto += "inside " + blocco + (b.conAllocato ? " and freed" : ", freed");
+        detto +=
+            "inside " + bloccoDetto(intestazione, b) + (b.conAllocato ? " and freed" : ", freed");
         if (b.conLiberatoDove) {
             detto += " at " + postoDetto(intestazione, b.liberatoDove.file, b.liberatoDove.riga);
         }
         if (b.spostato != 0) {
-            std::ostringstream nuovo;
-            nuovo << "0x" << std::hex << b.spostato;
-            detto += " by realloc, which moved it to " + codice(nuovo.str());
+            detto += " by realloc, which moved it to " + codice(esadecimale(b.spostato));
         }
         return detto + ": outside any object";
     }
@@ -950,7 +995,7 @@ std::string fuoriDetto(const Traccia& intestazione, const ErroreMemoria& errore,
     if (oltre != 0) {
         detto += std::to_string(oltre) + (oltre == 1 ? " byte " : " bytes ");
     }
-    return detto + "past the end of " + blocco + ": outside any object";
+    return detto + "past the end of " + bloccoDetto(intestazione, b) + ": outside any object";
 }
 
 // A memory error in words, from the step whose line made it (contesto) and

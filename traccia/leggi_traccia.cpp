@@ -413,8 +413,36 @@ std::uint64_t indirizzo(const Json& valore, const std::string& dove) {
     return std::stoull(testo.substr(2), nullptr, 16);
 }
 
-// An access outside any object: {"accesso", "indirizzo", "byte"?, "blocco"?},
-// the block {"inizio", "dimensione", "allocato"?, "liberato"?, "spostato"?}.
+// A heap block of an access outside any object: {"inizio", "dimensione",
+// "allocato"?, "liberato"?, "spostato"?}.
+BloccoErrore leggiBlocco(const Json& blocco, const std::string& dove, const Traccia& traccia) {
+    oggetto(blocco, dove);
+    BloccoErrore b;
+    b.inizio = indirizzo(campo(blocco, dove, "inizio"), dove + "/inizio");
+    b.dimensione = naturale(campo(blocco, dove, "dimensione"), dove + "/dimensione", 0);
+    if (const auto allocato = blocco.find("allocato"); allocato != blocco.end()) {
+        oggetto(*allocato, dove + "/allocato");
+        b.conAllocato = true;
+        posizione(traccia, *allocato, dove + "/allocato", b.allocato.file, b.allocato.riga);
+    }
+    if (const auto liberato = blocco.find("liberato"); liberato != blocco.end()) {
+        b.liberato = true;
+        if (!liberato->is_null()) {
+            oggetto(*liberato, dove + "/liberato");
+            b.conLiberatoDove = true;
+            posizione(traccia, *liberato, dove + "/liberato", b.liberatoDove.file,
+                      b.liberatoDove.riga);
+        }
+    }
+    if (const auto spostato = blocco.find("spostato"); spostato != blocco.end()) {
+        b.spostato = indirizzo(*spostato, dove + "/spostato");
+    }
+    return b;
+}
+
+// An access outside any object: {"accesso", "indirizzo", "byte"?, "blocco"?,
+// "seguente"?}: the block it is in (freed) or past the end of, and the live
+// block whose start it is just before.
 void leggiFuori(const Json& voce, const std::string& dove, const Traccia& traccia,
                 ErroreMemoria& errore) {
     errore.genere = GenereErrore::fuori;
@@ -427,33 +455,16 @@ void leggiFuori(const Json& voce, const std::string& dove, const Traccia& tracci
     if (const auto byte = voce.find("byte"); byte != voce.end()) {
         errore.byte = naturale(*byte, dove + "/byte", 1);
     }
-    const auto blocco = voce.find("blocco");
-    if (blocco == voce.end()) {
-        return;
+    if (const auto blocco = voce.find("blocco"); blocco != voce.end()) {
+        errore.conBlocco = true;
+        errore.blocco = leggiBlocco(*blocco, dove + "/blocco", traccia);
     }
-    const std::string doveBlocco = dove + "/blocco";
-    oggetto(*blocco, doveBlocco);
-    errore.conBlocco = true;
-    BloccoErrore& b = errore.blocco;
-    b.inizio = indirizzo(campo(*blocco, doveBlocco, "inizio"), doveBlocco + "/inizio");
-    b.dimensione =
-        naturale(campo(*blocco, doveBlocco, "dimensione"), doveBlocco + "/dimensione", 0);
-    if (const auto allocato = blocco->find("allocato"); allocato != blocco->end()) {
-        oggetto(*allocato, doveBlocco + "/allocato");
-        b.conAllocato = true;
-        posizione(traccia, *allocato, doveBlocco + "/allocato", b.allocato.file, b.allocato.riga);
-    }
-    if (const auto liberato = blocco->find("liberato"); liberato != blocco->end()) {
-        b.liberato = true;
-        if (!liberato->is_null()) {
-            oggetto(*liberato, doveBlocco + "/liberato");
-            b.conLiberatoDove = true;
-            posizione(traccia, *liberato, doveBlocco + "/liberato", b.liberatoDove.file,
-                      b.liberatoDove.riga);
+    if (const auto seguente = voce.find("seguente"); seguente != voce.end()) {
+        errore.conSeguente = true;
+        errore.seguente = leggiBlocco(*seguente, dove + "/seguente", traccia);
+        if (errore.seguente.liberato || errore.seguente.inizio <= errore.indirizzo) {
+            rifiuta(dove + "/seguente", "a live block above the address expected");
         }
-    }
-    if (const auto spostato = blocco->find("spostato"); spostato != blocco->end()) {
-        b.spostato = indirizzo(*spostato, doveBlocco + "/spostato");
     }
 }
 

@@ -17,8 +17,8 @@
 # looks live, so this can only leave an error out, never make one up). A
 # large block the allocator maps on its own (mmap) is outside the heap and
 # is not checked, nor is memory outside the heap. Should the program move
-# the heap's end itself (brk or sbrk called by its own code), nothing is
-# checked from then on.
+# the heap's end itself (brk or sbrk called by its own code), or start a
+# thread, nothing is checked from then on.
 
 import bisect
 import struct
@@ -79,6 +79,11 @@ class Elenco:
         i = bisect.bisect_right(self.inizi, indirizzo) - 1
         return self.per_inizio[self.inizi[i]] if i >= 0 else None
 
+    def sopra(self, indirizzo):
+        """The block that starts above indirizzo and is nearest it, or None."""
+        i = bisect.bisect_right(self.inizi, indirizzo)
+        return self.per_inizio[self.inizi[i]] if i < len(self.inizi) else None
+
     def tra(self, da, a):
         """The blocks that start in [da, a)."""
         i = bisect.bisect_left(self.inizi, da)
@@ -132,6 +137,12 @@ class Blocchi:
             return
         if {"malloc", "free", "realloc", "calloc"} <= presi and self.libc is not None:
             self.attivo = self.leggi_prima()
+            # The calls are matched to their returns by the stack pointer,
+            # one stack's: a second thread ends the checks.
+            gdb.events.new_thread.connect(self.a_thread)
+
+    def a_thread(self, _evento):
+        self.attivo = False
 
     def leggi_regione(self):
         """The [heap] mapping, from /proc: (start, end), or None."""
@@ -277,9 +288,11 @@ class Blocchi:
 
     def fuori(self, indirizzo):
         """None when indirizzo is inside a live block, outside the heap, or
-        not checked; else what it reached, {"blocco"?}: the freed block it is
-        in, else the nearest live block below it (none for one found before
-        main, whose size is not known)."""
+        not checked; else what it reached, {"blocco"?, "seguente"?}: the
+        freed block it is in, else the live block it is past the end of (the
+        nearest below), and the live block it is before the start of (the
+        nearest above, when it is in that block's chunk header); none for a
+        block found before main, whose size is not known."""
         if not self.attivo:
             return None
         regione = self.leggi_regione() if self.da_leggere else self.regione
@@ -292,8 +305,12 @@ class Blocchi:
         liberato = self.liberati.sotto(indirizzo)
         if liberato is not None and indirizzo < liberato.inizio + liberato.dimensione:
             esito["blocco"] = liberato.record()
-        elif blocco is not None and not blocco.prima:
+            return esito
+        if blocco is not None and not blocco.prima:
             esito["blocco"] = blocco.record()
+        dopo = self.vivi.sopra(indirizzo)
+        if dopo is not None and not dopo.prima and dopo.inizio - indirizzo <= TESTATA:
+            esito["seguente"] = dopo.record()
         return esito
 
 

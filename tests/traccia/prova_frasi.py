@@ -131,6 +131,19 @@ int main() {
 }
 """
 
+# A pointer left on a freed node, whose memory the next node takes.
+RIUSO = r"""#include "lista.h"
+int main() {
+    NodoLista* lista = nullptr;
+    InsTesta(lista, 1);
+    NodoLista* vecchia = lista;
+    DelTesta(lista);
+    InsTesta(lista, 2);
+    DelTesta(lista);
+    return vecchia == nullptr;
+}
+"""
+
 PERDITE = r"""#include "lista.h"
 int main() {
     NodoLista* lista = nullptr;
@@ -599,6 +612,15 @@ def caso_operazioni(t):
              "the head that DelPos moved is marked in its picture")
 
 
+def caso_riuso(t):
+    """A pointer left on a freed node whose memory a new node took did not
+    move: its sentence says the new node is in the freed one's memory."""
+    e = traccia(t, "riuso.cpp", RIUSO, 0)
+    e.piegata(r"^InsTesta\(lista, 2\) added #2 \(value 2\) as the list's only node; lista now "
+              r"points to #2 \(was null\); vecchia now points to #2 \(was #1\): #2 was made in "
+              r"freed #1's memory\.$")
+
+
 def caso_perdite(t):
     """The summary names the program's lines, never the library's: a node lost
     at its line apart from one still reachable."""
@@ -826,6 +848,7 @@ CASI = {
     "garbage": caso_garbage,
     "piegate": caso_piegate,
     "operazioni": caso_operazioni,
+    "riuso": caso_riuso,
     "perdite": caso_perdite,
     "crash": caso_crash,
     "ritornati": caso_ritornati,

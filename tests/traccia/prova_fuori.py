@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The tests of reads and writes outside any object: learner's programs that
 reach the heap through a pointer where no live block is (past the end of an
-array or of a node, in the gap between two blocks, in a block freed, at a
+array or of a node, in the gap between two blocks, before a block's start,
+in a block freed, at a
 block's old address after realloc moved it), each caught at its line, said
 with the pointer and the block, and listed in the summary, while the run goes
 on to its end; and correct programs of every shape (the standard library's
@@ -67,6 +68,19 @@ int main() {
 }
 """
 
+PRIMA = r"""#include <iostream>
+int main() {
+    int* a = new int[3];
+    int* b = new int[3];
+    b[0] = a[0] = 1;
+    int x = b[-1];
+    std::cout << (x == 1) << "\n";
+    delete[] b;
+    delete[] a;
+    return 0;
+}
+"""
+
 RIALLOCATO = r"""#include <cstdlib>
 int main() {
     int* v = static_cast<int*>(std::malloc(4 * sizeof(int)));
@@ -102,6 +116,9 @@ ERRORI = [
     ("intervallo.cpp", INTERVALLO, 7, "lettura", 8, 3, None,
      r"line 7 read 4 bytes at 0x[0-9a-f]+ through a, 16 bytes past the end of the 8-byte "
      r"block made at line 3: outside any object"),
+    ("prima.cpp", PRIMA, 6, "lettura", 12, 4, None,
+     r"line 6 read 4 bytes at 0x[0-9a-f]+ through b, 4 bytes before the start of the 12-byte "
+     r"block made at line 4: outside any object"),
     ("riallocato.cpp", RIALLOCATO, 7, "lettura", 16, 3, 6,
      r"line 7 read 4 bytes at 0x[0-9a-f]+ through v, inside the 16-byte block made at line 3 "
      r"and freed at line 6 by realloc, which moved it to 0x[0-9a-f]+: outside any object"),
@@ -120,7 +137,9 @@ def caso_errori(t):
         errori = errori_memoria(e)
         verifica(len(errori) == 1, "%s: one error: %s" % (nome, errori))
         errore = errori[0]
-        blocco = errore.get("blocco", {})
+        # Before a block's start, the block is the one above.
+        prima = "before the start" in frase
+        blocco = errore.get("seguente" if prima else "blocco", {})
         verifica(errore["errore"] == "fuori" and errore["accesso"] == accesso and
                  errore["byte"] == 4 and (errore["file"], errore["riga"]) == (nome, riga),
                  "%s: the error: %s" % (nome, errore))
@@ -132,6 +151,7 @@ def caso_errori(t):
         indirizzo = int(errore["indirizzo"], 16)
         inizio = int(blocco["inizio"], 16)
         verifica(inizio <= indirizzo < inizio + dimensione if liberato is not None
+                 else indirizzo < inizio if prima
                  else indirizzo >= inizio + dimensione,
                  "%s: the address %s and the block %s" % (nome, errore["indirizzo"], blocco))
         detti = e.con("^Memory error: " + frase + r"[;.]")

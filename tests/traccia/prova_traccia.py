@@ -452,7 +452,8 @@ def contratto(record, sorgente):
         verifica("uscita" not in p or p["uscita"], "a step carries only output it wrote")
         verifica("errori" not in p or p["errori"], "a step carries only errors it wrote")
         for e in p.get("memoria", []):
-            fuori = ["errore", "accesso", "indirizzo"] + [k for k in ("byte", "blocco") if k in e]
+            fuori = ["errore", "accesso", "indirizzo"] + [
+                k for k in ("byte", "blocco", "seguente") if k in e]
             verifica(list(e) in (["errore", "accesso", "nodo", "campo", "file", "riga"],
                                  ["errore", "nodo", "file", "riga"]) and
                      e["errore"] in ("liberato", "non_impostato", "doppio") or
