@@ -718,17 +718,22 @@ void disegnaVariabile(Disegno& d, std::size_t i, const VariabileTraccia& v, long
     if (cambio) {
         classi += " cambiato";
     }
-    d.svg += "<g class=\"" + classi + "\" data-nome=\"" + perXml(v.nome) + "\">\n";
+    // What the cell cannot show, in the variable's title, on hover and on
+    // focus (the row then takes focus, as a node with such a title does).
+    std::string titolo;
     if (!v.illeggibile.empty()) {
-        d.svg += "<title>" + perXml(accorcia(testoValido(v.illeggibile), 120)) + "</title>\n";
+        titolo = accorcia(testoValido(v.illeggibile), 120);
     } else if (v.inizializzata && v.punta == Bersaglio::ignoto) {
         // Memory that is no node, drawn "?": its address on demand.
-        d.svg += "<title>" +
-                 perXml(v.nome + " holds " + testoValido(v.valore) + ", which is no node") +
-                 "</title>\n";
+        titolo = v.nome + " holds " + testoValido(v.valore) + ", which is no node";
     } else if (v.inizializzata && v.campi.empty() &&
                puntiDi(testoValido(v.valore)) > massimoValore) {
-        d.svg += "<title>" + perXml(v.nome + " = " + testoValido(v.valore)) + "</title>\n";
+        titolo = v.nome + " = " + testoValido(v.valore);
+    }
+    d.svg += "<g class=\"" + classi + "\"" + (titolo.empty() ? "" : " tabindex=\"0\"") +
+             " data-nome=\"" + perXml(v.nome) + "\">\n";
+    if (!titolo.empty()) {
+        d.svg += "<title>" + perXml(titolo) + "</title>\n";
     }
     scritta(d.svg, "nome", x + 8, yv + 19, accorcia(testoValido(v.nome), massimoNome));
     riquadro(d.svg, "campo-variabile", cella.x, cella.y, cella.w, cellaVariabile);

@@ -438,7 +438,7 @@ std::string senzaDove(const nlohmann::json& esito, const std::vector<TracciaCaso
         std::string motivo = senzaTracce.empty() ? "the tracer gave no trace" : senzaTracce;
         for (const TracciaCaso& t : tracce) {
             if (t.funzione == nome) {
-                motivo = t.presente ? "its trace has no step of the call" : t.motivo;
+                motivo = t.motivo.empty() ? "its trace has no step of the call" : t.motivo;
             }
         }
         auto stesso = perMotivo.begin();

@@ -351,7 +351,11 @@ std::string erroreInParole(const ErroreMemoria& errore) {
 void doveSbagliata(const Traccia& tagliata, const json& funzione,
                    const std::vector<std::string>& sorgenti, TracciaCaso& caso) {
     const std::vector<PassoTraccia>& passi = tagliata.passi;
-    if (passi.empty()) {
+    // A trace that holds no call (it reached its limit of steps while the
+    // case built a long list) says nothing of where the call went wrong.
+    const json& nome = campo(funzione, "nome");
+    if (passi.empty() || passi[0].evento != EventoTraccia::chiamata || passi[0].pila.size() != 2 ||
+        nome != passi[0].funzione) {
         return;
     }
     // The call's steps: up to its return into main, or to the end.
@@ -360,6 +364,8 @@ void doveSbagliata(const Traccia& tagliata, const json& funzione,
            !(passi[fine].evento == EventoTraccia::ritorno && passi[fine].pila.size() == 1)) {
         ++fine;
     }
+    const bool ritorna =
+        passi[fine].evento == EventoTraccia::ritorno && passi[fine].pila.size() == 1;
     const std::set<std::size_t> tenuti = nodiTenuti(funzione);
     std::map<std::size_t, std::string> valori;
     const PerId primi = perId(passi[0]);
@@ -371,6 +377,9 @@ void doveSbagliata(const Traccia& tagliata, const json& funzione,
     }
     // Each check counts from the step where it starts to hold to the call's
     // end: a link or a value that the call puts right later is no mistake.
+    // Of a call that stops (a crash, a limit), what holds only at the step
+    // where it stops is not known to stay: its next line might have put it
+    // right (a node freed, then the link to it set to null).
     std::vector<Problemi> problemi;
     for (std::size_t s = 0; s <= fine; ++s) {
         problemi.push_back(problemiDi(passi[s], tenuti, valori));
@@ -382,7 +391,7 @@ void doveSbagliata(const Traccia& tagliata, const json& funzione,
         while (s > 0 && !problemi[s - 1][k].empty()) {
             --s;
         }
-        if (s < passo) {
+        if (s < passo && (ritorna || s < fine)) {
             passo = s;
             nota = problemi[s][k];
         }
@@ -407,16 +416,24 @@ void doveSbagliata(const Traccia& tagliata, const json& funzione,
         caso.file = passi[s].file;
         caso.riga = passi[s].riga;
     };
+    // The first memory error; of a call that stops, one that the trace's
+    // end caught after its last step (a node freed twice) too.
+    const auto erroreA = [&](std::size_t s, const ErroreMemoria& errore) {
+        caso.passo = s;
+        caso.file = delDiscente(errore.dove.file);
+        caso.file = caso.file.empty() ? errore.dove.file : caso.file;
+        caso.riga = errore.dove.riga;
+        caso.nota = "here " + erroreInParole(errore);
+    };
     for (std::size_t s = 0; s < std::min(passo, fine + 1); ++s) {
         if (!passi[s].memoria.empty()) {
-            const ErroreMemoria& errore = passi[s].memoria.front();
-            caso.passo = s;
-            caso.file = delDiscente(errore.dove.file);
-            caso.file = caso.file.empty() ? errore.dove.file : caso.file;
-            caso.riga = errore.dove.riga;
-            caso.nota = "here " + erroreInParole(errore);
+            erroreA(s, passi[s].memoria.front());
             return;
         }
+    }
+    if (!ritorna && passo > fine && tagliata.conFine && !tagliata.fine.memoria.empty()) {
+        erroreA(fine, tagliata.fine.memoria.front());
+        return;
     }
     if (passo <= fine) {
         caso.passo = passo;
@@ -427,7 +444,6 @@ void doveSbagliata(const Traccia& tagliata, const json& funzione,
     caso.passo = fine;
     // A call that stops (a crash, a limit of the tracer's) stops at its last
     // step's own line; one that returns, at the line it returns from.
-    const bool ritorna = passi[fine].evento == EventoTraccia::ritorno;
     if (!ritorna && !delDiscente(passi[fine].file).empty()) {
         caso.file = delDiscente(passi[fine].file);
         caso.riga = passi[fine].riga;
@@ -552,6 +568,13 @@ TracciaCaso tracciaOggetti(const StrumentiTraccia& strumenti,
     const Traccia tagliata = tagliaAllaChiamata(letta, nome);
     TracciaCaso caso;
     doveSbagliata(tagliata, funzione, sorgenti, caso);
+    if (caso.nota.empty()) {
+        const json& lista = campo(campo(funzione, "controesempio"), "lista");
+        caso.motivo =
+            "the trace ended before the call (it holds at most 400 steps; the case's "
+            "list has " +
+            std::to_string(lista.is_array() ? lista.size() : 0) + " nodes)";
+    }
     std::ostringstream pagina;
     scriviPaginaTraccia(pagina, tagliata, 24, false, caso.passo);
     caso.funzione = nome;

@@ -284,7 +284,8 @@
   }
   disegno.addEventListener('scroll', segnaScorrimento);
 
-  // A node whose values are too long for its cells takes focus: its title,
+  // A node or a variable whose cells cannot show it all (a long value, an
+  // address that is no node, a member not set) takes focus: its title,
   // which the pointer shows on hover, is then written under the picture.
   disegno.addEventListener('focusin', function (evento) {
     var riga = el('intero');

@@ -4,8 +4,9 @@
 // LISTATRACCIA, it also traces the learner's PROGRAM.cpp (tests/browser/
 // non_nodo.cpp) into WORKDIR: a node whose link holds an address that is no
 // node, and one whose members are not set, say so on hover and on focus, in
-// the words and with the address of a variable that holds the same garbage,
-// and axe-core finds nothing wrong with the node focused.
+// the words and with the address of a variable that holds the same garbage
+// (which takes focus too), and axe-core finds nothing wrong with the node
+// focused.
 //   node traccia_valori.test.mjs PAGE.html [LISTATRACCIA WORKDIR PROGRAM.cpp]
 // What it needs to start, and how it skips without it, is in avvio.mjs; it
 // skips too where gdb may not trace.
@@ -53,17 +54,17 @@ try {
   const lungo = '"a very long name that goes on and on"';
   let trovato = false;
   for (let k = 0; k < 40 && !trovato; k++) {
-    trovato = await page.locator('#disegno g[tabindex]').count() > 0;
+    trovato = await page.locator('#disegno g[data-id][tabindex]').count() > 0;
     if (!trovato) {
       await page.locator('#avanti').click();
     }
   }
   assert.ok(trovato, 'a step shows a node whose value is too long for its cell');
   assert.equal(await page.locator('#intero').isVisible(), false);
-  await page.locator('#disegno g[tabindex]').first().focus();
+  await page.locator('#disegno g[data-id][tabindex]').first().focus();
   assert.equal(await page.locator('#intero').textContent(), `nome = ${lungo}`);
   assert.ok(await page.locator('#intero').isVisible(), 'the whole value is shown on focus');
-  assert.equal(await page.locator('#disegno g[tabindex] > title').first().textContent(), `nome = ${lungo}`);
+  assert.equal(await page.locator('#disegno g[data-id][tabindex] > title').first().textContent(), `nome = ${lungo}`);
   await page.locator('#avanti').focus();
   assert.equal(await page.locator('#intero').isVisible(), false);
 
@@ -88,14 +89,26 @@ try {
     // The variable outside any box, for comparison: its address in its title.
     const passoA = reale.passi.findIndex((s) => s.pila[0].variabili.some((v) => v.nome === 'a' && v.valore === a.valore));
     await vai(passoA);
-    assert.equal(await p.locator('#disegno g.variabile[data-nome="a"] > title').textContent(),
+    const variabile = p.locator('#disegno g.variabile[data-nome="a"]');
+    assert.equal(await variabile.locator(':scope > title').textContent(),
       `a holds ${a.valore}, which is no node`);
+    const sorgenteAxe = readFileSync(axe, 'utf8');
+    const controlla = async (cosa) => {
+      await p.evaluate(sorgenteAxe);
+      const esito = await p.evaluate(() => window.axe.run(document));
+      assert.deepEqual(esito.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [],
+        `axe-core with ${cosa} focused`);
+    };
+    await variabile.focus();
+    assert.equal(await p.locator('#intero').textContent(), `a holds ${a.valore}, which is no node`,
+      'the variable\'s garbage on focus');
+    await controlla('a');
+    await p.locator('#avanti').focus();
     // Each node drawn with a "?" takes focus and says what the "?" is.
     const casi = [
       { id: 1, titolo: `succ holds ${a.valore}, which is no node` },
       { id: 2, titolo: 'valore is not set\nsucc is not set' },
     ];
-    const sorgenteAxe = readFileSync(axe, 'utf8');
     for (const caso of casi) {
       const passo = reale.passi.findIndex((s) => (s.nodi || []).some((n) => n.id === caso.id));
       assert.ok(passo > 0, `#${caso.id} is made`);
@@ -106,10 +119,7 @@ try {
       await nodo.focus();
       assert.equal(await p.locator('#intero').textContent(), caso.titolo, 'on focus');
       assert.ok(await p.locator('#intero').isVisible(), `#${caso.id}'s title is shown on focus`);
-      await p.evaluate(sorgenteAxe);
-      const esito = await p.evaluate(() => window.axe.run(document));
-      assert.deepEqual(esito.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [],
-        `axe-core with #${caso.id} focused`);
+      await controlla(`#${caso.id}`);
       await p.locator('#avanti').focus();
       assert.equal(await p.locator('#intero').isVisible(), false);
     }

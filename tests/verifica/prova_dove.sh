@@ -56,6 +56,7 @@ delcoda_penzola.cpp|18: note: here lista is left pointing to #1, which is freed
 delcoda_succ_liberato.cpp|18: note: here the succ of #1 is left pointing to #2, which is freed
 esiste_sentinella.cpp|15: note: here the valore of #1 was overwritten (0, now 1), but the list keeps it as it was
 deltesta_liberato.cpp|7: note: here it read `#1.succ`, but #1 was freed
+delcoda_due_volte.cpp|15: note: here it freed #1 again
 delpos_perde.cpp|19: note: here it returns: #1 (value 0) was unlinked but never freed: it leaked
 inscoda_lancia.cpp|9: note: here it stops: it threw an exception: empty list
 CASI

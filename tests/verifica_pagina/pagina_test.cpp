@@ -347,6 +347,41 @@ TEST(PaginaVerifica, TheTraceStartsAtTheCallAndEndsAtItsReturn) {
     EXPECT_EQ(tagliaAllaChiamata(traccia, "InsPos").passi.size(), 4U);
 }
 
+// Where a call went wrong, from traces too short to show it: none that holds
+// no call (its limit of steps spent building a long list), and for a call
+// that stops, a node freed twice that the trace's end caught, not what held
+// only at the step where it stopped.
+TEST(PaginaVerifica, WhereItWentWrongOnlyFromTheCallsOwnSteps) {
+    const nlohmann::json funzione = nlohmann::json::parse(
+        R"({"nome":"DelCoda","controesempio":{"lista":[0],"argomenti":{},"tipo":"crash",)"
+        R"("motivo":"it crashed"}})");
+    Traccia traccia;
+    traccia.passi = {passo(EventoTraccia::chiamata, "main", 1),
+                     passo(EventoTraccia::riga, "main", 1)};
+    TracciaCaso caso;
+    doveSbagliata(tagliaAllaChiamata(traccia, "DelCoda"), funzione, {"mio.cpp"}, caso);
+    EXPECT_EQ(caso.nota, "");
+
+    traccia.passi = {passo(EventoTraccia::chiamata, "DelCoda", 2),
+                     passo(EventoTraccia::riga, "DelCoda", 2)};
+    for (PassoTraccia& p : traccia.passi) {
+        p.file = "mio.cpp";
+        p.riga = 14;
+    }
+    traccia.passi[1].riga = 15;
+    traccia.conFine = true;
+    ErroreMemoria doppio;
+    doppio.genere = GenereErrore::doppio;
+    doppio.nodo = 1;
+    doppio.dove.file = "mio.cpp";
+    doppio.dove.riga = 15;
+    traccia.fine.memoria.push_back(doppio);
+    doveSbagliata(traccia, funzione, {"mio.cpp"}, caso);
+    EXPECT_EQ(caso.nota, "here it freed #1 again");
+    EXPECT_EQ(caso.riga, 15U);
+    EXPECT_EQ(caso.passo, 1U);
+}
+
 // A run's limits hold in every process it starts, not only its first, and
 // the process that passes one ends with the kernel's signal for it.
 TEST(PaginaVerifica, EveryProcessOfARunHasTheKernelsLimits) {
