@@ -1,8 +1,9 @@
 // The cost of drawing a trace already recorded, as ListaTraccia --html draws
 // it: the trace read a line at a time to measure its steps, then again to
 // draw each step into the page. Prints the time of each reading and of the
-// page, and the page's size.
-//   lista_traccia_lettura TRACE.jsonl [MAX_NODES]
+// page, and the page's size; with PAGE, writes the page there too.
+//   lista_traccia_lettura TRACE.jsonl [MAX_NODES [PAGE]]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,11 +26,11 @@ double secondiDa(std::chrono::steady_clock::time_point inizio) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::cerr << "usage: lista_traccia_lettura TRACE.jsonl [MAX_NODES]\n";
+    if (argc < 2 || argc > 4) {
+        std::cerr << "usage: lista_traccia_lettura TRACE.jsonl [MAX_NODES [PAGE]]\n";
         return 2;
     }
-    const std::size_t maxNodi = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : 24;
+    const std::size_t maxNodi = argc >= 3 ? std::strtoul(argv[2], nullptr, 10) : 24;
     Traccia traccia;
     std::string errore;
     MisureTraccia misure;
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
                 }
                 aggiungiPassoPagina(pagina, passo);
             },
-            errore, argv[1])) {
+            errore, argv[1], true)) {
         std::cerr << errore << '\n';
         return 1;
     }
@@ -67,6 +68,10 @@ int main(int argc, char** argv) {
     std::printf(
         "%zu steps: measured in %.2f s (a quick reading), drawn in %.2f s (a reading and the "
         "page), page %zu bytes, %zu a step\n",
-        passi, lettura, disegno, uscita.str().size(), uscita.str().size() / passi);
+        passi, lettura, disegno, uscita.str().size(),
+        uscita.str().size() / std::max<std::size_t>(passi, 1));
+    if (argc == 4) {
+        std::ofstream(argv[3], std::ios::binary) << uscita.str();
+    }
     return 0;
 }

@@ -166,8 +166,14 @@ struct PassoTraccia {
     bool conGlobali = false;  // the traced sources' globals, as a pseudo-frame "::"
     CorniceTraccia globali;
     // Every node that exists at this step, alive or freed, in order of id:
-    // the reader keeps each node's last record from the steps before.
+    // the reader keeps each node's last record from the steps before. A
+    // step read for its changes (soloCambiati) holds only the nodes it
+    // recorded, new or changed, and the ids of those gone in rimossi; the
+    // others are as they were (nodi_passi.h keeps them).
     std::vector<NodoTraccia> nodi;
+    bool soloCambiati = false;
+    std::vector<std::size_t> rimossi;    // when soloCambiati, in order of id
+    std::size_t quantiNodi = 0;          // when soloCambiati: how many nodes exist at this step
     std::string uscita;                  // what the program wrote on stdout during this step
     std::string errori;                  // and on stderr
     std::vector<ErroreMemoria> memoria;  // made since the step before, in order

@@ -1,5 +1,6 @@
 #include "interroga_traccia.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
@@ -155,9 +156,16 @@ std::string collegamentoAvanti(const PerId& nodi, std::size_t id, const Avanti* 
     }
     std::string scelto;
     std::size_t lunghezza = 0;
+    const auto collegamenti =
+        std::count_if(nodo->campi.begin(), nodo->campi.end(),
+                      [](const VariabileTraccia& c) { return collegamento(c); });
     for (const VariabileTraccia& campo : nodo->campi) {
         if (!collegamento(campo)) {
             continue;
+        }
+        if (collegamenti == 1) {
+            // The only link is the forward one, however long its chain.
+            return campo.nome;
         }
         const std::size_t questa = catena(nodi, id, campo.nome).size();
         if (scelto.empty() || questa > lunghezza) {
@@ -233,12 +241,15 @@ const VariabileTraccia* testaDi(const PassoTraccia& passo) {
 }
 
 std::vector<std::size_t> ordineLista(const PassoTraccia& passo) {
+    return ordineLista(passo, perId(passo));
+}
+
+std::vector<std::size_t> ordineLista(const PassoTraccia& passo, const PerId& nodi) {
     const VariabileTraccia* testa = testaDi(passo);
     const std::size_t id = testa == nullptr ? 0 : nodoDiTesta(*testa);
     if (id == 0) {
         return {};
     }
-    const PerId nodi = perId(passo);
     return catena(nodi, id, collegamentoAvanti(nodi, id));
 }
 

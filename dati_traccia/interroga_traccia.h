@@ -102,6 +102,8 @@ std::size_t nodoDiTesta(const VariabileTraccia& testa);
 
 // The ids of the list from testaDi, in order, each once, without freed nodes.
 std::vector<std::size_t> ordineLista(const PassoTraccia& passo);
+// The same, with the step's nodes by id.
+std::vector<std::size_t> ordineLista(const PassoTraccia& passo, const PerId& nodi);
 
 // The fields of the struct and array variables of every frame of passo as
 // rows of their own, each after its variable (which keeps them too), named

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -194,11 +195,33 @@ std::string garbageDi(const PerId& nodi, std::size_t id) {
     return testo;
 }
 
+// The nodes of a step that changed since an earlier step that vista sees
+// (nodi_passi.h), in order of id: those the two steps share whose record
+// differs, and those made since. The others say nothing new.
+using Cambiati = std::vector<const NodoTraccia*>;
+Cambiati cambiatiDa(const PerId& nodi, const VistaNodi& vista) {
+    Cambiati cambiati;
+    for (const auto& [id, vecchio] : vista.copie) {
+        if (const NodoTraccia* nodo = trova(nodi, id)) {
+            cambiati.push_back(nodo);
+        }
+    }
+    return cambiati;
+}
+
+// The nodes of two steps read whole, prima and passo, as NodiPassi follows
+// them, into proprio.
+const NodiPassi& nodiDi(NodiPassi& proprio, const PassoTraccia& prima, const PassoTraccia& passo) {
+    avanzaNodiInteri(proprio, prima.nodi);
+    avanzaNodiInteri(proprio, passo.nodi);
+    return proprio;
+}
+
 // The nodes made, freed and lost from prima to passo.
-void nodiCambiati(const PassoTraccia& passo, const PerId& nodiPrima,
-                  std::vector<std::size_t>& fatti, std::vector<std::size_t>& liberati,
-                  std::vector<std::size_t>& persi) {
-    for (const NodoTraccia& nodo : passo.nodi) {
+void nodiCambiati(const Cambiati& cambiati, const PerId& nodiPrima, std::vector<std::size_t>& fatti,
+                  std::vector<std::size_t>& liberati, std::vector<std::size_t>& persi) {
+    for (const NodoTraccia* cambiato : cambiati) {
+        const NodoTraccia& nodo = *cambiato;
         const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
         if (vecchio == nullptr) {
             fatti.push_back(nodo.id);
@@ -351,9 +374,10 @@ std::string nellaMemoriaDi(const VariabileTraccia& ora, const VariabileTraccia* 
 // 3)", "(was not set)"; a link, what dettoLink(chi, nodo, campo, era) says
 // of it, nothing when it says nothing.
 template <typename DettoLink>
-void membriCambiati(const PassoTraccia& passo, const PerId& nodiPrima, DettoLink dettoLink,
+void membriCambiati(const Cambiati& cambiati, const PerId& nodiPrima, DettoLink dettoLink,
                     std::vector<std::string>& parti) {
-    for (const NodoTraccia& nodo : passo.nodi) {
+    for (const NodoTraccia* cambiato : cambiati) {
+        const NodoTraccia& nodo = *cambiato;
         const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
         if (vecchio == nullptr || nodo.stato == StatoNodoTraccia::liberato || liberato(vecchio)) {
             continue;
@@ -380,11 +404,11 @@ void membriCambiati(const PassoTraccia& passo, const PerId& nodiPrima, DettoLink
 
 // The members of the nodes that changed: "`#3.succ` now points to #1 (was
 // #2)", "`#4.valore` is now 1 (was 3)".
-void nodiModificati(const Traccia& intestazione, const PassoTraccia& passo,
+void nodiModificati(const Traccia& intestazione, const Cambiati& cambiati,
                     const PassoTraccia& prima, const PerId& nodiPrima,
                     std::vector<std::string>& parti) {
     membriCambiati(
-        passo, nodiPrima,
+        cambiati, nodiPrima,
         [&](const std::string& chi, const NodoTraccia& nodo, const VariabileTraccia& campo,
             const VariabileTraccia* era) {
             return cambioPuntatore(chi, campo, era,
@@ -492,8 +516,10 @@ std::string sulLiberato(const std::string& chi, std::size_t id, bool liberatoOra
 
 // The pointers the step left on a node it freed, and the links of the nodes
 // in use likewise; and those of a new frame or a new node on a freed node.
-void pendentiNuovi(const PassoTraccia& passo, const PassoTraccia& prima, const PerId& nodi,
-                   const PerId& nodiPrima, std::vector<std::string>& parti) {
+void pendentiNuovi(const PassoTraccia& passo, const PassoTraccia& prima, const NodiPassi& memoria,
+                   const VistaNodi& vista, std::vector<std::string>& parti) {
+    const PerId& nodi = memoria.ora;
+    const PerId& nodiPrima = vista.perId;
     const std::vector<const CorniceTraccia*> cornici = corniciDi(passo);
     for (std::size_t i = 0; i < cornici.size(); ++i) {
         const CorniceTraccia* vecchia = stessaCornice(passo, prima, i);
@@ -512,8 +538,30 @@ void pendentiNuovi(const PassoTraccia& passo, const PassoTraccia& prima, const P
         }
     }
     // A node still in use whose link is left on a freed node: a node freed
-    // out of the middle of the list without relinking its predecessor.
-    for (const NodoTraccia& nodo : passo.nodi) {
+    // out of the middle of the list without relinking its predecessor. Only
+    // a node that changed, or whose link reaches a node freed now, has one
+    // to tell.
+    std::set<std::size_t> chi;
+    for (const auto& [id, vecchio] : vista.copie) {
+        const NodoTraccia* nodo = trova(nodi, id);
+        if (nodo == nullptr) {
+            continue;
+        }
+        chi.insert(id);
+        const auto entranti = memoria.entranti.find(id);
+        if (liberato(nodo) && !(vecchio && liberato(&*vecchio)) &&
+            entranti != memoria.entranti.end()) {
+            for (const auto& [da, quanti] : entranti->second) {
+                chi.insert(da);
+            }
+        }
+    }
+    for (const std::size_t id : chi) {
+        const NodoTraccia* questo = trova(nodi, id);
+        if (questo == nullptr) {
+            continue;
+        }
+        const NodoTraccia& nodo = *questo;
         const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
         for (const VariabileTraccia* campo : campiPendenti(nodo, nodi)) {
             const std::string detto = sulLiberato(
@@ -591,14 +639,14 @@ void legamiChiamata(const Traccia& intestazione, const PassoTraccia& passo, cons
 
 // A return: "ribaltaRicorsivo returned #1 (value 4) into `nuovoPrimo`".
 void ritorno(const Traccia& intestazione, const PassoTraccia& passo, const PassoTraccia& prima,
-             std::vector<std::string>& parti) {
+             const NodiPassi& memoria, std::vector<std::string>& parti) {
     const std::string& chi = prima.pila.front().funzione;
     if (!passo.conRitorna) {
         parti.push_back(codice(chi) + " returned");
         return;
     }
     const std::string dove = destinazione(rigaDi(intestazione, passo.file, passo.riga), chi);
-    parti.push_back(codice(chi) + " returned " + ritornoLeggibile(passo, &prima) +
+    parti.push_back(codice(chi) + " returned " + ritornoLeggibile(passo, &prima, memoria) +
                     (dove.empty() ? "" : " into " + codice(dove)));
 }
 
@@ -643,10 +691,10 @@ std::string valoriDi(const std::vector<std::size_t>& ordine, const PerId& nodi) 
 
 // The value members of nodes alive before and after a call that it
 // changed: "`#2.valore` is now `5` (was `3`)".
-void valoriCambiati(const PassoTraccia& passo, const PerId& nodiPrima,
+void valoriCambiati(const Cambiati& cambiati, const PerId& nodiPrima,
                     std::vector<std::string>& parti) {
     membriCambiati(
-        passo, nodiPrima,
+        cambiati, nodiPrima,
         [](const std::string&, const NodoTraccia&, const VariabileTraccia&,
            const VariabileTraccia*) { return std::string(); },
         parti);
@@ -655,71 +703,144 @@ void valoriCambiati(const PassoTraccia& passo, const PerId& nodiPrima,
 // The order of the list at passo that a folded call worked on: the one
 // whose head is the caller's pointer the call names first (`InsCoda(y, 2)`:
 // y's list, maybe not the program's first); else the program's list.
-std::vector<std::size_t> ordineDellaChiamata(const std::string& chiamata,
-                                             const PassoTraccia& passo) {
+// The node that list heads (0 for none, or for the program's list when
+// conLista is false: ordineLista's).
+std::size_t testaDellaChiamata(const std::string& chiamata, const PassoTraccia& passo,
+                               bool& conLista) {
+    conLista = true;
     const std::size_t aperta = chiamata.find('(');
-    if (aperta == std::string::npos || passo.pila.empty()) {
-        return ordineLista(passo);
-    }
-    const std::size_t inizio = chiamata.find_first_not_of(' ', aperta + 1);
-    const std::size_t fine = chiamata.find_first_of(",) ", inizio);
-    if (inizio == std::string::npos || fine == std::string::npos) {
-        return ordineLista(passo);
-    }
+    const std::size_t inizio =
+        aperta == std::string::npos ? aperta : chiamata.find_first_not_of(' ', aperta + 1);
+    const std::size_t fine =
+        inizio == std::string::npos ? inizio : chiamata.find_first_of(",) ", inizio);
     const VariabileTraccia* testa =
-        variabileIn(passo.pila.front().variabili, chiamata.substr(inizio, fine - inizio));
+        passo.pila.empty() || fine == std::string::npos
+            ? nullptr
+            : variabileIn(passo.pila.front().variabili, chiamata.substr(inizio, fine - inizio));
     if (testa == nullptr || !testa->inizializzata || testa->nodo != 0 ||
         (testa->punta != Bersaglio::nullo && testa->punta != Bersaglio::nodo)) {
-        return ordineLista(passo);
+        conLista = false;
+        const VariabileTraccia* programma = testaDi(passo);
+        return programma == nullptr ? 0 : nodoDiTesta(*programma);
     }
-    if (testa->punta == Bersaglio::nullo) {
-        return {};
-    }
-    const PerId nodi = perId(passo);
-    return catena(nodi, testa->puntaId, collegamentoAvanti(nodi, testa->puntaId));
+    return testa->punta == Bersaglio::nodo ? testa->puntaId : 0;
 }
 
-// What a whole call did, from the program's step before it (prima) to the
-// one after (passo): "`CALL` added #3 (value 3) at the front; `lista` now
+std::vector<std::size_t> ordineDellaChiamata(const std::string& chiamata, const PassoTraccia& passo,
+                                             const PerId& nodi) {
+    bool conLista = false;
+    const std::size_t testa = testaDellaChiamata(chiamata, passo, conLista);
+    if (!conLista) {
+        return ordineLista(passo, nodi);
+    }
+    if (testa == 0) {
+        return {};
+    }
+    return catena(nodi, testa, collegamentoAvanti(nodi, testa));
+}
+
+// Whether the list a call worked on is the same at prima and at passo: the
+// same head, and no node changed in between (vista sees prima from passo).
+bool stessaLista(const std::string& chiamata, const PassoTraccia& prima, const PassoTraccia& passo,
+                 const NodiPassi& memoria, const VistaNodi& vista) {
+    bool conLista = false;
+    bool conListaPrima = false;
+    if (testaDellaChiamata(chiamata, passo, conLista) !=
+            testaDellaChiamata(chiamata, prima, conListaPrima) ||
+        conLista != conListaPrima) {
+        return false;
+    }
+    for (const auto& [id, vecchio] : vista.copie) {
+        const NodoTraccia* nodo = trova(memoria.ora, id);
+        if (!vecchio || nodo == nullptr || !stessoNodo(*nodo, *vecchio)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Where node id stands in the list of a call at passo, as postoInLista
+// says it, walking the list only as far as id.
+std::string postoNellaChiamata(const std::string& chiamata, const PassoTraccia& passo,
+                               const PerId& nodi, std::size_t id) {
+    bool conLista = false;
+    const std::size_t testa = testaDellaChiamata(chiamata, passo, conLista);
+    if (testa == 0) {
+        return "";
+    }
+    // The chain as catena() walks it, a node at a time.
+    const std::string campo = collegamentoAvanti(nodi, testa);
+    std::unordered_set<std::size_t> visti;
+    std::vector<std::size_t> ordine;
+    for (std::size_t anello = testa;;) {
+        const NodoTraccia* nodo = trova(nodi, anello);
+        if (nodo == nullptr || liberato(nodo) || !visti.insert(anello).second) {
+            break;
+        }
+        ordine.push_back(anello);
+        if (ordine.size() >= 2 && ordine[ordine.size() - 2] == id) {
+            break;  // enough to tell it is not the last
+        }
+        const VariabileTraccia* collega = campoDi(*nodo, campo);
+        if (collega == nullptr || collega->punta != Bersaglio::nodo) {
+            break;
+        }
+        anello = collega->puntaId;
+    }
+    if (ordine.size() >= 2 && ordine[ordine.size() - 2] == id) {
+        // Past id, the rest of the list says nothing more.
+        const std::size_t indice = ordine.size() - 2;
+        return indice == 0 ? " at the front" : " at [" + std::to_string(indice) + "]";
+    }
+    return postoInLista(ordine, id);
+}
+
+// What a whole call did, from the program's step before it (prima, whose
+// nodes vista sees) to the one after (passo): "`CALL` added #3 (value 3) at the front; `lista` now
 // points to #3 (was #1)", what the call did to the list first, then each
 // node member and variable that changed and the nodes lost, in the words of
 // the steps of the program's own code ("`CALL`: ..." when the call did
 // nothing else). errori: the memory errors the call made, in words.
 std::string piegataDi(const Traccia& intestazione, const std::string& chiamata,
                       const PassoTraccia& prima, const PassoTraccia& passo,
-                      const std::vector<std::string>& errori) {
-    const PerId nodi = perId(passo);
-    const PerId nodiPrima = perId(prima);
+                      const std::vector<std::string>& errori, const NodiPassi& memoria,
+                      const VistaNodi& vista) {
+    const PerId& nodi = memoria.ora;
+    const PerId& nodiPrima = vista.perId;
+    const Cambiati cambiati = cambiatiDa(nodi, vista);
     std::vector<std::size_t> fatti;
     std::vector<std::size_t> liberati;
     std::vector<std::size_t> persi;
-    nodiCambiati(passo, nodiPrima, fatti, liberati, persi);
-    const std::vector<std::size_t> ordine = ordineDellaChiamata(chiamata, passo);
-    const std::vector<std::size_t> ordinePrima = ordineDellaChiamata(chiamata, prima);
+    nodiCambiati(cambiati, nodiPrima, fatti, liberati, persi);
     std::vector<std::string> parti;
     for (const std::size_t id : fatti) {
-        const std::string posto = postoInLista(ordine, id);
+        const std::string posto = postoNellaChiamata(chiamata, passo, nodi, id);
         parti.push_back((posto.empty() ? "made " : "added ") + nodoDetto(nodi, id) + posto +
                         garbageDi(nodi, id));
     }
     for (const std::size_t id : liberati) {
         parti.push_back("removed " + nodoDetto(nodi, id));
     }
-    if (fatti.empty() && liberati.empty() && ordine != ordinePrima && !ordine.empty()) {
-        std::vector<std::size_t> rovescio(ordinePrima.rbegin(), ordinePrima.rend());
-        parti.push_back(
-            (ordine == rovescio ? "reversed the list, now " : "relinked the list, now ") +
-            valoriDi(ordine, nodi));
+    if (fatti.empty() && liberati.empty() && !stessaLista(chiamata, prima, passo, memoria, vista)) {
+        const std::vector<std::size_t> ordine = ordineDellaChiamata(chiamata, passo, nodi);
+        const std::vector<std::size_t> ordinePrima =
+            ordineDellaChiamata(chiamata, prima, nodiPrima);
+        if (ordine != ordinePrima && !ordine.empty()) {
+            std::vector<std::size_t> rovescio(ordinePrima.rbegin(), ordinePrima.rend());
+            parti.push_back(
+                (ordine == rovescio ? "reversed the list, now " : "relinked the list, now ") +
+                valoriDi(ordine, nodi));
+        }
     }
     if (passo.conRitorna) {
-        parti.push_back("returned " + ritornoLeggibile(passo, &prima));
+        parti.push_back("returned " + ritornoLeggibile(passo, &prima, memoria));
     }
     std::vector<std::string> cambi;
     cambi.reserve(errori.size());
     for (const std::string& errore : errori) {
         cambi.push_back("memory error: " + errore);
     }
-    valoriCambiati(passo, nodiPrima, cambi);
+    valoriCambiati(cambiati, nodiPrima, cambi);
     if (!prima.pila.empty() && !passo.pila.empty()) {
         variabiliCambiate(intestazione, passo, prima, nodiPrima, cambi);
     }
@@ -727,7 +848,7 @@ std::string piegataDi(const Traccia& intestazione, const std::string& chiamata,
         cambi.push_back("lost: " + elencoNodi(persi) + ", nothing points to " +
                         (persi.size() == 1 ? "it" : "them") + " any more");
     }
-    pendentiNuovi(passo, prima, nodi, nodiPrima, cambi);
+    pendentiNuovi(passo, prima, memoria, vista, cambi);
     if (parti.empty() && cambi.empty()) {
         parti.emplace_back("changed nothing in the list");
     }
@@ -1054,6 +1175,14 @@ std::string erroreDetto(const Traccia& intestazione, const ErroreMemoria& errore
 }  // namespace
 
 std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prima) {
+    NodiPassi proprio;
+    std::vector<NodoTraccia> nodi = passo.nodi;
+    avanzaNodi(proprio, nodi, {});
+    return ritornoLeggibile(passo, prima, proprio);
+}
+
+std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prima,
+                             const NodiPassi& memoria) {
     // A reference as gdb prints one, "(NodoLista *&) @0x417220: 0x417260",
     // is read by the value it refers to.
     std::string valore = passo.ritorna;
@@ -1062,7 +1191,7 @@ std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prim
         riferito != std::string::npos) {
         valore = valore.substr(riferito + 2);
     }
-    const PerId nodi = perId(passo);
+    const PerId& nodi = memoria.ora;
     if (passo.ritornaPunta == Bersaglio::nodo) {
         return nodoDetto(nodi, passo.ritornaId);
     }
@@ -1087,12 +1216,13 @@ std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prim
             }
         }
     }
-    // A link holds the address of the node it points to.
-    for (const NodoTraccia& nodo : passo.nodi) {
-        for (const VariabileTraccia& campo : nodo.campi) {
-            if (campo.punta == Bersaglio::nodo && campo.inizializzata && campo.valore == valore &&
-                !liberato(trova(nodi, campo.puntaId))) {
-                return nodoDetto(nodi, campo.puntaId);
+    // A link holds the address of the node it points to: of a node not
+    // freed, one node alone.
+    if (const auto indirizzo = memoria.indirizzi.find(valore);
+        indirizzo != memoria.indirizzi.end()) {
+        for (const auto& [id, quanti] : indirizzo->second) {
+            if (!liberato(trova(nodi, id))) {
+                return nodoDetto(nodi, id);
             }
         }
     }
@@ -1100,37 +1230,42 @@ std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prim
 }
 
 std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo,
-                          const PassoTraccia* prima, const StoriaNodi* storia) {
+                          const PassoTraccia* prima, const StoriaNodi* storia,
+                          const NodiPassi* seguiti) {
     std::vector<std::string> parti;
     if (prima == nullptr) {
         parti.push_back("the trace begins in " + codice(passo.funzione));
         return frase(unisci(parti));
     }
-    const PerId nodi = perId(passo);
-    const PerId nodiPrima = perId(*prima);
+    NodiPassi proprio;
+    const NodiPassi& memoria = seguiti != nullptr ? *seguiti : nodiDi(proprio, *prima, passo);
+    const PerId& nodi = memoria.ora;
+    const PerId& nodiPrima = memoria.prima.perId;
+    const Cambiati cambiati = cambiatiDa(nodi, memoria.prima);
     for (const ErroreMemoria& errore : passo.memoria) {
         parti.push_back("memory error: " + erroreDetto(intestazione, errore, *prima, nodi, storia));
     }
     if (passo.evento == EventoTraccia::chiamata) {
         legamiChiamata(intestazione, passo, nodi, parti);
     } else if (passo.evento == EventoTraccia::ritorno && !prima->pila.empty()) {
-        ritorno(intestazione, passo, *prima, parti);
+        ritorno(intestazione, passo, *prima, memoria, parti);
     }
     std::vector<std::size_t> fatti;
     std::vector<std::size_t> liberati;
     std::vector<std::size_t> persi;
-    nodiCambiati(passo, nodiPrima, fatti, liberati, persi);
+    nodiCambiati(cambiati, nodiPrima, fatti, liberati, persi);
     for (const std::size_t id : fatti) {
         parti.push_back("made " + nodoDetto(nodi, id) + garbageDi(nodi, id));
     }
-    nodiModificati(intestazione, passo, *prima, nodiPrima, parti);
+    nodiModificati(intestazione, cambiati, *prima, nodiPrima, parti);
     variabiliCambiate(intestazione, passo, *prima, nodiPrima, parti);
     for (const std::size_t id : liberati) {
         parti.push_back("freed " + nodoDetto(nodi, id));
     }
     // A stack node whose frame, or block, ended no longer exists.
-    for (const NodoTraccia& nodo : prima->nodi) {
-        if (nodo.dove == DoveNodo::pila && trova(nodi, nodo.id) == nullptr) {
+    for (const auto& [id, vecchio] : memoria.prima.copie) {
+        if (vecchio && vecchio->dove == DoveNodo::pila && trova(nodi, id) == nullptr) {
+            const NodoTraccia& nodo = *vecchio;
             parti.push_back("#" + std::to_string(nodo.id) + " (" + codice(nodo.nome) +
                             ") is gone: its scope ended");
         }
@@ -1140,7 +1275,7 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
         parti.push_back("lost: " + elencoNodi(persi) + ", nothing points to " +
                         (persi.size() == 1 ? "it" : "them") + " any more");
     }
-    pendentiNuovi(passo, *prima, nodi, nodiPrima, parti);
+    pendentiNuovi(passo, *prima, memoria, memoria.prima, parti);
     if (!passo.uscita.empty()) {
         parti.push_back("wrote " + codice(visibile(passo.uscita)));
     }
@@ -1155,7 +1290,7 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
 
 std::string seguiLibreria(PiegaLibreria& disegno, const Traccia& intestazione,
                           const PassoTraccia& passo, const PassoTraccia* prima,
-                          const StoriaNodi* storia) {
+                          const StoriaNodi* storia, const NodiPassi* seguiti) {
     const bool libreria = diLibreria(intestazione, passo.file);
     if (prima == nullptr) {
         return "";
@@ -1181,15 +1316,33 @@ std::string seguiLibreria(PiegaLibreria& disegno, const Traccia& intestazione,
                 : std::vector<std::string>(
                       storia->errori.begin() + static_cast<std::ptrdiff_t>(disegno.erroriPrima),
                       storia->errori.end());
-        return piegataDi(intestazione, disegno.chiamata, disegno.primaDellaChiamata, passo, errori);
+        if (seguiti != nullptr) {
+            return piegataDi(intestazione, disegno.chiamata, disegno.primaDellaChiamata, passo,
+                             errori, *seguiti, seguiti->segno);
+        }
+        NodiPassi proprio;
+        nodiDi(proprio, disegno.primaDellaChiamata, passo);
+        return piegataDi(intestazione, disegno.chiamata, disegno.primaDellaChiamata, passo, errori,
+                         proprio, proprio.prima);
     }
     return "";
 }
 
 void seguiStoria(StoriaNodi& storia, const Traccia& intestazione, const PassoTraccia& passo,
-                 const PassoTraccia* prima) {
-    const PerId nodiPrima = prima == nullptr ? PerId() : perId(*prima);
-    for (const NodoTraccia& nodo : passo.nodi) {
+                 const PassoTraccia* prima, const NodiPassi* seguiti) {
+    NodiPassi proprio;
+    if (seguiti == nullptr) {
+        if (prima != nullptr) {
+            avanzaNodiInteri(proprio, prima->nodi);
+        }
+        avanzaNodiInteri(proprio, passo.nodi);
+    }
+    const NodiPassi& memoria = seguiti != nullptr ? *seguiti : proprio;
+    const PerId& nodiPrima = memoria.prima.perId;
+    // Only a node that changed has anything new to tell.
+    const Cambiati cambiati = cambiatiDa(memoria.ora, memoria.prima);
+    for (const NodoTraccia* cambiato : cambiati) {
+        const NodoTraccia& nodo = *cambiato;
         if (nodo.stato == StatoNodoTraccia::liberato && !liberato(trova(nodiPrima, nodo.id)) &&
             storia.liberato.count(nodo.id) == 0) {
             storia.liberato[nodo.id] = !diLibreria(intestazione, nodo.liberato.file)
@@ -1198,13 +1351,14 @@ void seguiStoria(StoriaNodi& storia, const Traccia& intestazione, const PassoTra
         }
     }
     if (!passo.memoria.empty()) {
-        const PerId nodi = perId(passo);
+        const PerId& nodi = memoria.ora;
         for (const ErroreMemoria& errore : passo.memoria) {
             storia.errori.push_back(erroreDetto(intestazione, errore,
                                                 prima == nullptr ? passo : *prima, nodi, &storia));
         }
     }
-    for (const NodoTraccia& nodo : passo.nodi) {
+    for (const NodoTraccia* cambiato : cambiati) {
+        const NodoTraccia& nodo = *cambiato;
         const NodoTraccia* vecchio = trova(nodiPrima, nodo.id);
         if (vecchio == nullptr && storia.fatto.count(nodo.id) == 0) {
             storia.fatto[nodo.id] = !diLibreria(intestazione, nodo.allocato.file)

@@ -13,12 +13,16 @@
 
 #include "dati_traccia.h"
 #include "interroga_traccia.h"
+#include "nodi_passi.h"
 
 // What the call that returned at passo gave, as a learner reads it: a
 // pointer as the node it designates, "#1 (value 4)", or "null", when a
 // variable of passo or of prima (the step before, or null) holds the same
 // address; anything else as gdb gave it.
 std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prima);
+// The same, with passo's nodes as memoria follows them.
+std::string ritornoLeggibile(const PassoTraccia& passo, const PassoTraccia* prima,
+                             const NodiPassi& memoria);
 
 // What the summary tells of each node, gathered step by step: the
 // program's own line that made it (its new, or its call that made it in the
@@ -33,9 +37,11 @@ struct StoriaNodi {
 // The sentence of passo, from what changed since prima (null for the first
 // step): HTML of class frase.
 // storia, when given, places a freed node at the program's line that freed
-// it.
+// it. seguiti, when given, holds the nodes of passo and prima (nodi_passi.h)
+// and the steps' own nodes are not read; else both steps hold every node.
 std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo,
-                          const PassoTraccia* prima, const StoriaNodi* storia = nullptr);
+                          const PassoTraccia* prima, const StoriaNodi* storia = nullptr,
+                          const NodiPassi* seguiti = nullptr);
 
 // A call from the program into the library, while it runs.
 struct PiegaLibreria {
@@ -50,14 +56,16 @@ struct PiegaLibreria {
 // the library: on the first step back in the program's code after one, the
 // sentence for the whole call (HTML of class frase), else empty. storia,
 // when given (brought up to passo first), gives the memory errors the call
-// made, which the sentence then says first.
+// made, which the sentence then says first. seguiti as for fraseDelPasso,
+// whose segno (segnaPrima) is put at the step before each call as it
+// begins.
 std::string seguiLibreria(PiegaLibreria& piega, const Traccia& intestazione,
                           const PassoTraccia& passo, const PassoTraccia* prima,
-                          const StoriaNodi* storia = nullptr);
+                          const StoriaNodi* storia = nullptr, const NodiPassi* seguiti = nullptr);
 
 // Adds what passo tells (prima: the step before, or null) to storia.
 void seguiStoria(StoriaNodi& storia, const Traccia& intestazione, const PassoTraccia& passo,
-                 const PassoTraccia* prima);
+                 const PassoTraccia* prima, const NodiPassi* seguiti = nullptr);
 
 // The summary of the run after its last step, ultimo: HTML of class
 // riepilogo. A crash first, with its cause when the line shows it (the

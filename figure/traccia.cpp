@@ -22,6 +22,7 @@
 #include "traccia.h"
 
 #include <algorithm>
+#include <set>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -240,14 +241,14 @@ Misure misureDi(const MisureTraccia& t) {
 bool liberato(const NodoTraccia& nodo) { return nodo.stato == StatoNodoTraccia::liberato; }
 using ::liberato;
 
-// The freed nodes that step passo draws: those a pointer or a link still
-// reaches, and those freed since prima (the step before, or null).
-std::unordered_set<std::size_t> fantasmi(const PassoTraccia& passo, const PerId& nodi,
-                                         const PassoTraccia* prima) {
-    std::unordered_set<std::size_t> scelti;
+// The freed nodes that step passo (whose nodes memoria holds) draws, in
+// order of id: those a pointer or a link still reaches, and those freed
+// since the step that prima sees (or null).
+std::set<std::size_t> fantasmi(const PassoTraccia& passo, const NodiPassi& memoria,
+                               const VistaNodi* prima) {
+    std::set<std::size_t> scelti(memoria.pendenti);
     const auto seLiberato = [&](std::size_t id) {
-        const auto nodo = nodi.find(id);
-        if (nodo != nodi.end() && liberato(*nodo->second)) {
+        if (liberato(trova(memoria.ora, id))) {
             scelti.insert(id);
         }
     };
@@ -258,19 +259,11 @@ std::unordered_set<std::size_t> fantasmi(const PassoTraccia& passo, const PerId&
             }
         }
     }
-    for (const NodoTraccia& nodo : passo.nodi) {
-        if (!liberato(nodo)) {
-            for (const VariabileTraccia& campo : nodo.campi) {
-                if (campo.punta == Bersaglio::nodo) {
-                    seLiberato(campo.puntaId);
-                }
-            }
-        }
-    }
     if (prima != nullptr) {
-        for (const NodoTraccia& vecchio : prima->nodi) {
-            if (!liberato(vecchio)) {
-                seLiberato(vecchio.id);
+        // A node as it was then that changed since: one not freed then.
+        for (const auto& [id, vecchio] : prima->copie) {
+            if (vecchio && !liberato(*vecchio)) {
+                seLiberato(id);
             }
         }
     }
@@ -284,20 +277,26 @@ struct Impianto {
     long& posti;
     const Avanti& avanti;
     long perRiga = 1;  // slots in a row
+    long limite = 2;   // slots drawn: a node placed past them is hidden, and not kept
 };
 
-// Gives node id the next free slot, unless it has one; false when it had.
+// Whether every slot drawn is taken: any node placed from now on is hidden.
+bool pieno(const Impianto& impianto) { return impianto.posti >= impianto.limite; }
+
+// Gives node id the next free slot, unless it has one or the slots drawn
+// are all taken; false then.
 bool aggiungi(Impianto impianto, std::size_t id) {
-    if (impianto.posto.emplace(id, impianto.posti).second) {
-        ++impianto.posti;
-        return true;
+    if (pieno(impianto) || impianto.posto.count(id) != 0) {
+        return false;
     }
-    return false;
+    impianto.posto.emplace(id, impianto.posti);
+    ++impianto.posti;
+    return true;
 }
 
 // Places the chain from the node a pointer designates, as far as its links
-// lead to nodes without a place yet: each node is walked once for the whole
-// layout, so that laying out n nodes costs n.
+// lead to nodes without a place yet, and no further than the slots drawn:
+// so that laying out costs no more than the nodes drawn.
 void aggiungiCatena(Impianto impianto, const PerId& nodi, Bersaglio b, std::size_t id,
                     bool aCapo = false) {
     if (b != Bersaglio::nodo || impianto.posto.count(id) != 0) {
@@ -307,19 +306,29 @@ void aggiungiCatena(Impianto impianto, const PerId& nodi, Bersaglio b, std::size
         // Another list: on a row of its own, at its head.
         impianto.posti += impianto.perRiga - impianto.posti % impianto.perRiga;
     }
-    for (const std::size_t anello :
-         catena(nodi, id, collegamentoAvanti(nodi, id, &impianto.avanti))) {
-        if (!aggiungi(impianto, anello)) {
+    // The chain as catena() walks it, a node at a time.
+    const std::string campo = collegamentoAvanti(nodi, id, &impianto.avanti);
+    std::unordered_set<std::size_t> visti;
+    for (;;) {
+        const NodoTraccia* nodo = trova(nodi, id);
+        if (nodo == nullptr || liberato(nodo) || !visti.insert(id).second ||
+            !aggiungi(impianto, id)) {
             return;
         }
+        const VariabileTraccia* collega = campoDi(*nodo, campo);
+        if (collega == nullptr || collega->punta != Bersaglio::nodo) {
+            return;
+        }
+        id = collega->puntaId;
     }
 }
 
-// The layout of a group that begins at passo (prima is the step before, or
-// null). A freed node takes a slot only while it is drawn, so that the
+// The layout of a group that begins at passo (prima sees the step before,
+// or is null). A freed node takes a slot only while it is drawn, so that the
 // ghosts of a long run do not push the nodes it makes out of the picture.
-void impiantoDi(Impianto impianto, const PassoTraccia& passo, const PassoTraccia* prima,
-                const PerId& nodi) {
+void impiantoDi(Impianto impianto, const PassoTraccia& passo, const VistaNodi* prima,
+                const NodiPassi& memoria) {
+    const PerId& nodi = memoria.ora;
     impianto.posto.clear();
     impianto.posti = 0;
     const auto segui = [&](const VariabileTraccia& v) {
@@ -339,14 +348,12 @@ void impiantoDi(Impianto impianto, const PassoTraccia& passo, const PassoTraccia
             segui(v);
         }
     }
-    for (const NodoTraccia& nodo : passo.nodi) {
-        aggiungiCatena(impianto, nodi, Bersaglio::nodo, nodo.id);
+    // A chain from a freed node is empty: only those not freed place any.
+    for (auto id = memoria.vivi.begin(); id != memoria.vivi.end() && !pieno(impianto); ++id) {
+        aggiungiCatena(impianto, nodi, Bersaglio::nodo, *id);
     }
-    const std::unordered_set<std::size_t> disegnati = fantasmi(passo, nodi, prima);
-    for (const NodoTraccia& nodo : passo.nodi) {
-        if (disegnati.count(nodo.id) != 0) {
-            aggiungi(impianto, nodo.id);
-        }
+    for (const std::size_t id : fantasmi(passo, memoria, prima)) {
+        aggiungi(impianto, id);
     }
 }
 
@@ -360,14 +367,22 @@ bool iniziaGruppo(const PassoTraccia& passo, bool primo) {
 }
 
 // The group's layout, carried to step passo: the nodes it allocated, and a
-// ghost that a pointer reaches again, in the next free slots.
-void estendi(Impianto impianto, const PassoTraccia& passo, const PassoTraccia& prima,
-             const PerId& nodi) {
-    const std::unordered_set<std::size_t> disegnati = fantasmi(passo, nodi, &prima);
-    for (const NodoTraccia& nodo : passo.nodi) {
-        if (!liberato(nodo) || disegnati.count(nodo.id) != 0) {
-            aggiungi(impianto, nodo.id);
+// ghost that a pointer reaches again, in the next free slots, in order of
+// id. While a slot drawn is free, every node not freed has its slot, so
+// only a node new since the step before can be without one.
+void estendi(Impianto impianto, const PassoTraccia& passo, const NodiPassi& memoria) {
+    if (pieno(impianto)) {
+        return;
+    }
+    std::set<std::size_t> nuovi = fantasmi(passo, memoria, &memoria.prima);
+    for (const auto& [id, vecchio] : memoria.prima.copie) {
+        const NodoTraccia* nodo = trova(memoria.ora, id);
+        if (!vecchio && nodo != nullptr && !liberato(nodo)) {
+            nuovi.insert(id);
         }
+    }
+    for (const std::size_t id : nuovi) {
+        aggiungi(impianto, id);
     }
 }
 
@@ -378,15 +393,16 @@ struct Disegno {
     const PassoTraccia* passo = nullptr;
     const PassoTraccia* prima = nullptr;  // the step before, or null
     const std::unordered_map<std::size_t, long>* posto = nullptr;
-    PerId nodi;
-    PerId nodiPrima;
+    const NodiPassi* memoria = nullptr;     // the nodes of passo, and of the steps before
+    const PerId* nodi = nullptr;            // passo's, by id
+    const VistaNodi* vistaPrima = nullptr;  // prima's nodes, when prima is not null
     std::size_t maxNodi = 0;
     std::unordered_map<std::size_t, std::size_t> indice;  // node id -> index in the list
     std::string avanti;                    // the link the list from the outermost frame follows
     const Avanti* sceltiAvanti = nullptr;  // each node type's forward link, once seen
     std::unordered_map<std::string, std::string> indietro;  // a doubly linked type's back link
-    std::unordered_set<std::size_t> raggiunti;              // freed nodes that a pointer reaches
-    std::unordered_set<std::size_t> disegnati;              // node ids drawn in their slots
+    std::set<std::size_t> raggiunti;                        // freed nodes that a pointer reaches
+    std::set<std::size_t> disegnati;                        // node ids drawn in their slots
     long nascosti = 0;                                      // nodes past maxNodi, behind the mark
     long postoAltri = -1;                                   // the slot of that mark
     std::string ritornata;  // the function a return row names, when prima is not its step
@@ -433,41 +449,66 @@ Punto posizioneNodo(const Disegno& d, long s) {
 }
 
 // Where an arrow to node id ends: its slot, or the mark of the hidden ones;
-// false when it is not drawn at all.
+// false when it is not drawn at all. An arrow ends only at a node drawn, or
+// at one not freed or a freed one drawn, which has no slot drawn when it is
+// hidden.
 bool doveNodo(const Disegno& d, std::size_t id, Punto& p) {
     const auto posto = d.posto->find(id);
-    if (posto == d.posto->end()) {
-        return false;
-    }
-    if (d.disegnati.count(id) != 0) {
+    if (posto != d.posto->end() && d.disegnati.count(id) != 0) {
         p = posizioneNodo(d, posto->second);
         return true;
     }
-    if (d.postoAltri >= 0 && posto->second >= d.postoAltri) {
+    if (posto == d.posto->end() && trova(*d.nodi, id) != nullptr && d.postoAltri >= 0) {
         p = posizioneNodo(d, d.postoAltri);
         return true;
     }
     return false;
 }
 
+// Whether a node drawn is drawn as in use, and so with its index in the
+// list.
+bool inUso(const NodoTraccia& nodo) { return nodo.stato == StatoNodoTraccia::raggiungibile; }
+
 // The index of each node of the list from the outermost frame's first
-// pointer, each node once.
+// pointer, each node once, as far as the picture needs it: the nodes drawn
+// in use, and the first 13, which its description names.
 void indiciLista(Disegno& d) {
     const VariabileTraccia* testa = testaDi(*d.passo);
     const std::size_t inizio = testa == nullptr ? 0 : nodoDiTesta(*testa);
     if (inizio == 0) {
         return;
     }
-    d.avanti = collegamentoAvanti(d.nodi, inizio, d.sceltiAvanti);
-    const std::vector<std::size_t> ordine = catena(d.nodi, inizio, d.avanti);
-    for (const std::size_t id : ordine) {
-        d.indice.emplace(id, d.indice.size());
+    d.avanti = collegamentoAvanti(*d.nodi, inizio, d.sceltiAvanti);
+    // The chain as catena() walks it, a node at a time.
+    std::vector<std::size_t> ordine;
+    std::size_t prossimo = inizio;
+    bool finita = false;
+    const auto unoInPiu = [&] {
+        const NodoTraccia* nodo = finita ? nullptr : trova(*d.nodi, prossimo);
+        if (nodo == nullptr || liberato(nodo) || d.indice.count(prossimo) != 0) {
+            finita = true;
+            return false;
+        }
+        d.indice.emplace(prossimo, ordine.size());
+        ordine.push_back(prossimo);
+        const VariabileTraccia* collega = campoDi(*nodo, d.avanti);
+        if (collega == nullptr || collega->punta != Bersaglio::nodo) {
+            finita = true;
+        } else {
+            prossimo = collega->puntaId;
+        }
+        return true;
+    };
+    const auto cercato = [&](std::size_t id) {
+        return d.disegnati.count(id) != 0 && inUso(*trova(*d.nodi, id));
+    };
+    const auto cercati = std::count_if(d.disegnati.begin(), d.disegnati.end(), cercato);
+    for (long trovati = 0; (ordine.size() <= 12 || trovati < cercati) && unoInPiu();) {
+        trovati += cercato(ordine.back()) ? 1 : 0;
     }
     // A doubly linked list: its type has one more link, which goes back
-    // from the second node of the list to the first.
-    // A doubly linked list: its type has one more link, which goes back
     // from some node of the list to the one before it.
-    const NodoTraccia* primo = trova(d.nodi, inizio);
+    const NodoTraccia* primo = trova(*d.nodi, inizio);
     std::string altro;
     for (const VariabileTraccia& campo : primo->campi) {
         if (collegamento(campo) && campo.nome != d.avanti) {
@@ -477,8 +518,8 @@ void indiciLista(Disegno& d) {
             altro = campo.nome;
         }
     }
-    for (std::size_t k = 1; !altro.empty() && k < ordine.size(); ++k) {
-        const VariabileTraccia* indietro = campoDi(*trova(d.nodi, ordine[k]), altro);
+    for (std::size_t k = 1; !altro.empty() && (k < ordine.size() || unoInPiu()); ++k) {
+        const VariabileTraccia* indietro = campoDi(*trova(*d.nodi, ordine[k]), altro);
         if (indietro != nullptr && indietro->punta == Bersaglio::nodo &&
             indietro->puntaId == ordine[k - 1]) {
             d.indietro.emplace(primo->tipo, altro);
@@ -491,20 +532,19 @@ void indiciLista(Disegno& d) {
 // the step that freed it or while a pointer reaches it; up to maxNodi slots.
 void scegliNodi(Disegno& d) {
     // The ghosts a pointer or a link reaches: their arrows are dangling.
-    d.raggiunti = fantasmi(*d.passo, d.nodi, nullptr);
-    const std::unordered_set<std::size_t> visibili = fantasmi(*d.passo, d.nodi, d.prima);
+    d.raggiunti = fantasmi(*d.passo, *d.memoria, nullptr);
+    const std::set<std::size_t> visibili =
+        fantasmi(*d.passo, *d.memoria, d.prima == nullptr ? nullptr : d.vistaPrima);
     const long limite = static_cast<long>(d.maxNodi);
-    for (const NodoTraccia& nodo : d.passo->nodi) {
-        if (liberato(nodo) && visibili.count(nodo.id) == 0) {
-            continue;
-        }
-        const long posto = d.posto->at(nodo.id);
-        if (posto < limite) {
-            d.disegnati.insert(nodo.id);
-        } else {
-            ++d.nascosti;
+    // Every node drawn has a slot below limite; every other node not freed,
+    // and every other freed one drawn, stands behind the mark.
+    for (const auto& [id, posto] : *d.posto) {
+        const NodoTraccia* nodo = trova(*d.nodi, id);
+        if (nodo != nullptr && posto < limite && (!liberato(nodo) || visibili.count(id) != 0)) {
+            d.disegnati.insert(id);
         }
     }
+    d.nascosti = static_cast<long>(d.memoria->vivi.size() + visibili.size() - d.disegnati.size());
     if (d.nascosti > 0) {
         d.postoAltri = limite;
     }
@@ -669,7 +709,8 @@ long disegnaRitorno(Disegno& d, long y) {
     const long posto = (d.m.larghezzaCornice - 16) / carattereNome;
     const std::string funzione =
         testoValido(d.ritornata.empty() ? d.prima->pila.front().funzione : d.ritornata);
-    const std::string valore = passo.conRitorna ? " " + ritornoLeggibile(passo, d.prima) : "";
+    const std::string valore =
+        passo.conRitorna ? " " + ritornoLeggibile(passo, d.prima, *d.memoria) : "";
     std::string detto = "\xE2\x86\xA9 " + funzione + " returned" + valore;
     if (puntiDi(detto) > posto && !valore.empty()) {
         detto = "\xE2\x86\xA9 returned" + valore;
@@ -848,8 +889,7 @@ std::string attributiNodo(const NodoTraccia& nodo) {
 
 // The node in the step before, when it existed.
 const NodoTraccia* nodoPrima(const Disegno& d, std::size_t id) {
-    const auto trovato = d.nodiPrima.find(id);
-    return trovato == d.nodiPrima.end() ? nullptr : trovato->second;
+    return d.prima == nullptr ? nullptr : trovaIn(*d.vistaPrima, id);
 }
 
 // Whether a node's link points to the same place in two records.
@@ -862,7 +902,7 @@ bool stessoBersaglio(const VariabileTraccia& a, const VariabileTraccia& b) {
 void percorsoCampo(Disegno& d, Punto a, const std::vector<CellaNodo>& celleA, std::size_t k,
                    std::size_t id, Punto b) {
     const auto [sinistra, destra] = cellaCampo(celleA, k);
-    const NodoTraccia* arrivo = trova(d.nodi, id);
+    const NodoTraccia* arrivo = trova(*d.nodi, id);
     const long sotto = arrivo == nullptr ? 16 : fineValori(celleDi(d.m, *arrivo));
     percorsoLegame(d.svg, d.m, a, a.x + (sinistra + destra) / 2, b, sotto,
                    (a.y == b.y ? 0 : 1) + static_cast<long>(k % 2), k + 1 == celleA.size());
@@ -871,10 +911,10 @@ void percorsoCampo(Disegno& d, Punto a, const std::vector<CellaNodo>& celleA, st
 // The links the step replaced, under the others: faint, from the old
 // source to the old target.
 void disegnaSostituiti(Disegno& d) {
-    for (const NodoTraccia& nodo : d.passo->nodi) {
+    for (const std::size_t id : d.disegnati) {
+        const NodoTraccia& nodo = *trova(*d.nodi, id);
         const NodoTraccia* vecchio = nodoPrima(d, nodo.id);
-        if (d.disegnati.count(nodo.id) == 0 || liberato(nodo) || vecchio == nullptr ||
-            liberato(*vecchio)) {
+        if (liberato(nodo) || vecchio == nullptr || liberato(*vecchio)) {
             continue;
         }
         const std::vector<CellaNodo> celle = celleDi(d.m, nodo);
@@ -909,7 +949,7 @@ bool indietroSbagliato(const Disegno& d, const NodoTraccia& nodo, const Variabil
         d.indietro.at(nodo.tipo) != campo.nome) {
         return false;
     }
-    const NodoTraccia* arrivo = trova(d.nodi, campo.puntaId);
+    const NodoTraccia* arrivo = trova(*d.nodi, campo.puntaId);
     if (arrivo == nullptr || liberato(*arrivo)) {
         return false;
     }
@@ -1013,7 +1053,7 @@ void disegnaNodo(Disegno& d, const NodoTraccia& nodo) {
         if (ricollegati[k] && nodo.stato != StatoNodoTraccia::perso) {
             classeLegame += " ricollegato";
         }
-        if (liberato(trova(d.nodi, campo.puntaId))) {
+        if (liberato(trova(*d.nodi, campo.puntaId))) {
             classeLegame += " pendente";
         }
         if (indietroSbagliato(d, nodo, campo)) {
@@ -1029,10 +1069,8 @@ void disegnaNodo(Disegno& d, const NodoTraccia& nodo) {
 
 void disegnaNodi(Disegno& d) {
     disegnaSostituiti(d);
-    for (const NodoTraccia& nodo : d.passo->nodi) {
-        if (d.disegnati.count(nodo.id) != 0) {
-            disegnaNodo(d, nodo);
-        }
+    for (const std::size_t id : d.disegnati) {
+        disegnaNodo(d, *trova(*d.nodi, id));
     }
     if (d.nascosti > 0) {
         const Punto p = posizioneNodo(d, d.postoAltri);
@@ -1079,7 +1117,7 @@ struct Partenza {
 void frecciaACampo(Disegno& d, const Partenza& da, const std::string& classe, std::size_t id,
                    const std::string& campo, long corsia) {
     Punto p;
-    const NodoTraccia* nodo = trova(d.nodi, id);
+    const NodoTraccia* nodo = trova(*d.nodi, id);
     if (nodo == nullptr || d.disegnati.count(id) == 0 || !doveNodo(d, id, p)) {
         return;
     }
@@ -1210,7 +1248,8 @@ std::string nomeFile(const std::string& file) {
     return barra == std::string::npos ? file : file.substr(barra + 1);
 }
 
-std::string didascaliaDi(const PassoTraccia& passo, const PassoTraccia* prima) {
+std::string didascaliaDi(const PassoTraccia& passo, const PassoTraccia* prima,
+                         const NodiPassi* memoria) {
     std::string testoDid = "step " + std::to_string(passo.passo) + ": ";
     const std::string funzione = accorcia(testoValido(passo.funzione), 32);
     if (passo.evento == EventoTraccia::chiamata) {
@@ -1223,7 +1262,8 @@ std::string didascaliaDi(const PassoTraccia& passo, const PassoTraccia* prima) {
     testoDid +=
         accorcia(testoValido(nomeFile(passo.file)), 32) + " line " + std::to_string(passo.riga);
     if (passo.conRitorna) {
-        testoDid += ", returned " + ritornoLeggibile(passo, prima);
+        testoDid += ", returned " + (memoria != nullptr ? ritornoLeggibile(passo, prima, *memoria)
+                                                        : ritornoLeggibile(passo, prima));
     }
     return testoDid;
 }
@@ -1246,7 +1286,7 @@ std::string contestoDi(const Traccia& traccia, const PassoTraccia& passo) {
 // list, and what the step did.
 std::string descrizione(const Disegno& d, const std::string& frase) {
     const PassoTraccia& passo = *d.passo;
-    std::string testoDesc = didascaliaDi(passo, d.prima) + ". ";
+    std::string testoDesc = didascaliaDi(passo, d.prima, d.memoria) + ". ";
     const std::size_t profondita = profonditaPasso(passo);
     testoDesc += profondita == 1 ? std::string("1 frame") : std::to_string(profondita) + " frames";
     testoDesc += ", innermost first:";
@@ -1263,13 +1303,13 @@ std::string descrizione(const Disegno& d, const std::string& frase) {
             testoDesc += " empty";
         }
         for (std::size_t k = 0; k < ordine.size() && k < 12; ++k) {
-            const NodoTraccia& nodo = *d.nodi.at(ordine[k].first);
+            const NodoTraccia& nodo = *d.nodi->at(ordine[k].first);
             const std::string valori = valoriAttributo(nodo);
             const bool uno = valoriDetti(nodo).rfind("value ", 0) == 0;
             testoDesc += (k == 0 ? " " : ", ") + (uno ? valori : "(" + valoriDetti(nodo) + ")");
         }
         // A circular list: its last node links back to its first.
-        const NodoTraccia* ultimo = ordine.empty() ? nullptr : d.nodi.at(ordine.back().first);
+        const NodoTraccia* ultimo = ordine.empty() ? nullptr : d.nodi->at(ordine.back().first);
         const VariabileTraccia* chiude =
             ultimo == nullptr || d.avanti.empty() ? nullptr : campoDi(*ultimo, d.avanti);
         const bool cerchio = chiude != nullptr && chiude->punta == Bersaglio::nodo &&
@@ -1282,7 +1322,7 @@ std::string descrizione(const Disegno& d, const std::string& frase) {
 // The caption, its second line, and the whole picture around its body.
 std::string cornicePicture(const Disegno& d, const std::string& corpo, long altezza,
                            const std::string& desc, bool conStile) {
-    const std::string didascalia = didascaliaDi(*d.passo, d.prima);
+    const std::string didascalia = didascaliaDi(*d.passo, d.prima, d.memoria);
     const std::string seconda = contestoDi(*d.traccia, *d.passo);
     const long larghezza = d.m.larghezza;
     std::string svg =
@@ -1309,10 +1349,10 @@ std::string cornicePicture(const Disegno& d, const std::string& corpo, long alte
 
 // The picture of passo, with the group's layout and the step before (or the
 // program's step before a call into the library, whose function ritornata
-// is).
+// is), whose nodes vistaPrima sees.
 std::string disegnaUno(const DisegnoTraccia& stato, const PassoTraccia& passo,
-                       const PassoTraccia* prima, const PerId& nodi, const std::string& frase,
-                       const std::string& ritornata = "") {
+                       const PassoTraccia* prima, const VistaNodi& vistaPrima,
+                       const std::string& frase, const std::string& ritornata = "") {
     Disegno d;
     d.ritornata = ritornata;
     d.m = misureDi(stato.misure);
@@ -1321,10 +1361,9 @@ std::string disegnaUno(const DisegnoTraccia& stato, const PassoTraccia& passo,
     d.prima = prima;
     d.posto = &stato.posto;
     d.sceltiAvanti = &stato.avanti;
-    d.nodi = nodi;
-    if (prima != nullptr) {
-        d.nodiPrima = perId(*prima);
-    }
+    d.memoria = &stato.memoria;
+    d.nodi = &stato.memoria.ora;
+    d.vistaPrima = &vistaPrima;
     d.maxNodi = std::max<std::size_t>(stato.maxNodi, 2);
     scegliNodi(d);
 
@@ -1377,7 +1416,8 @@ void misuraPasso(MisureTraccia& misure, const PassoTraccia& passo) {
             }
         }
     }
-    misure.posti = std::max(misure.posti, static_cast<long>(passo.nodi.size()));
+    misure.posti = std::max(
+        misure.posti, static_cast<long>(passo.soloCambiati ? passo.quantiNodi : passo.nodi.size()));
     for (const CorniceTraccia* cornice : corniciDi(passo)) {
         misure.testata = std::max(
             misure.testata, puntiDi(nomeFrame(*cornice)) + 2 +
@@ -1400,7 +1440,18 @@ void iniziaDisegno(DisegnoTraccia& disegno, const Traccia& intestazione,
 PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo) {
     const PassoTraccia* prima = disegno.disegnati > 0 ? &disegno.prima : nullptr;
     campiInRiga(passo);
-    const PerId nodi = perId(passo);
+    NodiPassi& memoria = disegno.memoria;
+    if (passo.soloCambiati) {
+        avanzaNodi(memoria, passo.nodi, passo.rimossi);
+    } else {
+        avanzaNodiInteri(memoria, passo.nodi);
+    }
+    // From here on the step's nodes are memoria's: the step keeps none.
+    passo.nodi.clear();
+    passo.rimossi.clear();
+    passo.soloCambiati = true;
+    passo.quantiNodi = memoria.nodi.size();
+    const PerId& nodi = memoria.ora;
     // The forward link of a type is learnt from the list's head, the way a
     // program walks it.
     if (const VariabileTraccia* testa = testaDi(passo)) {
@@ -1409,22 +1460,29 @@ PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo
         }
     }
     const Impianto impianto{disegno.posto, disegno.posti, disegno.avanti,
-                            misureDi(disegno.misure).perRiga};
+                            misureDi(disegno.misure).perRiga,
+                            static_cast<long>(std::max<std::size_t>(disegno.maxNodi, 2))};
     if (iniziaGruppo(passo, prima == nullptr)) {
-        impiantoDi(impianto, passo, prima, nodi);
+        impiantoDi(impianto, passo, prima == nullptr ? nullptr : &memoria.prima, memoria);
     } else {
-        estendi(impianto, passo, *prima, nodi);
+        estendi(impianto, passo, memoria);
     }
     PassoDisegnato disegnato;
-    seguiStoria(disegno.storia, *disegno.intestazione, passo, prima);
-    disegnato.frase = fraseDelPasso(*disegno.intestazione, passo, prima, &disegno.storia);
-    disegnato.piegata =
-        seguiLibreria(disegno.libreria, *disegno.intestazione, passo, prima, &disegno.storia);
-    disegnato.svg = disegnaUno(disegno, passo, prima, nodi, disegnato.frase);
+    const bool inLibreria = disegno.libreria.inLibreria;
+    seguiStoria(disegno.storia, *disegno.intestazione, passo, prima, &memoria);
+    disegnato.frase = fraseDelPasso(*disegno.intestazione, passo, prima, &disegno.storia, &memoria);
+    disegnato.piegata = seguiLibreria(disegno.libreria, *disegno.intestazione, passo, prima,
+                                      &disegno.storia, &memoria);
+    disegnato.svg = disegnaUno(disegno, passo, prima, memoria.prima, disegnato.frase);
     if (!disegnato.piegata.empty()) {
         disegnato.svgPiegata =
-            disegnaUno(disegno, passo, &disegno.libreria.primaDellaChiamata, nodi,
+            disegnaUno(disegno, passo, &disegno.libreria.primaDellaChiamata, memoria.segno,
                        disegnato.piegata, disegno.libreria.funzioneChiamata);
+    }
+    if (disegno.libreria.inLibreria && !inLibreria) {
+        // The call begins: the step before it is the one to compare with
+        // when it returns.
+        segnaPrima(memoria);
     }
     disegno.prima = std::move(passo);
     ++disegno.disegnati;
@@ -1435,7 +1493,12 @@ std::string riepilogoTraccia(const DisegnoTraccia& disegno, const FineTraccia& f
     if (disegno.disegnati == 0) {
         return "";
     }
-    return riepilogoDi(*disegno.intestazione, disegno.prima, fine, disegno.storia);
+    // The last step whole, once: the summary tells of every node.
+    PassoTraccia ultimo = disegno.prima;
+    ultimo.nodi = tuttiINodi(disegno.memoria);
+    ultimo.soloCambiati = false;
+    ultimo.rimossi.clear();
+    return riepilogoDi(*disegno.intestazione, ultimo, fine, disegno.storia);
 }
 
 void disegnaOgniPasso(
@@ -1465,7 +1528,7 @@ std::string disegnaPassoTraccia(const Traccia& traccia, std::size_t passo, std::
 }
 
 std::string didascaliaPassoTraccia(const Traccia& traccia, std::size_t s) {
-    return didascaliaDi(traccia.passi.at(s), s > 0 ? &traccia.passi[s - 1] : nullptr);
+    return didascaliaDi(traccia.passi.at(s), s > 0 ? &traccia.passi[s - 1] : nullptr, nullptr);
 }
 
 std::vector<std::string> disegnaTraccia(const Traccia& traccia, std::size_t maxNodi,

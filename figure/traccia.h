@@ -31,6 +31,7 @@
 #include "frase_traccia.h"
 #include "interroga_traccia.h"
 #include "legenda.h"
+#include "nodi_passi.h"
 
 // The sizes that every picture of one trace shares, from its widest texts
 // and its largest step: measured over every step before any is drawn, so
@@ -49,7 +50,8 @@ struct MisureTraccia {
     std::map<std::string, std::vector<MisuraCampo>> tipi;  // each node type's members
 };
 
-// Widens misure to hold passo.
+// Widens misure to hold passo. A step read for its changes is measured by
+// them, as each record of a node is in the step that made it.
 void misuraPasso(MisureTraccia& misure, const PassoTraccia& passo);
 
 // One step drawn: its SVG picture; the sentence that says what the step did,
@@ -66,22 +68,27 @@ struct PassoDisegnato {
 };
 
 // What the drawing carries from one step to the next, so that a trace is
-// drawn a step at a time as it is read, in time and memory that grow with
-// one step's nodes: the layout of the nodes while one call from the
-// outermost frame runs, the step before, and the state before the library
-// call that runs.
+// drawn a step at a time as it is read, each step at a cost that grows with
+// what it changed and what its picture draws, not with every node: the
+// nodes (kept from what each step changed), the layout of the first maxNodi
+// slots while one call from the outermost frame runs, the step before, and
+// the state before the library call that runs.
 struct DisegnoTraccia {
     const Traccia* intestazione = nullptr;  // its programma and sorgenti
     MisureTraccia misure;
     std::size_t maxNodi = 24;
     bool conStile = false;
-    std::size_t disegnati = 0;                    // steps drawn so far
-    std::unordered_map<std::size_t, long> posto;  // node id -> slot, in this group
-    long posti = 0;                               // slots taken in this group
-    PassoTraccia prima;                           // the step before, once one is drawn
-    PiegaLibreria libreria;                       // the call into the library that runs
-    StoriaNodi storia;                            // where each node was made, and lost
-    Avanti avanti;                                // each node type's forward link, once seen
+    std::size_t disegnati = 0;  // steps drawn so far
+    NodiPassi memoria;          // the nodes of the step drawn last, and of the steps before
+    // Node id -> slot, in this group, for the slots drawn: a node without
+    // one, not freed (or a freed one drawn), stands behind the mark of the
+    // hidden ones, as every node placed once the first maxNodi are taken.
+    std::unordered_map<std::size_t, long> posto;
+    long posti = 0;          // slots taken in this group, up to maxNodi
+    PassoTraccia prima;      // the step before, once one is drawn
+    PiegaLibreria libreria;  // the call into the library that runs
+    StoriaNodi storia;       // where each node was made, and lost
+    Avanti avanti;           // each node type's forward link, once seen
 };
 
 // Begins drawing a trace whose header is intestazione (kept by address),

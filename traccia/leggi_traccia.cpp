@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
 #include <unordered_set>
 #include <utility>
@@ -510,7 +511,7 @@ std::vector<ErroreMemoria> leggiErrori(const Json& record, const Traccia& tracci
 }
 
 PassoTraccia leggiPasso(const Json& record, const Traccia& traccia, std::size_t atteso,
-                        NodiNoti& noti) {
+                        NodiNoti& noti, bool soloCambiati) {
     PassoTraccia passo;
     passo.passo = naturale(campo(record, "", "passo"), "/passo", 0);
     if (passo.passo != atteso) {
@@ -591,9 +592,23 @@ PassoTraccia leggiPasso(const Json& record, const Traccia& traccia, std::size_t 
             }
         }
     }
-    passo.nodi.reserve(noti.vivi.size());
-    for (const auto& [id, nodo] : noti.vivi) {
-        passo.nodi.push_back(nodo);
+    passo.soloCambiati = soloCambiati;
+    if (soloCambiati) {
+        passo.quantiNodi = noti.vivi.size();
+        for (const std::size_t id : std::set<std::size_t>(ids.begin(), ids.end())) {
+            passo.nodi.push_back(noti.vivi.at(id));
+        }
+        if (const auto rimossi = record.find("rimossi"); rimossi != record.end()) {
+            for (const Json& id : *rimossi) {
+                passo.rimossi.push_back(id.get<std::size_t>());
+            }
+            std::sort(passo.rimossi.begin(), passo.rimossi.end());
+        }
+    } else {
+        passo.nodi.reserve(noti.vivi.size());
+        for (const auto& [id, nodo] : noti.vivi) {
+            passo.nodi.push_back(nodo);
+        }
     }
 
     const Json& pila = vettore(campo(record, "", "pila"), "/pila");
@@ -690,7 +705,7 @@ void leggiFine(const Json& record, Traccia& traccia, const std::size_t* letti) {
 
 bool leggiTracciaAPassi(std::istream& ingresso, Traccia& traccia,
                         const std::function<void(PassoTraccia& passo)>& ogni, std::string& errore,
-                        const std::string& nome) {
+                        const std::string& nome, bool soloCambiati) {
     traccia = Traccia{};
     NodiNoti noti;
     std::size_t letti = 0;
@@ -736,7 +751,7 @@ bool leggiTracciaAPassi(std::istream& ingresso, Traccia& traccia,
                 }
                 leggiIntestazione(record, traccia);
             } else if (record.contains("passo")) {
-                PassoTraccia passo = leggiPasso(record, traccia, letti, noti);
+                PassoTraccia passo = leggiPasso(record, traccia, letti, noti, soloCambiati);
                 ++letti;
                 ogni(passo);
             } else if (record.contains("fine")) {

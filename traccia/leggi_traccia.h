@@ -24,9 +24,12 @@ bool leggiTraccia(std::istream& ingresso, Traccia& traccia, std::string& errore,
 // The same, a record at a time, holding no more than one step: the header
 // and the last record go into traccia, each step, once checked, to ogni
 // (traccia.passi stays empty), so that a long trace is drawn as it is read.
+// With soloCambiati, each step holds only the nodes it recorded (its
+// soloCambiati, rimossi and quantiNodi), as nodi_passi.h follows them, so
+// that a step costs what it changed.
 bool leggiTracciaAPassi(std::istream& ingresso, Traccia& traccia,
                         const std::function<void(PassoTraccia& passo)>& ogni, std::string& errore,
-                        const std::string& nome = "trace");
+                        const std::string& nome = "trace", bool soloCambiati = false);
 
 // The last record of a trace from coda, the trace's last lines (at least
 // the last one; the last step's before it), without reading the header or

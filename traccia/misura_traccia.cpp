@@ -6,5 +6,6 @@ bool misuraTraccia(std::istream& ingresso, MisureTraccia& misure, std::string& e
                    const std::string& nome) {
     Traccia traccia;
     return leggiTracciaAPassi(
-        ingresso, traccia, [&](PassoTraccia& passo) { misuraPasso(misure, passo); }, errore, nome);
+        ingresso, traccia, [&](PassoTraccia& passo) { misuraPasso(misure, passo); }, errore, nome,
+        true);
 }

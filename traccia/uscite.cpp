@@ -186,7 +186,7 @@ bool disegnaDalFile(std::istream& ingresso, const Opzioni& opzioni, CartellaSvg&
             }
             ++passi;
         },
-        motivo, "trace");
+        motivo, "trace", true);
     if (!messaggio.empty()) {
         return false;
     }

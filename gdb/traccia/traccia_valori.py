@@ -34,7 +34,8 @@ class Variabile:
 
     __slots__ = ("simbolo", "nome", "tipo", "riga", "argomento", "tipo_gdb", "genere",
                  "dimensione", "formato", "bersaglio", "chiave", "interni", "statico",
-                 "grande", "senza_codice", "file", "lunghezza_variabile", "oggetti")
+                 "grande", "senza_codice", "file", "lunghezza_variabile", "oggetti",
+                 "altrove")
 
     def __init__(self, valori, simbolo, nome=None, globale=False):
         self.simbolo = simbolo
@@ -76,6 +77,14 @@ class Variabile:
         self.lunghezza_variabile = t.code == gdb.TYPE_CODE_ARRAY and t.sizeof == 0
         self.senza_codice = False  # a local declared without code: see Valori.visibili
         self.file = None
+        # A parameter of a class type may live in the caller's frame, where
+        # the caller built it (a std::string, any class with a destructor
+        # or a copy constructor of its own, is passed through a hidden
+        # pointer): its value is read at each call's own address, read when
+        # the call begins, not at the offset from the frame pointer learnt
+        # at the first call.
+        self.altrove = (self.argomento and not self.oggetti and self.genere == "altro"
+                        and t.code in (gdb.TYPE_CODE_STRUCT, gdb.TYPE_CODE_UNION))
 
 
 class Cornice:
@@ -84,7 +93,7 @@ class Cornice:
     __slots__ = ("funzione", "fp", "pc", "riga", "eseguite", "ultima_riga", "ultimo_pc",
                  "riferimenti", "righe_tracciate", "nascosta", "cache", "ritorno",
                  "per_riferimento", "ingresso", "scritte", "radici", "testi_vla", "vuote",
-                 "nodi_pila", "nodi_nuovi", "rientrati", "testo")
+                 "nodi_pila", "nodi_nuovi", "rientrati", "testo", "indirizzi")
 
     def __init__(self, funzione, fp, righe_tracciate):
         self.funzione = funzione
@@ -112,6 +121,7 @@ class Cornice:
         # declaration's line has not run to its end since.
         self.rientrati = set()
         self.testo = None  # (its variables' objects, line, the JSON text of the frame)
+        self.indirizzi = {}  # key -> address of a parameter that lives elsewhere (altrove)
 
 
 class Valori:
@@ -670,6 +680,11 @@ class Valori:
                     parti.append(bytes(mem(rif, v.bersaglio[1])))
                 elif v.statico is not None:
                     parti.append(bytes(mem(v.statico, v.dimensione)))
+                elif v.altrove:
+                    indirizzo = cornice.indirizzi.get(v.chiave)
+                    if indirizzo is None:
+                        return None
+                    parti.append(bytes(mem(indirizzo, v.dimensione)))
             except gdb.MemoryError:
                 return None
         return tuple(parti)
@@ -733,14 +748,23 @@ class Valori:
         if v.grande:
             self.illeggibile(oggetto, v.genere, self.troppo_grande(v.dimensione))
             return
-        if v.statico is not None:
+        indirizzo = v.statico
+        if v.altrove:
+            indirizzo = cornice.indirizzi.get(v.chiave)
+            if indirizzo is None and cima:
+                indirizzo = int(gdb.newest_frame().read_var(v.simbolo).address)
+                cornice.indirizzi[v.chiave] = indirizzo
+            if indirizzo is None:
+                self.non_impostata(oggetto, v.genere)
+                return
+        if indirizzo is not None:
             try:
-                dati = bytes(mem(v.statico, v.dimensione))
+                dati = bytes(mem(indirizzo, v.dimensione))
             except gdb.MemoryError:
-                self.illeggibile(oggetto, v.genere, "cannot read memory at 0x%x" % v.statico)
+                self.illeggibile(oggetto, v.genere, "cannot read memory at 0x%x" % indirizzo)
                 return
             self.mostra(oggetto, v.genere, v.formato, v.tipo_gdb, dati, v.interni, indirizzi_var,
-                        radici, base=v.statico)
+                        radici, base=indirizzo)
             return
         if v.lunghezza_variabile:
             self.leggi_vla(v, oggetto, cornice, cima)

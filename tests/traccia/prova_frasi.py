@@ -102,9 +102,12 @@ int main() {
     InsTesta(lista, 1);
     InsPos(lista, 7, 0);
     InsPos(lista, 8, 2);
+    InsPos(lista, 9, 10);
+    DelPos(lista, 10);
     EstrTesta(lista, v);
     EstrCoda(lista, v);
     EstrPos(lista, v, 1);
+    EstrPos(lista, v, 10);
     esiste(lista, v);
     DelPos(lista, 0);
     DelPos(lista, 1);
@@ -427,6 +430,26 @@ int main() {
 }
 """
 
+# A list of students: a std::string passed by value lives where the caller
+# built it, another place at each call.
+STUDENTI = r"""#include <string>
+struct Studente { std::string nome; int voto; Studente* next; };
+void aggiungi(Studente*& l, std::string nome, int voto) {
+    l = new Studente{nome, voto, l};
+}
+int main() {
+    Studente* classe = nullptr;
+    aggiungi(classe, "Anna", 28);
+    aggiungi(classe, "Bruno", 30);
+    while (classe != nullptr) {
+        Studente* via = classe;
+        classe = classe->next;
+        delete via;
+    }
+    return 0;
+}
+"""
+
 # --- reading what was traced ----------------------------------------------
 
 
@@ -561,9 +584,12 @@ def caso_operazioni(t):
         r"\(was #1\)\.",
         r"InsPos\(lista, 7, 0\) added #3 \(value 7\) at \[1\]\.",
         r"InsPos\(lista, 8, 2\) added #4 \(value 8\) at \[2\]\.",
+        r"InsPos\(lista, 9, 10\) changed nothing in the list\.",
+        r"DelPos\(lista, 10\) changed nothing in the list\.",
         r"EstrTesta\(lista, v\): v is now 1 \(was -1\)\.",
         r"EstrCoda\(lista, v\): v is now 2 \(was 1\)\.",
         r"EstrPos\(lista, v, 1\): v is now 7 \(was 2\)\.",
+        r"EstrPos\(lista, v, 10\) changed nothing in the list\.",
         r"esiste\(lista, v\) returned true\.",
         r"DelPos\(lista, 0\) removed #2 \(value 1\); lista now points to #3 \(was #2\)\.",
         r"DelPos\(lista, 1\) removed #4 \(value 8\)\.",
@@ -594,7 +620,7 @@ def caso_operazioni(t):
         r"DelTesta\(lista\) removed #10 \(value 10\); lista now points to #9 \(was #10\); "
         r"vecchia is left pointing to #10, which is freed\.",
         r"EstrTesta\(vecchia, v\): memory error: lista\.cpp line \d+ read #10\.valore through "
-        r"lista, but #10 was freed at line 33; v is now -?\d+ \(was 1\)\.",
+        r"lista, but #10 was freed at line 36; v is now -?\d+ \(was 1\)\.",
         r"InitLista\(lista\): lista now points to null \(was #9\); lost: #6 #9, nothing "
         r"points to them any more\.",
     ]
@@ -834,7 +860,25 @@ def caso_semplice(t):
     mai_perso(e)
 
 
+def caso_studenti(t):
+    """A class parameter passed by value shows each call's own value, in the
+    JSON and in the call's sentence."""
+    e = traccia(t, "studenti.cpp", STUDENTI, 0)
+    for nome, voto in (("Anna", 28), ("Bruno", 30)):
+        frase = 'Call of aggiungi, l bound to classe of main, nome is "%s", voto is %d.' % (
+            nome, voto)
+        verifica(frase in e.frasi.values(), "%s: %s" % (frase, e.frasi))
+    for p in passi(e.record):
+        cornice = p["pila"][0]
+        if cornice["funzione"] == "aggiungi":
+            valori = {v["nome"]: v["valore"] for v in cornice["variabili"]}
+            verifica(valori["nome"] == {"28": '"Anna"', "30": '"Bruno"'}[valori["voto"]],
+                     "step %d: %s" % (p["passo"], valori))
+    mai_perso(e)
+
+
 CASI = {
+    "studenti": caso_studenti,
     "semplice": caso_semplice,
     "spostato": caso_spostato,
     "indietro": caso_indietro,
