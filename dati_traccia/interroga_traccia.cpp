@@ -1,6 +1,7 @@
 #include "interroga_traccia.h"
 
 #include <algorithm>
+#include <cctype>
 #include <unordered_set>
 #include <utility>
 
@@ -124,6 +125,36 @@ std::string nodoDetto(const PerId& nodi, std::size_t id) {
     const NodoTraccia* nodo = trova(nodi, id);
     const std::string valori = nodo == nullptr ? std::string() : valoriDetti(*nodo);
     return "#" + std::to_string(id) + (valori.empty() ? "" : " (" + valori + ")");
+}
+
+bool haParola(const std::string& testo, const std::string& nome) {
+    const auto parola = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+    };
+    for (std::size_t da = testo.find(nome); da != std::string::npos && !nome.empty();
+         da = testo.find(nome, da + 1)) {
+        const std::size_t dopo = da + nome.size();
+        if ((da == 0 || !parola(testo[da - 1])) && (dopo >= testo.size() || !parola(testo[dopo]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool tipoDelProgramma(const Traccia& traccia, const std::string& nome) {
+    bool dellaLibreria = false;
+    for (const SorgenteTraccia& sorgente : traccia.sorgenti) {
+        for (const std::string& riga : sorgente.righe) {
+            if (haParola(riga, nome)) {
+                if (!sorgente.libreria) {
+                    return true;
+                }
+                dellaLibreria = true;
+                break;
+            }
+        }
+    }
+    return !dellaLibreria;
 }
 
 std::vector<std::size_t> catena(const PerId& nodi, std::size_t id, const std::string& campo) {

@@ -74,6 +74,15 @@ std::string valoriDetti(const NodoTraccia& nodo);
 // values or is not in nodi.
 std::string nodoDetto(const PerId& nodi, std::size_t id);
 
+// Whether nome stands in testo as a whole identifier: "p" in "p->next",
+// not in "prec".
+bool haParola(const std::string& testo, const std::string& nome);
+
+// Whether a node type of the header is the program's own, or one it uses:
+// a learner's source names it, or no source of the library's does (so the
+// library's NodoLista is the program's only when the program names it).
+bool tipoDelProgramma(const Traccia& traccia, const std::string& nome);
+
 // The chain from node id along its link campo, each node once, without freed
 // nodes: the ids in order.
 std::vector<std::size_t> catena(const PerId& nodi, std::size_t id, const std::string& campo);

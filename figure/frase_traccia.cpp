@@ -108,7 +108,8 @@ std::string testoChiamata(const std::string& testo, const std::string& funzione)
 }
 
 // The variable that the line assigns the call of funzione to, as in
-// "NodoLista* nuovoPrimo = ribaltaRicorsivo(primo->succ);", or empty.
+// "NodoLista* nuovoPrimo = ribaltaRicorsivo(primo->succ);" or
+// "tabella[k % 3] = inserisci(...)", or empty.
 std::string destinazione(const std::string& testo, const std::string& funzione) {
     std::size_t i = chiamataIn(testo, funzione);
     if (i == std::string::npos) {
@@ -131,9 +132,23 @@ std::string destinazione(const std::string& testo, const std::string& funzione) 
         --i;
     }
     const std::size_t fine = i;
-    while (i > 0 && (parola(testo[i - 1]) || testo[i - 1] == '.' || testo[i - 1] == '>' ||
-                     (testo[i - 1] == '-' && i < fine && testo[i] == '>'))) {
-        --i;
+    while (i > 0) {
+        const char c = testo[i - 1];
+        if (c == ']') {
+            // A subscript, "tabella[k % 3]": back to its "[".
+            int aperte = 0;
+            do {
+                --i;
+                aperte += testo[i] == ']' ? 1 : testo[i] == '[' ? -1 : 0;
+            } while (i > 0 && aperte > 0);
+            if (aperte > 0) {
+                return "";
+            }
+        } else if (parola(c) || c == '.' || c == '>' || (c == '-' && i < fine && testo[i] == '>')) {
+            --i;
+        } else {
+            break;
+        }
     }
     return testo.substr(i, fine - i);
 }
@@ -573,18 +588,6 @@ void pendentiNuovi(const PassoTraccia& passo, const PassoTraccia& prima, const N
             }
         }
     }
-}
-
-// Whether nome stands in testo as a whole word.
-bool haParola(const std::string& testo, const std::string& nome) {
-    for (std::size_t da = testo.find(nome); da != std::string::npos && !nome.empty();
-         da = testo.find(nome, da + 1)) {
-        const std::size_t dopo = da + nome.size();
-        if ((da == 0 || !parola(testo[da - 1])) && (dopo >= testo.size() || !parola(testo[dopo]))) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // The parameter list of the function that passo calls, as the source

@@ -12,6 +12,7 @@
 #include "comprimi.h"
 #include "disegna.h"
 #include "documento.h"
+#include "interroga_traccia.h"
 #include "legenda.h"
 #include "testo.h"
 
@@ -118,8 +119,8 @@ std::vector<VoceLegenda> legenda() {
     return voci;
 }
 
-// The node types of the trace's header, each with its members in order,
-// their types, and its links marked, as HTML.
+// The node types of the trace's header that are the program's, each with
+// its members in order, their types, and its links marked, as HTML.
 void scriviTipi(std::ostream& uscita, const Traccia& traccia) {
     if (traccia.tipi.empty()) {
         return;
@@ -127,6 +128,9 @@ void scriviTipi(std::ostream& uscita, const Traccia& traccia) {
     uscita << "<div class=\"tipi\"><p>The node types of this program, each a struct with a "
               "member that points to its own type (a link):</p>\n<ul>\n";
     for (const TipoNodo& tipo : traccia.tipi) {
+        if (!tipoDelProgramma(traccia, tipo.nome)) {
+            continue;
+        }
         uscita << "<li><code>" << perXml(tipo.nome) << "</code>:";
         for (std::size_t i = 0; i < tipo.membri.size(); ++i) {
             const MembroTipo& membro = tipo.membri[i];

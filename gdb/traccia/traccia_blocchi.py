@@ -211,9 +211,17 @@ class Blocchi:
             self.ritorni[ritorno] = PuntoRitornoAllocatore(self, ritorno)
 
     def forse_ritorno(self, pc):
-        """At pc, where a call of the allocator may come back: its result."""
+        """At pc, where a call of the allocator may come back: its result.
+        Should anything go wrong, a block may be missing: nothing is checked
+        from then on."""
         if not self.attese or pc not in self.ritorni:
             return
+        try:
+            self.ritorno_qui()
+        except Exception:  # noqa: BLE001 - any fault must not stop the program
+            self.attivo = False
+
+    def ritorno_qui(self):
         sp = self.macchina.registro("$rsp")
         while self.attese and self.attese[-1][0] < sp:
             voce = self.attese.pop()
@@ -325,7 +333,11 @@ class PuntoAllocatore(gdb.Breakpoint):
     def stop(self):
         if self.tracciatore.pavimento:
             return False
-        return self.tracciatore.protetto(self.blocchi.a_entrata, self.nome)
+        try:
+            self.blocchi.a_entrata(self.nome)
+        except Exception:  # noqa: BLE001 - a block not known: check nothing more
+            self.blocchi.attivo = False
+        return False
 
 
 class PuntoRitornoAllocatore(gdb.Breakpoint):
@@ -336,10 +348,7 @@ class PuntoRitornoAllocatore(gdb.Breakpoint):
         self.pc = pc
 
     def stop(self):
-        try:
-            self.blocchi.forse_ritorno(self.pc)
-        except Exception:  # noqa: BLE001 - any fault must not stop the program
-            self.blocchi.attivo = False
+        self.blocchi.forse_ritorno(self.pc)
         return False
 
 

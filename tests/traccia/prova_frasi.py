@@ -450,6 +450,38 @@ int main() {
 }
 """
 
+# A table of sorted lists, a recursive insertion and removal, each call's
+# result assigned to an element of the table.
+TABELLA = r"""struct Nodo { int v; Nodo* next; };
+Nodo* inserisciOrd(Nodo* l, int x) {
+    if (l == nullptr || x < l->v) {
+        return new Nodo{x, l};
+    }
+    l->next = inserisciOrd(l->next, x);
+    return l;
+}
+Nodo* rimuovi(Nodo* l, int x) {
+    if (l == nullptr) return nullptr;
+    if (l->v == x) {
+        Nodo* resto = l->next;
+        delete l;
+        return resto;
+    }
+    l->next = rimuovi(l->next, x);
+    return l;
+}
+Nodo* tabella[2];
+int main() {
+    for (int k = 0; k < 3; k++) {
+        tabella[k % 2] = inserisciOrd(tabella[k % 2], 10 - k);
+    }
+    tabella[0] = rimuovi(tabella[0], 10);
+    tabella[0] = rimuovi(tabella[0], 8);
+    delete tabella[1];
+    return 0;
+}
+"""
+
 # --- reading what was traced ----------------------------------------------
 
 
@@ -877,7 +909,25 @@ def caso_studenti(t):
     mai_perso(e)
 
 
+def caso_tabella(t):
+    """A call's result assigned to an element of an array is said to go
+    into it; a recursion's inner result into the link."""
+    e = traccia(t, "tabella.cpp", TABELLA, 0)
+    for schema in (r"^inserisciOrd returned #1 \(value 10\) into tabella\[k % 2\]\.$",
+                   r"^inserisciOrd returned #3 \(value 8\) into tabella\[k % 2\]\.$",
+                   r"^rimuovi returned null into l->next\.$",
+                   r"^rimuovi returned #3 \(value 8\) into tabella\[0\]\.$",
+                   r"^rimuovi returned null into tabella\[0\]\.$"):
+        verifica(e.con(schema), "%s: %s" % (schema, e.frasi))
+    verifica(e.riepilogo == ["every node was freed",
+                             "the global tabella[1] was left pointing to #2, which is freed",
+                             "the program exited with status 0"],
+             "the summary: %s" % e.riepilogo)
+    mai_perso(e)
+
+
 CASI = {
+    "tabella": caso_tabella,
     "studenti": caso_studenti,
     "semplice": caso_semplice,
     "spostato": caso_spostato,

@@ -133,9 +133,13 @@ TEST(NodiReali, EveryPictureMarksItsNodesAndLinksAndEveryChangeIsSaid) {
                 }
             }
         }
-        // The page lists the node types, their members in order.
+        // The page lists the program's node types, their members in order;
+        // the library's NodoLista only for the programs that use the library.
+        const bool conLibreria =
+            std::string(nome) == "due_liste" || std::string(nome) == "sentinella";
         for (const TipoNodo& tipo : c.traccia.tipi) {
-            EXPECT_NE(c.pagina.find("<li><code>" + tipo.nome + "</code>:"), std::string::npos)
+            EXPECT_EQ(c.pagina.find("<li><code>" + tipo.nome + "</code>:") != std::string::npos,
+                      tipo.nome != "NodoLista" || conLibreria)
                 << tipo.nome;
         }
         EXPECT_LE(c.pagina.size(), 4096 * c.traccia.passi.size() + 200000);
