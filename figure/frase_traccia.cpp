@@ -289,13 +289,17 @@ std::string scrittoPerVariabile(const Traccia& intestazione, const PassoTraccia&
     for (const VariabileTraccia& v : corsa.variabili) {
         const bool perCella = v.cella == CellaPuntata::variabile && v.cellaFunzione == funzione &&
                               v.cellaNome == nome;
-        const bool perRif =
-            v.rif == Riferimento::variabile && v.rifFunzione == funzione && v.rifNome == nome;
+        // A reference to the variable, or to the struct or array that holds
+        // it: l, bound to l of main, wrote l.testa of main as l.testa.
+        const std::size_t dopo = v.rifNome.size();
+        const bool perRif = v.rif == Riferimento::variabile && v.rifFunzione == funzione &&
+                            nome.compare(0, dopo, v.rifNome) == 0 &&
+                            (nome.size() == dopo || nome[dopo] == '.' || nome[dopo] == '[');
         if (perCella && testo.find("*" + v.nome) != std::string::npos) {
             return ", written through " + codice("*" + v.nome) + di;
         }
         if (perRif && trovato.empty()) {
-            trovato = ", written through " + codice(v.nome) + di;
+            trovato = ", written through " + codice(v.nome + nome.substr(dopo)) + di;
         }
     }
     return trovato;
@@ -1258,7 +1262,11 @@ std::string fraseDelPasso(const Traccia& intestazione, const PassoTraccia& passo
     std::vector<std::size_t> persi;
     nodiCambiati(cambiati, nodiPrima, fatti, liberati, persi);
     for (const std::size_t id : fatti) {
-        parti.push_back("made " + nodoDetto(nodi, id) + garbageDi(nodi, id));
+        // A node on the stack is named as the source names it.
+        const NodoTraccia* nodo = trova(nodi, id);
+        const std::string nome =
+            nodo->dove != DoveNodo::heap && !nodo->nome.empty() ? codice(nodo->nome) + ", " : "";
+        parti.push_back("made " + nome + nodoDetto(nodi, id) + garbageDi(nodi, id));
     }
     nodiModificati(intestazione, cambiati, *prima, nodiPrima, parti);
     variabiliCambiate(intestazione, passo, *prima, nodiPrima, parti);

@@ -809,6 +809,8 @@ def caso_strutture(t):
     verifica(e.con(r"^l\.testa now points to null \(was not set\); "
                    r"l\.coda now points to null \(was not set\)\.$"),
              "the struct's members: %s" % e.frasi)
+    verifica(e.con(r"^l\.testa of main now points to #1 \(was null\), written through l\.testa\.$"),
+             "a member written through the struct's reference: %s" % e.frasi)
     mai_perso(e)
     e = traccia(t, "fondi.cpp", FONDI, 0)
     for schema in (r"^InsCoda\(x, 1\) added #1 \(value 1\) as the list's only node; "
@@ -823,6 +825,7 @@ def caso_strutture(t):
                  "%s: %s" % (schema, e.piegate))
     verifica(e.con(r"^#\d\.succ now points to #1 \(was not set\), written through coda->succ\.$"),
              "the dummy head's link: %s" % e.frasi)
+    verifica(e.con(r"[Mm]ade testa, #5 \(value not set\)"), "the dummy head made: %s" % e.frasi)
     verifica(e.con(r"^fondi returned #1 \(value 1\) into z; #5 \(testa\) is gone: "
                    r"its scope ended\.$"), "the dummy head goes with fondi: %s" % e.frasi)
     mai_perso(e)

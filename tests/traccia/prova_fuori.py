@@ -8,7 +8,8 @@ with the pointer and the block, and listed in the summary, while the run goes
 on to its end; and correct programs of every shape (the standard library's
 containers and strings, arrays within bounds, node arrays, a recursion, a
 doubly linked and a circular list, the C allocator's functions, the stack
-and globals through pointers), which must raise no memory error at all.
+and globals through pointers, a freed node's memory that a string took),
+which must raise no memory error at all.
 
   prova_fuori.py LISTATRACCIA SCRIVI_TRACCIA WORKDIR CASE
 
@@ -343,15 +344,30 @@ int main() {
 }
 """
 
+# A node freed, whose memory a std::string then takes: what the program
+# reaches there, and frees, is the string's, no freed node's.
+RIUSO = r"""#include <string>
+#include "lista.h"
+int main() {
+    NodoLista* n = new NodoLista{1, nullptr};
+    delete n;
+    std::string s(20, 'a');
+    char* c = &s[0];
+    c[0] = 'b';
+    return c[1] == 'a' ? 0 : 1;
+}
+"""
+
 
 def caso_corretti(t):
     """Correct programs of every shape raise no memory error, at any step."""
-    for nome, sorgente in (("contenitori.cpp", CONTENITORI), ("liste.cpp", LISTE)):
+    for nome, sorgente in (("contenitori.cpp", CONTENITORI), ("liste.cpp", LISTE),
+                           ("riuso.cpp", RIUSO)):
         e = traccia(t, nome, sorgente, 0)
         verifica(not errori_memoria(e), "%s: errors in a correct program: %s" %
                  (nome, errori_memoria(e)))
         verifica(not e.con("[Mm]emory error"), "%s: said: %s" % (nome, e.con("[Mm]emory error")))
-        verifica(len(e.record) > 100 and e.record[-1]["fine"] == "uscito",
+        verifica(len(e.record) > 9 and e.record[-1]["fine"] == "uscito",
                  "%s: traced to its end: %s" % (nome, e.record[-1]))
 
 
