@@ -153,7 +153,48 @@ extern "C" void bloccoChiesto(const volatile void*, std::size_t byte) {
     }
 }
 
-extern "C" void bloccoReso(const volatile void*) {}
+// A node of the list (one of the case's, or one the call made with new)
+// freed with free() rather than delete: the record never sees it go, and
+// the bench would free it again after the call, a crash of the bench's own
+// that named none of the learner's lines. It is caught here, before it is
+// freed, and reported with the stack of the learner's free(), as a crash
+// of the call.
+// Volatile: free() cannot see a variable of this file, and the compiler
+// would otherwise drop the stores around it.
+volatile bool nelDelete = false;  // operator delete is freeing its block
+
+extern "C" void scriviNodiAlCrash();
+
+bool fattoConNew(const volatile void* p) {
+    if (__sanitizer_get_ownership(p) == 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < numeroNodiDelCaso; ++i) {
+        if (static_cast<const volatile void*>(nodiDelCaso[i]) == p) {
+            return true;
+        }
+    }
+    for (std::size_t j = 0; j < numeroNuovi; ++j) {
+        if (nuovi[j].indirizzo == p && !nuovi[j].reso) {
+            return true;
+        }
+    }
+    return false;
+}
+
+extern "C" void bloccoReso(const volatile void* p) {
+    if (!registrando || nelDelete || !fattoConNew(p)) {
+        return;
+    }
+    const char messaggio[] =
+        "==ListaVerifica: ERROR: free() instead of delete on a node made by new\n";
+    if (write(2, messaggio, sizeof messaggio - 1) < 0) {
+        _exit(86);
+    }
+    __sanitizer_print_stack_trace();
+    scriviNodiAlCrash();
+    _exit(86);
+}
 
 // --- The per-call timers --------------------------------------------------------
 // 100 ms of CPU time (SIGPROF), and one second on the clock (SIGALRM), for a
@@ -899,7 +940,9 @@ void operator delete(void* p) noexcept {
             troppiLiberati = true;
         }
     }
+    nelDelete = true;
     std::free(p);
+    nelDelete = false;
 }
 
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }

@@ -452,6 +452,11 @@ std::string descriviCrash(const std::string& rapporto, const std::string& progra
                 "AddressSanitizer: " +
                 riga.substr(resoconto.size(), riga.find(' ', resoconto.size()) - resoconto.size());
         }
+        // The bench's own report: a node freed with free().
+        const std::string banco = "==ListaVerifica: ERROR: ";
+        if (riga.rfind(banco, 0) == 0 && tipo.empty()) {
+            tipo = riga.substr(banco.size());
+        }
         const std::size_t ubsan = riga.find(": runtime error: ");
         if (ubsan != std::string::npos && ub.empty()) {
             ub = riga;
@@ -482,6 +487,15 @@ std::string descriviCrash(const std::string& rapporto, const std::string& progra
         std::istringstream coppie(testo);
         std::string nome;
         std::string posto;
+        std::vector<std::string> chiamanti;  // the functions of the frames above
+        // A stack that overflowed stops wherever the last call ran out of
+        // room (its first line, or the line of the call): the place is the
+        // first of the learner's lines that called a function already on
+        // the stack, the call that kept recursing; the first of the
+        // learner's lines when none did.
+        const bool pila = tipo == "AddressSanitizer: stack-overflow";
+        std::string primo;
+        std::string primaFunzione;
         while (dove.empty() && std::getline(coppie, nome) && std::getline(coppie, posto)) {
             posto = posto.substr(0, posto.find(" (discriminator"));
             std::string file;
@@ -489,9 +503,22 @@ std::string descriviCrash(const std::string& rapporto, const std::string& progra
             dividiRiga(posto, file, numero);
             const std::string sorgente = nomeSorgente(file, sorgenti, assoluti);
             if (!sorgente.empty() && numero > 0) {
-                dove = sorgente + ":" + std::to_string(numero);
-                funzione = nome;
+                const std::string qui = sorgente + ":" + std::to_string(numero);
+                if (primo.empty()) {
+                    primo = qui;
+                    primaFunzione = nome;
+                }
+                if (!pila ||
+                    std::find(chiamanti.begin(), chiamanti.end(), nome) != chiamanti.end()) {
+                    dove = qui;
+                    funzione = nome;
+                }
             }
+            chiamanti.push_back(nome);
+        }
+        if (dove.empty()) {
+            dove = primo;
+            funzione = primaFunzione;
         }
     }
     std::string sommario;

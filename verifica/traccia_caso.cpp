@@ -346,10 +346,10 @@ std::string erroreInParole(const ErroreMemoria& errore) {
            errore.campo + "`, but " + nodo + " was freed";
 }
 
-}  // namespace
-
-void doveSbagliata(const Traccia& tagliata, const json& funzione,
-                   const std::vector<std::string>& sorgenti, TracciaCaso& caso) {
+// doveSbagliata's search; file is left empty where no line of the learner's
+// led to the step.
+void doveNellaTraccia(const Traccia& tagliata, const json& funzione,
+                      const std::vector<std::string>& sorgenti, TracciaCaso& caso) {
     const std::vector<PassoTraccia>& passi = tagliata.passi;
     // A trace that holds no call (it reached its limit of steps while the
     // case built a long list) says nothing of where the call went wrong.
@@ -413,16 +413,19 @@ void doveSbagliata(const Traccia& tagliata, const json& funzione,
                 return;
             }
         }
-        caso.file = passi[s].file;
-        caso.riga = passi[s].riga;
+        caso.file.clear();
+        caso.riga = 0;
     };
     // The first memory error; of a call that stops, one that the trace's
     // end caught after its last step (a node freed twice) too.
     const auto erroreA = [&](std::size_t s, const ErroreMemoria& errore) {
         caso.passo = s;
         caso.file = delDiscente(errore.dove.file);
-        caso.file = caso.file.empty() ? errore.dove.file : caso.file;
         caso.riga = errore.dove.riga;
+        if (caso.file.empty()) {
+            // Made in the library's code: the learner's line that led there.
+            rigaPrima(s + 1);
+        }
         caso.nota = "here " + erroreInParole(errore);
     };
     for (std::size_t s = 0; s < std::min(passo, fine + 1); ++s) {
@@ -462,6 +465,19 @@ void doveSbagliata(const Traccia& tagliata, const json& funzione,
                             : finita ? "here it returns"
                                      : "here it returns, but in the check") +
                 (motivo.empty() ? "" : (finita || !ritorna ? ": " : " ") + motivo);
+}
+
+}  // namespace
+
+void doveSbagliata(const Traccia& tagliata, const json& funzione,
+                   const std::vector<std::string>& sorgenti, TracciaCaso& caso) {
+    doveNellaTraccia(tagliata, funzione, sorgenti, caso);
+    // A note names a line of the learner's sources, or is not given (never
+    // the case's own program, nor the library's code).
+    if (!caso.nota.empty() && caso.file.empty()) {
+        caso.nota.clear();
+        caso.motivo = "no line of the sources led to where it went wrong";
+    }
 }
 
 namespace {
@@ -568,7 +584,7 @@ TracciaCaso tracciaOggetti(const StrumentiTraccia& strumenti,
     const Traccia tagliata = tagliaAllaChiamata(letta, nome);
     TracciaCaso caso;
     doveSbagliata(tagliata, funzione, sorgenti, caso);
-    if (caso.nota.empty()) {
+    if (caso.nota.empty() && caso.motivo.empty()) {
         const json& lista = campo(campo(funzione, "controesempio"), "lista");
         caso.motivo =
             "the trace ended before the call (it holds at most 400 steps; the case's "

@@ -51,7 +51,8 @@ Traccia tagliaAllaChiamata(const Traccia& traccia, const std::string& funzione);
 // leads to a freed node, a value that the list keeps is overwritten (each of
 // these holding from there to the call's end), or a memory error is made;
 // else the step that returns into main. file is the name of the learner's
-// source as sorgenti gives it.
+// source as sorgenti gives it; where no line of theirs led to that step, no
+// nota is given, and motivo says why.
 void doveSbagliata(const Traccia& tagliata, const nlohmann::json& funzione,
                    const std::vector<std::string>& sorgenti, TracciaCaso& caso);
 

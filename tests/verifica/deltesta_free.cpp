@@ -1,5 +1,5 @@
 // DelTesta that frees the node with free(), not delete, then reads it: the
-// sanitizer tells of the read, and nothing is known of what the node held.
+// free() is the first mistake, caught at its line before the node goes.
 #include <cstdlib>
 
 #include "lista.h"

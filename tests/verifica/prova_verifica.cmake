@@ -8,7 +8,8 @@
 #              with ARGOMENTI (JSON); RIGA, when set, matches the first line;
 #              CRASH, when set, is the nodes as they were when it crashed
 #   giusta     every function is right, with seeds 1, 2 and 3
-#   ripetibile two runs with the same seed write the same bytes
+#   ripetibile VOLTE runs (2 unless set) with the same seed write the same
+#              bytes; NOTA, when set, matches their output
 #   nessuna    sources that define none of the functions: status 2, and
 #              the warning AVVISO when set
 #   errore     sources that do not compile: status 2, the compiler's message
@@ -97,12 +98,19 @@ elseif(MODO STREQUAL "giusta")
     endif()
   endforeach()
 elseif(MODO STREQUAL "ripetibile")
-  foreach(volta 1 2)
+  if(NOT DEFINED VOLTE)
+    set(VOLTE 2)
+  endif()
+  foreach(volta RANGE 1 ${VOLTE})
     verifica(stato uscita_${volta} --seed 7 --json ${LAVORO}/esito${volta}.json ${SORGENTI})
     file(READ ${LAVORO}/esito${volta}.json json_${volta})
+    if(NOT uscita_1 STREQUAL uscita_${volta} OR NOT json_1 STREQUAL json_${volta})
+      message(FATAL_ERROR "runs 1 and ${volta} differ:\n${uscita_1}\n${uscita_${volta}}\n"
+        "${json_1}\n${json_${volta}}")
+    endif()
   endforeach()
-  if(NOT uscita_1 STREQUAL uscita_2 OR NOT json_1 STREQUAL json_2)
-    message(FATAL_ERROR "two runs differ:\n${uscita_1}\n${uscita_2}\n${json_1}\n${json_2}")
+  if(DEFINED NOTA AND NOT uscita_1 MATCHES "${NOTA}")
+    message(FATAL_ERROR "no '${NOTA}':\n${uscita_1}")
   endif()
 elseif(MODO STREQUAL "avvio")
   richiedi(AVVISO)

@@ -382,6 +382,49 @@ TEST(PaginaVerifica, WhereItWentWrongOnlyFromTheCallsOwnSteps) {
     EXPECT_EQ(caso.passo, 1U);
 }
 
+// The note names a line of the learner's sources, or is not given: a memory
+// error made in the library's code is placed at the learner's line that led
+// there; a trace with no line of the learner's (the case's own program, the
+// library) gives no note, and says why.
+TEST(PaginaVerifica, WhereItWentWrongIsALineOfTheLearners) {
+    const nlohmann::json funzione = nlohmann::json::parse(
+        R"({"nome":"DelCoda","controesempio":{"lista":[0],"argomenti":{},"tipo":"crash",)"
+        R"("motivo":"it crashed"}})");
+    Traccia traccia;
+    traccia.passi = {
+        passo(EventoTraccia::chiamata, "DelCoda", 2), passo(EventoTraccia::riga, "DelCoda", 2),
+        passo(EventoTraccia::chiamata, "DelTesta", 3), passo(EventoTraccia::riga, "DelTesta", 3)};
+    const std::pair<const char*, std::size_t> posti[] = {
+        {"mio.cpp", 14}, {"mio.cpp", 15}, {"lista.cpp", 30}, {"lista.cpp", 31}};
+    for (std::size_t i = 0; i < traccia.passi.size(); ++i) {
+        traccia.passi[i].passo = i;
+        traccia.passi[i].file = posti[i].first;
+        traccia.passi[i].riga = posti[i].second;
+    }
+    ErroreMemoria letto;
+    letto.genere = GenereErrore::liberato;
+    letto.nodo = 1;
+    letto.campo = "succ";
+    letto.dove.file = "lista.cpp";
+    letto.dove.riga = 31;
+    traccia.passi[3].memoria.push_back(letto);
+    TracciaCaso caso;
+    doveSbagliata(traccia, funzione, {"mio.cpp"}, caso);
+    EXPECT_EQ(caso.nota, "here it read `#1.succ`, but #1 was freed");
+    EXPECT_EQ(caso.file, "mio.cpp");
+    EXPECT_EQ(caso.riga, 15U);
+    EXPECT_EQ(caso.passo, 3U);
+
+    for (PassoTraccia& p : traccia.passi) {
+        p.file = "/tmp/ListaVerifica-x/caso_DelCoda.cpp";
+    }
+    caso = TracciaCaso();
+    doveSbagliata(traccia, funzione, {"mio.cpp"}, caso);
+    EXPECT_EQ(caso.nota, "");
+    EXPECT_EQ(caso.file, "");
+    EXPECT_NE(caso.motivo, "");
+}
+
 // A run's limits hold in every process it starts, not only its first, and
 // the process that passes one ends with the kernel's signal for it.
 TEST(PaginaVerifica, EveryProcessOfARunHasTheKernelsLimits) {

@@ -11,10 +11,10 @@ are right (a wrong returned value) draws two identical ones. A call that
 crashed has Obtained drawn as the nodes were when it crashed, marked so, at
 the line the verdict names: a node read after it was freed, the empty list
 a null pointer was read from, a cycle that a recursion walked until the
-stack ran out, a node freed twice, a node freed with free() whose memory
-cannot be read, and a stack overflow on a list of hundreds of nodes. Each
-learner file of tests/verifica is checked with --html (no gdb: no trace),
-and the pictures read as XML.
+stack ran out, a node freed twice, a node freed with free() (drawn as it
+was at the free(), which is caught), and a stack overflow on a list of
+hundreds of nodes. Each learner file of tests/verifica is checked with
+--html (no gdb: no trace), and the pictures read as XML.
 
     prova_rimasti.py LISTAVERIFICA TESTS_VERIFICA WORKDIR
 """
@@ -206,11 +206,11 @@ def double_free(svg):
     dangling(svg)
 
 
-def unreadable(svg):
-    # DelTesta on [0] freed #1 with free(): neither its value nor its link
-    # is known, and none is made up.
+def freed_with_free(svg):
+    # DelTesta on [0] freed #1 with free() rather than delete: caught at the
+    # free(), before the node went, so it is drawn as it was then, the head.
     [node] = groups(svg, "nodo")
-    assert node.get("data-id") == "1" and node.get("data-valore") == "?"
+    assert node.get("data-id") == "1" and node.get("data-valore") == "0"
     assert ids(svg, "liberato") == []
     assert head(svg).get("data-a") == "1"
 
@@ -257,7 +257,7 @@ CASES = [
     ("estrtesta_vuota.cpp", expected_empty, null_read, None, []),
     ("inscoda_ciclo.cpp", expected_append, overflow_cycle, None, ["inserted"]),
     ("delcoda_due_volte.cpp", expected_freed, double_free, None, ["dangling pointer", "freed"]),
-    ("deltesta_free.cpp", expected_freed, unreadable, None, ["freed"]),
+    ("deltesta_free.cpp", expected_freed, freed_with_free, None, ["freed"]),
     ("esiste_pila.cpp", expected_kept_long, long_overflow, None, []),
 ]
 
