@@ -26,4 +26,12 @@ if(TARGET lista_leggi_traccia)
   target_link_libraries(lista_traccia_lettura PRIVATE lista_leggi_traccia lista_pagine)
   lista_common_options(lista_traccia_lettura)
   lista_optimise(lista_traccia_lettura)
+  # How the page grows with the trace, on traces written without gdb
+  # (traccia_crescita.py): a smoke run on short ones, asserting no timing.
+  if(Python3_Interpreter_FOUND AND LISTA_BUILD_TESTS)
+    add_test(NAME lista_traccia_crescita.smoke
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/traccia_crescita.py
+        $<TARGET_FILE:lista_traccia_lettura> ${CMAKE_CURRENT_BINARY_DIR}/traccia_crescita 5 50)
+    set_tests_properties(lista_traccia_crescita.smoke PROPERTIES TIMEOUT 120)
+  endif()
 endif()

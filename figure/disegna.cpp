@@ -622,7 +622,7 @@ std::string frecciaCampione(const std::string& classe, bool curva) {
 
 }  // namespace
 
-std::vector<VoceLegenda> legendaPasso() {
+std::vector<VoceLegenda> legendaPasso(const std::string& collegamento) {
     const Misure m = misure(minimoCifre, 0, minimoCifre, false);
     std::string testa =
         "<g class=\"testa\"><text class=\"etichetta\" x=\"4\" y=\"12\">lista</text>";
@@ -645,9 +645,10 @@ std::vector<VoceLegenda> legendaPasso() {
          "valore, which EstrTesta, EstrCoda and EstrPos write; orange when the step changed it"},
         {nodoCampione("nodo", "#N", "[i]", Succ::freccia),
          "a linked node: #N, its number in order of allocation, above; [i], its index in the "
-         "list, below; its value, then succ"},
+         "list, below; its value, then " +
+             collegamento},
         {nodoCampione("nodo", "#N", "[i]", Succ::nullo),
-         "a diagonal line in succ: null, the last node"},
+         "a diagonal line in " + collegamento + ": null, the last node"},
         {nodoCampione("nodo nuovo", "#N new", "[i]", Succ::freccia),
          "green: the node the step inserted"},
         {frecciaCampione("collegamento ricollegato", false),
@@ -657,8 +658,8 @@ std::vector<VoceLegenda> legendaPasso() {
         {nodoCampione("nodo letto", "#N read", "[i]", Succ::freccia),
          "purple, thick: the node an Estr command read, or esiste found"},
         {nodoCampione("liberato", "#N freed", "was [i]", Succ::croce),
-         "red, dashed, succ crossed out: a node the step freed, with its former value, under the "
-         "place it had"},
+         "red, dashed, " + collegamento +
+             " crossed out: a node the step freed, with its former value, under the place it had"},
         {nodoCampione("perso", "#N", "", Succ::nullo),
          "grey, dotted: lost: no pointer reaches it, yet it was never freed; shown in every "
          "later step"},

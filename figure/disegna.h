@@ -59,7 +59,9 @@ Taglio taglio(std::size_t lunghezza, std::size_t maxNodi);
 // mark that counts the rest.
 std::string disegnaPasso(const Fotografia& foto, const Didascalia& didascalia, std::size_t maxNodi);
 
-// The legend of every mark these pictures use, each drawn by this code.
-std::vector<VoceLegenda> legendaPasso();
+// The legend of every mark these pictures use, each drawn by this code; a
+// node's link named collegamento ("succ", NodoLista's; "its link", for a
+// trace of any node type).
+std::vector<VoceLegenda> legendaPasso(const std::string& collegamento = "succ");
 
 #endif

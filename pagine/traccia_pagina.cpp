@@ -98,7 +98,7 @@ std::vector<VoceLegenda> legenda() {
         {"class=\"elisi\"", "class=\"altri\""},
         {"class=\"nullo\"", "class=\"nullo"},
     };
-    for (VoceLegenda& voce : legendaPasso()) {
+    for (VoceLegenda& voce : legendaPasso("its link")) {
         const std::string& d = voce.disegno;
         if (d.find("class=\"testa\"") != std::string::npos ||
             d.find("class=\"valore\"") != std::string::npos ||

@@ -142,6 +142,9 @@ TEST(NodiReali, EveryPictureMarksItsNodesAndLinksAndEveryChangeIsSaid) {
                       tipo.nome != "NodoLista" || conLibreria)
                 << tipo.nome;
         }
+        // The legend names a node's link whatever the type calls it.
+        EXPECT_NE(c.pagina.find("its value, then its link"), std::string::npos);
+        EXPECT_EQ(c.pagina.find("then succ"), std::string::npos);
         EXPECT_LE(c.pagina.size(), 4096 * c.traccia.passi.size() + 200000);
     }
 }

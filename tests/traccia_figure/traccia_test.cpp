@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -289,6 +290,92 @@ TEST(LeggiTraccia, TheMeasureOfEveryStepIsThatOfTheRecordsRead) {
     EXPECT_FALSE(misuraTraccia(rotta, misure, errore));
     EXPECT_EQ(errore.rfind("trace:1:", 0), 0u) << errore;
     EXPECT_NE(errore.find("error: not JSON"), std::string::npos) << errore;
+}
+
+// A trace drawn a step at a time from what each step changed, as
+// ListaTraccia draws its page, gives the page of the trace read whole, with
+// every node at every step: at the default nodes drawn, and with all but two
+// of them hidden behind the mark. The traces of the tests, and one whose
+// stack node goes with its block while a heap node it linked stays.
+TEST(LeggiTraccia, ThePageFromEachStepsChangesIsThePageOfTheTraceReadWhole) {
+    const std::string nodo =
+        R"("tipo": "Nodo", "campi": [{"nome": "v", "tipo": "int", "valore": "1"}, )"
+        R"({"nome": "next", "tipo": "Nodo *", "valore": "0x20", "punta": 2}])";
+    const std::string pila =
+        R"({"id": 1, "dove": "pila", "nome": "testa", )" + nodo +
+        R"(, "stato": "raggiungibile", "allocato": {"file": "p.cpp", "riga": 2}})";
+    const std::string heap =
+        R"({"id": 2, "dove": "heap", "tipo": "Nodo", "campi": [{"nome": "v", "tipo": "int", )"
+        R"("valore": "2"}, {"nome": "next", "tipo": "Nodo *", "valore": "0x0", "punta": null}], )"
+        R"("stato": "STATO", "allocato": {"file": "p.cpp", "riga": 2}})";
+    const auto passo = [](int numero, const std::string& resto) {
+        return R"({"passo": )" + std::to_string(numero) +
+               R"(, "evento": "riga", "file": "p.cpp", "riga": 3, "funzione": "main", "pila": )"
+               R"([{"funzione": "main", "file": "p.cpp", "riga": 3, "variabili": []}])" +
+               resto + "}\n";
+    };
+    std::string perso = heap;
+    perso.replace(perso.find("STATO"), 5, "perso");
+    std::string tenuto = heap;
+    tenuto.replace(tenuto.find("STATO"), 5, "raggiungibile");
+    const std::string finita =
+        R"({"traccia": 3, "programma": "p", "sorgenti": {"p.cpp": ["int main() {", "  {", )"
+        R"("  }", "}"]}, "libreria": [], "tipi": [{"nome": "Nodo", "campi": [{"nome": "v", )"
+        R"("tipo": "int"}, {"nome": "next", "tipo": "Nodo *", "collegamento": true}]}]})"
+        "\n" +
+        passo(0, R"(, "nodi": [)" + pila + ", " + tenuto + "]") +
+        passo(1, R"(, "nodi": [)" + perso + R"(], "rimossi": [1])") + passo(2, "") +
+        R"({"fine": "uscito", "stato": 0, "segnale": null, "file": null, "riga": null, )"
+        R"("passi": 3, "uscita": "", "errori": ""})"
+        "\n";
+    std::vector<std::pair<std::string, std::string>> tracce{{"finita", finita}};
+    for (const char* nome : {"ribalta.jsonl", "nullo.jsonl", "forme/doppia.jsonl",
+                             "forme/due_liste.jsonl", "forme/testa_finta.jsonl",
+                             "forme/circolare.jsonl", "forme/albero.jsonl", "forme/valori.jsonl"}) {
+        std::ifstream file(std::string(LISTA_TRACCE_PROVA) + "/" + nome);
+        tracce.emplace_back(nome, std::string(std::istreambuf_iterator<char>(file), {}));
+    }
+    for (const auto& [nome, testo] : tracce) {
+        for (const std::size_t maxNodi : {std::size_t{24}, std::size_t{2}}) {
+            SCOPED_TRACE(nome + " at " + std::to_string(maxNodi) + " nodes");
+            std::istringstream tutta(testo);
+            Traccia intera;
+            std::string errore;
+            ASSERT_TRUE(leggiTraccia(tutta, intera, errore)) << errore;
+            std::ostringstream attesa;
+            scriviPaginaTraccia(attesa, intera, maxNodi);
+            std::istringstream misurata(testo);
+            MisureTraccia misure;
+            ASSERT_TRUE(misuraTraccia(misurata, misure, errore)) << errore;
+            std::istringstream ingresso(testo);
+            Traccia traccia;
+            PaginaTraccia pagina;
+            bool iniziata = false;
+            ASSERT_TRUE(leggiTracciaAPassi(
+                ingresso, traccia,
+                [&](PassoTraccia& uno) {
+                    EXPECT_TRUE(uno.soloCambiati);
+                    if (!iniziata) {
+                        iniziaPagina(pagina, traccia, misure, maxNodi, false);
+                        iniziata = true;
+                    }
+                    aggiungiPassoPagina(pagina, uno);
+                },
+                errore, "trace", true))
+                << errore;
+            std::ostringstream aPassi;
+            concludiPagina(aPassi, pagina, traccia);
+            EXPECT_TRUE(aPassi.str() == attesa.str());
+            if (nome == "finita") {
+                std::string frase;
+                disegnaOgniPasso(intera, maxNodi, false,
+                                 [&](std::size_t s, const PassoDisegnato& disegnato) {
+                                     frase += s == 1 ? disegnato.frase : "";
+                                 });
+                EXPECT_NE(frase.find("is gone"), std::string::npos) << frase;
+            }
+        }
+    }
 }
 
 TEST(LeggiTraccia, TheLastRecordIsReadFromTheTracesLastLinesAlone) {

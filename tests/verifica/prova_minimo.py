@@ -11,9 +11,9 @@ nodes with values 0, 1 and 2, valore 0 to 2, positions -(n + 1) to n + 1, or
 one of the numbers of interest as the position; and the same lists and
 valore with one number of interest in any number of their places, or two
 where there are up to 3 values, at most 2 distinct values on 4 nodes,
-positions -1 to n + 1: the cases the checker tries first) or "zeri" (lists of 0 to 40 zeros, for a mistake that
-needs a long list). The counterexample of every seed must be the first
-failing case.
+positions -1 to n + 1: the cases the checker tries first) or "zeri" (lists
+of 0 to 40 zeros, for a mistake that needs a long list). The counterexample
+of every seed must be the first failing case.
 """
 
 import glob
