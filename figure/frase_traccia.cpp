@@ -53,7 +53,9 @@ std::string variabileDetta(const std::string& nome, const CorniceTraccia& cornic
         return codice(nome);
     }
     if (cornice.funzione == "::") {
-        return "the global " + codice(nome);
+        // A static local (registro::ultimo) is in the globals' frame too,
+        // and is no global: a name with its scope is said as it is.
+        return nome.find("::") == std::string::npos ? "the global " + codice(nome) : codice(nome);
     }
     return codice(nome) + " of " + codice(cornice.funzione);
 }

@@ -99,7 +99,9 @@ void iniziaDisegno(DisegnoTraccia& disegno, const Traccia& intestazione,
                    const MisureTraccia& misure, std::size_t maxNodi, bool conStile);
 
 // Draws the next step, passo, which must follow the one drawn before; then
-// keeps it (moved from) as the step before.
+// keeps it (moved from) as the step before, its nodes in disegno.memoria
+// and none in it. passo holds every node, or (soloCambiati) those it
+// changed.
 PassoDisegnato disegnaPassoSeguente(DisegnoTraccia& disegno, PassoTraccia& passo);
 
 // The end of the run, after its last step, as HTML of class riepilogo: the

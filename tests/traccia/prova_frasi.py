@@ -491,6 +491,33 @@ int main() {
 }
 """
 
+# A static local that keeps the last node made, a node passed by value, and
+# a free loop through a pointer to the head.
+REGISTRO = r"""struct Nodo { int v; Nodo* next; };
+Nodo* registro() {
+    static Nodo* ultimo = nullptr;
+    ultimo = new Nodo{ultimo == nullptr ? 1 : ultimo->v + 1, ultimo};
+    return ultimo;
+}
+int leggi(Nodo n) {
+    return n.v;
+}
+void liberaTutto(Nodo** pp) {
+    while (*pp != nullptr) {
+        Nodo* t = *pp;
+        *pp = t->next;
+        delete t;
+    }
+}
+int main() {
+    auto a = registro();
+    auto b = registro();
+    int x = leggi(*b);
+    liberaTutto(&b);
+    return x + (a != nullptr);
+}
+"""
+
 # --- reading what was traced ----------------------------------------------
 
 
@@ -951,7 +978,23 @@ def caso_tabella(t):
     mai_perso(e)
 
 
+def caso_registro(t):
+    """A static local is said by its name and function, never as a global; a
+    node passed by value is made by the call, named; a pointer to a cell
+    says which."""
+    e = traccia(t, "registro.cpp", REGISTRO, 3)
+    for frase in ("Made #1 (value 1); registro::ultimo now points to #1 (was null).",
+                  "Call of leggi; made n, #3 (value 2).",
+                  "Call of liberaTutto, pp points to the cell b of main."):
+        verifica(frase in e.frasi.values(), "%s: %s" % (frase, e.frasi))
+    verifica(not e.con(r"global registro"), "a global: %s" % e.con(r"global registro"))
+    verifica("registro::ultimo was left pointing to #2, which is freed" in e.riepilogo,
+             "the summary: %s" % e.riepilogo)
+    mai_perso(e)
+
+
 CASI = {
+    "registro": caso_registro,
     "tabella": caso_tabella,
     "studenti": caso_studenti,
     "semplice": caso_semplice,
