@@ -109,7 +109,8 @@ std::string confronto(const std::string& nome, const json& caso) {
            dato(tipo, atteso, motivo, false);
 }
 
-// The picture of a list of values, as the shell draws one, with caption.
+// The picture of a list of values, as the shell draws one, with caption: for
+// a result without nodes (one written by hand, or a function unknown).
 std::string disegnaValori(const json& valori, const std::string& didascalia, const json& valore) {
     std::vector<NodoLista> nodi(valori.is_array() ? valori.size() : 0);
     for (std::size_t i = 0; i < nodi.size(); ++i) {

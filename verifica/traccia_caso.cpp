@@ -346,9 +346,41 @@ std::string erroreInParole(const ErroreMemoria& errore) {
            errore.campo + "`, but " + nodo + " was freed";
 }
 
-// doveSbagliata's search; file is left empty where no line of the learner's
-// led to the step.
-void doveNellaTraccia(const Traccia& tagliata, const json& funzione,
+// The learner's line that the check's crash names ("it crashed at mio.cpp:9:
+// UndefinedBehaviorSanitizer: ..."), and the words after it; false when the
+// call did not crash at a line of sorgenti.
+bool rigaDelCrash(const json& funzione, const std::vector<std::string>& sorgenti, std::string& file,
+                  std::size_t& riga, std::string& parole) {
+    const json& caso = campo(funzione, "controesempio");
+    const json& motivo = campo(caso, "motivo");
+    const std::string prefisso = "it crashed at ";
+    if (campo(caso, "tipo") != "crash" || !motivo.is_string()) {
+        return false;
+    }
+    const std::string testo = motivo.get<std::string>();
+    for (const std::string& sorgente : sorgenti) {
+        const std::string inizio = prefisso + sorgente + ":";
+        std::size_t i = inizio.size();
+        std::size_t numero = 0;
+        while (testo.rfind(inizio, 0) == 0 && i < testo.size() && testo[i] >= '0' &&
+               testo[i] <= '9' && numero < 1000000) {
+            numero = numero * 10 + static_cast<std::size_t>(testo[i] - '0');
+            ++i;
+        }
+        if (numero > 0 && testo.compare(i, 2, ": ") == 0) {
+            file = sorgente;
+            riga = numero;
+            parole = testo.substr(i + 2);
+            return true;
+        }
+    }
+    return false;
+}
+
+// doveSbagliata's search in the trace, run without the sanitizers; file is
+// left empty where no line of the learner's led to the step. True when it is
+// a memory error that the tracer caught.
+bool doveNellaTraccia(const Traccia& tagliata, const json& funzione,
                       const std::vector<std::string>& sorgenti, TracciaCaso& caso) {
     const std::vector<PassoTraccia>& passi = tagliata.passi;
     // A trace that holds no call (it reached its limit of steps while the
@@ -356,7 +388,7 @@ void doveNellaTraccia(const Traccia& tagliata, const json& funzione,
     const json& nome = campo(funzione, "nome");
     if (passi.empty() || passi[0].evento != EventoTraccia::chiamata || passi[0].pila.size() != 2 ||
         nome != passi[0].funzione) {
-        return;
+        return false;
     }
     // The call's steps: up to its return into main, or to the end.
     std::size_t fine = 0;
@@ -431,18 +463,18 @@ void doveNellaTraccia(const Traccia& tagliata, const json& funzione,
     for (std::size_t s = 0; s < std::min(passo, fine + 1); ++s) {
         if (!passi[s].memoria.empty()) {
             erroreA(s, passi[s].memoria.front());
-            return;
+            return true;
         }
     }
     if (!ritorna && passo > fine && tagliata.conFine && !tagliata.fine.memoria.empty()) {
         erroreA(fine, tagliata.fine.memoria.front());
-        return;
+        return true;
     }
     if (passo <= fine) {
         caso.passo = passo;
         rigaPrima(passo);
         caso.nota = "here " + nota;
-        return;
+        return false;
     }
     caso.passo = fine;
     // A call that stops (a crash, a limit of the tracer's) stops at its last
@@ -465,13 +497,61 @@ void doveNellaTraccia(const Traccia& tagliata, const json& funzione,
                             : finita ? "here it returns"
                                      : "here it returns, but in the check") +
                 (motivo.empty() ? "" : (finita || !ritorna ? ": " : " ") + motivo);
+    return false;
+}
+
+// The crash that the check saw, in place of what doveNellaTraccia found,
+// when it came first.
+void primaIlCrash(const Traccia& tagliata, const json& funzione,
+                  const std::vector<std::string>& sorgenti, bool diMemoria, TracciaCaso& caso) {
+    std::string file;
+    std::size_t riga = 0;
+    std::string parole;
+    if (caso.nota.empty() || !rigaDelCrash(funzione, sorgenti, file, riga, parole)) {
+        return;
+    }
+    // The check's run stopped at some visit of the crash's line, and the
+    // trace, run without the sanitizers, went the same way up to there:
+    // when the call visits that line only before the step found (strictly:
+    // at that step it is still to run), the crash came first. A memory error
+    // that the tracer caught at that very line is the crash in its words.
+    const std::vector<PassoTraccia>& passi = tagliata.passi;
+    std::size_t fine = 0;
+    while (fine + 1 < passi.size() &&
+           !(passi[fine].evento == EventoTraccia::ritorno && passi[fine].pila.size() == 1)) {
+        ++fine;
+    }
+    const bool ritorna =
+        passi[fine].evento == EventoTraccia::ritorno && passi[fine].pila.size() == 1;
+    std::vector<std::size_t> visite;
+    for (std::size_t s = 0; s <= fine; ++s) {
+        if (passi[s].riga == riga && !passi[s].file.empty() &&
+            fs::path(passi[s].file).filename() == fs::path(file).filename()) {
+            visite.push_back(s);
+        }
+    }
+    const bool stessaRiga =
+        caso.riga == riga && fs::path(caso.file).filename() == fs::path(file).filename();
+    // A call that returns crashed before it returned; of one that stops
+    // without visiting the line, the trace may have ended before the crash.
+    if ((!visite.empty() && visite.back() >= caso.passo) || (visite.empty() && !ritorna) ||
+        (diMemoria && stessaRiga)) {
+        return;
+    }
+    if (!visite.empty()) {
+        caso.passo = visite.back();
+    }
+    caso.file = file;
+    caso.riga = riga;
+    caso.nota = "here it crashed: " + parole;
 }
 
 }  // namespace
 
 void doveSbagliata(const Traccia& tagliata, const json& funzione,
                    const std::vector<std::string>& sorgenti, TracciaCaso& caso) {
-    doveNellaTraccia(tagliata, funzione, sorgenti, caso);
+    const bool diMemoria = doveNellaTraccia(tagliata, funzione, sorgenti, caso);
+    primaIlCrash(tagliata, funzione, sorgenti, diMemoria, caso);
     // A note names a line of the learner's sources, or is not given (never
     // the case's own program, nor the library's code).
     if (!caso.nota.empty() && caso.file.empty()) {

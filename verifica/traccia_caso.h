@@ -50,9 +50,12 @@ Traccia tagliaAllaChiamata(const Traccia& traccia, const std::string& funzione);
 // node that the expected list keeps is lost or freed, a cycle closes, a link
 // leads to a freed node, a value that the list keeps is overwritten (each of
 // these holding from there to the call's end), or a memory error is made;
-// else the step that returns into main. file is the name of the learner's
-// source as sorgenti gives it; where no line of theirs led to that step, no
-// nota is given, and motivo says why.
+// else the step that returns into main. But when the check saw the call
+// crash at a line that the trace visits only before that step (the trace,
+// without the sanitizers, ran past the crash), the crash at that line, at
+// its last visit. file is the name of the learner's source as sorgenti
+// gives it; where no line of theirs led to that step, no nota is given, and
+// motivo says why.
 void doveSbagliata(const Traccia& tagliata, const nlohmann::json& funzione,
                    const std::vector<std::string>& sorgenti, TracciaCaso& caso);
 

@@ -17,7 +17,11 @@ fallito() {
 # The file, and the note that must follow its verdict: in the order in which
 # doveSbagliata checks each step, a node that the list needs freed or lost, a
 # cycle, a link (main's or a node's) to a freed node, a value overwritten, a
-# memory error, and else the return or where the call stops.
+# memory error, and else the return or where the call stops. Then crashes
+# that the trace, run without the sanitizers, went past: the crash when the
+# call visits its line only before the step found (a write past an array on
+# the stack, a sum that overflows), that step when it visits it after (a
+# cycle closed, then walked by a recursion until the stack overflows).
 while IFS='|' read -r file nota; do
     nome=${file%.cpp}
     stato=0
@@ -59,6 +63,9 @@ deltesta_liberato.cpp|7: note: here it read `#1.succ`, but #1 was freed
 delcoda_due_volte.cpp|15: note: here it freed #1 again
 delpos_perde.cpp|19: note: here it returns: #1 (value 0) was unlinked but never freed: it leaked
 inscoda_lancia.cpp|9: note: here it stops: it threw an exception: empty list
+ribalta_dieci.cpp|9: note: here it crashed: UndefinedBehaviorSanitizer: index 10 out of bounds for type 'NodoLista *[10]'
+esiste_somma.cpp|9: note: here it crashed: UndefinedBehaviorSanitizer: signed integer overflow: 1073741824 + 1073741824 cannot be represented in type 'int'
+inscoda_ciclo.cpp|20: note: here the list closes into a cycle: the succ of #1 points back to #1
 CASI
 # Without gdb: the verdicts as they are, no note of where, and one line that
 # says why, naming the functions.

@@ -382,6 +382,78 @@ TEST(PaginaVerifica, WhereItWentWrongOnlyFromTheCallsOwnSteps) {
     EXPECT_EQ(caso.passo, 1U);
 }
 
+// A crash that the trace, run without the sanitizers, went past: the check's
+// run stopped at some visit of the crash's line, and the trace went the same
+// way up to there. When the call visits that line only before the step the
+// trace's own rules find, the crash came first, and the trace opens at the
+// line's last visit; when it visits it at or after that step, the step stays.
+TEST(PaginaVerifica, WhereItWentWrongIsTheCrashWhenTheTraceRanPastIt) {
+    const nlohmann::json funzione = nlohmann::json::parse(
+        R"({"nome":"ribaltaIterativo","controesempio":{"lista":[0,0],"argomenti":{},)"
+        R"("tipo":"crash","motivo":"it crashed at mio.cpp:9: UndefinedBehaviorSanitizer: )"
+        R"(index 10 out of bounds for type 'NodoLista *[10]'"}})");
+    // #2 lost from the step after line 13 on: rule 1 finds that step.
+    const auto traccia = [](const std::vector<std::size_t>& righe, std::size_t persoDa) {
+        Traccia t;
+        t.passi.push_back(passo(EventoTraccia::chiamata, "ribaltaIterativo", 2));
+        for (const std::size_t riga : righe) {
+            t.passi.push_back(passo(EventoTraccia::riga, "ribaltaIterativo", 2));
+            t.passi.back().riga = riga;
+        }
+        t.passi.push_back(passo(EventoTraccia::ritorno, "main", 1));
+        for (std::size_t i = 0; i < t.passi.size(); ++i) {
+            PassoTraccia& p = t.passi[i];
+            p.passo = i;
+            p.file = i + 1 < t.passi.size() ? "mio.cpp" : "caso.cpp";
+            p.riga = p.riga == 0 ? 5 : p.riga;
+            for (std::size_t id = 1; id <= 2; ++id) {
+                NodoTraccia nodo;
+                nodo.id = id;
+                nodo.stato = id == 2 && i >= persoDa ? StatoNodoTraccia::perso
+                                                     : StatoNodoTraccia::raggiungibile;
+                p.nodi.push_back(nodo);
+            }
+        }
+        return t;
+    };
+    const struct {
+        std::vector<std::size_t> righe;
+        std::size_t persoDa;
+        std::size_t riga;
+        std::size_t passo;
+        const char* nota;
+    } casi[] = {
+        // Line 9 runs at steps 1 and 3, then #2 is lost at step 5: the crash.
+        {{9, 8, 9, 13, 14},
+         5,
+         9,
+         3,
+         "here it crashed: UndefinedBehaviorSanitizer: index 10 out of bounds for type "
+         "'NodoLista *[10]'"},
+        // Line 9 runs again after #2 is lost: the crash may come after it.
+        {{9, 13, 9, 14},
+         3,
+         13,
+         3,
+         "here #2 was lost: nothing points to it any more, but the list still needs it"},
+        // Nothing else went wrong: the crash, not the return.
+        {{8, 9, 14},
+         99,
+         9,
+         2,
+         "here it crashed: UndefinedBehaviorSanitizer: index 10 out of bounds for type "
+         "'NodoLista *[10]'"},
+    };
+    for (const auto& c : casi) {
+        TracciaCaso caso;
+        doveSbagliata(traccia(c.righe, c.persoDa), funzione, {"mio.cpp"}, caso);
+        EXPECT_EQ(caso.nota, c.nota) << c.riga;
+        EXPECT_EQ(caso.file, "mio.cpp");
+        EXPECT_EQ(caso.riga, c.riga);
+        EXPECT_EQ(caso.passo, c.passo) << c.nota;
+    }
+}
+
 // The note names a line of the learner's sources, or is not given: a memory
 // error made in the library's code is placed at the learner's line that led
 // there; a trace with no line of the learner's (the case's own program, the
