@@ -92,8 +92,8 @@ class Cornice:
 
     __slots__ = ("funzione", "fp", "pc", "riga", "eseguite", "ultima_riga", "ultimo_pc",
                  "riferimenti", "righe_tracciate", "nascosta", "cache", "ritorno",
-                 "per_riferimento", "ingresso", "scritte", "radici", "testi_vla", "vuote",
-                 "nodi_pila", "nodi_nuovi", "rientrati", "testo", "indirizzi")
+                 "per_riferimento", "ingresso", "scritte", "byte_scritti", "radici", "testi_vla",
+                 "vuote", "nodi_pila", "nodi_nuovi", "rientrati", "testo", "indirizzi")
 
     def __init__(self, funzione, fp, righe_tracciate):
         self.funzione = funzione
@@ -111,6 +111,9 @@ class Cornice:
         self.per_riferimento = set()  # keys of locals a returned call had by reference
         self.ingresso = None  # key -> bytes at the frame's entry, of its locals (see tenuta)
         self.scritte = set()  # keys of those whose bytes a line has changed since
+        # key -> bit mask of the bytes a line has written (bit i: byte i), of
+        # a struct or array declared without a value (see Valori.per_membro)
+        self.byte_scritti = {}
         self.testi_vla = {}  # key -> text of a variable-length array, read when innermost
         self.vuote = None  # (what they depend on, addresses of the locals with no value)
         self.radici = None  # left out of a step: see Valori.radici_nascoste
@@ -132,6 +135,7 @@ class Valori:
         self.memoria = memoria
         self.mappa = mappa
         self.non_inizializzate = set()  # addresses of the locals with no value yet
+        self.foglie_tipi = {}  # type's name -> Valori.foglie of it
         # The frames left out of the step before (see radici_nascoste): (how
         # many, the outermost, the innermost, the stack they span from, to,
         # its bytes, the nodes they reach).
@@ -244,21 +248,79 @@ class Valori:
             self.interni_tipi[nome] = risposta
         return risposta
 
+    @staticmethod
+    def voci_di(tipo):
+        """[(name, type, offset)] of the members (or elements) of a struct
+        or array that campi_di shows."""
+        t = tipo.strip_typedefs()
+        if t.code == gdb.TYPE_CODE_ARRAY:
+            elemento = t.target()
+            basso, alto = t.range()
+            return [("[%d]" % i, elemento, i * elemento.sizeof)
+                    for i in range(min(alto - basso + 1, 256))]
+        return [(c.name, c.type, c.bitpos // 8) for c, _ in membri_di(t)]
+
+    def foglie(self, tipo, profondita=0):
+        """[(path, offset, size, kind)] of the members that campi_di shows
+        by a value, at any depth (path: their indices in the nested campi);
+        a node inside is left out: its members are its own."""
+        risultato = []
+        for i, (_, ft, o) in enumerate(self.voci_di(tipo)):
+            genere = self.genere_di(ft)[0]
+            if genere == "oggetto":
+                continue
+            if genere not in ("nodo", "cella", "ptr", "int", "bool") and profondita < 4 \
+                    and self.ha_campi(ft):
+                risultato.extend(((i,) + percorso, o + dentro, dim, g)
+                                 for percorso, dentro, dim, g in self.foglie(ft, profondita + 1))
+            else:
+                risultato.append(((i,), o, ft.sizeof, genere))
+        return risultato
+
+    def per_membro(self, v):
+        """[(path, offset, size, kind)] of a local's members whose set-ness
+        is their own (see foglie), or None: a struct or array shown by its
+        members, declared without a value, has a member set once a line
+        has written all its bytes."""
+        if not v.senza_codice or v.genere != "altro" or not self.ha_campi(v.tipo_gdb):
+            return None
+        nome = str(v.tipo_gdb)
+        r = self.foglie_tipi.get(nome)
+        if r is None:
+            r = self.foglie_tipi[nome] = self.foglie(v.tipo_gdb)
+        return r
+
+    def segna_non_scritti(self, v, oggetto, cornice):
+        """Makes the members of a local's object that no line has written
+        (see per_membro) not set, as a node's members are."""
+        foglie = self.per_membro(v)
+        if not foglie or "campi" not in oggetto:
+            return
+        scritti = cornice.byte_scritti.get(v.chiave, 0)
+        for percorso, o, dim, genere in foglie:
+            tutti = ((1 << dim) - 1) << o
+            if (scritti & tutti) == tutti:
+                continue
+            record = {"campi": oggetto["campi"]}
+            for i in percorso:
+                campi = record.get("campi")
+                if campi is None or i >= len(campi):
+                    break
+                record = campi[i]
+            else:
+                if "illeggibile" not in record:
+                    for chiave in ("punta", "cella", "campi"):
+                        record.pop(chiave, None)
+                    record["valore"] = None
+                    self.non_impostata(record, genere)
+
     def campi_di(self, tipo, dati, base, indirizzi_var, radici, profondita=0):
         """The records of the members (or elements, "[0]", "[1]", ...) of a
         struct or array holding node pointers, in the form of variables: a
         node pointer with punta, a node with its id, a struct of them with
         its own campi; base is its address, None when it has none."""
-        t = tipo.strip_typedefs()
-        if t.code == gdb.TYPE_CODE_ARRAY:
-            elemento = t.target()
-            basso, alto = t.range()
-            voci = [("[%d]" % i, elemento, i * elemento.sizeof)
-                    for i in range(min(alto - basso + 1, 256))]
-        else:
-            voci = [(c.name, c.type, c.bitpos // 8) for c, _ in membri_di(t)]
         campi = []
-        for nome, ft, o in voci:
+        for nome, ft, o in self.voci_di(tipo):
             pezzo = dati[o:o + ft.sizeof]
             record = {"nome": nome, "tipo": str(ft), "valore": None}
             genere, _, formato = self.genere_di(ft)
@@ -594,15 +656,33 @@ class Valori:
 
     def aggiorna_scritte(self, cornice, vars_):
         """Marks the locals that a line has written since the frame's entry
-        (their bytes changed)."""
+        (their bytes changed), and the members of a struct's or array's
+        that changed (see per_membro), until all of them are written."""
         ingresso = cornice.ingresso
         pendenti = [v for v in vars_ if v.chiave in ingresso
-                    and v.chiave not in cornice.scritte]
+                    and (v.chiave not in cornice.scritte or self.membri_pendenti(v, cornice))]
         if not pendenti:
             return
+        per_chiave = {v.chiave: v for v in pendenti}
         for chiave, dati in self.leggi_locali(cornice, pendenti).items():
-            if dati != ingresso[chiave]:
+            prima = ingresso[chiave]
+            if dati != prima:
                 cornice.scritte.add(chiave)
+                # A member is written once any of its bytes changed.
+                maschera = cornice.byte_scritti.get(chiave, 0)
+                for _, o, d, _ in self.per_membro(per_chiave[chiave]) or ():
+                    if dati[o:o + d] != prima[o:o + d]:
+                        maschera |= ((1 << d) - 1) << o
+                cornice.byte_scritti[chiave] = maschera
+
+    def membri_pendenti(self, v, cornice):
+        """Whether a local has members no line has written yet (see
+        per_membro)."""
+        foglie = self.per_membro(v)
+        if not foglie:
+            return False
+        scritti = cornice.byte_scritti.get(v.chiave, 0)
+        return any((scritti >> o) & ((1 << d) - 1) != (1 << d) - 1 for _, o, d, _ in foglie)
 
     def scrittura_in_pila(self, pila, indirizzo, larghezza):
         """A write of larghezza bytes through a pointer at indirizzo, about to
@@ -618,11 +698,17 @@ class Valori:
             return
         scost = c.funzione.scostamenti or {}
         for v in self.visibili(c.funzione, c.pc):
-            if v.chiave in c.scritte or v.chiave not in c.ingresso:
+            if v.chiave not in c.ingresso or (v.chiave in c.scritte
+                                              and not self.membri_pendenti(v, c)):
                 continue
             inizio = c.fp + scost[v.chiave]
             if inizio < indirizzo + larghezza and indirizzo < inizio + v.dimensione:
                 c.scritte.add(v.chiave)
+                if self.per_membro(v):
+                    da = max(indirizzo, inizio) - inizio
+                    a = min(indirizzo + larghezza, inizio + v.dimensione) - inizio
+                    c.byte_scritti[v.chiave] = (c.byte_scritti.get(v.chiave, 0)
+                                                | ((1 << (a - da)) - 1) << da)
 
     def rientra(self, cornice, pc):
         """A frame is at pc, where a block starts (a loop's body, entered
@@ -641,6 +727,8 @@ class Valori:
         cornice.rientrati |= chiavi
         cornice.per_riferimento -= chiavi
         cornice.scritte -= chiavi
+        for chiave in chiavi:
+            cornice.byte_scritti.pop(chiave, None)
         if cornice.ingresso:
             # One declared without code is set again once its bytes change.
             vars_ = [v for v in self.visibili(cornice.funzione, pc)
@@ -684,7 +772,7 @@ class Valori:
         mem = self.macchina.inferiore.read_memory
         parti = [self.memoria.versione_nodi, cornice.pc, frozenset(cornice.eseguite),
                  frozenset(cornice.per_riferimento), len(cornice.scritte),
-                 frozenset(cornice.rientrati)]
+                 frozenset(cornice.rientrati), frozenset(cornice.byte_scritti.items())]
         for _, _, dati in blocchi:
             if dati is None:
                 return None
@@ -813,6 +901,8 @@ class Valori:
             return
         self.mostra(oggetto, v.genere, v.formato, v.tipo_gdb, dati, v.interni, indirizzi_var,
                     radici, base=cornice.fp + o)
+        if cornice.ingresso is not None and v.chiave in cornice.ingresso:
+            self.segna_non_scritti(v, oggetto, cornice)
 
     def leggi_vla(self, v, oggetto, cornice, cima):
         """A variable-length array (int a[n]), whose size only gdb knows at
