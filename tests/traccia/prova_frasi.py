@@ -1046,22 +1046,39 @@ def caso_registro(t):
 def caso_riferiti(t):
     """A local of a waiting frame written through a reference or a pointer
     is said at the step after the line that writes it, though its bytes
-    stay the same (nulls over zeros), and not again when the call returns."""
+    stay the same (nulls over zeros), and not again when the call returns;
+    a struct's member counts as set only once a line wrote it, so each
+    member is said after its own line, and one not yet written is not set."""
     for nome, sorgente, dopo, ritorni in (
             ("riferita.cpp", RIFERITA,
-             {"l.testa of main now points to null (was not set), written through l.testa; "
-              "l.coda of main now points to null (was not set), written through l.coda."},
+             {("inizializza", 6): "l.testa of main now points to null (was not set), "
+                                  "written through l.testa.",
+              ("inizializza", 7): "l.coda of main now points to null (was not set), "
+                                  "written through l.coda."},
              {"inizializza returned."}),
             ("puntata.cpp", PUNTATA,
-             {"l.testa of prova now points to null (was not set); "
-              "l.coda of prova now points to null (was not set).",
-              "n of prova now points to null (was not set), written through p."},
+             {("svuota", 9): "l.testa of prova now points to null (was not set).",
+              ("svuota", 10): "l.coda of prova now points to null (was not set).",
+              ("azzera", 13): "n of prova now points to null (was not set), written through p."},
              {"svuota returned.", "azzera returned."})):
         e = traccia(t, nome, sorgente, 0)
-        for frase in dopo | ritorni:
+        for (funzione, riga), frase in dopo.items():
+            detta = [e.frasi.get(p["passo"]) for p in passi(e.record)
+                     if p["funzione"] == funzione and p["riga"] == riga]
+            verifica(detta == [frase], "after the line before %s:%d: %s, not %s"
+                     % (funzione, riga, detta, frase))
+        for frase in ritorni:
             verifica(frase in e.frasi.values(), "%s: %s" % (frase, e.frasi))
         verifica(not e.con(r"returned.*written through"),
                  "a return says the write again: %s" % e.con(r"returned.*written through"))
+        # Not set until its line: the member not yet written is not set.
+        for p in passi(e.record):
+            if (p["funzione"], p["riga"]) in (("inizializza", 6), ("svuota", 9)):
+                lista = [v for c in p["pila"] for v in c["variabili"] if v["nome"] == "l"
+                         and "campi" in v]
+                verifica(len(lista) == 1 and lista[0]["campi"][1] == {
+                    "nome": "coda", "tipo": "Nodo *", "valore": None, "punta": "?"},
+                    "l.coda not set yet: %s" % lista)
 
 
 CASI = {
