@@ -239,7 +239,8 @@ class ErroriMemoria:
                 try:
                     valore = simbolo.value(frame)
                     tipo = valore.type.strip_typedefs()
-                    if tipo.code != gdb.TYPE_CODE_ARRAY or valore.address is None:
+                    if tipo.code != gdb.TYPE_CODE_ARRAY or tipo.sizeof == 0 or \
+                            valore.address is None:
                         continue
                     scostamento = int(valore.address) - int(frame.read_register(CORNICE[1:]))
                     if scostamento == disp:
