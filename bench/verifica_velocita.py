@@ -28,7 +28,7 @@ SBAGLIATE = [
     "instesta_mangia.cpp", "inscoda_senza_succ.cpp", "esiste_ordinata.cpp",
     "inspos_ricorsiva.cpp", "delpos_da_uno.cpp", "esiste_somma.cpp", "ribalta_dieci.cpp",
     "estrtesta_meno_uno.cpp", "instesta_short.cpp", "inscoda_totale.cpp",
-    "esiste_differenza.cpp", "inspos_dieci.cpp",
+    "esiste_differenza.cpp", "inspos_dieci.cpp", "esiste_pila.cpp",
 ]
 
 # A wrong version of 13 different functions, for one run with --html.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/personality.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -115,6 +116,9 @@ void chiudiAllExec() {
     for (const Limite& l : figlio.limiti) {
         const rlimit limite{l.morbido, l.duro};
         setrlimit(l.risorsa, &limite);
+    }
+    if (figlio.indirizziFissi) {
+        personality(ADDR_NO_RANDOMIZE);
     }
     execve(programma.c_str(), argv, envp);
     if (!figlio.chiSonoIo.empty()) {

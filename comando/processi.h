@@ -47,6 +47,10 @@ struct Figlio {
     std::vector<std::string> ambiente;
     bool soloAmbiente = false;
     std::vector<Limite> limiti;
+    // Its addresses, its stack's among them, are not randomised
+    // (ADDR_NO_RANDOMIZE), so that a run goes as deep into the stack as
+    // another with the same arguments and environment.
+    bool indirizziFissi = false;
     // Every descriptor above 2 that is not one of redirezioni is closed in
     // the child.
     bool chiudiAltri = false;

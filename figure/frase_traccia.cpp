@@ -1107,6 +1107,22 @@ std::string arrayDetto(const ErroreMemoria& errore) {
     return detto + "past the end of " + array;
 }
 
+// The program's call that contesto runs inside the library, at the
+// program's line: "line 14 `EstrTesta(vecchia, v)`"; empty when contesto
+// is not inside the library.
+std::string chiamataInLibreria(const Traccia& intestazione, const PassoTraccia& contesto) {
+    for (std::size_t k = 1; k < contesto.pila.size(); ++k) {
+        const CorniceTraccia& cornice = contesto.pila[k];
+        if (diLibreria(intestazione, contesto.pila[k - 1].file) &&
+            !diLibreria(intestazione, cornice.file)) {
+            return postoDetto(intestazione, cornice.file, cornice.riga) + " " +
+                   codice(testoChiamata(rigaDi(intestazione, cornice.file, cornice.riga),
+                                        contesto.pila[k - 1].funzione));
+        }
+    }
+    return "";
+}
+
 // An access outside any object in words: "line 12 wrote 4 bytes at
 // `0x55555556aebc` through `a`, past the end of the 12-byte block made at
 // line 9: outside any object". Of a block below and one just above, the
@@ -1115,8 +1131,17 @@ std::string fuoriDetto(const Traccia& intestazione, const ErroreMemoria& errore,
                        const PassoTraccia& contesto) {
     const BloccoErrore& b = errore.blocco;
     const BloccoErrore& s = errore.seguente;
-    std::string detto = postoDetto(intestazione, errore.dove.file, errore.dove.riga) +
-                        (errore.scrittura ? " wrote " : " read ");
+    const std::string chiamata = diLibreria(intestazione, errore.dove.file)
+                                     ? chiamataInLibreria(intestazione, contesto)
+                                     : "";
+    // The pointer it went through, or, inside the library, where it was.
+    const auto tramite = [&chiamata](const std::string& via) {
+        return chiamata.empty() ? via : " inside the library";
+    };
+    std::string detto =
+        (chiamata.empty() ? postoDetto(intestazione, errore.dove.file, errore.dove.riga)
+                          : chiamata) +
+        (errore.scrittura ? " wrote " : " read ");
     if (errore.byte != 0) {
         detto += std::to_string(errore.byte) + (errore.byte == 1 ? " byte at " : " bytes at ");
     } else {
@@ -1135,15 +1160,17 @@ std::string fuoriDetto(const Traccia& intestazione, const ErroreMemoria& errore,
                                      : "";
     if (errore.conSeguente && (!errore.conBlocco || (viaSotto.empty() && !viaSopra.empty()))) {
         const std::uint64_t prima = s.inizio - errore.indirizzo;
-        return detto + viaSopra + ", " + std::to_string(prima) + (prima == 1 ? " byte" : " bytes") +
-               " before the start of " + bloccoDetto(intestazione, s) + ": outside any object";
+        return detto + tramite(viaSopra) + ", " + std::to_string(prima) +
+               (prima == 1 ? " byte" : " bytes") + " before the start of " +
+               bloccoDetto(intestazione, s) + ": outside any object";
     }
     if (!errore.conBlocco) {
         return detto +
-               puntatoreTra(intestazione, errore, contesto, errore.indirizzo, errore.indirizzo) +
+               tramite(puntatoreTra(intestazione, errore, contesto, errore.indirizzo,
+                                    errore.indirizzo)) +
                ", in the heap but inside no block: outside any object";
     }
-    detto += viaSotto + ", ";
+    detto += tramite(viaSotto) + ", ";
     if (b.liberato) {
         detto +=
             "inside " + bloccoDetto(intestazione, b) + (b.conAllocato ? " and freed" : ", freed");
@@ -1165,7 +1192,8 @@ std::string fuoriDetto(const Traccia& intestazione, const ErroreMemoria& errore,
 // A memory error in words, from the step whose line made it (contesto) and
 // the nodes as they are: "line 39 read `#5.valore` through `ultimo`, but #5
 // was freed at line 30", "line 14 freed #2 again, through `lista`: it was
-// freed at line 12".
+// freed at line 12". One the library made is told at the program's call:
+// "line 14 `EstrTesta(vecchia, v)` read `#2.valore` inside the library".
 std::string erroreDetto(const Traccia& intestazione, const ErroreMemoria& errore,
                         const PassoTraccia& contesto, const PerId& nodi, const StoriaNodi* storia) {
     if (errore.genere == GenereErrore::fuori) {
@@ -1203,17 +1231,24 @@ std::string erroreDetto(const Traccia& intestazione, const ErroreMemoria& errore
             }
         }
     }
-    const std::string riga = postoDetto(intestazione, errore.dove.file, errore.dove.riga);
+    std::string riga = postoDetto(intestazione, errore.dove.file, errore.dove.riga);
+    std::string tramite = via.empty() ? "" : " through " + via;
+    // The library's own lines and pointers are not the program's.
+    if (const std::string chiamata = chiamataInLibreria(intestazione, contesto);
+        diLibreria(intestazione, errore.dove.file) && !chiamata.empty()) {
+        riga = chiamata;
+        tramite = " inside the library";
+    }
     if (errore.genere == GenereErrore::nonImpostato) {
-        return riga + " read " + codice(ghost + "." + errore.campo) +
-               (via.empty() ? "" : " through " + via) + ", which was never set";
+        return riga + " read " + codice(ghost + "." + errore.campo) + tramite +
+               ", which was never set";
     }
     if (errore.genere == GenereErrore::doppio) {
-        return riga + " freed " + ghost + " again" + (via.empty() ? "" : ", through " + via) +
+        return riga + " freed " + ghost + " again" + (via.empty() ? "" : ",") + tramite +
                ": it was " + liberatoA;
     }
     return riga + (errore.scrittura ? " wrote " : " read ") + codice(ghost + "." + errore.campo) +
-           (via.empty() ? "" : " through " + via) + ", but " + ghost + " was " + liberatoA;
+           tramite + ", but " + ghost + " was " + liberatoA;
 }
 }  // namespace
 
@@ -1424,12 +1459,19 @@ void seguiStoria(StoriaNodi& storia, const Traccia& intestazione, const PassoTra
 std::string riepilogoDi(const Traccia& intestazione, const PassoTraccia& ultimo,
                         const FineTraccia& fine, const StoriaNodi& storia) {
     std::string voci;
+    // Where the program stopped: inside the library, at the program's call.
+    const std::string chiamata = fine.conPosizione && diLibreria(intestazione, fine.file)
+                                     ? chiamataInLibreria(intestazione, ultimo)
+                                     : "";
+    const std::string fermo = !chiamata.empty() ? " at " + chiamata + ", inside the library"
+                              : fine.conPosizione
+                                  ? " at " + postoDetto(intestazione, fine.file, fine.riga)
+                                  : std::string();
     if (fine.motivo == MotivoFine::segnale) {
-        voci += "<li>" + perXml(fine.segnale) +
-                (fine.conPosizione ? " at " + postoDetto(intestazione, fine.file, fine.riga)
-                                   : std::string()) +
-                (fine.memoria.empty() ? causaDi(intestazione, ultimo, fine)
-                                      : ", after the memory error it made there") +
+        voci += "<li>" + perXml(fine.segnale) + fermo +
+                (!fine.memoria.empty() ? ", after the memory error it made there"
+                 : chiamata.empty()    ? causaDi(intestazione, ultimo, fine)
+                                       : std::string()) +
                 "; the program was killed (exit status " + std::to_string(fine.stato) + ")</li>\n";
     }
     const PerId nodi = perId(ultimo);
@@ -1516,8 +1558,9 @@ std::string riepilogoDi(const Traccia& intestazione, const PassoTraccia& ultimo,
             break;
     }
     if (fine.conPosizione) {
-        esito += ", at " + codice(fine.file.substr(fine.file.rfind('/') + 1)) + " line " +
-                 std::to_string(fine.riga);
+        esito += !chiamata.empty() ? "," + fermo
+                                   : ", at " + codice(fine.file.substr(fine.file.rfind('/') + 1)) +
+                                         " line " + std::to_string(fine.riga);
     }
     if (fine.motivo != MotivoFine::segnale) {
         voci += "<li>" + esito + "</li>\n";

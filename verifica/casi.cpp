@@ -500,7 +500,7 @@ std::vector<Caso> semplificazioni(Funzione f, const Caso& c) {
         }
     }
     // Values, on lists short enough for one candidate a value and a choice.
-    if (n <= 64) {
+    if (n <= nodiValoreAValore) {
         std::vector<int> presenti = c.lista;
         if (firma(f).haValore) {
             presenti.push_back(c.valore);
@@ -522,15 +522,45 @@ std::vector<Caso> semplificazioni(Funzione f, const Caso& c) {
             cambia(lavoro.valore, lavoro, valoriPiuSemplici(c.valore));
         }
     }
-    // Every occurrence of a value changed at once (the distinct values stay
-    // as few), and every negative value made positive.
-    if (n <= 64) {
-        std::vector<int> presenti = c.lista;
-        if (firma(f).haValore) {
-            presenti.push_back(c.valore);
+    // On a longer list, the values all at once or in parts: every value of
+    // the list made one of 0 to 3 (and valore too), each half, quarter ...
+    // each single value made 0, and valore alone nearer 0; about as many
+    // candidates as the parts removed above, whatever the values.
+    const bool conValore = firma(f).haValore;
+    if (n > nodiValoreAValore) {
+        for (int uguale = 0; uguale <= 3; ++uguale) {
+            Caso uniforme = c;
+            std::fill(uniforme.lista.begin(), uniforme.lista.end(), uguale);
+            casi.push_back(uniforme);
+            for (int v = 0; conValore && v <= 3; ++v) {
+                uniforme.valore = v;
+                casi.push_back(uniforme);
+            }
         }
-        std::sort(presenti.begin(), presenti.end());
-        presenti.erase(std::unique(presenti.begin(), presenti.end()), presenti.end());
+        for (std::size_t parte = n; parte > 0; parte /= 2) {
+            for (std::size_t da = 0; da < n; da += parte) {
+                Caso azzerato = c;
+                const auto inizio = azzerato.lista.begin() + static_cast<std::ptrdiff_t>(da);
+                std::fill(inizio, inizio + static_cast<std::ptrdiff_t>(std::min(parte, n - da)), 0);
+                casi.push_back(azzerato);
+            }
+        }
+        for (int v : conValore ? valoriPiuSemplici(c.valore) : std::vector<int>()) {
+            Caso altro = c;
+            altro.valore = v;
+            casi.push_back(altro);
+        }
+    }
+    // Every occurrence of a value changed at once (the distinct values stay
+    // as few), and every negative value made positive; on a longer list, only
+    // while it has few distinct values.
+    std::vector<int> presenti = c.lista;
+    if (conValore) {
+        presenti.push_back(c.valore);
+    }
+    std::sort(presenti.begin(), presenti.end());
+    presenti.erase(std::unique(presenti.begin(), presenti.end()), presenti.end());
+    if (n <= nodiValoreAValore || presenti.size() <= 16) {
         const auto sostituisci = [&c, &f](const auto& nuovo) {
             Caso altro = c;
             for (int& v : altro.lista) {

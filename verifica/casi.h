@@ -130,9 +130,14 @@ Risultato atteso(Funzione f, const Caso& c);
 // for a node the call allocates.
 std::vector<int> nodiAttesi(Funzione f, const Caso& c);
 
+// Lists of up to this many nodes have their values made simpler one by one;
+// longer ones all at once, or a half, a quarter ... at a time.
+constexpr std::size_t nodiValoreAValore = 64;
+
 // Cases simpler than c and near it, the simplest first: parts of the list
 // removed (halves, quarters... single nodes), values made nearer 0 or equal
-// to another, a position nearer the start. Every one is simpler than c.
+// to another (on a longer list, all of them or a part at once), a position
+// nearer the start. Every one is simpler than c.
 std::vector<Caso> semplificazioni(Funzione f, const Caso& c);
 
 // A case as one line of text, and back.

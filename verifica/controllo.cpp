@@ -116,6 +116,8 @@ int eseguiControllo(const std::vector<std::string>& argomenti, const std::string
                           {STDERR_FILENO, -1, errori}};
     figlio.ambiente = {"PATH=/usr/bin:/bin", "LC_ALL=C", opzioniAsan, opzioniUbsan};
     figlio.soloAmbiente = true;
+    // A stack overflow at the same depth in every run.
+    figlio.indirizziFissi = true;
     figlio.limiti = limitiControllo();
     figlio.secondi = secondi;
     return comando::eseguiFiglio(figlio).stato;
@@ -708,10 +710,25 @@ bool primoFallito(const Banco& b, Funzione f, const std::vector<Caso>& candidati
 
 // Shrinks a failing case: the simplest of the simplifications of the
 // current case that fails, whatever its kind of failure, takes its place,
-// until none fails.
+// until none fails. On a long list, those of the same length (its values)
+// go first: once its values are alike, the parts removed are alike too, and
+// few cases are left to run, where each of a list of any values is another
+// case as long as the list.
 void riduci(const Banco& b, Funzione f, Controesempio& c) {
     for (int passo = 0; passo < 10000 && segnaleRicevuto == 0; ++passo) {
-        if (!primoFallito(b, f, semplificazioni(f, c.caso), c)) {
+        std::vector<Caso> candidati = semplificazioni(f, c.caso);
+        const std::size_t n = c.caso.lista.size();
+        if (n > nodiValoreAValore) {
+            const auto stessaLunghezza =
+                std::stable_partition(candidati.begin(), candidati.end(),
+                                      [n](const Caso& k) { return k.lista.size() == n; });
+            const std::vector<Caso> valori(candidati.begin(), stessaLunghezza);
+            if (primoFallito(b, f, valori, c)) {
+                continue;
+            }
+            candidati.erase(candidati.begin(), stessaLunghezza);
+        }
+        if (!primoFallito(b, f, candidati, c)) {
             return;
         }
     }

@@ -219,8 +219,15 @@ class Tracciatore:
         return cornice
 
     def a_riga(self, pc):
-        if pc in self.errori_memoria.accessi:
-            self.errori_memoria.a_accesso(pc)
+        accesso = self.errori_memoria.accessi.get(pc)
+        if accesso is not None:
+            indirizzo = None
+            if accesso[4] and self.pila:
+                # A write through a pointer may reach a frame's local (one
+                # passed by reference or by its address).
+                indirizzo = self.errori_memoria.indirizzo(pc)
+                self.valori.scrittura_in_pila(self.pila, indirizzo, accesso[5] or 1)
+            self.errori_memoria.a_accesso(pc, indirizzo)
             if (pc not in self.mappa.pc_righe and pc not in self.mappa.siti_new
                     and pc not in self.mappa.siti_ritorno):
                 return

@@ -153,8 +153,20 @@ class ErroriMemoria:
             return None
         return {"file": f.file, "riga": self.mappa.riga_di(f, pc)}
 
-    def a_accesso(self, pc):
-        """At an access through a pointer, before it runs: an error when the
+    def indirizzo(self, pc):
+        """The address that the access at pc reaches, before it runs."""
+        base, indice, scala, disp = self.accessi[pc][:4]
+        m = self.macchina
+        indirizzo = disp
+        if base is not None:
+            indirizzo += m.registro("$" + base[1:])
+        if indice is not None:
+            indirizzo += m.registro("$" + indice[1:]) * scala
+        return indirizzo & 0xFFFFFFFFFFFFFFFF
+
+    def a_accesso(self, pc, indirizzo=None):
+        """At an access through a pointer, before it runs (indirizzo: the
+        address it reaches, when known already): an error when the
         address is inside a freed node, when it reads a member of a live
         node that still holds the fill of fresh memory (never set), or when
         it is in the heap but inside no live block (see traccia_blocchi)."""
@@ -169,14 +181,9 @@ class ErroriMemoria:
         controlla = blocchi is not None and blocchi.attivo
         if not liberati and not vergini and not controlla:
             return
-        base, indice, scala, disp, scritto, byte = self.accessi[pc]
-        m = self.macchina
-        indirizzo = disp
-        if base is not None:
-            indirizzo += m.registro("$" + base[1:])
-        if indice is not None:
-            indirizzo += m.registro("$" + indice[1:]) * scala
-        indirizzo &= 0xFFFFFFFFFFFFFFFF
+        scritto, byte = self.accessi[pc][4:]
+        if indirizzo is None:
+            indirizzo = self.indirizzo(pc)
         if vergini and not scritto and self.mai_impostato(indirizzo, pc):
             return
         # A live block there is what the program reaches: a freed node's

@@ -8,6 +8,7 @@
 # memory that is no node is never read as one. The books of the nodes (ids,
 # reachability, what a step writes) are traccia_nodi's, which needs no gdb.
 
+import bisect
 import re
 import struct
 
@@ -279,6 +280,109 @@ class Macchina:
             return None
 
 
+# The span of addresses that one block of nodes starts in.
+PAGINA = 1 << 16
+
+
+def indirizzo_di(nodo):
+    return nodo.indirizzo
+
+
+class Blocco:
+    """The nodes that start in one PAGINA of memory, read as one: from the
+    first's address to the furthest end. prima holds the bytes read at the
+    last step, from inizio_prima (None: to look at every node); sparsi the
+    nodes to look at whatever their bytes, as they came or were read since
+    then; puri whether every node's bytes alone make its text; lunga the
+    size of its largest node yet."""
+
+    __slots__ = ("inizio", "fine", "nodi", "prima", "inizio_prima", "sparsi", "puri", "lunga")
+
+    def __init__(self):
+        self.inizio = None
+        self.fine = None
+        self.nodi = []  # by address
+        self.prima = None
+        self.inizio_prima = None
+        self.sparsi = set()
+        self.puri = True
+        self.lunga = 0
+
+    def posto(self, nodo):
+        """Its index in nodi, or None when it is not in."""
+        i = bisect.bisect_left(self.nodi, nodo.indirizzo, key=indirizzo_di)
+        while i < len(self.nodi) and self.nodi[i].indirizzo == nodo.indirizzo:
+            if self.nodi[i] is nodo:
+                return i
+            i += 1
+        return None
+
+    def aggiungi(self, nodo):
+        if self.posto(nodo) is not None:
+            return
+        tipo = TIPI[nodo.tipo]
+        bisect.insort(self.nodi, nodo, key=indirizzo_di)
+        fine = nodo.indirizzo + tipo.dimensione
+        self.inizio = nodo.indirizzo if self.inizio is None else min(self.inizio, nodo.indirizzo)
+        self.fine = fine if self.fine is None else max(self.fine, fine)
+        self.puri = self.puri and tipo.puro
+        self.lunga = max(self.lunga, tipo.dimensione)
+        self.sparsi.add(nodo)
+
+    def togli(self, nodo):
+        """Takes a node out (its memory is still read, until the block has
+        none left); whether it was in."""
+        i = self.posto(nodo)
+        if i is None:
+            return False
+        del self.nodi[i]
+        self.sparsi.discard(nodo)
+        if not self.puri:
+            self.puri = all(TIPI[n.tipo].puro for n in self.nodi)
+        return True
+
+    def cambiati(self, dati):
+        """The nodes to look at, by address, dati being read from inizio:
+        those whose bytes differ from prima's, or that prima did not cover,
+        and the sparsi."""
+        prima, da_prima = self.prima, self.inizio_prima
+        da = max(self.inizio, da_prima)
+        a = min(self.inizio + len(dati), da_prima + len(prima))
+        pezzi = []  # [start, end) addresses that changed
+        if da >= a:
+            pezzi.append((self.inizio, self.inizio + len(dati)))
+        else:
+            if self.inizio < da:
+                pezzi.append((self.inizio, da))
+            if a < self.inizio + len(dati):
+                pezzi.append((a, self.inizio + len(dati)))
+            differenze(prima, da - da_prima, dati, da - self.inizio, a - da, da, pezzi)
+        scelti = set(self.sparsi)
+        lunga = self.lunga
+        for inizio, fine in pezzi:
+            i = bisect.bisect_right(self.nodi, inizio - lunga, key=indirizzo_di)
+            while i < len(self.nodi) and self.nodi[i].indirizzo < fine:
+                n = self.nodi[i]
+                if n.indirizzo + TIPI[n.tipo].dimensione > inizio:
+                    scelti.add(n)
+                i += 1
+        return sorted(scelti, key=indirizzo_di)
+
+
+def differenze(x, ox, y, oy, quanti, base, pezzi):
+    """Appends to pezzi the [start, end) addresses, from base, of the runs
+    of the quanti bytes of x from ox and of y from oy that may differ:
+    halves that are equal are left out."""
+    if x[ox:ox + quanti] == y[oy:oy + quanti]:
+        return
+    if quanti <= 64:
+        pezzi.append((base, base + quanti))
+        return
+    meta = quanti // 2
+    differenze(x, ox, y, oy, meta, base, pezzi)
+    differenze(x, ox + meta, y, oy + meta, quanti - meta, base + meta, pezzi)
+
+
 class Memoria:
     """The nodes of the program: the node types, which allocations are
     nodes, the locals and globals that are nodes, and reading them."""
@@ -303,11 +407,9 @@ class Memoria:
         self.siti = {}  # pc after a call of operator new -> ({file, riga}, node type or None)
         self.mappa = None
         self.alias = {}
-        # The blocks of memory the nodes are in, [start, end, nodes, bytes
-        # at the last step, whether their bytes alone make their text], for
-        # the nodes as they were at versione_blocchi.
-        self.blocchi = None
-        self.versione_blocchi = None
+        # The blocks of memory the nodes are in, one for each PAGINA of the
+        # address space that nodes start in (see Blocco).
+        self.blocchi = {}
 
     @property
     def versione_nodi(self):
@@ -567,24 +669,40 @@ class Memoria:
     # --- reading --------------------------------------------------------
 
     def leggi_vivi(self):
-        """Reads every node that exists, at a step: the blocks of memory that
-        read as at the step before, with the same nodes in them, are not
-        looked into."""
-        if self.blocchi is None or self.versione_blocchi != self.nodi.versione:
-            self.blocchi = [[inizio, fine, nodi, None, all(TIPI[n.tipo].puro for n in nodi)]
-                            for inizio, fine, nodi in self.raggruppa(self.vivi.values())]
-            self.versione_blocchi = self.nodi.versione
+        """Reads every node that exists, at a step: a block of memory that
+        reads as at the step before is not looked into, and in one that does
+        not, only the nodes whose bytes changed, or that came, or were read
+        since, are."""
+        for nodo in self.nodi.movimenti:
+            self.sposta(nodo)
+        self.nodi.movimenti = []
         mem = self.macchina.inferiore.read_memory
-        for blocco in self.blocchi:
-            inizio, fine, nodi, prima, puri = blocco
+        for blocco in self.blocchi.values():
             try:
-                dati = bytes(mem(inizio, fine - inizio))
+                dati = bytes(mem(blocco.inizio, blocco.fine - blocco.inizio))
             except gdb.MemoryError:
                 dati = None
-            if dati is not None and dati == prima and puri:
+            if dati is None or blocco.prima is None or not blocco.puri:
+                nodi = blocco.nodi
+            elif dati == blocco.prima and blocco.inizio == blocco.inizio_prima \
+                    and not blocco.sparsi:
                 continue
-            blocco[3] = dati
-            self.leggi_blocco(inizio, dati, nodi)
+            else:
+                nodi = blocco.cambiati(dati)
+            blocco.prima, blocco.inizio_prima, blocco.sparsi = dati, blocco.inizio, set()
+            self.leggi_blocco(blocco.inizio, dati, nodi)
+
+    def sposta(self, nodo):
+        """Brings the blocks up to a node that came or went."""
+        pagina = nodo.indirizzo // PAGINA
+        blocco = self.blocchi.get(pagina)
+        vivo = self.vivi.get(nodo.indirizzo) is nodo
+        if vivo:
+            if blocco is None:
+                blocco = self.blocchi[pagina] = Blocco()
+            blocco.aggiungi(nodo)
+        elif blocco is not None and blocco.togli(nodo) and not blocco.nodi:
+            del self.blocchi[pagina]
 
     @staticmethod
     def raggruppa(nodi):
@@ -604,8 +722,13 @@ class Memoria:
 
     def leggi_nodi(self, nodi):
         """Reads the members of every node given, a few reads in all: nodes
-        close together in memory are read as one block."""
+        close together in memory are read as one block. Their blocks look at
+        them again at the next step."""
         mem = self.macchina.inferiore.read_memory
+        for nodo in nodi:
+            blocco = self.blocchi.get(nodo.indirizzo // PAGINA)
+            if blocco is not None and blocco.posto(nodo) is not None:
+                blocco.sparsi.add(nodo)
         for inizio, fine, gruppo in self.raggruppa(nodi):
             try:
                 dati = bytes(mem(inizio, fine - inizio))

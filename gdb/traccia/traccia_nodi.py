@@ -8,6 +8,13 @@
 # Nodes change in place: a step writes only the nodes whose record differs
 # from the step before's (the first step, all of them), and the ids of the
 # nodes that stopped existing (a local whose frame ended) as "rimossi".
+#
+# A step costs what it changed, not the number of nodes: while every node is
+# reached, each keeps what reaches it (a root, or the node whose link holds
+# it), and a step looks again only at the nodes whose members, existence or
+# support it changed; every other node is reached as it was, and its record
+# is as it was. When that cannot show every node reached, the step walks
+# from the roots again.
 
 import json
 
@@ -21,7 +28,7 @@ class Nodo:
 
     __slots__ = ("id", "indirizzo", "tipo", "dove", "nome", "stato", "allocato", "liberato",
                  "dati", "campi", "collegamenti", "versione", "punte_fisse", "chiave",
-                 "punte")
+                 "punte", "archi")
 
     def __init__(self, ident, indirizzo, tipo, dove, nome, allocato):
         self.id = ident
@@ -42,6 +49,7 @@ class Nodo:
         self.punte_fisse = None  # a freed node's links' targets, kept as they were
         self.chiave = None  # what its last written record showed
         self.punte = None  # (what they depend on, its links' targets' ids)
+        self.archi = ()  # the addresses its links held at the last step, while it lived
 
 
 class Nodi:
@@ -59,6 +67,21 @@ class Nodi:
         # What the last step's states depended on, when every node was
         # reached from its roots: the same again changes no state.
         self.chiave_passo = None
+        # The books that keep a step's cost to what it changed: the nodes
+        # whose members or existence changed since the last step (by id),
+        # the addresses a node came to or left, the live nodes whose links
+        # hold each address (how many links), the last step's roots (how
+        # many hold each address), and, while every node was reached at the
+        # last step, what reaches each (None: a root; else the node whose
+        # link does), None when not known.
+        self.toccati = {}
+        self.luoghi = set()
+        self.entranti = {}
+        self.conta_radici = {}
+        self.sostegno = None
+        # The nodes that came or went since the reader last asked (see
+        # traccia_memoria's blocks), in order.
+        self.movimenti = []
 
     def imposta(self, nodo, campi, collegamenti):
         """Gives a node's members anew, as read from memory: records
@@ -68,6 +91,7 @@ class Nodi:
         nodo.collegamenti = collegamenti
         nodo.versione += 1
         self.versione_campi += 1
+        self.toccati[nodo.id] = nodo
 
     def nuovo(self, indirizzo, tipo, dove, allocato, nome=None):
         """A node that starts to exist at indirizzo."""
@@ -78,6 +102,9 @@ class Nodi:
         if dove != "heap":
             self.variabili[indirizzo] = nodo
         self.versione += 1
+        self.toccati[nodo.id] = nodo
+        self.luoghi.add(indirizzo)
+        self.movimenti.append(nodo)
         return nodo
 
     def libera(self, indirizzo, dove):
@@ -94,6 +121,9 @@ class Nodi:
         self.liberati[indirizzo] = nodo
         self.sospesi.append(nodo)
         self.versione += 1
+        self.toccati[nodo.id] = nodo
+        self.luoghi.add(indirizzo)
+        self.movimenti.append(nodo)
         return nodo
 
     def rimuovi(self, nodo):
@@ -105,6 +135,9 @@ class Nodi:
             self.variabili.pop(nodo.indirizzo, None)
             self.rimossi.append(nodo.id)
             self.versione += 1
+            self.toccati[nodo.id] = nodo
+            self.luoghi.add(nodo.indirizzo)
+            self.movimenti.append(nodo)
 
     def id_di(self, indirizzo, vivi_soltanto=True):
         """The id of the node at an address: None for nullptr, "?" for an
@@ -122,22 +155,112 @@ class Nodi:
                 return nodo.id
         return "?"
 
-    def raggiungi(self, radici, raggiunti):
+    def raggiungi(self, radici, raggiunti, sostegno=None):
         """Adds to raggiunti the addresses of the live nodes reached from the
-        addresses radici along their links."""
-        da_fare = [a for a in radici if a]
+        addresses radici along their links; and to sostegno, when given,
+        what reached each (None: a root; else the node whose link did)."""
+        da_fare = [(a, None) for a in radici if a]
         vivi = self.vivi
         while da_fare:
-            indirizzo = da_fare.pop()
+            indirizzo, da = da_fare.pop()
             if indirizzo in raggiunti:
                 continue
             nodo = vivi.get(indirizzo)
             if nodo is None:
                 continue
             raggiunti.add(indirizzo)
+            if sostegno is not None:
+                sostegno[nodo] = da
             for _, a in nodo.collegamenti:
                 if a and a not in raggiunti:
-                    da_fare.append(a)
+                    da_fare.append((a, nodo))
+
+    def aggiorna_archi(self):
+        """Brings entranti up to the links of the nodes touched since the
+        last step: [(node, address)] of the links that stopped holding an
+        address (every link of a node that stopped living)."""
+        tolti = []
+        for nodo in self.toccati.values():
+            vivo = self.vivi.get(nodo.indirizzo) is nodo
+            nuovi = tuple(a for _, a in nodo.collegamenti if a) if vivo else ()
+            vecchi = nodo.archi
+            if nuovi == vecchi:
+                continue
+            for a in vecchi:
+                chi = self.entranti[a]
+                chi[nodo] -= 1
+                if chi[nodo] == 0:
+                    del chi[nodo]
+                    if not chi:
+                        del self.entranti[a]
+            for a in nuovi:
+                chi = self.entranti.setdefault(a, {})
+                chi[nodo] = chi.get(nodo, 0) + 1
+            for a in set(vecchi):
+                if nodo not in self.entranti.get(a, ()):
+                    tolti.append((nodo, a))
+            nodo.archi = nuovi
+        return tolti
+
+    def conta(self, radici):
+        """How many roots hold each address: radici and the local and global
+        nodes."""
+        conta = {}
+        for a in radici:
+            if a:
+                conta[a] = conta.get(a, 0) + 1
+        for a in self.variabili:
+            conta[a] = conta.get(a, 0) + 1
+        return conta
+
+    def tieni(self, conta, tolti):
+        """Whether every live node is still reached, the last step's every
+        node having been: looks only at the nodes whose support the step
+        took away, and at the new ones, and gives each a support whose chain
+        ends at a root; sostegno kept up. False when that fails, or would
+        cost more than walking every node."""
+        sostegno, vivi = self.sostegno, self.vivi
+        dubbi = {}
+        for nodo in self.toccati.values():
+            if vivi.get(nodo.indirizzo) is nodo:
+                if nodo not in sostegno:
+                    dubbi[nodo.id] = nodo
+            else:
+                sostegno.pop(nodo, None)
+        for a in self.conta_radici:
+            nodo = vivi.get(a)
+            if a not in conta and nodo is not None and nodo in sostegno and sostegno[nodo] is None:
+                dubbi[nodo.id] = nodo
+        for da, a in tolti:
+            nodo = vivi.get(a)
+            if nodo is not None and nodo in sostegno and sostegno[nodo] is da:
+                dubbi[nodo.id] = nodo
+        for nodo in dubbi.values():
+            sostegno.pop(nodo, None)
+        resto = 4 * len(vivi) + 64  # the steps of support chains it may walk
+        while dubbi:
+            presi = []
+            for nodo in dubbi.values():
+                if conta.get(nodo.indirizzo):
+                    sostegno[nodo] = None
+                    presi.append(nodo.id)
+                    continue
+                for da in self.entranti.get(nodo.indirizzo, ()):
+                    x = da
+                    while x is not None and x is not nodo and x in sostegno and resto > 0:
+                        x = sostegno[x]
+                        resto -= 1
+                    if resto <= 0:
+                        return False
+                    if x is None:
+                        sostegno[nodo] = da
+                        presi.append(nodo.id)
+                        break
+            if not presi:
+                return False
+            for ident in presi:
+                del dubbi[ident]
+        return True
 
     def passo(self, radici, altre=None):
         """What a step writes of the nodes: (the JSON text of the array of
@@ -149,17 +272,39 @@ class Nodi:
         chiave = (tuple(radici), self.versione, self.versione_campi)
         if chiave == self.chiave_passo and not self.sospesi and not self.rimossi:
             return None, []
-        raggiunti = set()
-        self.raggiungi(radici, raggiunti)
-        self.raggiungi(list(self.variabili), raggiunti)
-        self.chiave_passo = chiave if len(raggiunti) == len(self.vivi) else None
-        if altre is not None and len(raggiunti) < len(self.vivi):
-            self.raggiungi(altre(), raggiunti)
+        tolti = self.aggiorna_archi()
+        conta = self.conta(radici)
         cambiati = []
-        for nodo in self.vivi.values():
-            nodo.stato = "raggiungibile" if nodo.indirizzo in raggiunti else "perso"
-            if self.rinnova(nodo):
-                cambiati.append(nodo)
+        if self.sostegno is not None and self.tieni(conta, tolti):
+            # Every node is reached, as at the step before: a record can
+            # differ only for a node touched, or linking where a node came
+            # or went.
+            self.chiave_passo = chiave
+            guardati = {n.id: n for n in self.toccati.values()
+                        if self.vivi.get(n.indirizzo) is n}
+            for a in self.luoghi:
+                for n in self.entranti.get(a, ()):
+                    guardati[n.id] = n
+            for nodo in guardati.values():
+                nodo.stato = "raggiungibile"
+                if self.rinnova(nodo):
+                    cambiati.append(nodo)
+        else:
+            raggiunti, sostegno = set(), {}
+            self.raggiungi(radici, raggiunti, sostegno)
+            self.raggiungi(list(self.variabili), raggiunti, sostegno)
+            tutti = len(raggiunti) == len(self.vivi)
+            self.chiave_passo = chiave if tutti else None
+            self.sostegno = sostegno if tutti else None
+            if altre is not None and not tutti:
+                self.raggiungi(altre(), raggiunti)
+            for nodo in self.vivi.values():
+                nodo.stato = "raggiungibile" if nodo.indirizzo in raggiunti else "perso"
+                if self.rinnova(nodo):
+                    cambiati.append(nodo)
+        self.conta_radici = conta
+        self.toccati = {}
+        self.luoghi = set()
         for nodo in self.sospesi:
             if nodo.stato == "liberato" and self.rinnova(nodo):
                 cambiati.append(nodo)

@@ -604,6 +604,26 @@ class Valori:
             if dati != ingresso[chiave]:
                 cornice.scritte.add(chiave)
 
+    def scrittura_in_pila(self, pila, indirizzo, larghezza):
+        """A write of larghezza bytes through a pointer at indirizzo, about to
+        run: a local of a frame of pila in scope there that it reaches is
+        written by a line, even when its bytes stay as they were (a null
+        written over a stack that held zeros)."""
+        for c in reversed(pila):  # innermost first: the lowest frame pointer
+            if c.fp is not None and indirizzo < c.fp:
+                break
+        else:
+            return  # above every frame's locals: no local of theirs
+        if not c.ingresso:
+            return
+        scost = c.funzione.scostamenti or {}
+        for v in self.visibili(c.funzione, c.pc):
+            if v.chiave in c.scritte or v.chiave not in c.ingresso:
+                continue
+            inizio = c.fp + scost[v.chiave]
+            if inizio < indirizzo + larghezza and indirizzo < inizio + v.dimensione:
+                c.scritte.add(v.chiave)
+
     def rientra(self, cornice, pc):
         """A frame is at pc, where a block starts (a loop's body, entered
         again at each turn): its locals have no value until their
@@ -815,7 +835,8 @@ class Valori:
     def inizializzata(self, v, cornice):
         """Whether a variable has been given a value: a parameter, a static
         or a global always; a local declared without code once a line has
-        written it (its bytes differ from the frame's entry); another local
+        written it (its bytes differ from the frame's entry, or a write
+        through a pointer reached it: see scrittura_in_pila); another local
         once the frame has run its declaration's line to the end (or come
         back to it, as a loop does), or, while that line still runs (a call
         on it, a loop's head), once the line has written it; either once a

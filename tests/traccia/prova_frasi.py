@@ -169,6 +169,15 @@ int main() {
 }
 """
 
+# A crash inside the library, on a list the program broke.
+CRASH_LIBRERIA = r"""#include "lista.h"
+int main() {
+    NodoLista* lista = reinterpret_cast<NodoLista*>(16);
+    InsCoda(lista, 1);
+    return 0;
+}
+"""
+
 # Nodes returned by a factory, through two calls, and by a recursion.
 RITORNATI = r"""#include "lista.h"
 NodoLista* crea(int v) { return new NodoLista{v, nullptr}; }
@@ -509,6 +518,56 @@ int main() {
 }
 """
 
+# A struct set through a reference while its frame waits: the stack there
+# held zeros, so the nulls written leave its bytes as they were.
+RIFERITA = r"""#include <cstdio>
+struct Nodo { int v; Nodo* prev; Nodo* next; };
+struct Lista { Nodo* testa; Nodo* coda; };
+void inizializza(Lista& l) {
+    l.testa = nullptr;
+    l.coda = nullptr;
+}
+int main() {
+    Lista l;
+    inizializza(l);
+    Nodo* n = new Nodo{1, nullptr, nullptr};
+    l.testa = n;
+    l.coda = n;
+    std::printf("%d\\n", l.testa->v);
+    delete n;
+    return 0;
+}
+"""
+
+# The same through a pointer to the struct and through a reference to a
+# pointer; pulisci leaves zeros where prova's locals will lie.
+PUNTATA = r"""struct Nodo { int v; Nodo* prev; Nodo* next; };
+struct Lista { Nodo* testa; Nodo* coda; };
+void pulisci() {
+    long zeri[8] = {};
+    zeri[0] = 0;
+}
+void svuota(Lista* pl) {
+    pl->testa = nullptr;
+    pl->coda = nullptr;
+}
+void azzera(Nodo*& p) {
+    p = nullptr;
+}
+int prova() {
+    Lista l;
+    Lista* pl = &l;
+    svuota(pl);
+    Nodo* n;
+    azzera(n);
+    return n == nullptr && l.testa == nullptr ? 0 : 1;
+}
+int main() {
+    pulisci();
+    return prova();
+}
+"""
+
 # --- reading what was traced ----------------------------------------------
 
 
@@ -678,8 +737,9 @@ def caso_operazioni(t):
         r"\(was #9\)\.",
         r"DelTesta\(lista\) removed #10 \(value 10\); lista now points to #9 \(was #10\); "
         r"vecchia is left pointing to #10, which is freed\.",
-        r"EstrTesta\(vecchia, v\): memory error: lista\.cpp line \d+ read #10\.valore through "
-        r"lista, but #10 was freed at line 36; v is now -?\d+ \(was 1\)\.",
+        r"EstrTesta\(vecchia, v\): memory error: line 37 EstrTesta\(vecchia, v\) read "
+        r"#10\.valore inside the library, but #10 was freed at line 36; v is now -?\d+ "
+        r"\(was 1\)\.",
         r"InitLista\(lista\): lista now points to null \(was #9\); lost: #6 #9, nothing "
         r"points to them any more\.",
     ]
@@ -692,6 +752,9 @@ def caso_operazioni(t):
     with open(os.path.join(e.cartella, "frasi.html"), encoding="utf-8") as f:
         verifica(re.search(r"<p>%d: .*<b>folded:</b> <span class=\"frase errore\">" % s, f.read()),
                  "the folded call with a memory error is marked so")
+    # The summary names the program's call too, as it does for a leak.
+    verifica("memory error: line 37 EstrTesta(vecchia, v) read #10.valore inside the library, "
+             "but #10 was freed at line 36" in e.riepilogo, "the summary: %s" % e.riepilogo)
     _, svg = e.piegata(r"^DelPos\(lista, 0\)")
     verifica('class="puntatore corrente cambiato" data-da="lista"' in svg,
              "the head that DelPos moved is marked in its picture")
@@ -725,6 +788,15 @@ def caso_crash(t):
     verifica(e.riepilogo[1:] == [
         "#1 (value 1) is still reachable at the end, never freed: made at line 4"],
         "then the node: %s" % e.riepilogo)
+
+
+def caso_crash_libreria(t):
+    """A crash inside a folded call is told at the program's call, as its
+    memory errors and leaks are, never at the library's line."""
+    e = traccia(t, "crash_libreria.cpp", CRASH_LIBRERIA, 139)
+    verifica(e.riepilogo[0] == "SIGSEGV at line 4 InsCoda(lista, 1), inside the library; the "
+             "program was killed (exit status 139)", "the crash: %s" % e.riepilogo)
+    verifica(not [v for v in e.riepilogo if "lista.cpp" in v], "no library line: %s" % e.riepilogo)
 
 
 def caso_ritornati(t):
@@ -971,7 +1043,29 @@ def caso_registro(t):
     mai_perso(e)
 
 
+def caso_riferiti(t):
+    """A local of a waiting frame written through a reference or a pointer
+    is said at the step after the line that writes it, though its bytes
+    stay the same (nulls over zeros), and not again when the call returns."""
+    for nome, sorgente, dopo, ritorni in (
+            ("riferita.cpp", RIFERITA,
+             {"l.testa of main now points to null (was not set), written through l.testa; "
+              "l.coda of main now points to null (was not set), written through l.coda."},
+             {"inizializza returned."}),
+            ("puntata.cpp", PUNTATA,
+             {"l.testa of prova now points to null (was not set); "
+              "l.coda of prova now points to null (was not set).",
+              "n of prova now points to null (was not set), written through p."},
+             {"svuota returned.", "azzera returned."})):
+        e = traccia(t, nome, sorgente, 0)
+        for frase in dopo | ritorni:
+            verifica(frase in e.frasi.values(), "%s: %s" % (frase, e.frasi))
+        verifica(not e.con(r"returned.*written through"),
+                 "a return says the write again: %s" % e.con(r"returned.*written through"))
+
+
 CASI = {
+    "riferiti": caso_riferiti,
     "registro": caso_registro,
     "tabella": caso_tabella,
     "studenti": caso_studenti,
@@ -991,6 +1085,7 @@ CASI = {
     "riuso": caso_riuso,
     "perdite": caso_perdite,
     "crash": caso_crash,
+    "crash_libreria": caso_crash_libreria,
     "ritornati": caso_ritornati,
 }
 

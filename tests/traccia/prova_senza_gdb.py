@@ -10,6 +10,7 @@ Exits 0 when every case passes, 1 otherwise."""
 
 import json
 import os
+import random
 import sys
 import unittest
 
@@ -150,6 +151,50 @@ class LibriNodi(unittest.TestCase):
         scritti, _ = passo(nodi, [])
         self.assertEqual(scritti[0]["campi"][1], {"nome": "succ", "tipo": "N *",
                                                   "valore": None, "punta": "?"})
+
+
+class PassoPerPasso(unittest.TestCase):
+    """A step looks again only at what it changed: its records, states and
+    removals are those of a walk of every node from the roots, whatever the
+    program does to its nodes and roots (random runs, two links a node,
+    cycles, frees, locals that come and go, memory taken again)."""
+
+    def test_come_un_cammino_intero(self):
+        for seme in range(60):
+            caso = random.Random(seme)
+            svelti, interi = Nodi(), Nodi()
+            indirizzi = [0x1000 + 32 * i for i in range(12)]
+            radici = []
+            for numero in range(120):
+                mossa = caso.random()
+                vivi = sorted(svelti.vivi)
+                if mossa < 0.25 or not vivi:
+                    a = caso.choice(indirizzi)
+                    dove = "heap" if caso.random() < 0.8 else "pila"
+                    for nodi in (svelti, interi):
+                        vecchio = nodi.vivi.get(a)
+                        if vecchio is not None:
+                            nodi.rimuovi(vecchio)
+                        nodi.nuovo(a, "N", dove, DOVE, None if dove == "heap" else "n")
+                elif mossa < 0.55:
+                    a = caso.choice(vivi)
+                    succ = [caso.choice(indirizzi + [0, 0]) for _ in range(2)]
+                    for nodi in (svelti, interi):
+                        nodi.imposta(nodi.vivi[a], [{"nome": "a", "tipo": "N *", "valore": "x"},
+                                                    {"nome": "b", "tipo": "N *", "valore": "y"}],
+                                     [(0, succ[0]), (1, succ[1])])
+                elif mossa < 0.65:
+                    a = caso.choice(vivi)
+                    for nodi in (svelti, interi):
+                        if nodi.vivi[a].dove == "heap":
+                            nodi.libera(a, DOVE)
+                        else:
+                            nodi.rimuovi(nodi.vivi[a])
+                else:
+                    radici = [caso.choice(indirizzi + [0]) for _ in range(caso.randrange(4))]
+                interi.sostegno = None  # every step a walk from the roots
+                with self.subTest(seme=seme, passo=numero):
+                    self.assertEqual(svelti.passo(list(radici)), interi.passo(list(radici)))
 
 
 class Elisione(unittest.TestCase):

@@ -12,10 +12,13 @@ one of the numbers of interest as the position; and the same lists and
 valore with one number of interest in any number of their places, or two
 where there are up to 3 values, at most 2 distinct values on 4 nodes,
 positions -1 to n + 1: the cases the checker tries first) or "zeri" (lists
-of 0 to 40 zeros, for a mistake that needs a long list). The counterexample
-of every seed must be the first failing case.
+of 0 to 1,024 zeros, each with valore 0 and then 1, for a mistake that needs
+a long list: at each length the two simplest cases, the second for an
+esiste that must not find its value). The counterexample of every seed must
+be the first failing case.
 """
 
+import ctypes
 import glob
 import itertools
 import json
@@ -38,8 +41,15 @@ AMBIENTE_BANCO = {
     "ASAN_OPTIONS": "detect_leaks=0:symbolize=0:halt_on_error=1:exitcode=86:"
                     "max_allocation_size_mb=16:allocator_may_return_null=0:"
                     "detect_stack_use_after_return=0:handle_abort=1",
-    "UBSAN_OPTIONS": "symbolize=0:halt_on_error=1:exitcode=86",
+    "UBSAN_OPTIONS": "symbolize=0:print_stacktrace=1:halt_on_error=1:exitcode=86",
 }
+ADDR_NO_RANDOMIZE = 0x0040000
+
+
+def senza_caso():
+    """In the bench's child: its addresses not randomised, as the checker
+    runs it, so that a stack overflows at the same depth."""
+    ctypes.CDLL(None, use_errno=True).personality(ADDR_NO_RANDOMIZE)
 
 
 def costo_valore(v):
@@ -61,7 +71,11 @@ def chiave(funzione, caso):
 
 def famiglia(funzione, nome):
     if nome == "zeri":
-        return [([0] * n, 0, 0) for n in range(41)]
+        casi = [([0] * n, valore, 0) for n in range(1025) for valore in (0, 1)]
+        unici = {}
+        for c in casi:
+            unici.setdefault(chiave(funzione, c), c)
+        return [unici[k] for k in sorted(unici)]
     con_valore = funzione in CON_VALORE
     con_pos = funzione in CON_POS
     casi = []
@@ -89,8 +103,11 @@ def famiglia(funzione, nome):
     return [unici[k] for k in sorted(unici)]
 
 
-def primo_fallito(banco, funzione, casi, lavoro):
-    """The index of the first case that the bench fails, or None."""
+def primo_fallito(banco, funzione, casi):
+    """The index of the first case that the bench fails, or None. It runs in
+    the bench's folder with its files named as the checker names them, so
+    that the stack holds what it holds under the checker."""
+    lavoro = os.path.dirname(banco)
     da = 0
     while da < len(casi):
         file_casi = os.path.join(lavoro, "casi")
@@ -103,7 +120,8 @@ def primo_fallito(banco, funzione, casi, lavoro):
             if os.path.exists(nome):
                 os.remove(nome)
         subprocess.run([banco, "prova", funzione, file_casi, progresso, esiti],
-                       env=AMBIENTE_BANCO, stdout=subprocess.DEVNULL,
+                       env=AMBIENTE_BANCO, cwd=lavoro, preexec_fn=senza_caso,
+                       stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=120, check=False)
         with open(esiti) as f:
             righe = f.read().split("\n")
@@ -153,7 +171,7 @@ def main():
         controesempi.append((seme, voce["controesempio"]))
     banco = glob.glob(os.path.join(lavoro, "tmp1", "ListaVerifica-*", "banco"))[0]
     casi = famiglia(funzione, nome_famiglia)
-    indice = primo_fallito(banco, funzione, casi, lavoro)
+    indice = primo_fallito(banco, funzione, casi)
     if indice is None:
         sys.exit("no case of the family %s fails" % nome_famiglia)
     minimo = casi[indice]
