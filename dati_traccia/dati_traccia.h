@@ -116,7 +116,8 @@ enum class GenereErrore {
     liberato,      // a read or write through a freed node
     nonImpostato,  // a read of a member never set
     doppio,        // a node freed again
-    fuori,         // a read or write in the heap outside any object (inside no live block)
+    fuori,         // a read or write outside any object: in the heap inside no live block,
+                   // or past a local array of the running frame
 };
 // fuori: the heap block the address is in (freed) or past the end of (live).
 struct BloccoErrore {
@@ -129,6 +130,14 @@ struct BloccoErrore {
     bool conLiberatoDove = false;
     std::uint64_t spostato = 0;  // realloc moved it here (0: it did not)
 };
+// fuori: the local array of the running frame that an access at an index
+// from its start left.
+struct ArrayErrore {
+    std::string nome;
+    std::uint64_t inizio = 0;
+    std::uint64_t dimensione = 0;  // in bytes
+    std::uint64_t elemento = 0;    // an element's size in bytes
+};
 struct ErroreMemoria {
     GenereErrore genere = GenereErrore::liberato;
     bool scrittura = false;       // liberato, fuori: a write, else a read
@@ -139,8 +148,10 @@ struct ErroreMemoria {
     std::size_t byte = 0;         // fuori: how many bytes, 0 when not known
     bool conBlocco = false;       // fuori: a block to tell it by
     BloccoErrore blocco;
-    bool conSeguente = false;  // fuori: the address is in the header of the block above
-    BloccoErrore seguente;     // fuori: that block, live
+    bool conSeguente = false;   // fuori: the address is in the header of the block above
+    BloccoErrore seguente;      // fuori: that block, live
+    bool conVariabile = false;  // fuori: a local array left, not the heap
+    ArrayErrore variabile;
 };
 
 enum class EventoTraccia { riga, chiamata, ritorno };

@@ -1076,6 +1076,37 @@ std::string bloccoDetto(const Traccia& intestazione, const BloccoErrore& b) {
     return detto;
 }
 
+// An access that left a local array, after "line 9 wrote 8 bytes at
+// `0x7ffe3a40`": " through `nodi[10]`, past the end of the 80-byte array
+// `nodi`: outside any object". The index is said when the access is one
+// element.
+std::string arrayDetto(const ErroreMemoria& errore) {
+    const ArrayErrore& a = errore.variabile;
+    const bool prima = errore.indirizzo < a.inizio;
+    const std::uint64_t distanza =
+        prima ? a.inizio - errore.indirizzo : errore.indirizzo - a.inizio;
+    std::string detto;
+    if (a.elemento != 0 && errore.byte == a.elemento && distanza % a.elemento == 0) {
+        detto = " through " + codice(a.nome + "[" + (prima ? "-" : "") +
+                                     std::to_string(distanza / a.elemento) + "]");
+    }
+    detto += ", ";
+    const std::string array = "the " + std::to_string(a.dimensione) + "-byte array " +
+                              codice(a.nome) + ": outside any object";
+    if (prima) {
+        return detto + std::to_string(distanza) + (distanza == 1 ? " byte" : " bytes") +
+               " before the start of " + array;
+    }
+    if (distanza < a.dimensione) {
+        return detto + "running past the end of " + array;
+    }
+    const std::uint64_t oltre = distanza - a.dimensione;
+    if (oltre != 0) {
+        detto += std::to_string(oltre) + (oltre == 1 ? " byte " : " bytes ");
+    }
+    return detto + "past the end of " + array;
+}
+
 // The program's call that contesto runs inside the library, at the
 // program's line: "line 14 `EstrTesta(vecchia, v)`"; empty when contesto
 // is not inside the library.
@@ -1117,6 +1148,9 @@ std::string fuoriDetto(const Traccia& intestazione, const ErroreMemoria& errore,
         detto += "at ";
     }
     detto += codice(esadecimale(errore.indirizzo));
+    if (errore.conVariabile) {
+        return detto + arrayDetto(errore);
+    }
     const std::string viaSotto =
         errore.conBlocco ? puntatoreTra(intestazione, errore, contesto, b.inizio, errore.indirizzo)
                          : "";

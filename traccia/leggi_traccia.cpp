@@ -442,8 +442,9 @@ BloccoErrore leggiBlocco(const Json& blocco, const std::string& dove, const Trac
 }
 
 // An access outside any object: {"accesso", "indirizzo", "byte"?, "blocco"?,
-// "seguente"?}: the block it is in (freed) or past the end of, and the live
-// block whose start it is just before.
+// "seguente"?, "variabile"?}: the block it is in (freed) or past the end of,
+// and the live block whose start it is just before; or the local array it
+// left, {"nome", "inizio", "dimensione", "elemento"}.
 void leggiFuori(const Json& voce, const std::string& dove, const Traccia& traccia,
                 ErroreMemoria& errore) {
     errore.genere = GenereErrore::fuori;
@@ -465,6 +466,19 @@ void leggiFuori(const Json& voce, const std::string& dove, const Traccia& tracci
         errore.seguente = leggiBlocco(*seguente, dove + "/seguente", traccia);
         if (errore.seguente.liberato || errore.seguente.inizio <= errore.indirizzo) {
             rifiuta(dove + "/seguente", "a live block above the address expected");
+        }
+    }
+    if (const auto variabile = voce.find("variabile"); variabile != voce.end()) {
+        const std::string qui = dove + "/variabile";
+        oggetto(*variabile, qui);
+        errore.conVariabile = true;
+        ArrayErrore& a = errore.variabile;
+        a.nome = stringa(campo(*variabile, qui, "nome"), qui + "/nome");
+        a.inizio = indirizzo(campo(*variabile, qui, "inizio"), qui + "/inizio");
+        a.dimensione = naturale(campo(*variabile, qui, "dimensione"), qui + "/dimensione", 1);
+        a.elemento = naturale(campo(*variabile, qui, "elemento"), qui + "/elemento", 1);
+        if (errore.conBlocco || errore.conSeguente) {
+            rifiuta(qui, "a local array or a heap block expected, not both");
         }
     }
 }

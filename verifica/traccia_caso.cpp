@@ -460,15 +460,27 @@ bool doveNellaTraccia(const Traccia& tagliata, const json& funzione,
         }
         caso.nota = "here " + erroreInParole(errore);
     };
+    // A local array left is not one: the check's sanitizer stops there, and
+    // its crash says it in its own words (the index, the array's type).
+    const auto primo = [](const std::vector<ErroreMemoria>& errori) -> const ErroreMemoria* {
+        for (const ErroreMemoria& errore : errori) {
+            if (!errore.conVariabile) {
+                return &errore;
+            }
+        }
+        return nullptr;
+    };
     for (std::size_t s = 0; s < std::min(passo, fine + 1); ++s) {
-        if (!passi[s].memoria.empty()) {
-            erroreA(s, passi[s].memoria.front());
+        if (const ErroreMemoria* errore = primo(passi[s].memoria); errore != nullptr) {
+            erroreA(s, *errore);
             return true;
         }
     }
-    if (!ritorna && passo > fine && tagliata.conFine && !tagliata.fine.memoria.empty()) {
-        erroreA(fine, tagliata.fine.memoria.front());
-        return true;
+    if (!ritorna && passo > fine && tagliata.conFine) {
+        if (const ErroreMemoria* errore = primo(tagliata.fine.memoria); errore != nullptr) {
+            erroreA(fine, *errore);
+            return true;
+        }
     }
     if (passo <= fine) {
         caso.passo = passo;

@@ -9,7 +9,10 @@
 # places from the frame or the code) holds an internal breakpoint, whose
 # stop reads the address from the registers, looks it up among the freed
 # nodes and the heap's blocks and goes on; a double free is seen at
-# operator delete. So the run
+# operator delete. An access at an index from the frame register (a local
+# array indexed, `nodi[n]`) holds one too: when the address without the
+# index is the start of a local array of the running frame, the whole access
+# must lie inside that array. So the run
 # goes on as it would without the tracer: a read of freed memory gets what
 # the allocator left there, and a double free that the C library stops
 # still stops the program, on the same line.
@@ -28,6 +31,9 @@ SENZA_ACCESSO = ("lea", "nop", "call", "jmp", "push", "pop", "prefetch", "endbr"
 SOLO_LETTURA = ("cmp", "test", "ucomis", "comis", "bt")
 # The registers of locals and globals: what they reach is never a node's.
 FISSI = ("%rbp", "%rsp", "%rip", "%ebp", "%esp")
+# The frame register at -O0: an access from it at an index is to a local
+# array (checked against the frame's arrays, see ErroriMemoria.in_pila).
+CORNICE = "%rbp"
 MASSIMO_ERRORI = 1000  # in a whole run; each step's share is written with it
 # An operand's size by its mnemonic's suffix, for the instructions that
 # take one, and by a register's name.
@@ -65,8 +71,8 @@ def larghezza(mnemonico, operandi):
 
 def accessi_di(istruzioni):
     """{pc: (base, index, scale, disp, written, bytes or None)} of the
-    instructions that reach memory through a pointer register (x86-64
-    only)."""
+    instructions that reach memory through a pointer register, or from the
+    frame register at an index (x86-64 only)."""
     accessi = {}
     for ins in istruzioni:
         testo = ins["asm"].strip()
@@ -78,7 +84,8 @@ def accessi_di(istruzioni):
         if trovato is None:
             continue
         disp, base, indice, scala = trovato.groups()
-        if base in FISSI or (base is None and indice is None):
+        if (base in FISSI and not (base == CORNICE and indice is not None)) or \
+                (base is None and indice is None):
             continue
         scritto = parti[1].rstrip().endswith(")") and not parti[0].startswith(SOLO_LETTURA)
         accessi[ins["addr"]] = (base, indice, int(scala or 1), int(disp or "0", 0), scritto,
@@ -118,6 +125,11 @@ class ErroriMemoria:
         # address -> the freed node whose memory a new object that is no node
         # took: what is there now is that object's.
         self.riusati = {}
+        # pc of an access from the frame register -> (name, offset from the
+        # frame register, size, element's size) of the local array its
+        # address without the index starts, or None: the same at every run
+        # of the instruction, locals being at fixed places from the frame.
+        self.locali = {}
 
     def prepara(self, architettura):
         """Finds the traced code's accesses through pointers (x86-64 only)."""
@@ -161,6 +173,9 @@ class ErroriMemoria:
         blocchi = self.blocchi
         if blocchi is not None and blocchi.attese:
             blocchi.forse_ritorno(pc)  # an allocator's call may come back here
+        if self.accessi[pc][0] == CORNICE:
+            self.in_pila(pc)
+            return
         liberati = self.memoria.liberati
         vergini = self.memoria.vergini
         controlla = blocchi is not None and blocchi.attivo
@@ -185,6 +200,65 @@ class ErroriMemoria:
             record.update(fuori)
             record.update(self.dove(pc) or {})
             self.registra(record)
+
+    def in_pila(self, pc):
+        """At an access from the frame register at an index: an error when
+        the address without the index is the start of a local array of the
+        running frame and the access does not lie wholly inside it."""
+        _, indice, scala, disp, scritto, byte = self.accessi[pc]
+        if pc not in self.locali:
+            self.locali[pc] = self.array_a(disp)
+        array = self.locali[pc]
+        if array is None or not re.fullmatch(r"%r(?:[a-ds]x|[sd]i|\d+)", indice):
+            return
+        nome, scostamento, dimensione, elemento = array
+        m = self.macchina
+        inizio = (m.registro("$" + CORNICE[1:]) + scostamento) & 0xFFFFFFFFFFFFFFFF
+        spostamento = m.registro("$" + indice[1:])
+        if spostamento >= 1 << 63:
+            spostamento -= 1 << 64  # a negative index
+        spostamento *= scala
+        if 0 <= spostamento and spostamento + (byte or 1) <= dimensione:
+            return
+        record = {"errore": "fuori", "accesso": "scrittura" if scritto else "lettura",
+                  "indirizzo": "0x%x" % ((inizio + spostamento) & 0xFFFFFFFFFFFFFFFF)}
+        if byte is not None:
+            record["byte"] = byte
+        record["variabile"] = {"nome": nome, "inizio": "0x%x" % inizio,
+                               "dimensione": dimensione, "elemento": elemento}
+        record.update(self.dove(pc) or {})
+        self.registra(record)
+
+    def array_a(self, disp):
+        """(name, offset from the frame register, size, element's size) of
+        the local array of the running frame, in its block or one around
+        it, that starts disp bytes from the frame register; None when none
+        does, or anything is not known."""
+        try:
+            frame = gdb.selected_frame()
+            blocco = frame.block()
+        except (gdb.error, RuntimeError):
+            return None
+        while blocco is not None:
+            for simbolo in blocco:
+                if not simbolo.is_variable or simbolo.addr_class == gdb.SYMBOL_LOC_STATIC:
+                    continue
+                try:
+                    valore = simbolo.value(frame)
+                    tipo = valore.type.strip_typedefs()
+                    if tipo.code != gdb.TYPE_CODE_ARRAY or tipo.sizeof == 0 or \
+                            valore.address is None:
+                        continue
+                    scostamento = int(valore.address) - int(frame.read_register(CORNICE[1:]))
+                    if scostamento == disp:
+                        return (simbolo.print_name, scostamento, tipo.sizeof,
+                                tipo.target().strip_typedefs().sizeof)
+                except (gdb.error, gdb.MemoryError):
+                    continue
+            if blocco.function is not None:
+                return None
+            blocco = blocco.superblock
+        return None
 
     def nodo_liberato(self, indirizzo, scritto, pc):
         """Whether indirizzo is inside a freed node: then it is recorded."""

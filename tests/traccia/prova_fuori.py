@@ -3,12 +3,14 @@
 reach the heap through a pointer where no live block is (past the end of an
 array or of a node, in the gap between two blocks, before a block's start,
 in a block freed, at a
-block's old address after realloc moved it), each caught at its line, said
-with the pointer and the block, and listed in the summary, while the run goes
+block's old address after realloc moved it) or a local array at an index
+past its end or before its start, each caught at its line, said
+with the pointer and the block or the array, and listed in the summary, while the run goes
 on to its end; and correct programs of every shape (the standard library's
 containers and strings, arrays within bounds, node arrays, a recursion, a
 doubly linked and a circular list, the C allocator's functions, the stack
-and globals through pointers, a freed node's memory that a string took),
+and globals through pointers, loops over local arrays, 2-D ones, arrays of
+nodes and arrays in a struct, all within bounds, a freed node's memory that a string took),
 which must raise no memory error at all.
 
   prova_fuori.py LISTATRACCIA SCRIVI_TRACCIA WORKDIR CASE
@@ -129,6 +131,90 @@ ERRORI = [
 ]
 
 
+# --- local arrays at an index past their end or before their start -----------------
+# (file, source, the error's line, access, bytes, the array: its name, size
+# and element's size, and the sentence).
+
+PILA_SCRITTA = r"""#include "lista.h"
+int main() {
+    NodoLista* nodi[10];
+    int n = 0;
+    for (; n < 10; ++n) {
+        nodi[n] = nullptr;
+    }
+    nodi[n] = nodi[0];
+    return 0;
+}
+"""
+
+PILA_LETTA = r"""#include <iostream>
+int main() {
+    int a[4] = {1, 2, 3, 4};
+    int s = 0;
+    for (int i = 0; i <= 4; ++i) {
+        s += a[i];
+    }
+    std::cout << (s != 0) << "\n";
+    return 0;
+}
+"""
+
+PILA_PRIMA = r"""#include <iostream>
+int main() {
+    long v[3] = {7, 8, 9};
+    int k = -1;
+    long x = v[k];
+    std::cout << (x != 7) << "\n";
+    return 0;
+}
+"""
+
+ERRORI_PILA = [
+    ("pila_scritta.cpp", PILA_SCRITTA, 8, "scrittura", 8, ("nodi", 80, 8),
+     r"line 8 wrote 8 bytes at 0x[0-9a-f]+ through nodi\[10\], past the end of the 80-byte "
+     r"array nodi: outside any object"),
+    ("pila_letta.cpp", PILA_LETTA, 6, "lettura", 4, ("a", 16, 4),
+     r"line 6 read 4 bytes at 0x[0-9a-f]+ through a\[4\], past the end of the 16-byte array a: "
+     r"outside any object"),
+    ("pila_prima.cpp", PILA_PRIMA, 5, "lettura", 8, ("v", 24, 8),
+     r"line 5 read 8 bytes at 0x[0-9a-f]+ through v\[-1\], 8 bytes before the start of the "
+     r"24-byte array v: outside any object"),
+]
+
+
+def errori_pila(t):
+    """Each access at an index outside a local array is one error, at its
+    line, with the array; said at its step and first in the summary, and
+    the run goes on to its end."""
+    for nome, sorgente, riga, accesso, byte, (array, dimensione, elemento), frase in \
+            ERRORI_PILA:
+        e = traccia(t, nome, sorgente, 0)
+        errori = errori_memoria(e)
+        verifica(len(errori) == 1, "%s: one error: %s" % (nome, errori))
+        errore = errori[0]
+        variabile = errore.get("variabile", {})
+        verifica(errore["errore"] == "fuori" and errore["accesso"] == accesso and
+                 errore.get("byte") == byte and (errore["file"], errore["riga"]) == (nome, riga)
+                 and "blocco" not in errore and "seguente" not in errore,
+                 "%s: the error: %s" % (nome, errore))
+        verifica((variabile.get("nome"), variabile.get("dimensione"),
+                  variabile.get("elemento")) == (array, dimensione, elemento),
+                 "%s: the array: %s" % (nome, variabile))
+        indirizzo = int(errore["indirizzo"], 16)
+        inizio = int(variabile["inizio"], 16)
+        verifica(indirizzo < inizio or indirizzo >= inizio + dimensione,
+                 "%s: the address %s and the array %s" % (nome, errore["indirizzo"], variabile))
+        detti = e.con("^Memory error: " + frase + r"[;.]")
+        verifica(len(detti) == 1, "%s: said once, at its step: %s" % (nome, e.frasi))
+        verifica(passi(e.record)[detti[0]]["memoria"] == errori,
+                 "%s: said at the step that carries it" % nome)
+        verifica(re.fullmatch("memory error: " + frase, e.riepilogo[0]),
+                 "%s: the summary lists it first: %s" % (nome, e.riepilogo))
+        verifica(e.record[-1]["fine"] == "uscito" and e.riepilogo[-1] ==
+                 "the program exited with status 0", "%s: the run goes on: %s" %
+                 (nome, e.record[-1]))
+
+
 def caso_errori(t):
     """Each access outside any object is one error, at its line, with the
     block it is in or past the end of; its step's sentence says it first,
@@ -165,6 +251,7 @@ def caso_errori(t):
         verifica(e.record[-1]["fine"] == "uscito" and e.riepilogo[-1] ==
                  "the program exited with status 0", "%s: the run goes on: %s" %
                  (nome, e.record[-1]))
+    errori_pila(t)
 
 
 # --- correct programs: no error at any step ----------------------------------------
@@ -358,11 +445,78 @@ int main() {
 }
 """
 
+# Local arrays of every shape, each reached at an index within its bounds:
+# loops up and down, 2-D arrays, arrays of nodes and of node pointers, an
+# array in a struct, in a nested block that shadows an outer one, and in a
+# recursion's frames.
+ARRAY_LOCALI = r"""#include <iostream>
+#include "lista.h"
+struct Pila {
+    int n;
+    int dati[8];
+};
+int somma(int k) {
+    int v[3] = {k, k, k};
+    int s = 0;
+    for (int i = 2; i >= 0; --i) {
+        s += v[i];
+    }
+    return k == 0 ? s : s + somma(k - 1);
+}
+int main() {
+    int a[5];
+    for (int i = 0; i < 5; ++i) {
+        a[i] = i * i;
+    }
+    int s = 0;
+    for (int i = 4; i >= 0; --i) {
+        s += a[i];
+    }
+    int m[3][4];
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            m[r][c] = r + c;
+        }
+    }
+    s += m[2][3];
+    NodoLista nodi[4];
+    for (int i = 0; i < 4; ++i) {
+        nodi[i].valore = i;
+        nodi[i].succ = i + 1 < 4 ? &nodi[i + 1] : nullptr;
+    }
+    NodoLista* puntatori[4];
+    for (int i = 0; i < 4; ++i) {
+        puntatori[i] = &nodi[3 - i];
+        s += puntatori[i]->valore;
+    }
+    Pila p{};
+    for (int i = 0; i < 8; ++i) {
+        p.dati[i] = i;
+        p.n = i + 1;
+    }
+    s += p.dati[p.n - 1];
+    {
+        char a[16];
+        for (int i = 0; i < 16; ++i) {
+            a[i] = 'x';
+        }
+        s += a[15];
+    }
+    long grande[64];
+    for (int i = 0; i < 64; ++i) {
+        grande[i] = i;
+    }
+    s += static_cast<int>(grande[63]) + somma(3);
+    std::cout << s << "\n";
+    return 0;
+}
+"""
+
 
 def caso_corretti(t):
     """Correct programs of every shape raise no memory error, at any step."""
     for nome, sorgente in (("contenitori.cpp", CONTENITORI), ("liste.cpp", LISTE),
-                           ("riuso.cpp", RIUSO)):
+                           ("riuso.cpp", RIUSO), ("array_locali.cpp", ARRAY_LOCALI)):
         e = traccia(t, nome, sorgente, 0)
         verifica(not errori_memoria(e), "%s: errors in a correct program: %s" %
                  (nome, errori_memoria(e)))

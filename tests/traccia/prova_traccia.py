@@ -452,15 +452,19 @@ def contratto(record, sorgente):
         verifica("uscita" not in p or p["uscita"], "a step carries only output it wrote")
         verifica("errori" not in p or p["errori"], "a step carries only errors it wrote")
         for e in p.get("memoria", []):
+            blocco = e.get("blocco", {})
             fuori = ["errore", "accesso", "indirizzo"] + [
-                k for k in ("byte", "blocco", "seguente") if k in e]
+                k for k in ("byte", "blocco", "seguente", "variabile") if k in e]
             verifica(list(e) in (["errore", "accesso", "nodo", "campo", "file", "riga"],
                                  ["errore", "nodo", "file", "riga"]) and
                      e["errore"] in ("liberato", "non_impostato", "doppio") or
                      list(e) == fuori + ["file", "riga"] and e["errore"] == "fuori" and
                      re.fullmatch(r"0x[0-9a-f]+", e["indirizzo"]) and
-                     list(e.get("blocco", {})) in ([], ["inizio", "dimensione"] + [
-                         k for k in ("allocato", "liberato", "spostato") if k in e["blocco"]]),
+                     list(blocco) in ([], ["inizio", "dimensione"] + [
+                         k for k in ("allocato", "liberato", "spostato") if k in blocco]) and
+                     list(e.get("variabile", {})) in ([], ["nome", "inizio", "dimensione",
+                                                           "elemento"]) and
+                     not ("variabile" in e and ("blocco" in e or "seguente" in e)),
                      "a memory error: %s" % e)
             verifica(e.get("accesso", "lettura") in ("lettura", "scrittura") and
                      e["file"] in testa["sorgenti"], "a memory error's access and line: %s" % e)
