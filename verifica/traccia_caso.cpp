@@ -377,6 +377,24 @@ bool rigaDelCrash(const json& funzione, const std::vector<std::string>& sorgenti
     return false;
 }
 
+// Where a call traced from main ends: the step of its return into main, or
+// the last step when it does not return. passi is not empty.
+struct FineChiamata {
+    std::size_t passo;
+    bool ritorna;
+};
+
+FineChiamata fineDellaChiamata(const std::vector<PassoTraccia>& passi) {
+    const auto inMain = [](const PassoTraccia& p) {
+        return p.evento == EventoTraccia::ritorno && p.pila.size() == 1;
+    };
+    std::size_t fine = 0;
+    while (fine + 1 < passi.size() && !inMain(passi[fine])) {
+        ++fine;
+    }
+    return {fine, inMain(passi[fine])};
+}
+
 // doveSbagliata's search in the trace, run without the sanitizers; file is
 // left empty where no line of the learner's led to the step. True when it is
 // a memory error that the tracer caught.
@@ -391,13 +409,9 @@ bool doveNellaTraccia(const Traccia& tagliata, const json& funzione,
         return false;
     }
     // The call's steps: up to its return into main, or to the end.
-    std::size_t fine = 0;
-    while (fine + 1 < passi.size() &&
-           !(passi[fine].evento == EventoTraccia::ritorno && passi[fine].pila.size() == 1)) {
-        ++fine;
-    }
-    const bool ritorna =
-        passi[fine].evento == EventoTraccia::ritorno && passi[fine].pila.size() == 1;
+    const FineChiamata chiamata = fineDellaChiamata(passi);
+    const std::size_t fine = chiamata.passo;
+    const bool ritorna = chiamata.ritorna;
     const std::set<std::size_t> tenuti = nodiTenuti(funzione);
     std::map<std::size_t, std::string> valori;
     const PerId primi = perId(passi[0]);
@@ -528,13 +542,9 @@ void primaIlCrash(const Traccia& tagliata, const json& funzione,
     // at that step it is still to run), the crash came first. A memory error
     // that the tracer caught at that very line is the crash in its words.
     const std::vector<PassoTraccia>& passi = tagliata.passi;
-    std::size_t fine = 0;
-    while (fine + 1 < passi.size() &&
-           !(passi[fine].evento == EventoTraccia::ritorno && passi[fine].pila.size() == 1)) {
-        ++fine;
-    }
-    const bool ritorna =
-        passi[fine].evento == EventoTraccia::ritorno && passi[fine].pila.size() == 1;
+    const FineChiamata chiamata = fineDellaChiamata(passi);
+    const std::size_t fine = chiamata.passo;
+    const bool ritorna = chiamata.ritorna;
     std::vector<std::size_t> visite;
     for (std::size_t s = 0; s <= fine; ++s) {
         if (passi[s].riga == riga && !passi[s].file.empty() &&
