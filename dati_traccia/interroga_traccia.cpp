@@ -127,14 +127,16 @@ std::string nodoDetto(const PerId& nodi, std::size_t id) {
     return "#" + std::to_string(id) + (valori.empty() ? "" : " (" + valori + ")");
 }
 
+bool carattereDiNome(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
 bool haParola(const std::string& testo, const std::string& nome) {
-    const auto parola = [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
-    };
     for (std::size_t da = testo.find(nome); da != std::string::npos && !nome.empty();
          da = testo.find(nome, da + 1)) {
         const std::size_t dopo = da + nome.size();
-        if ((da == 0 || !parola(testo[da - 1])) && (dopo >= testo.size() || !parola(testo[dopo]))) {
+        if ((da == 0 || !carattereDiNome(testo[da - 1])) &&
+            (dopo >= testo.size() || !carattereDiNome(testo[dopo]))) {
             return true;
         }
     }

@@ -74,6 +74,9 @@ std::string valoriDetti(const NodoTraccia& nodo);
 // values or is not in nodi.
 std::string nodoDetto(const PerId& nodi, std::size_t id);
 
+// Whether c can be part of a C++ name: a letter, a digit or '_'.
+bool carattereDiNome(char c);
+
 // Whether nome stands in testo as a whole identifier: "p" in "p->next",
 // not in "prec".
 bool haParola(const std::string& testo, const std::string& nome);

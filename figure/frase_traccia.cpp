@@ -71,8 +71,6 @@ const std::string& rigaDi(const Traccia& intestazione, const std::string& file, 
     return vuota;
 }
 
-bool parola(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
-
 // Where the name funzione is called in testo, followed by its "(": the
 // index of the name, or npos.
 std::size_t chiamataIn(const std::string& testo, const std::string& funzione) {
@@ -85,7 +83,8 @@ std::size_t chiamataIn(const std::string& testo, const std::string& funzione) {
         while (dopo < testo.size() && testo[dopo] == ' ') {
             ++dopo;
         }
-        if ((da == 0 || !parola(testo[da - 1])) && dopo < testo.size() && testo[dopo] == '(') {
+        if ((da == 0 || !carattereDiNome(testo[da - 1])) && dopo < testo.size() &&
+            testo[dopo] == '(') {
             return da;
         }
     }
@@ -146,7 +145,8 @@ std::string destinazione(const std::string& testo, const std::string& funzione) 
             if (aperte > 0) {
                 return "";
             }
-        } else if (parola(c) || c == '.' || c == '>' || (c == '-' && i < fine && testo[i] == '>')) {
+        } else if (carattereDiNome(c) || c == '.' || c == '>' ||
+                   (c == '-' && i < fine && testo[i] == '>')) {
             --i;
         } else {
             break;
@@ -901,13 +901,14 @@ bool attraversata(const std::string& testo, const std::string& nome, std::string
     for (std::size_t da = testo.find(nome); da != std::string::npos;
          da = testo.find(nome, da + 1)) {
         const std::size_t dopo = da + nome.size();
-        if ((da > 0 && parola(testo[da - 1])) || (dopo < testo.size() && parola(testo[dopo]))) {
+        if ((da > 0 && carattereDiNome(testo[da - 1])) ||
+            (dopo < testo.size() && carattereDiNome(testo[dopo]))) {
             continue;
         }
         std::size_t fine = dopo;
         if (testo.compare(dopo, 2, "->") == 0) {
             fine = dopo + 2;
-            while (fine < testo.size() && parola(testo[fine])) {
+            while (fine < testo.size() && carattereDiNome(testo[fine])) {
                 ++fine;
             }
         } else if (da > 0 && testo[da - 1] == '*' && (da < 2 || testo[da - 2] != '*')) {
@@ -931,7 +932,7 @@ bool attraversata(const std::string& testo, const std::string& nome, std::string
 bool cancellata(const std::string& testo, const std::string& nome) {
     for (std::size_t da = testo.find("delete"); da != std::string::npos;
          da = testo.find("delete", da + 1)) {
-        if (da > 0 && parola(testo[da - 1])) {
+        if (da > 0 && carattereDiNome(testo[da - 1])) {
             continue;
         }
         std::size_t k = da + 6;
@@ -943,7 +944,7 @@ bool cancellata(const std::string& testo, const std::string& nome) {
         }
         const std::size_t dopo = k + nome.size();
         if (k > da + 6 && testo.compare(k, nome.size(), nome) == 0 &&
-            (dopo >= testo.size() || !parola(testo[dopo]))) {
+            (dopo >= testo.size() || !carattereDiNome(testo[dopo]))) {
             return true;
         }
     }
@@ -1022,7 +1023,8 @@ bool perPuntatore(const std::string& testo, const std::string& nome) {
     for (std::size_t da = testo.find(nome); da != std::string::npos;
          da = testo.find(nome, da + 1)) {
         std::size_t dopo = da + nome.size();
-        if ((da > 0 && parola(testo[da - 1])) || (dopo < testo.size() && parola(testo[dopo]))) {
+        if ((da > 0 && carattereDiNome(testo[da - 1])) ||
+            (dopo < testo.size() && carattereDiNome(testo[dopo]))) {
             continue;
         }
         while (dopo < testo.size() && testo[dopo] == ' ') {
