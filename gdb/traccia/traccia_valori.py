@@ -16,8 +16,8 @@ import struct
 
 import gdb
 
-from traccia_memoria import (VERGINE, e_nodo, membri_di, testo_gdb, testo_semplice, testo_valore,
-                             tipo_di_oggetto)
+from traccia_memoria import (VERGINE, e_nodo, e_puro, membri_di, testo_gdb, testo_semplice,
+                             testo_valore, tipo_di_oggetto)
 
 # Nearby variables of a frame closer than this are read as one block.
 VICINE = 256
@@ -125,6 +125,21 @@ class Cornice:
         self.rientrati = set()
         self.testo = None  # (its variables' objects, line, the JSON text of the frame)
         self.indirizzi = {}  # key -> address of a parameter that lives elsewhere (altrove)
+
+
+def blocchi_di(f):
+    """The blocks of a traced function f, each once: those of its lines'
+    addresses and their enclosing blocks, up to the function's own."""
+    visti = set()
+    for pcs in f.voci_riga.values():
+        for pc in pcs:
+            blocco = gdb.block_for_pc(pc)
+            while blocco is not None and (blocco.start, blocco.end) not in visti:
+                visti.add((blocco.start, blocco.end))
+                yield blocco
+                if blocco.function is not None:
+                    break
+                blocco = blocco.superblock
 
 
 class Valori:
@@ -427,7 +442,7 @@ class Valori:
         nome = str(tipo_gdb)
         puro = self.puri.get(nome)
         if puro is None:
-            puro = self.puri[nome] = self.e_puro(tipo_gdb)
+            puro = self.puri[nome] = e_puro(tipo_gdb)
         if not puro:
             return testo_gdb(gdb.Value(dati, tipo_gdb)), None
         chiave = (nome, dati)
@@ -437,21 +452,6 @@ class Valori:
                 self.testi.clear()
             testo = self.testi[chiave] = testo_gdb(gdb.Value(dati, tipo_gdb))
         return testo, None
-
-    def e_puro(self, tipo, profondita=0):
-        """Whether a type holds no pointer or reference, at any depth."""
-        t = tipo.strip_typedefs()
-        if t.code in (gdb.TYPE_CODE_INT, gdb.TYPE_CODE_FLT, gdb.TYPE_CODE_BOOL,
-                      gdb.TYPE_CODE_CHAR, gdb.TYPE_CODE_ENUM):
-            return True
-        if profondita >= 8:
-            return False
-        if t.code == gdb.TYPE_CODE_ARRAY:
-            return self.e_puro(t.target(), profondita + 1)
-        if t.code in (gdb.TYPE_CODE_STRUCT, gdb.TYPE_CODE_UNION):
-            return all(campo.type is not None and self.e_puro(campo.type, profondita + 1)
-                       for campo in t.fields() if getattr(campo, "bitpos", None) is not None)
-        return False
 
     def mostra(self, oggetto, genere, formato, tipo, dati, interni, indirizzi_var, radici,
                rif=False, base=None, campi=True):
@@ -1203,33 +1203,17 @@ class Valori:
                         key=lambda f: (f.libreria, ordine.get(f.file, 0), f.riga)):
             simboli = della_libreria if f.libreria else propri
             simboli.append(f.simbolo)
-            visti = set()
-            for pcs in f.voci_riga.values():
-                for pc in pcs:
-                    blocco = gdb.block_for_pc(pc)
-                    while blocco is not None and (blocco.start, blocco.end) not in visti:
-                        visti.add((blocco.start, blocco.end))
-                        simboli.extend(s for s in blocco if s.is_variable or s.is_argument)
-                        if blocco.function is not None:
-                            break
-                        blocco = blocco.superblock
+            for blocco in blocchi_di(f):
+                simboli.extend(s for s in blocco if s.is_variable or s.is_argument)
         return propri, della_libreria
 
     def statici_di(self, f):
         """The static locals of a function, in all its blocks."""
         simboli = {}
-        visti = set()
-        for pcs in f.voci_riga.values():
-            for pc in pcs:
-                blocco = gdb.block_for_pc(pc)
-                while blocco is not None and (blocco.start, blocco.end) not in visti:
-                    visti.add((blocco.start, blocco.end))
-                    for s in blocco:
-                        if s.is_variable and s.addr_class == gdb.SYMBOL_LOC_STATIC:
-                            simboli.setdefault((s.name, s.line), s)
-                    if blocco.function is not None:
-                        break
-                    blocco = blocco.superblock
+        for blocco in blocchi_di(f):
+            for s in blocco:
+                if s.is_variable and s.addr_class == gdb.SYMBOL_LOC_STATIC:
+                    simboli.setdefault((s.name, s.line), s)
         return list(simboli.values())
 
     def cornice_globali(self, indirizzi_var, radici):
